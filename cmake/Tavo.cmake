@@ -1,0 +1,52 @@
+# Helpers shared by every folder's CMakeLists.txt.
+
+# tavo_add_gtest(<name> SOURCES ... [LIBS ...])
+# A GoogleTest program in the folder's tests/, each case its own CTest test.
+function(tavo_add_gtest name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest GTest::gtest_main)
+  set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 30
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TAVO_SOURCE_DIR=${CMAKE_SOURCE_DIR};TAVO_BUILD_DIR=${CMAKE_BINARY_DIR}"
+               TIMEOUT 300)
+endfunction()
+
+# tavo_add_qtest(<name> SOURCES ... [LIBS ...])
+# A Qt Test program (widgets, event loop); one CTest test.
+function(tavo_add_qtest name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt6::Test)
+  set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TAVO_SOURCE_DIR=${CMAKE_SOURCE_DIR};TAVO_BUILD_DIR=${CMAKE_BINARY_DIR}"
+    TIMEOUT 300)
+endfunction()
+
+# tavo_suite_program(<target> <file name>)
+# Puts a program into the install folder under the name the launcher knows.
+function(tavo_suite_program target file_name)
+  set_target_properties(${target} PROPERTIES
+    OUTPUT_NAME ${file_name}
+    RUNTIME_OUTPUT_DIRECTORY ${TAVO_SUITE_DIR})
+endfunction()
+
+# tavo_suite_file(<source> [<name in the suite>])
+# Copies a data file into the install folder at build time.
+function(tavo_suite_file source)
+  get_filename_component(src ${source} ABSOLUTE)
+  if(ARGC GREATER 1)
+    set(name ${ARGV1})
+  else()
+    get_filename_component(name ${source} NAME)
+  endif()
+  string(MAKE_C_IDENTIFIER "suite_${name}" tgt)
+  add_custom_command(OUTPUT ${TAVO_SUITE_DIR}/${name}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${src} ${TAVO_SUITE_DIR}/${name}
+    DEPENDS ${src})
+  add_custom_target(${tgt} ALL DEPENDS ${TAVO_SUITE_DIR}/${name})
+endfunction()

@@ -1,0 +1,86 @@
+#pragma once
+// One seam for message boxes and file dialogs. The programs call Dialogs();
+// tests install a ScriptedDialogs that answers from a script and records
+// what was asked, so no test blocks on a modal window.
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <memory>
+#include <vector>
+
+class QWidget;
+
+namespace tavo {
+
+enum class MsgIcon { None, Information, Warning, Error, Question };
+
+class DialogSeam {
+public:
+    virtual ~DialogSeam() = default;
+    // Returns the index of the chosen button (buttons carry our own
+    // captions); -1 when the box was closed without a choice.
+    virtual int Message(QWidget* parent, const QString& caption, const QString& text,
+                        MsgIcon icon, const QStringList& buttons) = 0;
+    // Open and save dialogs. filter is "Text (*.csv);;All (*)"; filterIndex
+    // is 1-based in and out, as the programs count filters. Empty when cancelled.
+    virtual QString OpenFileName(QWidget* parent, const QString& caption, const QString& dir,
+                                 const QString& filter, int* filterIndex = nullptr) = 0;
+    virtual QString SaveFileName(QWidget* parent, const QString& caption, const QString& fileName,
+                                 const QString& filter, int* filterIndex = nullptr) = 0;
+    virtual QString FolderName(QWidget* parent, const QString& caption, const QString& dir) = 0;
+
+    // Conveniences over Message.
+    void Info(QWidget* parent, const QString& caption, const QString& text);
+    void Warning(QWidget* parent, const QString& caption, const QString& text);
+    void Error(QWidget* parent, const QString& caption, const QString& text);
+    bool AskYesNo(QWidget* parent, const QString& caption, const QString& text,
+                  const QString& yes, const QString& no);
+};
+
+// The seam in use (the real Qt dialogs unless replaced).
+DialogSeam& Dialogs();
+// Replaces the seam; nullptr restores the real one. Not owned.
+void SetDialogs(DialogSeam* seam);
+
+class QtDialogs : public DialogSeam {
+public:
+    int Message(QWidget*, const QString&, const QString&, MsgIcon, const QStringList&) override;
+    QString OpenFileName(QWidget*, const QString&, const QString&, const QString&, int*) override;
+    QString SaveFileName(QWidget*, const QString&, const QString&, const QString&, int*) override;
+    QString FolderName(QWidget*, const QString&, const QString&) override;
+};
+
+class ScriptedDialogs : public DialogSeam {
+public:
+    struct Asked {
+        QString kind;  // "message", "open", "save", "folder"
+        QString caption;
+        QString text;  // message text, or the dialog's dir / file name
+        QStringList buttons;
+        MsgIcon icon = MsgIcon::None;
+    };
+    // Answers are taken in order; when none is left, a message gets its
+    // default (button 0) and a file dialog is cancelled.
+    void AnswerButton(int index) { m_buttons.push_back(index); }
+    void AnswerFile(const QString& path, int filterIndex = 1) { m_files.push_back({path, filterIndex}); }
+
+    std::vector<Asked> asked;
+
+    int Message(QWidget*, const QString&, const QString&, MsgIcon, const QStringList&) override;
+    QString OpenFileName(QWidget*, const QString&, const QString&, const QString&, int*) override;
+    QString SaveFileName(QWidget*, const QString&, const QString&, const QString&, int*) override;
+    QString FolderName(QWidget*, const QString&, const QString&) override;
+
+    // Installs itself for its lifetime.
+    ScriptedDialogs() { SetDialogs(this); }
+    ~ScriptedDialogs() override { SetDialogs(nullptr); }
+
+private:
+    struct FileAnswer { QString path; int filterIndex; };
+    QString nextFile(int* filterIndex);
+    std::deque<int> m_buttons;
+    std::deque<FileAnswer> m_files;
+};
+
+}  // namespace tavo

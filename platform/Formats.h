@@ -1,0 +1,33 @@
+#pragma once
+// The number formats the programs set at start: decimal comma, no thousands
+// separator. Independent of the process locale.
+
+#include <QString>
+#include <optional>
+
+namespace tavo {
+
+constexpr QChar kDecimalSeparator = u',';
+
+// Delphi-style FormatFloat for the patterns the programs use: '0' digit,
+// '#' optional digit, '.' decimal point, ',' grouping (written without a
+// separator: these programs never group), e.g. "#,##0.###", "0.00", "0".
+QString FormatFloat(const QString& pattern, double value);
+
+// Fixed number of decimals ("12,50" for 12.5 with 2).
+QString FormatFixed(double value, int decimals);
+
+// The shortest general form with up to 15 significant digits ("0,1", "12",
+// "1,5E-7"), as FloatToStr writes it.
+QString FloatToStr(double value);
+
+// Parses a number written with a decimal comma, or also a decimal point
+// where acceptPoint is true; surrounding blanks are allowed.
+std::optional<double> ParseFloat(const QString& text, bool acceptPoint = true);
+double StrToFloatDef(const QString& text, double def, bool acceptPoint = true);
+
+// Whole numbers: decimal, or hex with a leading '$' or "0x" as the class
+// library accepts them; anything else gives the default.
+int StrToIntDef(const QString& text, int def);
+
+}  // namespace tavo

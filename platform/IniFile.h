@@ -1,0 +1,59 @@
+#pragma once
+// INI files with the Windows profile rules: section and key names compared
+// without regard to case, sections and keys kept in file order, defaults for
+// missing keys and for values that are not numbers. Text is Windows-1252.
+// Every Write* saves the file at once (through QSaveFile), as the profile
+// functions do; a failed save is reported with the system's reason.
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace tavo {
+
+class IniFile {
+public:
+    explicit IniFile(const QString& fileName);
+
+    const QString& FileName() const { return m_fileName; }
+
+    QString ReadString(const QString& section, const QString& key, const QString& def) const;
+    int ReadInteger(const QString& section, const QString& key, int def) const;
+    bool ReadBool(const QString& section, const QString& key, bool def) const;
+    double ReadFloat(const QString& section, const QString& key, double def) const;
+
+    bool WriteString(const QString& section, const QString& key, const QString& value);
+    bool WriteInteger(const QString& section, const QString& key, int value);
+    bool WriteBool(const QString& section, const QString& key, bool value);
+
+    bool SectionExists(const QString& section) const;
+    bool ValueExists(const QString& section, const QString& key) const;
+    QStringList ReadSections() const;
+    QStringList ReadSection(const QString& section) const;  // key names in file order
+    bool EraseSection(const QString& section);
+    bool DeleteKey(const QString& section, const QString& key);
+
+    // Re-reads the file from disk (a missing or unreadable file reads as empty).
+    void Reload();
+    // The system's reason for the last failed write, empty after a good one.
+    const QString& LastError() const { return m_lastError; }
+
+    // Batch writes: while deferred, Write* only change memory; Flush() saves.
+    void SetDeferred(bool deferred) { m_deferred = deferred; }
+    bool Flush();
+
+private:
+    struct Entry { QString key; QString value; };
+    struct Section { QString name; std::vector<Entry> entries; };
+
+    const Section* findSection(const QString& name) const;
+    Section* findSection(const QString& name);
+    bool save();
+
+    QString m_fileName;
+    std::vector<Section> m_sections;
+    QString m_lastError;
+    bool m_deferred = false;
+};
+
+}  // namespace tavo
