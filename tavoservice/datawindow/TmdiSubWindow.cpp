@@ -469,6 +469,10 @@ bool TmdiSubWindow::SetupSeries(bool create, QString* error)
     SeriesSetup setup;
     if (!defs->SetupSeries(m_tables, create, setup, error))
         return false;
+    // New series take the positions of their exponents: the chart of a
+    // newly identified window starts empty (the form's series go).
+    if (create)
+        graDataGraph->RemoveAllSeries();
     ApplySeriesSetup(setup);
     m_lastSetup = setup;
     programSetup() = setup;
@@ -778,20 +782,26 @@ bool TmdiSubWindow::FormClose(bool closingAll)
     return true;
 }
 
-void TmdiSubWindow::SaveRecordingFiles()
+bool TmdiSubWindow::SaveRecordingFiles()
 {
+    // The writers may show a message, during which the window can be closed
+    // and destroyed: nothing of it is touched after a writer returned unless
+    // it still exists.
     QPointer<TmdiSubWindow> self(this);
-    m_host.SetSilentSave(true);
-    m_host.EnableCommand(MainCommand::btnFileSave, false);
-    m_host.EnableCommand(MainCommand::mnuFileSaveItem, false);
+    IDataWindowHost& host = m_host;
+    const int n = m_tag;
+    host.SetSilentSave(true);
+    host.EnableCommand(MainCommand::btnFileSave, false);
+    host.EnableCommand(MainCommand::mnuFileSaveItem, false);
     if (IRecordingWriter* writer = RecordingWriter()) {
-        writer->SaveQlmRecording(m_tag);
+        writer->SaveQlmRecording(n);
         if (self)
-            writer->SaveCsvRecording(m_tag);
+            writer->SaveCsvRecording(n);
     }
-    m_host.SetSilentSave(false);
-    m_host.EnableCommand(MainCommand::btnFileSave, true);
-    m_host.EnableCommand(MainCommand::mnuFileSaveItem, true);
+    host.SetSilentSave(false);
+    host.EnableCommand(MainCommand::btnFileSave, true);
+    host.EnableCommand(MainCommand::mnuFileSaveItem, true);
+    return !self.isNull();
 }
 
 void TmdiSubWindow::CloseChannel()
@@ -806,9 +816,7 @@ void TmdiSubWindow::CloseChannel()
             tmrMessage->stop();
             // Nothing of this window may run again while the files are saved.
             m_closed = true;
-            QPointer<TmdiSubWindow> self(this);
-            SaveRecordingFiles();
-            if (!self)
+            if (!SaveRecordingFiles())
                 return;
             if (m_channel)
                 m_channel->Stop(3);
@@ -965,20 +973,8 @@ void TmdiSubWindow::tmrDataUpdateTimer()
     const CRecordingCadence::TickActions actions = m_cadence.CountPoint(t);
     if (actions.save) {
         QPointer<TmdiSubWindow> self(this);
-        m_host.SetSilentSave(true);
-        m_host.EnableCommand(MainCommand::btnFileSave, false);
-        m_host.EnableCommand(MainCommand::mnuFileSaveItem, false);
-        if (IRecordingWriter* writer = RecordingWriter()) {
-            writer->SaveQlmRecording(n);
-            if (self && !m_closed)
-                writer->SaveCsvRecording(n);
-        }
-        m_host.SetSilentSave(false);
-        m_host.EnableCommand(MainCommand::btnFileSave, true);
-        m_host.EnableCommand(MainCommand::mnuFileSaveItem, true);
-        // A writer's message may have let the user close the window.
-        if (!self || m_closed)
-            return;
+        if (!SaveRecordingFiles() || !self || m_closed)
+            return;  // a writer's message let the user close the window
         if (actions.newFile)
             StartNewRecordingFile();
         m_cadence.Saved();
@@ -1120,12 +1116,13 @@ void TmdiSubWindow::AlignRightAxis()
 
 void TmdiSubWindow::HookSeriesMouseEnter()
 {
-    connect(graDataGraph, &tavo::Chart::seriesMouseEnter, this,
-            [this](tavo::ChartSeries* s) {
-                if (s)
-                    txtSelection->setText(s->Title());
-            },
-            Qt::UniqueConnection);
+    if (m_mouseEnterHooked)
+        return;
+    m_mouseEnterHooked = true;
+    connect(graDataGraph, &tavo::Chart::seriesMouseEnter, this, [this](tavo::ChartSeries* s) {
+        if (s)
+            txtSelection->setText(s->Title());
+    });
 }
 
 void TmdiSubWindow::graDataGraphMouseMove(QPointF pos)

@@ -233,8 +233,8 @@ private:
     void SetAxisRange(int axis, double minimum, double maximum);
     std::vector<SeriesExtent> Extents(bool leftAxis) const;
     void AddMemoLine(QPlainTextEdit* memo, const QString& line);
-    void SaveRecordingFiles();
-    bool Gone() const;
+    // False when the window was destroyed meanwhile.
+    bool SaveRecordingFiles();
 
     IDataWindowHost& m_host;
     int m_tag;
@@ -247,6 +247,7 @@ private:
     std::unique_ptr<IDataWindowChannel> m_channel;
     DataWindowChannelFactory m_channelFactory;
     bool m_closed = false;
+    bool m_mouseEnterHooked = false;
     std::array<QFunctionPointer, 8> m_entries{};
 };
 
