@@ -1,6 +1,7 @@
 #include "tavoservice/datawindow/TmdiSubWindow.h"
 
 #include "tavoservice/CLanguage.h"
+#include "tavoservice/datawindow/DevlinkChannel.h"
 #include "tavoservice/datawindow/FrameCompletion.h"
 #include "tavoservice/datawindow/IRecordingWriter.h"
 #include "tavoservice/datawindow/RecordingFileName.h"
@@ -426,6 +427,58 @@ void TmdiSubWindow::FormCreate()
     TimeWindowSpan = 1800 * tavo::kOneSecond;
 }
 
+// ---------------------------------------------------------------- the channel's side
+
+tavo::ChannelSettings TmdiSubWindow::ConnectionSettings() const
+{
+    tavo::ChannelSettings settings;
+    settings.Port = cmbPort->currentText();
+    settings.BaudRate = cmbBaudrate->currentText();
+    settings.DataBits = cmbDataBits->currentText();
+    settings.StopBitsIndex = cmbStopBits->currentIndex();
+    settings.ParityIndex = cmbParity->currentIndex();
+    settings.UpdateSeconds = cmbActual->currentText();
+    settings.IPAddress = edIPAddress->text();
+    settings.IPPort = edPort->text();
+    return settings;
+}
+
+void TmdiSubWindow::PrepareUpdateTimer(int, int updateSeconds) { UpdateSeconds = updateSeconds; }
+
+QVector<tavo::SeriesSlot> TmdiSubWindow::SeriesSlots() const
+{
+    QVector<tavo::SeriesSlot> result;
+    for (int i = 0; i < graDataGraph->SeriesCount(); ++i)
+        result.append({graDataGraph->Series(i)->Tag(), GetSeriesExponent(i)});
+    return result;
+}
+
+void TmdiSubWindow::StoreValues(const tavo::ValueMap& values)
+{
+    for (auto it = values.begin(); it != values.end(); ++it)
+        m_valueMap[it.key()] = it.value();
+    NewValues = true;
+}
+
+void TmdiSubWindow::ShowConnectionLine(const QString& line)
+{
+    memConnections->clear();
+    memConnections->appendPlainText(line);
+    QStringList title = graDataGraph->TitleLines();
+    if (title.isEmpty())
+        title << line;
+    else
+        title[0] = line;
+    graDataGraph->SetTitleLines(title);
+}
+
+void TmdiSubWindow::ShowInfoLines(const QString& first, const QString& second)
+{
+    memInfo->clear();
+    memInfo->appendPlainText(first);
+    memInfo->appendPlainText(second);
+}
+
 // ---------------------------------------------------------------- tables and series set-up
 
 QByteArray TmdiSubWindow::FinishFrame(const QByteArray& frame, int windowNumber)
@@ -602,8 +655,12 @@ void TmdiSubWindow::cmdEstablishConnectionClick()
         DeleteChannel();
     }
     const QString kind = cmbInterface->currentText();
-    if (m_channelFactory && ((kind == QStringLiteral("RS232") && !RecordingRunning) || kind == QStringLiteral("TCP/IP")))
-        m_channel = m_channelFactory(*this, kind);
+    if ((kind == QStringLiteral("RS232") && !RecordingRunning) || kind == QStringLiteral("TCP/IP")) {
+        if (m_channelFactory)
+            m_channel = m_channelFactory(*this, kind);
+        else if (tavo::IMainWindow* main = m_host.LinkMainWindow())
+            m_channel = std::make_unique<CDevlinkChannel>(kind, n, *main, *this);
+    }
     memConnections->clear();
     memInfo->clear();
     UpdateSeconds = cmbActual->currentText().toInt();

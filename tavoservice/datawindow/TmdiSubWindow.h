@@ -13,6 +13,8 @@
 #include "tavoservice/datawindow/SignalDefaults.h"
 #include "tavoservice/datawindow/SignalTables.h"
 
+#include "devlink/IDataWindow.h"
+
 #include <QLibrary>
 #include <QString>
 #include <QWidget>
@@ -46,7 +48,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-class TmdiSubWindow : public QWidget {
+class TmdiSubWindow : public QWidget, public tavo::IDataWindow {
     Q_OBJECT
 public:
     enum Mode : int { RecordingMode = 0, ViewMode = 1 };
@@ -61,8 +63,8 @@ public:
     void SetChannelFactory(DataWindowChannelFactory factory) { m_channelFactory = std::move(factory); }
 
     // ---- signal tables and frames (used by the device link) ----
-    int GetSignalId(int index) const { return m_tables.GetSignalId(index); }
-    void SetSignalId(int index, int id) { m_tables.SetSignalId(index, id); }
+    int GetSignalId(int index) const override { return m_tables.GetSignalId(index); }
+    void SetSignalId(int index, int id) override { m_tables.SetSignalId(index, id); }
     int GetSeriesExponent(int index) const { return m_tables.GetSeriesExponent(index); }
     void SetSeriesExponent(int index, int exponent) { m_tables.SetSeriesExponent(index, exponent); }
     void SetSignalFlag(int index, int value) { m_tables.SetSignalFlag(index, value); }
@@ -72,6 +74,19 @@ public:
     void InitSignalDefaults();
     SignalColour SeriesColourOf(const QString& idText) const { return m_defaults.SeriesColourOf(idText); }
     int SeriesAxisOf(const QString& idText) const { return m_defaults.SeriesAxisOf(idText); }
+
+    // ---- what the channel reads and writes ----
+    tavo::ChannelSettings ConnectionSettings() const override;
+    void PrepareUpdateTimer(int windowNumber, int updateSeconds) override;
+    QByteArray SignalList() const override { return m_tables.SignalList.toLatin1(); }
+    void SetSignalListText(const QByteArray& list) override { m_tables.SignalList = QString::fromLatin1(list); }
+    QVector<tavo::SeriesSlot> SeriesSlots() const override;
+    void StoreValues(const tavo::ValueMap& values) override;
+    void ResetTimeoutTicks() override { m_cadence.ResetTimeout(); }
+    void SetSerialNumber(qint32 serial) override { SerialNumber = serial; }
+    void SetDeviceName(const QString& name) override { DeviceName = name; }
+    void ShowConnectionLine(const QString& line) override;
+    void ShowInfoLines(const QString& first, const QString& second) override;
 
     // ---- series set-up from the series definitions ----
     bool PrepareSeriesGroup(int serialNumber);
@@ -89,7 +104,7 @@ public:
     void cmbPortChange();
     void tabDataConnectionShow();
     void cmdEstablishConnectionClick();
-    void OnConnectionResult(int windowNumber, bool established);
+    void OnConnectionResult(int windowNumber, bool established) override;
     void MakeRecordingFileName(int windowNumber);
     void LockConnectionSettings();
     void RefreshActivation(int windowNumber, bool activate);
