@@ -272,6 +272,7 @@ void TmdiSubWindow::BuildForm()
         g->addWidget(chkAutomaticScale, 4, 0, 1, 2);
         g->addWidget(chkAutomaticScaleY, 5, 0, 1, 2);
         g->addWidget(chkAutomaticScaleY2, 6, 0, 1, 2);
+        g->setRowStretch(7, 1);
         page->addWidget(grpScale, 1);
         grpGraph = new QGroupBox(tabDataOptions);
         auto* v = new QVBoxLayout(grpGraph);
@@ -332,8 +333,23 @@ void TmdiSubWindow::BuildForm()
     tmrMessage->setInterval(tavo::ScaledMs(100));
 }
 
+bool TmdiSubWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // The port list is refilled when it is about to drop down.
+    if (watched == cmbPort && event->type() == QEvent::MouseButtonPress)
+        cmbPortDropDown();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TmdiSubWindow::cmbPortDropDown()
+{
+    if (cmbInterface->currentText() == QStringLiteral("RS232") && PortListEnabled)
+        FillPortList();
+}
+
 void TmdiSubWindow::ConnectHandlers()
 {
+    cmbPort->installEventFilter(this);
     connect(cmbInterface, &QComboBox::activated, this, [this] { cmbInterfaceChange(); });
     connect(cmbPort, &QComboBox::activated, this, [this] { cmbPortChange(); });
     connect(cmdEstablishConnection, &QPushButton::clicked, this, [this] { cmdEstablishConnectionClick(); });

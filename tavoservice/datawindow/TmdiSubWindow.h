@@ -100,6 +100,7 @@ public:
 
     // ---- connection ----
     void FillPortList();
+    void cmbPortDropDown();
     void cmbInterfaceChange();
     void cmbPortChange();
     void tabDataConnectionShow();
@@ -236,6 +237,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BindLibrary(const QString& folder);

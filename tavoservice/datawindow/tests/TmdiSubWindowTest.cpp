@@ -505,6 +505,101 @@ private slots:
         QCOMPARE(w->TimeWindowSpan, 600 * tavo::kOneSecond);
     }
 
+    void portListComesFromTheDeviceList()
+    {
+        // Paths that are no serial ports: listing must not open them.
+        const QString a = files.filePath(QStringLiteral("not-a-port-a"));
+        const QString b = files.filePath(QStringLiteral("not-a-port-b"));
+        qputenv("TAVO_SERIAL_PORTS", (a + u':' + b).toUtf8());
+        TmdiSubWindow* w = makeWindow(1);
+        QVERIFY(w->cmbPort->findText(a) >= 0);
+        QVERIFY(w->cmbPort->findText(b) >= 0);
+        QVERIFY(!QFile::exists(a));
+        // Locked while a connection is made.
+        w->cmbPort->setEnabled(false);
+        qputenv("TAVO_SERIAL_PORTS", "");
+        w->FillPortList();
+        QVERIFY(w->cmbPort->findText(a) >= 0);
+        w->cmbPort->setEnabled(true);
+        w->cmbInterface->setCurrentIndex(1);
+        w->cmbInterfaceChange();
+        QVERIFY(!w->cmbPort->isEnabled());
+        QVERIFY(w->edIPAddress->isEnabled());
+        QVERIFY(!w->cmbSlave->isEnabled());
+        qunsetenv("TAVO_SERIAL_PORTS");
+    }
+
+    void readOutUnderTheMouse()
+    {
+        TmdiSubWindow* w = makeWindow(1);
+        w->resize(1000, 600);
+        w->tabDataControl->setTabVisible(1, true);
+        w->tabDataControl->setCurrentWidget(w->tabDataGraph);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        w->graDataGraph->BottomAxis().SetRange(46000, 46000.5);
+        w->graDataGraph->RepaintNow();
+        const double x = w->graDataGraph->BottomAxis().CalcPosValue(46000.25);
+        const double y = w->graDataGraph->LeftAxis().CalcPosValue(-10);
+        w->graDataGraphMouseMove(QPointF(x, y));
+        QCOMPARE(w->lblXCoord->text(), QStringLiteral("X: 06:00:00"));
+        QVERIFY(w->lblY1Coord->text().startsWith(QStringLiteral("Y1: -10,0")) || w->lblY1Coord->text().startsWith(QStringLiteral("Y1: -9,9")));
+        w->graDataGraphMouseMove(QPointF(-50, -50));
+        QCOMPARE(w->lblXCoord->text(), QStringLiteral("X: -"));
+        QCOMPARE(w->lblY1Coord->text(), QStringLiteral("Y1: -"));
+        QCOMPARE(w->lblY2Coord->text(), QStringLiteral("Y2: -"));
+    }
+
+    void zoomTooFarIsUndoneBeforeDrawing()
+    {
+        TmdiSubWindow* w = makeWindow(1);
+        w->graDataGraph->RemoveAllSeries();
+        tavo::ChartSeries* s = w->graDataGraph->AddSeries();
+        const double t0 = 46000.25;
+        for (int i = 0; i < 10; ++i)
+            s->Add(t0 + i * tavo::kOneSecond, 20 + i);
+        w->graDataGraph->BottomAxis().SetRange(t0, t0 + 9 * tavo::kOneSecond);
+        w->graDataGraphMouseDown(Qt::LeftButton);  // the view before the zoom is kept
+
+        struct Case {
+            int firstPoint;
+            int lastPoint;
+            bool undone;
+        };
+        for (const Case c : {Case{3, 4, true}, Case{3, 6, false}}) {
+            const double from = t0 + c.firstPoint * tavo::kOneSecond;
+            const double to = t0 + c.lastPoint * tavo::kOneSecond;
+            w->graDataGraph->BottomAxis().SetRange(from, to);
+            w->graDataGraphMouseUp(Qt::LeftButton);
+            w->graDataGraphBeforeDrawChart();
+            QVERIFY(!w->MouseReleased);
+            if (c.undone) {
+                QCOMPARE(w->graDataGraph->BottomAxis().Minimum(), t0);
+                QCOMPARE(w->graDataGraph->BottomAxis().Maximum(), t0 + 9 * tavo::kOneSecond);
+            } else {
+                QCOMPARE(w->graDataGraph->BottomAxis().Minimum(), from);
+            }
+        }
+    }
+
+    void zoomAndUndoSwitchTheTimeScale()
+    {
+        TmdiSubWindow* w = makeWindow(1);
+        w->chkAutomaticScale->setChecked(true);
+        w->graDataGraphZoom();
+        QVERIFY(w->Zoomed);
+        QVERIFY(w->AutoScaleBeforeZoom);
+        QVERIFY(!w->chkAutomaticScale->isChecked());
+        QVERIFY(w->edTimeMin->isEnabled());
+        QVERIFY(!w->chkTimeWindow->isEnabled());
+        w->graDataGraphUndoZoom();
+        QVERIFY(!w->Zoomed);
+        QVERIFY(w->chkAutomaticScale->isChecked());
+        QVERIFY(!w->edTimeMin->isEnabled());
+        QVERIFY(w->chkTimeWindow->isEnabled());
+        QCOMPARE(host->totalFocus, 1);
+    }
+
     void fittingTheValueAxes()
     {
         TmdiSubWindow* w = makeWindow(1);
