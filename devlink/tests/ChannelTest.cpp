@@ -368,17 +368,22 @@ TEST_P(ServiceSerialLink, LineSettingsThePortRefusesFailOpen)
         const char* name;
         QString port;
         int stopBits;
+        int parity;
         bool opens;
     };
     const Case cases[] = {
-        {"1.5 stop bits", sim.PtyPath(), 1, false},
-        {"2 stop bits", sim.PtyPath(), 2, true},
-        {"missing port", "/dev/tavo-no-such-port", 0, false},
+        {"1.5 stop bits", sim.PtyPath(), 1, 0, false},
+        {"2 stop bits", sim.PtyPath(), 2, 0, true},
+        {"mark parity", sim.PtyPath(), 0, 3, true},
+        // A pseudo-terminal cannot keep even parity: the port refuses it.
+        {"even parity refused", sim.PtyPath(), 0, 2, false},
+        {"missing port", "/dev/tavo-no-such-port", 0, 0, false},
     };
     for (const Case& c : cases) {
         main.Messages.clear();
         window.Settings.Port = c.port;
         window.Settings.StopBitsIndex = c.stopBits;
+        window.Settings.ParityIndex = c.parity;
         channel = std::make_unique<CRS232>(1, texts, main, window);
         ASSERT_TRUE(channel->ReadSettings()) << c.name;
         EXPECT_EQ(channel->Open(), c.opens) << c.name;
