@@ -339,7 +339,13 @@ TEST_P(ServiceTcpLink, UnitClosingTheConnectionIsReconnected)
     sim.Sim().SetCloseAfterFrames(1);
     channel->PollRequest = 1;
     ASSERT_TRUE(WaitFor([&] { return sim.Sim().Connections() > connections; }));
-    ASSERT_TRUE(Tick());
+    // The Y lost with the connection leaves the cycle at its X row; ticks
+    // go on until values come again.
+    const int before = window.NewValues;
+    ASSERT_TRUE(WaitFor([&] {
+        channel->PollRequest = 1;
+        return window.NewValues > before;
+    }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Tcp, ServiceTcpLink, ::testing::Values(Transport::Tcp),
