@@ -38,9 +38,6 @@ inline constexpr const char* kFatalThreadError =
     "A fatal error (thread exception) has been detected. Save your data and restart the "
     "application.";
 inline constexpr const char* kWarningCaption = "Warning";
-inline constexpr const char* kBadCommunication =
-    "Bad Communication.\r\nPlease connect directly to the device.";
-inline constexpr const char* kErrorCaption = "Error";
 inline constexpr const char* kStopBitsUnsupported =
     "1.5 stop bits are not available on this system's serial ports.";
 
