@@ -263,6 +263,14 @@ TEST_P(ServiceLink, StopInEveryModeWhileIdentifyingAndPolling)
                                                  main.IdentWindows.back()->Progress > 0; }));
             }
             channel->Stop(mode);
+            if (polling && (mode == 1 || mode == 4)) {
+                // The port stays closed: ticks send nothing.
+                RunLoops(2);
+                sim.Sim().ClearFrames();
+                channel->PollRequest = 1;
+                RunLoops(4);
+                EXPECT_TRUE(sim.Sim().Frames().isEmpty());
+            }
             if (mode == 3) {
                 EXPECT_TRUE(channel->Transceiver()->isFinished());
             }
