@@ -263,6 +263,14 @@ TEST_P(ServiceLink, StopInEveryModeWhileIdentifyingAndPolling)
                                                  main.IdentWindows.back()->Progress > 0; }));
             }
             channel->Stop(mode);
+            if (polling && (mode == 1 || mode == 4)) {
+                // The port stays closed: ticks send nothing.
+                RunLoops(2);
+                sim.Sim().ClearFrames();
+                channel->PollRequest = 1;
+                RunLoops(4);
+                EXPECT_TRUE(sim.Sim().Frames().isEmpty());
+            }
             if (mode == 3) {
                 EXPECT_TRUE(channel->Transceiver()->isFinished());
             }
@@ -339,7 +347,13 @@ TEST_P(ServiceTcpLink, UnitClosingTheConnectionIsReconnected)
     sim.Sim().SetCloseAfterFrames(1);
     channel->PollRequest = 1;
     ASSERT_TRUE(WaitFor([&] { return sim.Sim().Connections() > connections; }));
-    ASSERT_TRUE(Tick());
+    // The Y lost with the connection leaves the cycle at its X row; ticks
+    // go on until values come again.
+    const int before = window.NewValues;
+    ASSERT_TRUE(WaitFor([&] {
+        channel->PollRequest = 1;
+        return window.NewValues > before;
+    }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Tcp, ServiceTcpLink, ::testing::Values(Transport::Tcp),
@@ -368,17 +382,22 @@ TEST_P(ServiceSerialLink, LineSettingsThePortRefusesFailOpen)
         const char* name;
         QString port;
         int stopBits;
+        int parity;
         bool opens;
     };
     const Case cases[] = {
-        {"1.5 stop bits", sim.PtyPath(), 1, false},
-        {"2 stop bits", sim.PtyPath(), 2, true},
-        {"missing port", "/dev/tavo-no-such-port", 0, false},
+        {"1.5 stop bits", sim.PtyPath(), 1, 0, false},
+        {"2 stop bits", sim.PtyPath(), 2, 0, true},
+        {"mark parity", sim.PtyPath(), 0, 3, true},
+        // A pseudo-terminal cannot keep even parity: the port refuses it.
+        {"even parity refused", sim.PtyPath(), 0, 2, false},
+        {"missing port", "/dev/tavo-no-such-port", 0, 0, false},
     };
     for (const Case& c : cases) {
         main.Messages.clear();
         window.Settings.Port = c.port;
         window.Settings.StopBitsIndex = c.stopBits;
+        window.Settings.ParityIndex = c.parity;
         channel = std::make_unique<CRS232>(1, texts, main, window);
         ASSERT_TRUE(channel->ReadSettings()) << c.name;
         EXPECT_EQ(channel->Open(), c.opens) << c.name;
