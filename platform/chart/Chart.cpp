@@ -18,6 +18,18 @@ namespace tavo {
 namespace {
 
 constexpr int kLegendPad = 4;
+
+// The windows' hooks run inside mouse and paint events; an error they let
+// out must not cross the event loop. It is reported and the chart goes on.
+template <typename F>
+void Guard(F&& f)
+{
+    try {
+        f();
+    } catch (const std::exception& e) {
+        qWarning("chart: %s", e.what());
+    }
+}
 constexpr int kLegendBox = 10;
 constexpr int kLegendLine = 16;
 
@@ -90,7 +102,8 @@ private:
         const QFontMetrics fm(painter->font());
         const QColor back = ChartSeries::FromColorNumber(series->MarksBackColor());
         for (int i = first; i < last; ++i) {
-            const QString text = series->MarkText(i);
+            QString text;
+            Guard([&] { text = series->MarkText(i); });
             if (text.isEmpty())
                 continue;
             const QPointF p = coordsToPixels(data()->at(i)->key, data()->at(i)->value);
@@ -260,9 +273,18 @@ public:
     QRubberBand* rubber;
 
 protected:
-    void mousePressEvent(QMouseEvent* e) override { m_chart->HandlePress(e->button(), e->position()); }
-    void mouseMoveEvent(QMouseEvent* e) override { m_chart->HandleMove(e->buttons(), e->position()); }
-    void mouseReleaseEvent(QMouseEvent* e) override { m_chart->HandleRelease(e->button(), e->position()); }
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        Guard([&] { m_chart->HandlePress(e->button(), e->position()); });
+    }
+    void mouseMoveEvent(QMouseEvent* e) override
+    {
+        Guard([&] { m_chart->HandleMove(e->buttons(), e->position()); });
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        Guard([&] { m_chart->HandleRelease(e->button(), e->position()); });
+    }
     void mouseDoubleClickEvent(QMouseEvent* e) override { e->accept(); }
     void wheelEvent(QWheelEvent* e) override { e->accept(); }
 
@@ -288,7 +310,6 @@ Chart::Chart(QWidget* parent) : QWidget(parent)
     m_left.reset(new ChartAxis(this, ChartAxis::Kind::Left, m_plot->yAxis));
     m_right.reset(new ChartAxis(this, ChartAxis::Kind::Right, m_plot->yAxis2));
     m_bottom->m_dateTime = true;
-    m_right->m_gridVisible = false;
     for (ChartAxis* axis : {m_bottom.get(), m_left.get(), m_right.get()}) {
         axis->m_axis->setTicker(QSharedPointer<QCPAxisTicker>(new AxisTicker(axis)));
         axis->ApplyLook();
@@ -543,7 +564,7 @@ Chart::ReadOut Chart::ValuesAt(const QPointF& pos) const
 
 void Chart::HandlePress(Qt::MouseButton button, const QPointF& pos)
 {
-    emit mousePressed(button, pos);
+    Guard([&] { emit mousePressed(button, pos); });
     if (button != Qt::LeftButton)
         return;
     if (ToggleLegendEntryAt(pos))
@@ -577,7 +598,7 @@ void Chart::HandleMove(Qt::MouseButtons, const QPointF& pos)
                 emit seriesMouseEnter(near);
         }
     }
-    emit mouseMoved(pos);
+    Guard([&] { emit mouseMoved(pos); });
 }
 
 void Chart::HandleRelease(Qt::MouseButton button, const QPointF& pos)
@@ -585,12 +606,15 @@ void Chart::HandleRelease(Qt::MouseButton button, const QPointF& pos)
     if (button == Qt::LeftButton && m_dragging) {
         m_dragging = false;
         m_plot->rubber->hide();
-        if (pos.x() > m_dragStart.x() && pos.y() > m_dragStart.y())
-            ZoomRect(QRectF(m_dragStart, pos).intersected(m_plot->axisRect()->rect()));
-        else if (pos.x() < m_dragStart.x())
-            UndoZoom();
+        const QPointF start = m_dragStart;
+        Guard([&] {
+            if (pos.x() > start.x() && pos.y() > start.y())
+                ZoomRect(QRectF(start, pos).intersected(m_plot->axisRect()->rect()));
+            else if (pos.x() < start.x())
+                UndoZoom();
+        });
     }
-    emit mouseReleased(button, pos);
+    Guard([&] { emit mouseReleased(button, pos); });
     Repaint();
 }
 
@@ -639,7 +663,7 @@ void Chart::showEvent(QShowEvent* event)
 void Chart::PrepareDraw()
 {
     m_drawing = true;
-    emit beforeDrawChart();
+    Guard([&] { emit beforeDrawChart(); });
     ApplyAutomaticRanges();
     ApplyRanges();
     m_plot->title->setText(m_titleLines.join(QLatin1Char('\n')));
@@ -648,7 +672,9 @@ void Chart::PrepareDraw()
     const int n = LegendCount();
     for (int i = 0; i < n; ++i) {
         const ChartSeries* s = SeriesAtLegendIndex(i);
-        entries.push_back({LegendText(i), s->QtColor(), s->Active()});
+        QString text = s->Title();
+        Guard([&] { text = LegendText(i); });
+        entries.push_back({text, s->QtColor(), s->Active()});
     }
     m_plot->legendBox->Set(m_legendVisible, m_legendTitle, std::move(entries));
     m_drawing = false;

@@ -347,6 +347,26 @@ private slots:
         QCOMPARE(w.chart.LeftAxis().Maximum(), 5.0);
     }
 
+    // A hook's error does not cross the event loop: the zoom stands, the
+    // release is still reported and the chart draws on.
+    void hookErrorsStayInside()
+    {
+        ShownChart w;
+        QVERIFY(w.Ready());
+        connect(&w.chart, &Chart::zoomed, this, [&] { w.chart.LeftAxis().SetMaximum(-1000); });
+        connect(&w.chart, &Chart::beforeDrawChart, this, [&] { throw ChartError("in the drawing"); });
+        w.left->SetOnGetMarkText([](ChartSeries&, int, QString&) { throw ChartError("in a mark"); });
+        w.left->SetMarksVisible(true);
+        w.chart.SetOnGetLegendText([](int, QString&) { throw ChartError("in the legend"); });
+        QSignalSpy released(&w.chart, &Chart::mouseReleased);
+        const int draws = w.chart.DrawCount();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("chart: .*"));
+        w.Drag(w.At(w.day + 10 * tavo::kOneSecond, 30), w.At(w.day + 50 * tavo::kOneSecond, 0));
+        QCOMPARE(released.count(), 1);
+        QVERIFY(w.chart.IsZoomed());
+        QTRY_VERIFY(w.chart.DrawCount() > draws);
+    }
+
     void wheelIsSwallowed()
     {
         ShownChart w;
