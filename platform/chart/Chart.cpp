@@ -149,7 +149,8 @@ private:
 
 // The legend: a title and one line per entry with a check box, the series
 // colour and the entry's text, in a fixed-pitch font so that the values
-// the windows append line up.
+// the windows append line up. When the entries do not fit, a bar of two
+// arrows at its foot scrolls them.
 class LegendBox : public QCPLayoutElement {
 public:
     explicit LegendBox(QCustomPlot* plot) : QCPLayoutElement(plot)
@@ -172,15 +173,27 @@ public:
         m_entries = std::move(entries);
     }
 
-    int EntryAt(const QPointF& pos) const
+    enum Hit { None = -1, ScrollUp = -2, ScrollDown = -3 };
+    // The legend index of the entry at pos, or a Hit.
+    int HitAt(const QPointF& pos) const
     {
         if (!m_visible || !mRect.contains(pos.toPoint()))
-            return -1;
+            return None;
         const int y = int(pos.y()) - EntriesTop();
         if (y < 0)
-            return -1;
-        const int i = y / RowHeight();
-        return i < int(m_entries.size()) ? i : -1;
+            return None;
+        const int row = y / RowHeight();
+        if (row < Fitting())
+            return First() + row < int(m_entries.size()) ? First() + row : None;
+        if (Overflows() && row == Fitting())
+            return pos.x() < mRect.center().x() ? ScrollUp : ScrollDown;
+        return None;
+    }
+    void Scroll(int rows) { m_first = std::max(0, std::min(m_first + rows, int(m_entries.size()) - Fitting())); }
+    int Fitting() const
+    {
+        const int rows = std::max(1, (mRect.bottom() - kLegendPad - EntriesTop()) / RowHeight());
+        return rows >= int(m_entries.size()) ? rows : std::max(1, rows - 1);  // the arrow bar takes a row
     }
 
     QSize minimumOuterSizeHint() const override
@@ -206,17 +219,19 @@ protected:
             return;
         painter->setFont(m_font);
         const QFontMetrics fm(m_font);
-        const int height = EntriesTop() - mRect.top() + RowHeight() * int(m_entries.size()) + kLegendPad;
+        const int shown = std::min(Fitting(), int(m_entries.size()) - First());
+        const int rows = shown + (Overflows() ? 1 : 0);
+        const int height = EntriesTop() - mRect.top() + RowHeight() * rows + kLegendPad;
         const QRect frame(mRect.left(), mRect.top(), mRect.width() - 1, std::min(height, mRect.height() - 1));
         painter->setPen(QPen(Qt::black, 0));
         painter->setBrush(Qt::white);
         painter->drawRect(frame);
-        int y = mRect.top() + kLegendPad;
-        if (!m_title.isEmpty()) {
-            painter->drawText(QRect(frame.left(), y, frame.width(), fm.height()), Qt::AlignHCenter, m_title);
-        }
-        y = EntriesTop();
-        for (const Entry& e : m_entries) {
+        if (!m_title.isEmpty())
+            painter->drawText(QRect(frame.left(), mRect.top() + kLegendPad, frame.width(), fm.height()),
+                              Qt::AlignHCenter, m_title);
+        int y = EntriesTop();
+        for (int i = First(); i < First() + shown; ++i) {
+            const Entry& e = m_entries[size_t(i)];
             const int x = mRect.left() + kLegendPad;
             const int mid = y + RowHeight() / 2;
             const QRect box(x, mid - kLegendBox / 2, kLegendBox, kLegendBox);
@@ -235,6 +250,17 @@ protected:
                               Qt::AlignVCenter | Qt::AlignLeft, e.text);
             y += RowHeight();
         }
+        if (Overflows()) {
+            const int mid = y + RowHeight() / 2;
+            const int q = mRect.width() / 4;
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(First() > 0 ? Qt::black : Qt::lightGray);
+            painter->drawPolygon(QPolygonF({QPointF(mRect.left() + q - 5, mid + 3), QPointF(mRect.left() + q + 5, mid + 3),
+                                            QPointF(mRect.left() + q, mid - 3)}));
+            painter->setBrush(First() + shown < int(m_entries.size()) ? Qt::black : Qt::lightGray);
+            painter->drawPolygon(QPolygonF({QPointF(mRect.right() - q - 5, mid - 3), QPointF(mRect.right() - q + 5, mid - 3),
+                                            QPointF(mRect.right() - q, mid + 3)}));
+        }
     }
 
 private:
@@ -243,11 +269,18 @@ private:
     {
         return mRect.top() + kLegendPad + (m_title.isEmpty() ? 0 : RowHeight() + kLegendPad);
     }
+    bool Overflows() const
+    {
+        return (mRect.bottom() - kLegendPad - EntriesTop()) / RowHeight() < int(m_entries.size());
+    }
+    // The first entry shown, kept within the entries as they change.
+    int First() const { return std::max(0, std::min(m_first, int(m_entries.size()) - Fitting())); }
 
     QFont m_font;
     bool m_visible = true;
     QString m_title;
     std::vector<Entry> m_entries;
+    int m_first = 0;
 };
 
 // The QCustomPlot behind a Chart; it hands the mouse to the Chart and
@@ -620,7 +653,13 @@ void Chart::HandleRelease(Qt::MouseButton button, const QPointF& pos)
 
 bool Chart::ToggleLegendEntryAt(const QPointF& pos)
 {
-    const int i = m_plot->legendBox->EntryAt(pos);
+    const int i = m_plot->legendBox->HitAt(pos);
+    if (i == LegendBox::ScrollUp || i == LegendBox::ScrollDown) {
+        const int page = m_plot->legendBox->Fitting();
+        m_plot->legendBox->Scroll(i == LegendBox::ScrollUp ? -page : page);
+        m_plot->replot();  // the entries move; the series stay as they are
+        return true;
+    }
     ChartSeries* s = SeriesAtLegendIndex(i);
     if (!s)
         return false;

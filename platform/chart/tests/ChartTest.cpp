@@ -419,6 +419,54 @@ private slots:
         QVERIFY(!w.chart.IsZoomed());
     }
 
+    // 59 entries do not fit into a 400 pixel high legend: its arrow bar
+    // pages to the entries below.
+    void legendScrolls()
+    {
+        Chart chart;
+        chart.resize(700, 400);
+        std::vector<ChartSeries*> series;
+        for (int i = 0; i < 59; ++i) {
+            series.push_back(chart.AddSeries());
+            series.back()->SetTitle(QString("Reihe %1").arg(i));
+        }
+        chart.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&chart));
+        chart.RepaintNow();
+        QWidget* plot = chart.childAt(chart.width() - 10, chart.height() / 2);
+        const int x = chart.width() - 10;
+        auto toggledAt = [&](int y) -> int {  // the series a click switched, or -1
+            std::vector<bool> before;
+            for (ChartSeries* s : series)
+                before.push_back(s->Active());
+            QTest::mouseClick(plot, Qt::LeftButton, {}, QPoint(x, y));
+            for (size_t i = 0; i < series.size(); ++i)
+                if (series[i]->Active() != before[i]) {
+                    series[i]->SetActive(before[i]);
+                    chart.RepaintNow();
+                    return int(i);
+                }
+            return -1;
+        };
+        // From the top down: the first entry, the second, then the last
+        // shown; below it the arrow bar, its right arrow paging down.
+        int yFirst = 0;
+        while (yFirst < chart.height() && toggledAt(yFirst) != 0)
+            ++yFirst;
+        QVERIFY(yFirst < chart.height());
+        int ySecond = yFirst;
+        while (ySecond < chart.height() && toggledAt(ySecond) != 1)
+            ++ySecond;
+        const int row = ySecond - yFirst;
+        QVERIFY(row > 5);
+        int yLast = yFirst, last = 0;
+        for (int next; (next = toggledAt(yLast + row)) >= 0; yLast += row)
+            last = next;
+        // That last click, one row below the last entry, hit the arrow.
+        QVERIFY(last > 5 && last < 58);
+        QCOMPARE(toggledAt(yFirst), last + 1);
+    }
+
     // One point on each of 59 series makes one drawing, not 59; a hidden
     // chart draws when it is shown again.
     void appendsDrawOnce()
