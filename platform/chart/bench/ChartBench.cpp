@@ -97,6 +97,24 @@ void QtChartsRepaint(benchmark::State& state)
     state.counters["points"] = double(state.range(0) * state.range(1));
 }
 
+// Filling point by point, as a recording or a file reader does, then one
+// drawing. (Qt Charts' append took 80 s for the same on this machine, so
+// it is not run here.)
+void OursFillByAppend(benchmark::State& state)
+{
+    for (auto _ : state) {
+        tavo::Chart chart;
+        chart.resize(kWidth, kHeight);
+        chart.BottomAxis().SetRange(kStart, kStart + 14400 * kStep);
+        for (int s = 0; s < 59; ++s)
+            chart.AddSeries();
+        for (int k = 0; k < 14400; ++k)
+            for (int s = 0; s < 59; ++s)
+                chart.Series(s)->Add(kStart + k * kStep, Value(s, k));
+        chart.RepaintNow();
+    }
+}
+
 // One tick of a recording window: a point on each of 59 series, then the
 // event loop runs; the chart must draw once.
 void OursTick(benchmark::State& state)
@@ -123,6 +141,7 @@ void OursTick(benchmark::State& state)
 
 BENCHMARK(OursRepaint)->Args({59, 14400})->Args({1, 1000000})->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(QtChartsRepaint)->Args({59, 14400})->Args({1, 1000000})->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(OursFillByAppend)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(OursTick)->Arg(14400)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 int main(int argc, char** argv)
