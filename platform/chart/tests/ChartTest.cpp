@@ -479,7 +479,10 @@ private slots:
         chart.show();
         QVERIFY(QTest::qWaitForWindowExposed(&chart));
         QTRY_VERIFY(chart.DrawCount() > 0);
-        QTest::qWait(20);
+        for (int settled = -1; settled != chart.DrawCount();) {  // the window's own first drawings
+            settled = chart.DrawCount();
+            QTest::qWait(50);
+        }
         for (int tick = 1; tick <= 3; ++tick) {
             const int before = chart.DrawCount();
             for (ChartSeries* s : series)
