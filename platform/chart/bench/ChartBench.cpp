@@ -11,6 +11,7 @@
 #include <QChartView>
 #include <QImage>
 #include <QLineSeries>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QValueAxis>
 #include <benchmark/benchmark.h>
@@ -115,6 +116,24 @@ void OursFillByAppend(benchmark::State& state)
     }
 }
 
+// The mouse moving over a full recording window: the read-out and the
+// series under the cursor are found on every move.
+void OursMouseMove(benchmark::State& state)
+{
+    tavo::Chart chart;
+    FillOurs(chart, 59, 14400);
+    chart.show();
+    chart.RepaintNow();
+    QWidget* plot = chart.childAt(kWidth / 3, kHeight / 2);
+    int x = 100;
+    for (auto _ : state) {
+        const QPointF pos(x, kHeight / 2);
+        QMouseEvent move(QEvent::MouseMove, pos, plot->mapToGlobal(pos), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(plot, &move);
+        x = x < 900 ? x + 7 : 100;
+    }
+}
+
 // One tick of a recording window: a point on each of 59 series, then the
 // event loop runs; the chart must draw once.
 void OursTick(benchmark::State& state)
@@ -142,6 +161,7 @@ void OursTick(benchmark::State& state)
 BENCHMARK(OursRepaint)->Args({59, 14400})->Args({1, 1000000})->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(QtChartsRepaint)->Args({59, 14400})->Args({1, 1000000})->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(OursFillByAppend)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(OursMouseMove)->Unit(benchmark::kMillisecond);
 BENCHMARK(OursTick)->Arg(14400)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 int main(int argc, char** argv)

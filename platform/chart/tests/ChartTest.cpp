@@ -135,6 +135,8 @@ private slots:
         QCOMPARE(s->Label(0), QString("one"));
         QCOMPARE(s->Label(2), QString());
         QVERIFY_THROWS_EXCEPTION(ChartError, s->SetPoints({1, 2}, {1}));
+        QVERIFY_THROWS_EXCEPTION(ChartError, s->SetPoints({1, qQNaN()}, {1, 2}));
+        QCOMPARE(s->Count(), 3);  // refused lists leave the points
 
         s->Clear();
         QVERIFY(s->IsEmpty());
