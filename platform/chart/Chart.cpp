@@ -810,6 +810,10 @@ void Chart::Print(QPrinter& printer)
     printer.setPageOrientation(QPageLayout::Landscape);
     printer.setFullPage(true);
     printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    // The chart's fonts are sized in points: at the screen's resolution
+    // they keep their size relative to the layout, which is stretched over
+    // the page below. Everything is drawn as vectors, so nothing is lost.
+    printer.setResolution(logicalDpiX());
     QCPPainter painter;
     if (!painter.begin(&printer))
         throw ChartError(QStringLiteral("the printer cannot be used"));
@@ -829,7 +833,7 @@ void Chart::Print(QPrinter& printer)
 
 void Chart::PrintToPdf(const QString& path)
 {
-    QPrinter printer(QPrinter::HighResolution);
+    QPrinter printer;
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
     Print(printer);
