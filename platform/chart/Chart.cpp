@@ -705,8 +705,17 @@ void Chart::PrepareDraw()
     Guard([&] { emit beforeDrawChart(); });
     ApplyAutomaticRanges();
     ApplyRanges();
+    // Without a title its row takes no room.
+    const bool titled = !m_titleLines.isEmpty();
     m_plot->title->setText(m_titleLines.join(QLatin1Char('\n')));
-    m_plot->title->setVisible(!m_titleLines.isEmpty());
+    m_plot->title->setVisible(titled);
+    if (titled && !m_plot->title->layout()) {
+        m_plot->plotLayout()->insertRow(0);
+        m_plot->plotLayout()->addElement(0, 0, m_plot->title);
+    } else if (!titled && m_plot->title->layout()) {
+        m_plot->plotLayout()->take(m_plot->title);
+        m_plot->plotLayout()->simplify();
+    }
     std::vector<LegendBox::Entry> entries;
     const int n = LegendCount();
     for (int i = 0; i < n; ++i) {

@@ -544,6 +544,33 @@ private slots:
         QCOMPARE(chart.SeriesGroupCount(), 0);
     }
 
+    // The print look and the screen look differ in what the page shows:
+    // gradient, back wall and grid band.
+    void looks()
+    {
+        Chart chart;
+        chart.resize(600, 400);
+        chart.BottomAxis().SetDateTime(false);
+        chart.BottomAxis().SetRange(0, 10);
+        chart.LeftAxis().SetRange(0, 10);
+        chart.LeftAxis().SetGridVisible(false);
+        chart.BottomAxis().SetGridVisible(false);
+        const QImage plain = chart.Picture();
+        const QPoint corner(2, plain.height() - 2);
+        const QPoint inside(qRound(chart.BottomAxis().CalcPosValue(5)), qRound(chart.LeftAxis().CalcPosValue(0.5)));
+        QCOMPARE(plain.pixel(corner), qRgb(255, 255, 255));
+        QCOMPARE(plain.pixel(inside), qRgb(255, 255, 255));
+
+        chart.SetGradientVisible(true);
+        chart.SetBackWallColor(QColor(255, 255, 200));
+        chart.SetGridBandActive(true);
+        const QImage screen = chart.Picture();
+        QVERIFY(screen.pixel(corner) != qRgb(255, 255, 255));
+        QVERIFY(screen.pixel(inside) != qRgb(255, 255, 200));  // the lowest band is shaded
+        const QPoint unshaded(inside.x(), qRound(chart.LeftAxis().CalcPosValue(2.5)));
+        QCOMPARE(screen.pixel(unshaded), qRgb(255, 255, 200));
+    }
+
     void dateTimeLabels()
     {
         Chart chart;
