@@ -26,6 +26,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -324,6 +325,8 @@ void TmdiSubWindow::BuildForm()
     }
     for (int i = 0; i < kUnnamedSeries; ++i)
         graDataGraph->AddSeries();
+    // The title as the form holds it; the unit's line replaces the first.
+    graDataGraph->SetTitleLines({QStringLiteral("Datenaufzeichnung"), QStringLiteral("Datei")});
     graDataGraph->LeftAxis().SetRange(kLeftDefaultMin, kLeftDefaultMax);
     graDataGraph->RightAxis().SetRange(kRightDefaultMin, kRightDefaultMax);
 
@@ -785,7 +788,8 @@ void TmdiSubWindow::RefreshActivation(int windowNumber, bool activate)
     // No nested event processing here: the caller may be a tick or the
     // connection result, which must not see the window closed under them.
     if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        frame->setFocus();
+        if (QMdiArea* area = frame->mdiArea())
+            area->setActiveSubWindow(frame);
     FormActivate();
 }
 

@@ -352,6 +352,20 @@ private slots:
         QCOMPARE(w->RecordingFileNumber(), 3);
     }
 
+    void everyIdRefusedLeavesNoSeriesAndTheTimeOutRuns()
+    {
+        tavo::ScriptedDialogs dialogs;
+        TmdiSubWindow* w = makeWindow(1);
+        w->cmbActual->setCurrentIndex(2);
+        w->cmdEstablishConnectionClick();
+        identify(w, {23, 1, 999, 2, 303});
+        QCOMPARE(w->graDataGraph->SeriesCount(), 0);
+        w->NewValues = true;
+        for (int tick = 2; tick <= 6; ++tick)
+            w->tmrDataUpdateTimer();
+        QCOMPARE(log.linkClosed, QList<bool>{true});
+    }
+
     void closeDuringPollingSavesAndStops()
     {
         tavo::ScriptedDialogs dialogs;
