@@ -2,10 +2,10 @@
 
 #include "tavoservice/CLanguage.h"
 #include "tavoservice/datawindow/DevlinkChannel.h"
-#include "tavoservice/datawindow/FrameCompletion.h"
 #include "tavoservice/datawindow/IRecordingWriter.h"
 #include "tavoservice/datawindow/RecordingFileName.h"
 
+#include "devlink/CQuelmarProtocol.h"
 #include "platform/Clock.h"
 #include "platform/DateTime.h"
 #include "platform/Dialogs.h"
@@ -504,7 +504,7 @@ QByteArray TmdiSubWindow::FinishFrame(const QByteArray& frame, int windowNumber)
 {
     TmdiSubWindow* owner = windowNumber == m_tag ? this : m_host.SubWindow(windowNumber);
     IDataWindowChannel* channel = owner ? owner->Channel() : nullptr;
-    return CompleteFrame(frame, channel ? channel->GetSlaveAddress() : 1);
+    return tavo::CQuelmarProtocol::FinishFrame(frame, channel ? channel->GetSlaveAddress() : 1);
 }
 
 bool TmdiSubWindow::PrepareSeriesGroup(int)
