@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 std::string SimfileBuffer::sPath;
 std::string SimfileBuffer::sSQLQuery;
@@ -130,41 +131,57 @@ std::string numericText(const std::string *entry)
     return entry && !entry->empty() ? *entry : std::string("0");
 }
 
+// The range rule of an integer target: a value above the type's range reads
+// as 0; an unsigned target keeps the low bits of a negative value, a signed
+// target reads any value outside its range as 0.
 template <typename T>
-T unsignedInRange(int64_t value)
+T integerEntry(const std::string *entry)
 {
+    int64_t value = 0;
+    if (!veltrano::bReadLeadingInt64(numericText(entry), value))
+        return 0;
     if (value > static_cast<int64_t>(std::numeric_limits<T>::max()))
         return 0;
-    return static_cast<T>(static_cast<uint64_t>(value)); // low bits of a negative value
-}
-
-template <typename T>
-T signedInRange(int64_t value)
-{
-    if (value < std::numeric_limits<T>::min() || value > std::numeric_limits<T>::max())
-        return 0;
-    return static_cast<T>(value);
+    if constexpr (std::is_signed_v<T>) {
+        if (value < static_cast<int64_t>(std::numeric_limits<T>::min()))
+            return 0;
+        return static_cast<T>(value);
+    } else {
+        return static_cast<T>(static_cast<uint64_t>(value));
+    }
 }
 
 } // namespace
 
-#define VELTRANO_INTEGER_LOOKUP(T, rule)                                                   \
-    template <>                                                                           \
-    T SimfileBuffer::tGetEntry<T>(int32_t address)                                        \
-    {                                                                                     \
-        int64_t value = 0;                                                                \
-        if (!veltrano::bReadLeadingInt64(numericText(pFindEntry(address)), value))        \
-            return 0;                                                                     \
-        return rule<T>(value);                                                            \
-    }
+template <>
+uint8_t SimfileBuffer::tGetEntry<uint8_t>(int32_t address)
+{
+    return integerEntry<uint8_t>(pFindEntry(address));
+}
 
-VELTRANO_INTEGER_LOOKUP(uint8_t, unsignedInRange)
-VELTRANO_INTEGER_LOOKUP(uint16_t, unsignedInRange)
-VELTRANO_INTEGER_LOOKUP(uint32_t, unsignedInRange)
-VELTRANO_INTEGER_LOOKUP(int16_t, signedInRange)
-VELTRANO_INTEGER_LOOKUP(int32_t, signedInRange)
+template <>
+uint16_t SimfileBuffer::tGetEntry<uint16_t>(int32_t address)
+{
+    return integerEntry<uint16_t>(pFindEntry(address));
+}
 
-#undef VELTRANO_INTEGER_LOOKUP
+template <>
+uint32_t SimfileBuffer::tGetEntry<uint32_t>(int32_t address)
+{
+    return integerEntry<uint32_t>(pFindEntry(address));
+}
+
+template <>
+int16_t SimfileBuffer::tGetEntry<int16_t>(int32_t address)
+{
+    return integerEntry<int16_t>(pFindEntry(address));
+}
+
+template <>
+int32_t SimfileBuffer::tGetEntry<int32_t>(int32_t address)
+{
+    return integerEntry<int32_t>(pFindEntry(address));
+}
 
 template <>
 float SimfileBuffer::tGetEntry<float>(int32_t address)

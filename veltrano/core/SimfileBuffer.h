@@ -54,3 +54,16 @@ private:
     // a walk from the first pair would.
     static std::unordered_map<int32_t, std::size_t> s_firstRowOfAddress;
 };
+
+template <>
+float SimfileBuffer::tGetEntry<float>(int32_t address);
+template <>
+uint8_t SimfileBuffer::tGetEntry<uint8_t>(int32_t address);
+template <>
+uint16_t SimfileBuffer::tGetEntry<uint16_t>(int32_t address);
+template <>
+uint32_t SimfileBuffer::tGetEntry<uint32_t>(int32_t address);
+template <>
+int16_t SimfileBuffer::tGetEntry<int16_t>(int32_t address);
+template <>
+int32_t SimfileBuffer::tGetEntry<int32_t>(int32_t address);
