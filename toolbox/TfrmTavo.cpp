@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLinearGradient>
@@ -18,9 +19,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 
+#include <algorithm>
 #include <exception>
+#include <iterator>
 
 namespace {
 
@@ -30,9 +34,7 @@ constexpr int ShutIntervalMs = 1000;
 
 QFont windowFont()
 {
-    QFont font;
-    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
-                      QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")});
+    QFont font(QStringLiteral("Tahoma"));
     font.setPointSize(8);
     return font;
 }
@@ -140,6 +142,7 @@ void TfrmTavo::buildControls()
     label(StaticText5, "StaticText5", UploadPackage, {208, 162, 149, 17});
     label(StaticText6, "StaticText6", DownloadCreateFile, {208, 183, 134, 17});
     rdbCAnalysis->setChecked(true);
+    fitFont();
 
     btnGO = new QPushButton(Go, this);
     btnGO->setObjectName(QStringLiteral("btnGO"));
@@ -157,6 +160,49 @@ void TfrmTavo::buildControls()
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
     }
+}
+
+// The places are measured for Tahoma 8 pt. Where the system has no Tahoma
+// its stand-in usually runs wider and would push the notes into the
+// choices beside them, so the stand-in is narrowed until every text fits.
+void TfrmTavo::fitFont()
+{
+    if (QFontInfo(font()).exactMatch())
+        return;
+    const int indicator = style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, rdbSAnalysis)
+                          + style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, rdbSAnalysis);
+    constexpr int gap = 4;
+    struct Text {
+        QWidget* widget;
+        QString text;
+        int room;
+    };
+    const Text texts[] = {
+        {rdbSAnalysis, rdbSAnalysis->text(), StaticText1->x() - rdbSAnalysis->x() - indicator - gap},
+        {rdbCAnalysis, rdbCAnalysis->text(), StaticText2->x() - rdbCAnalysis->x() - indicator - gap},
+        {rdbLoadData, rdbLoadData->text(), rdbLoadData->width() - indicator},
+        {rdbUploadServicePackage, rdbUploadServicePackage->text(), rdbUploadServicePackage->width() - indicator},
+        {StaticText1, StaticText1->text(), StaticText1->width()},
+        {StaticText2, StaticText2->text(), StaticText2->width()},
+        {StaticText3, StaticText3->text(), StaticText3->width()},
+        {StaticText4, StaticText4->text(), StaticText4->width()},
+        {StaticText5, StaticText5->text(), StaticText5->width()},
+        {StaticText6, StaticText6->text(), StaticText6->width()},
+    };
+    QFont narrowed = font();
+    for (int stretch = 100; stretch >= 70; stretch -= 2) {
+        narrowed.setStretch(stretch);
+        const QFontMetrics metrics(narrowed);
+        const bool fits = std::all_of(std::begin(texts), std::end(texts), [&](const Text& t) {
+            return metrics.horizontalAdvance(t.text) <= t.room;
+        });
+        if (fits)
+            break;
+    }
+    setFont(narrowed);
+    QFont bold = narrowed;
+    bold.setBold(true);
+    RadioGroup1->setFont(bold);
 }
 
 bool TfrmTavo::CheckInstallation()

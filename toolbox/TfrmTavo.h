@@ -45,6 +45,7 @@ public slots:
 private:
     bool CheckInstallation();
     void buildControls();
+    void fitFont();
     void showError(const QString& text);
 
     QString m_launcherFolder;
