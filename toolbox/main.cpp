@@ -13,6 +13,7 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(toolbox::texts::ApplicationTitle);
+    QApplication::setApplicationVersion(QStringLiteral("1.0.0.0"));
     try {
         TfrmTavo frmTavo(QCoreApplication::applicationDirPath());
         if (frmTavo.Terminated())

@@ -71,8 +71,8 @@ private slots:
     void goStartsTheChosenProgram_data();
     void goStartsTheChosenProgram();
     void launcherEndsAfterGo();
-    void copyThatCannotBeMadeStartsNothing_data();
-    void copyThatCannotBeMadeStartsNothing();
+    void failedCopyOrStartIsReported_data();
+    void failedCopyOrStartIsReported();
     void unsafeTempFolderIsReported();
 
 private:
@@ -235,16 +235,17 @@ void TfrmTavoTest::launcherEndsAfterGo()
              (QStringList{"record", suite->path() + QLatin1Char('/'), QString::fromLatin1(VersionText)}));
 }
 
-void TfrmTavoTest::copyThatCannotBeMadeStartsNothing_data()
+void TfrmTavoTest::failedCopyOrStartIsReported_data()
 {
-    QTest::addColumn<QString>("occupant");  // what lies under the copy's name
+    QTest::addColumn<QString>("occupant");  // what lies under the copy's name, or what is wrong with the program
     QTest::addColumn<QString>("reason");
     QTest::newRow("link to a program") << "link" << "is a link";
     QTest::newRow("folder") << "folder" << "not a regular file";
     QTest::newRow("program not built") << "no source" << "source.002";
+    QTest::newRow("program that cannot run") << "not a program" << "cannot start";
 }
 
-void TfrmTavoTest::copyThatCannotBeMadeStartsNothing()
+void TfrmTavoTest::failedCopyOrStartIsReported()
 {
     QFETCH(QString, occupant);
     QFETCH(QString, reason);
@@ -255,8 +256,10 @@ void TfrmTavoTest::copyThatCannotBeMadeStartsNothing()
         QVERIFY(QFile::link(elsewhere, copied));
     } else if (occupant == QLatin1String("folder")) {
         QVERIFY(QDir(temp->path()).mkdir(QStringLiteral("source002.exe")));
-    } else {
+    } else if (occupant == QLatin1String("no source")) {
         QVERIFY(QFile::remove(suite->filePath(QStringLiteral("source.002"))));
+    } else {
+        QVERIFY(writeFile(suite->filePath(QStringLiteral("source.002")), QByteArray("\x7f\x01\x02 no program")));
     }
 
     auto w = makeWindow();
