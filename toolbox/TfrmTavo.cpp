@@ -173,21 +173,20 @@ void TfrmTavo::fitFont()
                           + style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, rdbSAnalysis);
     constexpr int gap = 4;
     struct Text {
-        QWidget* widget;
         QString text;
-        int room;
+        int room;  // pixels the text may take
     };
     const Text texts[] = {
-        {rdbSAnalysis, rdbSAnalysis->text(), StaticText1->x() - rdbSAnalysis->x() - indicator - gap},
-        {rdbCAnalysis, rdbCAnalysis->text(), StaticText2->x() - rdbCAnalysis->x() - indicator - gap},
-        {rdbLoadData, rdbLoadData->text(), rdbLoadData->width() - indicator},
-        {rdbUploadServicePackage, rdbUploadServicePackage->text(), rdbUploadServicePackage->width() - indicator},
-        {StaticText1, StaticText1->text(), StaticText1->width()},
-        {StaticText2, StaticText2->text(), StaticText2->width()},
-        {StaticText3, StaticText3->text(), StaticText3->width()},
-        {StaticText4, StaticText4->text(), StaticText4->width()},
-        {StaticText5, StaticText5->text(), StaticText5->width()},
-        {StaticText6, StaticText6->text(), StaticText6->width()},
+        {rdbSAnalysis->text(), StaticText1->x() - rdbSAnalysis->x() - indicator - gap},
+        {rdbCAnalysis->text(), StaticText2->x() - rdbCAnalysis->x() - indicator - gap},
+        {rdbLoadData->text(), rdbLoadData->width() - indicator},
+        {rdbUploadServicePackage->text(), rdbUploadServicePackage->width() - indicator},
+        {StaticText1->text(), StaticText1->width()},
+        {StaticText2->text(), StaticText2->width()},
+        {StaticText3->text(), StaticText3->width()},
+        {StaticText4->text(), StaticText4->width()},
+        {StaticText5->text(), StaticText5->width()},
+        {StaticText6->text(), StaticText6->width()},
     };
     QFont narrowed = font();
     for (int stretch = 100; stretch >= 70; stretch -= 2) {
