@@ -175,12 +175,16 @@ TEST_F(SimfileBufferTest, RowsAreKeptAsTextPairsInResultOrder)
 TEST_F(SimfileBufferTest, FirstRowOfAnAddressWinsAndOtherAddressesAreSkipped)
 {
     // A row whose address is not a number neither ends nor disturbs a look-up.
+    // An address is read like a leading integer: "5abc" is address 5.
     writeMachineDatabase(path(), MachineRows{{"abc", "1"}, {"", "2"}, {"10", "first"}, {"10", "second"},
-                                             {"99999999999", "3"}, {" 11", "spaced"}});
+                                             {"99999999999", "3"}, {" 11", "spaced"}, {"5abc", "five"},
+                                             {"5", "later five"}, {"-3", "negative"}});
     ASSERT_TRUE(SimfileBuffer::bInitDatabase(path(), kAllRows, 2));
-    EXPECT_EQ(SimfileBuffer::sSimfile.size(), 6u);
+    EXPECT_EQ(SimfileBuffer::sSimfile.size(), 9u);
     EXPECT_EQ(SimfileBuffer::sGetTextEntry(10), "first");
     EXPECT_EQ(SimfileBuffer::sGetTextEntry(11), "spaced");
+    EXPECT_EQ(SimfileBuffer::sGetTextEntry(5), "five");
+    EXPECT_EQ(SimfileBuffer::sGetTextEntry(-3), "negative");
     EXPECT_EQ(SimfileBuffer::tGetEntry<int32_t>(12), 0);
 }
 
