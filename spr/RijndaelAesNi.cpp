@@ -45,26 +45,51 @@ inline __m128i Decrypt1(const Keys& ds, __m128i b)
     return _mm_aesdeclast_si128(b, ds.k[0]);
 }
 
+// Eight blocks side by side keep the AES unit busy; the round count is a
+// template argument so that the rounds unroll and the blocks stay in
+// registers.
+template <unsigned N>
 inline void Encrypt8(const Keys& ks, __m128i* b)
 {
-    for (int i = 0; i < kLanes; ++i)
-        b[i] = _mm_xor_si128(b[i], ks.k[0]);
-    for (unsigned r = 1; r < ks.n; ++r)
-        for (int i = 0; i < kLanes; ++i)
-            b[i] = _mm_aesenc_si128(b[i], ks.k[r]);
-    for (int i = 0; i < kLanes; ++i)
-        b[i] = _mm_aesenclast_si128(b[i], ks.k[ks.n]);
+    __m128i x0 = _mm_xor_si128(b[0], ks.k[0]), x1 = _mm_xor_si128(b[1], ks.k[0]);
+    __m128i x2 = _mm_xor_si128(b[2], ks.k[0]), x3 = _mm_xor_si128(b[3], ks.k[0]);
+    __m128i x4 = _mm_xor_si128(b[4], ks.k[0]), x5 = _mm_xor_si128(b[5], ks.k[0]);
+    __m128i x6 = _mm_xor_si128(b[6], ks.k[0]), x7 = _mm_xor_si128(b[7], ks.k[0]);
+#pragma GCC unroll 16
+    for (unsigned r = 1; r < N; ++r) {
+        const __m128i k = ks.k[r];
+        x0 = _mm_aesenc_si128(x0, k); x1 = _mm_aesenc_si128(x1, k);
+        x2 = _mm_aesenc_si128(x2, k); x3 = _mm_aesenc_si128(x3, k);
+        x4 = _mm_aesenc_si128(x4, k); x5 = _mm_aesenc_si128(x5, k);
+        x6 = _mm_aesenc_si128(x6, k); x7 = _mm_aesenc_si128(x7, k);
+    }
+    const __m128i k = ks.k[N];
+    b[0] = _mm_aesenclast_si128(x0, k); b[1] = _mm_aesenclast_si128(x1, k);
+    b[2] = _mm_aesenclast_si128(x2, k); b[3] = _mm_aesenclast_si128(x3, k);
+    b[4] = _mm_aesenclast_si128(x4, k); b[5] = _mm_aesenclast_si128(x5, k);
+    b[6] = _mm_aesenclast_si128(x6, k); b[7] = _mm_aesenclast_si128(x7, k);
 }
 
+template <unsigned N>
 inline void Decrypt8(const Keys& ds, __m128i* b)
 {
-    for (int i = 0; i < kLanes; ++i)
-        b[i] = _mm_xor_si128(b[i], ds.k[ds.n]);
-    for (unsigned r = ds.n - 1; r >= 1; --r)
-        for (int i = 0; i < kLanes; ++i)
-            b[i] = _mm_aesdec_si128(b[i], ds.k[r]);
-    for (int i = 0; i < kLanes; ++i)
-        b[i] = _mm_aesdeclast_si128(b[i], ds.k[0]);
+    __m128i x0 = _mm_xor_si128(b[0], ds.k[N]), x1 = _mm_xor_si128(b[1], ds.k[N]);
+    __m128i x2 = _mm_xor_si128(b[2], ds.k[N]), x3 = _mm_xor_si128(b[3], ds.k[N]);
+    __m128i x4 = _mm_xor_si128(b[4], ds.k[N]), x5 = _mm_xor_si128(b[5], ds.k[N]);
+    __m128i x6 = _mm_xor_si128(b[6], ds.k[N]), x7 = _mm_xor_si128(b[7], ds.k[N]);
+#pragma GCC unroll 16
+    for (unsigned r = N - 1; r >= 1; --r) {
+        const __m128i k = ds.k[r];
+        x0 = _mm_aesdec_si128(x0, k); x1 = _mm_aesdec_si128(x1, k);
+        x2 = _mm_aesdec_si128(x2, k); x3 = _mm_aesdec_si128(x3, k);
+        x4 = _mm_aesdec_si128(x4, k); x5 = _mm_aesdec_si128(x5, k);
+        x6 = _mm_aesdec_si128(x6, k); x7 = _mm_aesdec_si128(x7, k);
+    }
+    const __m128i k = ds.k[0];
+    b[0] = _mm_aesdeclast_si128(x0, k); b[1] = _mm_aesdeclast_si128(x1, k);
+    b[2] = _mm_aesdeclast_si128(x2, k); b[3] = _mm_aesdeclast_si128(x3, k);
+    b[4] = _mm_aesdeclast_si128(x4, k); b[5] = _mm_aesdeclast_si128(x5, k);
+    b[6] = _mm_aesdeclast_si128(x6, k); b[7] = _mm_aesdeclast_si128(x7, k);
 }
 
 // Reverses the 16 bytes: the big-endian counter becomes a little-endian
@@ -102,9 +127,9 @@ void DecryptBlock(RoundKeys drk, unsigned rounds, const uint8_t* in, uint8_t* ou
     Store(out, Decrypt1(ds, Load(in)));
 }
 
-void CtrBlocks(RoundKeys rk, unsigned rounds, uint8_t* cv, const uint8_t* in, uint8_t* out, size_t blocks)
+template <unsigned N>
+void CtrLoop(const Keys& ks, uint8_t* cv, const uint8_t* in, uint8_t* out, size_t blocks)
 {
-    const Keys ks(rk, rounds);
     __m128i ctr = Reverse(Load(cv));
     while (blocks >= kLanes) {
         __m128i b[kLanes];
@@ -120,7 +145,7 @@ void CtrBlocks(RoundKeys rk, unsigned rounds, uint8_t* cv, const uint8_t* in, ui
                 ctr = Increment(ctr);
             }
         }
-        Encrypt8(ks, b);
+        Encrypt8<N>(ks, b);
         for (int i = 0; i < kLanes; ++i)
             Store(out + 16 * i, _mm_xor_si128(b[i], Load(in + 16 * i)));
         in += 16 * kLanes;
@@ -146,9 +171,9 @@ void CbcEncryptBlocks(RoundKeys rk, unsigned rounds, uint8_t* cv, const uint8_t*
     Store(cv, c);
 }
 
-void CbcDecryptBlocks(RoundKeys drk, unsigned rounds, uint8_t* cv, const uint8_t* in, uint8_t* out, size_t blocks)
+template <unsigned N>
+void CbcDecryptLoop(const Keys& ds, uint8_t* cv, const uint8_t* in, uint8_t* out, size_t blocks)
 {
-    const Keys ds(drk, rounds);
     __m128i prev = Load(cv);
     while (blocks >= kLanes) {
         __m128i c[kLanes], b[kLanes];
@@ -156,7 +181,7 @@ void CbcDecryptBlocks(RoundKeys drk, unsigned rounds, uint8_t* cv, const uint8_t
         // data may be decrypted in place.
         for (int i = 0; i < kLanes; ++i)
             b[i] = c[i] = Load(in + 16 * i);
-        Decrypt8(ds, b);
+        Decrypt8<N>(ds, b);
         Store(out, _mm_xor_si128(b[0], prev));
         for (int i = 1; i < kLanes; ++i)
             Store(out + 16 * i, _mm_xor_si128(b[i], c[i - 1]));
@@ -171,6 +196,26 @@ void CbcDecryptBlocks(RoundKeys drk, unsigned rounds, uint8_t* cv, const uint8_t
         prev = c;
     }
     Store(cv, prev);
+}
+
+void CtrBlocks(RoundKeys rk, unsigned rounds, uint8_t* cv, const uint8_t* in, uint8_t* out, size_t blocks)
+{
+    const Keys ks(rk, rounds);
+    switch (rounds) {
+    case 10: return CtrLoop<10>(ks, cv, in, out, blocks);
+    case 12: return CtrLoop<12>(ks, cv, in, out, blocks);
+    default: return CtrLoop<14>(ks, cv, in, out, blocks);
+    }
+}
+
+void CbcDecryptBlocks(RoundKeys drk, unsigned rounds, uint8_t* cv, const uint8_t* in, uint8_t* out, size_t blocks)
+{
+    const Keys ds(drk, rounds);
+    switch (rounds) {
+    case 10: return CbcDecryptLoop<10>(ds, cv, in, out, blocks);
+    case 12: return CbcDecryptLoop<12>(ds, cv, in, out, blocks);
+    default: return CbcDecryptLoop<14>(ds, cv, in, out, blocks);
+    }
 }
 
 }  // namespace aesni
