@@ -1,0 +1,151 @@
+#include "platform/Dialogs.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace tavo {
+namespace {
+
+DialogSeam* g_seam = nullptr;
+
+QMessageBox::Icon toQt(MsgIcon icon)
+{
+    switch (icon) {
+    case MsgIcon::Information: return QMessageBox::Information;
+    case MsgIcon::Warning: return QMessageBox::Warning;
+    case MsgIcon::Error: return QMessageBox::Critical;
+    case MsgIcon::Question: return QMessageBox::Question;
+    case MsgIcon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+// "Text (*.csv);;All (*)" with a 1-based index in and out.
+QString filterAt(const QString& filter, int index)
+{
+    const QStringList parts = filter.split(QStringLiteral(";;"));
+    return (index >= 1 && index <= parts.size()) ? parts[index - 1] : QString();
+}
+
+int indexOf(const QString& filter, const QString& selected)
+{
+    const int i = static_cast<int>(filter.split(QStringLiteral(";;")).indexOf(selected));
+    return i < 0 ? 1 : i + 1;
+}
+
+}  // namespace
+
+DialogSeam& Dialogs()
+{
+    static QtDialogs real;
+    return g_seam ? *g_seam : real;
+}
+
+void SetDialogs(DialogSeam* seam) { g_seam = seam; }
+
+void DialogSeam::Info(QWidget* parent, const QString& caption, const QString& text)
+{
+    Message(parent, caption, text, MsgIcon::Information, {QStringLiteral("OK")});
+}
+
+void DialogSeam::Warning(QWidget* parent, const QString& caption, const QString& text)
+{
+    Message(parent, caption, text, MsgIcon::Warning, {QStringLiteral("OK")});
+}
+
+void DialogSeam::Error(QWidget* parent, const QString& caption, const QString& text)
+{
+    Message(parent, caption, text, MsgIcon::Error, {QStringLiteral("OK")});
+}
+
+bool DialogSeam::AskYesNo(QWidget* parent, const QString& caption, const QString& text,
+                          const QString& yes, const QString& no)
+{
+    return Message(parent, caption, text, MsgIcon::Question, {yes, no}) == 0;
+}
+
+int QtDialogs::Message(QWidget* parent, const QString& caption, const QString& text, MsgIcon icon,
+                       const QStringList& buttons)
+{
+    QMessageBox box(toQt(icon), caption, text, QMessageBox::NoButton, parent);
+    std::vector<QAbstractButton*> made;
+    for (int i = 0; i < buttons.size(); ++i)
+        made.push_back(box.addButton(buttons[i], i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole));
+    if (made.empty())
+        made.push_back(box.addButton(QMessageBox::Ok));
+    box.exec();
+    for (size_t i = 0; i < made.size(); ++i)
+        if (box.clickedButton() == made[i])
+            return static_cast<int>(i);
+    return -1;
+}
+
+QString QtDialogs::OpenFileName(QWidget* parent, const QString& caption, const QString& dir,
+                                const QString& filter, int* filterIndex)
+{
+    QString selected = filterIndex ? filterAt(filter, *filterIndex) : QString();
+    const QString name = QFileDialog::getOpenFileName(parent, caption, dir, filter, &selected);
+    if (filterIndex && !name.isEmpty())
+        *filterIndex = indexOf(filter, selected);
+    return name;
+}
+
+QString QtDialogs::SaveFileName(QWidget* parent, const QString& caption, const QString& fileName,
+                                const QString& filter, int* filterIndex)
+{
+    QString selected = filterIndex ? filterAt(filter, *filterIndex) : QString();
+    const QString name = QFileDialog::getSaveFileName(parent, caption, fileName, filter, &selected);
+    if (filterIndex && !name.isEmpty())
+        *filterIndex = indexOf(filter, selected);
+    return name;
+}
+
+QString QtDialogs::FolderName(QWidget* parent, const QString& caption, const QString& dir)
+{
+    return QFileDialog::getExistingDirectory(parent, caption, dir);
+}
+
+int ScriptedDialogs::Message(QWidget*, const QString& caption, const QString& text, MsgIcon icon,
+                             const QStringList& buttons)
+{
+    asked.push_back({QStringLiteral("message"), caption, text, buttons, icon});
+    if (m_buttons.empty())
+        return 0;
+    const int answer = m_buttons.front();
+    m_buttons.pop_front();
+    return answer;
+}
+
+QString ScriptedDialogs::nextFile(int* filterIndex)
+{
+    if (m_files.empty())
+        return {};
+    const FileAnswer a = m_files.front();
+    m_files.pop_front();
+    if (filterIndex && !a.path.isEmpty())
+        *filterIndex = a.filterIndex;
+    return a.path;
+}
+
+QString ScriptedDialogs::OpenFileName(QWidget*, const QString& caption, const QString& dir, const QString&,
+                                      int* filterIndex)
+{
+    asked.push_back({QStringLiteral("open"), caption, dir, {}, MsgIcon::None});
+    return nextFile(filterIndex);
+}
+
+QString ScriptedDialogs::SaveFileName(QWidget*, const QString& caption, const QString& fileName,
+                                      const QString&, int* filterIndex)
+{
+    asked.push_back({QStringLiteral("save"), caption, fileName, {}, MsgIcon::None});
+    return nextFile(filterIndex);
+}
+
+QString ScriptedDialogs::FolderName(QWidget*, const QString& caption, const QString& dir)
+{
+    asked.push_back({QStringLiteral("folder"), caption, dir, {}, MsgIcon::None});
+    return nextFile(nullptr);
+}
+
+}  // namespace tavo

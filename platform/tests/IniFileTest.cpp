@@ -1,0 +1,145 @@
+#include "platform/IniFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using tavo::IniFile;
+
+namespace {
+
+QString writeFile(const QTemporaryDir& dir, const QByteArray& bytes)
+{
+    const QString path = dir.filePath(QStringLiteral("t.ini"));
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    return path;
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+const QByteArray kSample =
+    "[Communication Parameters]\r\n"
+    "Port=3\r\n"
+    "Baud = 2 \r\n"
+    "Name=COM 1\r\n"
+    "Bad=12x\r\n"
+    "Hex=$1F\r\n"
+    "Empty=\r\n"
+    "\r\n"
+    "; comment\r\n"
+    "[Other]\r\n"
+    "port=7\r\n"
+    "Deg=\xB0" "C\r\n";
+
+}  // namespace
+
+TEST(IniFile, ReadsWithProfileRules)
+{
+    QTemporaryDir dir;
+    const IniFile ini(writeFile(dir, kSample));
+    const QString comm = QStringLiteral("Communication Parameters");
+    struct Case { QString section, key; int def; int expected; } cases[] = {
+        {comm, "Port", 0, 3},
+        {"communication parameters", "PORT", 0, 3},  // names without regard to case
+        {comm, "Baud", 0, 2},                        // blanks around key and value
+        {comm, "Bad", -1, -1},                       // not a number: the default
+        {comm, "Hex", 0, 31},
+        {comm, "Empty", 5, 5},
+        {comm, "Missing", 9, 9},
+        {"Other", "Port", 0, 7},
+        {"Nowhere", "Port", 4, 4},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ini.ReadInteger(c.section, c.key, c.def), c.expected) << c.section.toStdString() << "/" << c.key.toStdString();
+    EXPECT_EQ(ini.ReadString(comm, "Name", ""), "COM 1");
+    EXPECT_EQ(ini.ReadString("Other", "Deg", ""), QString::fromUtf8("°C"));  // Windows-1252
+    EXPECT_EQ(ini.ReadString(comm, "Missing", "dflt"), "dflt");
+    EXPECT_TRUE(ini.ReadBool("Other", "port", false));
+    EXPECT_FALSE(ini.ReadBool(comm, "Missing", false));
+    EXPECT_EQ(ini.ReadSections(), (QStringList{"Communication Parameters", "Other"}));
+    EXPECT_EQ(ini.ReadSection(comm), (QStringList{"Port", "Baud", "Name", "Bad", "Hex", "Empty"}));
+}
+
+TEST(IniFile, MissingOrUnreadableFileReadsEmpty)
+{
+    QTemporaryDir dir;
+    const IniFile missing(dir.filePath("none.ini"));
+    EXPECT_EQ(missing.ReadInteger("A", "B", 42), 42);
+    EXPECT_TRUE(missing.ReadSections().isEmpty());
+    const IniFile folder(dir.path());  // a folder is not readable as a file
+    EXPECT_EQ(folder.ReadString("A", "B", "x"), "x");
+}
+
+TEST(IniFile, WritesKeepTheRestOfTheFile)
+{
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, kSample);
+    IniFile ini(path);
+    ASSERT_TRUE(ini.WriteInteger("communication PARAMETERS", "baud", 5));  // existing key, other case
+    ASSERT_TRUE(ini.WriteString("Other", "New", "Wert"));
+    ASSERT_TRUE(ini.WriteString("Fresh Section", "K", QString(QChar(0xB0))));
+    const QByteArray bytes = readFile(path);
+    EXPECT_EQ(bytes,
+              "[Communication Parameters]\r\nPort=3\r\nBaud=5\r\nName=COM 1\r\nBad=12x\r\nHex=$1F\r\nEmpty=\r\n"
+              "\r\n[Other]\r\nport=7\r\nDeg=\xB0" "C\r\nNew=Wert\r\n"
+              "\r\n[Fresh Section]\r\nK=\xB0\r\n");
+    const IniFile again(path);
+    EXPECT_EQ(again.ReadInteger("Communication Parameters", "Baud", 0), 5);
+    EXPECT_EQ(again.ReadString("Other", "New", ""), "Wert");
+}
+
+TEST(IniFile, EraseAndDelete)
+{
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, kSample);
+    IniFile ini(path);
+    ASSERT_TRUE(ini.DeleteKey("Other", "PORT"));
+    ASSERT_TRUE(ini.EraseSection("communication parameters"));
+    EXPECT_EQ(readFile(path), "[Other]\r\nDeg=\xB0" "C\r\n");
+    EXPECT_FALSE(ini.ValueExists("Other", "port"));
+    EXPECT_TRUE(ini.SectionExists("OTHER"));
+}
+
+TEST(IniFile, FailedWriteReportsTheReason)
+{
+    QTemporaryDir dir;
+    const QString sub = dir.filePath("ro");
+    QDir().mkdir(sub);
+    ::chmod(QFile::encodeName(sub).constData(), 0500);
+    IniFile ini(sub + "/x.ini");
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root may write anywhere";
+    EXPECT_FALSE(ini.WriteInteger("A", "B", 1));
+    EXPECT_FALSE(ini.LastError().isEmpty());
+    ::chmod(QFile::encodeName(sub).constData(), 0700);
+}
+
+TEST(IniFile, WriteIntoMissingFolderFails)
+{
+    QTemporaryDir dir;
+    IniFile ini(dir.filePath("no/such/folder/x.ini"));
+    EXPECT_FALSE(ini.WriteInteger("A", "B", 1));
+    EXPECT_FALSE(ini.LastError().isEmpty());
+}
+
+TEST(IniFile, DeferredWritesSaveOnFlush)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("d.ini");
+    IniFile ini(path);
+    ini.SetDeferred(true);
+    ini.WriteInteger("S", "A", 1);
+    ini.WriteInteger("S", "B", 2);
+    EXPECT_FALSE(QFile::exists(path));
+    ASSERT_TRUE(ini.Flush());
+    EXPECT_EQ(readFile(path), "[S]\r\nA=1\r\nB=2\r\n");
+}
