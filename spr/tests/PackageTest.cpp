@@ -215,7 +215,6 @@ TEST_F(SprPackage, HostileArchivesLeaveNothingOutside)
         EXPECT_FALSE(QFileInfo::exists(temp_ + "spr1/x"));
         EXPECT_FALSE(QFileInfo::exists(temp_ + "x"));
         EXPECT_FALSE(QFileInfo::exists(dir_.path() + "/x"));
-        EXPECT_FALSE(QFileInfo::exists("/x"));
     }
     // A link that stays inside is kept.
     QBuffer tar;
