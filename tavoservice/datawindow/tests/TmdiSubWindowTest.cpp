@@ -154,6 +154,17 @@ private slots:
         QCOMPARE(w->TimeWindowSpan, 1800 * tavo::kOneSecond);
     }
 
+    void constructionWithTheShippedLibrary()
+    {
+#ifdef SUITE_DIR
+        TmdiSubWindow* w = makeWindow(1, QStringLiteral(SUITE_DIR));
+        for (int i = 0; i < 8; ++i)
+            QVERIFY(w->VeltranoEntry(i));
+#else
+        QSKIP("libVeltrano is not built here");
+#endif
+    }
+
     void seriesFromTheDefinitions()
     {
         TmdiSubWindow* w = makeWindow(1);
