@@ -245,8 +245,8 @@ void TfrmMainWindow::BuildToolBar()
     btnFileSave = button("btnFileSave", s->standardIcon(QStyle::SP_DialogSaveButton));
     tlbMain->addSeparator();
     btnCut = button("btnCut", glyphIcon(QStringLiteral("✂"), QColor(120, 120, 120)));
-    btnCopy = button("btnCopy", glyphIcon(QStringLiteral("⧉"), QColor(120, 120, 120)));
-    btnPaste = button("btnPaste", glyphIcon(QStringLiteral("P"), QColor(120, 120, 120)));
+    btnCopy = button("btnCopy", glyphIcon(QStringLiteral("C"), QColor(120, 120, 120)));
+    btnPaste = button("btnPaste", glyphIcon(QStringLiteral("V"), QColor(120, 120, 120)));
     tlbMain->addSeparator();
     btnCascade = button("btnCascade", glyphIcon(QStringLiteral("▚"), QColor(70, 110, 170)));
     btnTileHorizontal = button("btnTileHorizontal", glyphIcon(QStringLiteral("☰"), QColor(70, 110, 170)));

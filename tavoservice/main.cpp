@@ -10,6 +10,7 @@
 #include "platform/Dialogs.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <exception>
 #include <memory>
 
@@ -26,6 +27,9 @@ int main(int argc, char* argv[])
         frmTitleLight = new TfrmTitleLight(main.get());
         frmTitleLight->setWindowFlag(Qt::Window);
         frmLicense = new TfrmLicense(main.get());
+        // Maximised also where no window manager honours the request.
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            main->setGeometry(screen->availableGeometry());
         main->showMaximized();
         QMetaObject::invokeMethod(main.get(), &TfrmMainWindow::FormShow, Qt::QueuedConnection);
         QApplication::exec();
