@@ -7,6 +7,8 @@
 #include "TfrmLicense.h"
 #include "TfrmTitleLight.h"
 
+#include "spr/Spr.h"
+
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Language.h"
@@ -115,9 +117,9 @@ TfrmMainWindow::TfrmMainWindow(const QStringList& arguments, QWidget* parent)
     cmdSeriesShowRight->setEnabled(false);
     pnlBigPanel->hide();
 
-    // initSPRSupport(m_launcherFolder) is called here once spr/ provides it:
-    // it copies libVeltrano.so beside the running copy and throws with its
-    // reason when it cannot.
+    // Copies libVeltrano.so beside the running copy; throws Spr::SprError
+    // with its reason when the temporary folder cannot be used.
+    Spr::initSPRSupport(m_launcherFolder);
 
     m_installation.Load(m_launcherFolder);
 }

@@ -7,6 +7,8 @@
 #include "TfrmTitleLight.h"
 #include "TfrmWait.h"
 
+#include "spr/Spr.h"
+
 #include "platform/Dialogs.h"
 
 #include <QApplication>
@@ -33,6 +35,8 @@ int main(int argc, char* argv[])
         main->showMaximized();
         QMetaObject::invokeMethod(main.get(), &TfrmMainWindow::FormShow, Qt::QueuedConnection);
         QApplication::exec();
+    } catch (const Spr::SprError& e) {
+        tavo::Dialogs().Error(nullptr, QStringLiteral("TavoService"), e.message());
     } catch (const std::exception& e) {
         tavo::Dialogs().Error(nullptr, QStringLiteral("TavoService"), QString::fromLocal8Bit(e.what()));
     } catch (...) {

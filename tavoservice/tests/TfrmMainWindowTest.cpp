@@ -10,6 +10,7 @@
 #include "tavoservice/TitleInterface.h"
 
 #include "platform/Dialogs.h"
+#include "spr/Spr.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -131,6 +132,21 @@ private slots:
         QCOMPARE(bare.windowTitle(), QStringLiteral(" complex analysis"));
         QCOMPARE(main->VersionBuffer(), QStringLiteral("V106.12.11.0"));
         QCOMPARE(main->LauncherFolder(), launcherFolder());
+    }
+
+    void unusableTemporaryFolderStopsStartUp()
+    {
+        QTemporaryDir shared;
+        QFile::setPermissions(shared.path(), QFileDevice::Permissions(0x7777));
+        qputenv("TAVO_TEMP", shared.path().toLocal8Bit());
+        bool thrown = false;
+        try {
+            TfrmMainWindow main(QStringList{QStringLiteral("p"), QStringLiteral("record"), launcherFolder()});
+        } catch (const Spr::SprError& e) {
+            thrown = !e.message().isEmpty();
+        }
+        qputenv("TAVO_TEMP", m_temp.path().toLocal8Bit());
+        QVERIFY(thrown);
     }
 
     void missingOrMalformedSeriesDocumentIsReported_data()
