@@ -312,6 +312,23 @@ private slots:
         QCOMPARE(main->DataWindowCount(), 2);
     }
 
+    void failedWindowConstructionLeavesNoWindow()
+    {
+        tavo::ScriptedDialogs dialogs;
+        auto main = makeMain();
+        main->show();
+        main->SetDataWindowFactory([](TfrmMainWindow&, int) -> DataWindowInterface* {
+            throw std::runtime_error("library missing");
+        });
+        main->mnuDatenaufzeichnungClick();
+        QCOMPARE(main->DataWindowCount(), 0);
+        QVERIFY(!main->IsWindowOpen(1));
+        QVERIFY(!main->CoverPanel()->isVisible());
+        QVERIFY(main->mnuDatenaufzeichnung->isEnabled());
+        QVERIFY(main->mnuOpenFile->isEnabled());
+        QVERIFY(!main->mnuFileSaveItem->isEnabled());
+    }
+
     void dataWindowCloseAnsweredNoStays()
     {
         tavo::ScriptedDialogs dialogs;
