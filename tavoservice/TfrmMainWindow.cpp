@@ -735,10 +735,16 @@ void TfrmMainWindow::ForwardToFocus(const char* member)
         QMetaObject::invokeMethod(focus, member);
 }
 
+QPrinter* TfrmMainWindow::GetPrinter()
+{
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>();
+    return m_printer.get();
+}
+
 void TfrmMainWindow::PrinterSetup()
 {
-    static QPrinter printer;
-    QPageSetupDialog dialog(&printer, this);
+    QPageSetupDialog dialog(GetPrinter(), this);
     dialog.exec();
 }
 

@@ -12,11 +12,13 @@
 #include <QPointer>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
+class QPrinter;
 class QToolBar;
 
 namespace tavoservice {
@@ -76,6 +78,9 @@ public:
 
     void SetDataWindowFactory(DataWindowFactory factory) { m_factory = std::move(factory); }
     void SetFileOpener(FileOpener opener) { m_fileOpener = std::move(opener); }
+
+    // The printer that printing and the printer set-up share, made on first use.
+    QPrinter* GetPrinter();
 
     TitleInterface* Title() const { return m_title; }
     QWidget* CoverPanel() const { return pnlBigPanel; }
@@ -196,6 +201,7 @@ private:
     FileOpener m_fileOpener;
     QMdiArea* m_mdiArea = nullptr;
     QWidget* pnlBigPanel = nullptr;
+    std::unique_ptr<QPrinter> m_printer;
     TitleInterface* m_title = nullptr;
     bool m_formShowDone = false;
     bool m_opening = false;  // a data window is being built
