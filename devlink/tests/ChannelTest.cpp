@@ -73,7 +73,7 @@ class ServiceLink : public ::testing::TestWithParam<Transport> {
 protected:
     void SetUp() override
     {
-        SetTimeScale(0.1);
+        SetTimeScale(kTestTimeScale);
         g_OffGuiCalls = 0;
         const bool tcp = GetParam() == Transport::Tcp;
         ASSERT_TRUE(sim.Start(tcp ? UnitSimulatorThread::Transport::Tcp
@@ -460,7 +460,7 @@ TEST(SerialOverSocat, IdentifiesAndPolls)
     const QString socat = QStandardPaths::findExecutable("socat");
     if (socat.isEmpty())
         GTEST_SKIP() << "socat not installed";
-    SetTimeScale(0.1);
+    SetTimeScale(kTestTimeScale);
     g_OffGuiCalls = 0;
     UnitSimulatorThread sim;
     ASSERT_TRUE(sim.Start(UnitSimulatorThread::Transport::Tcp));
