@@ -200,7 +200,9 @@ TEST_P(ServiceLink, LostListMakesTheNextTickResendX)
     channel->PollRequest = 1;
     ASSERT_TRUE(WaitFor([&] { return channel->Transceiver()->State() == 3; }));
     channel->PollRequest = 1;  // the next tick sends X
-    ASSERT_TRUE(WaitFor([&] { return CountFrames(sim.Sim().FrameTexts(), 'X') == 1; }));
+    ASSERT_TRUE(WaitFor([&] {
+        return CountFrames(sim.Sim().FrameTexts(), 'X') == 1 && channel->PollRequest == 0;
+    }));
     ASSERT_TRUE(Tick());  // and the one after it Y again
     const QList<QByteArray> frames = sim.Sim().FrameTexts();
     ASSERT_GE(frames.size(), 3);
