@@ -1,0 +1,73 @@
+#include "tavolight/CLanguage.h"
+
+#include <gtest/gtest.h>
+
+using tavolight::CLanguage;
+
+namespace {
+
+constexpr int de = CLanguage::kGerman;
+constexpr int en = CLanguage::kEnglish;
+
+TEST(TavoLightLanguage, TableHoldsEveryNumberOnceInOrder)
+{
+    for (int key = 0; key < CLanguage::kTextCount; ++key)
+        ASSERT_EQ(tavolight::g_LanguageTexts[key].key, key);
+    EXPECT_EQ(CLanguage::kTextCount, 433);
+    EXPECT_FALSE(CLanguage::GetText(en, 432).isEmpty());
+    EXPECT_TRUE(CLanguage::GetText(en, 433).isEmpty());
+}
+
+struct Row {
+    int key;
+    const char* german;
+    const char* english;
+};
+
+TEST(TavoLightLanguage, Rows)
+{
+    const Row rows[] = {
+        {0, "&Datei", "&File"},
+        {4, "S&prache / &Language", "S&prache / &Language"},
+        {15, "Protokolle", "Report"},
+        {28, "&Zoom-Grenze setzen", "S&et zoom limit"},
+        {125, "Fehler", "Error"},
+        {150, "Fehler", "Error"},
+        {432, "Keine gültige Dateiendung!", "No valid file extension!"},
+        // Blanks at either end belong to the text.
+        {295, " identifiziert.", ""},
+        {294, "Das Gerät wurde als ", "The device was identified as "},
+        {127, "Kanal ", "Channel "},
+        {424, " - für RS232-Verbindung muss die Slave Adresse 1 gewählt werden",
+         " - for RS232 interface mode, slave address 1 has to be selected"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.key);
+        EXPECT_EQ(CLanguage::GetText(de, row.key), QString::fromUtf8(row.german));
+        EXPECT_EQ(CLanguage::GetText(en, row.key), QString::fromUtf8(row.english));
+    }
+}
+
+TEST(TavoLightLanguage, NumbersAndLanguagesOutsideTheTableGiveEmptyText)
+{
+    for (int key : {-1, 433, 100000})
+        EXPECT_TRUE(CLanguage::GetText(en, key).isEmpty()) << key;
+    // Language 2 is the table's empty third column.
+    for (int language : {-1, 2, 7})
+        for (int key : {0, 295, 432})
+            EXPECT_TRUE(CLanguage::GetText(language, key).isEmpty()) << language << " " << key;
+}
+
+TEST(TavoLightLanguage, CurrentLanguageServesTextSource)
+{
+    CLanguage* language = CLanguage::Instance();
+    EXPECT_EQ(language, CLanguage::Instance());
+    const tavo::TextSource& source = *language;
+
+    language->SetLanguage(de);
+    EXPECT_EQ(source.Text(127), "Kanal ");
+    language->SetLanguage(en);
+    EXPECT_EQ(source.Text(127), "Channel ");
+}
+
+}  // namespace

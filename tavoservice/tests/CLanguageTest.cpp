@@ -1,0 +1,80 @@
+#include "tavoservice/CLanguage.h"
+
+#include <gtest/gtest.h>
+
+using tavoservice::CLanguage;
+
+namespace {
+
+constexpr int de = CLanguage::kGerman;
+constexpr int en = CLanguage::kEnglish;
+
+TEST(TavoServiceLanguage, TableHoldsEveryNumberOnceInOrder)
+{
+    for (int key = 0; key < CLanguage::kTextCount; ++key)
+        ASSERT_EQ(tavoservice::g_LanguageTexts[key].key, key);
+    EXPECT_EQ(CLanguage::kTextCount, 438);
+    EXPECT_FALSE(CLanguage::GetText(en, 437).isEmpty());
+    EXPECT_TRUE(CLanguage::GetText(en, 438).isEmpty());
+}
+
+struct Row {
+    int key;
+    const char* german;
+    const char* english;
+};
+
+TEST(TavoServiceLanguage, Rows)
+{
+    const Row rows[] = {
+        {0, "&Datei", "&File"},
+        {4, "S&prache / &Language", "S&prache / &Language"},
+        {10, "Ö&ffnen", "&Open"},
+        {88, "Temperatur in [°C]", "Temperature in [°C]"},
+        {129, "In der Anwendung TavoLight wird genau ein Datenkanal unterstützt!",
+         "The TavoLight program supports one data channel!"},
+        {361, "Datendateien (*.csv,*.qlm,*.xlu)|*.csv;*.qlm;*.xlu",
+         "Data files (*.csv,*.qlm,*.xlu)|*.csv;*.qlm;*.xlu"},
+        {369, "Analogue output 1 [‰]", "Analogue output 1 [‰]"},
+        {437, "Alle einblenden", "Select all"},
+        // English only: the same text in both languages.
+        {15, "Report", "Report"},
+        {28, "S&et zoom limit", "S&et zoom limit"},
+        // Blanks at either end belong to the text.
+        {295, " identifiziert.", ""},
+        {294, "Das Gerät wurde als ", "The device was identified as "},
+        {119, " Eine neue Datenaufzeichnung wurde gestartet!", " Start of new data recording!"},
+        {127, "Channel ", "Channel "},
+        {297, "  obere Grenze: ", "  upper limit: "},
+        {304, " - eingestellte Baudrate", " - selected baud rate"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.key);
+        EXPECT_EQ(CLanguage::GetText(de, row.key), QString::fromUtf8(row.german));
+        EXPECT_EQ(CLanguage::GetText(en, row.key), QString::fromUtf8(row.english));
+    }
+}
+
+TEST(TavoServiceLanguage, NumbersAndLanguagesOutsideTheTableGiveEmptyText)
+{
+    for (int key : {-1, 438, 100000})
+        EXPECT_TRUE(CLanguage::GetText(en, key).isEmpty()) << key;
+    for (int language : {-1, 2, 7})
+        EXPECT_TRUE(CLanguage::GetText(language, 0).isEmpty()) << language;
+}
+
+TEST(TavoServiceLanguage, CurrentLanguageServesTextSource)
+{
+    CLanguage* language = CLanguage::Instance();
+    EXPECT_EQ(language, CLanguage::Instance());
+    const tavo::TextSource& source = *language;
+
+    language->SetLanguage(de);
+    EXPECT_EQ(source.Text(125), "Fehler");
+    EXPECT_EQ(language->GetCurrentText(0), "&Datei");
+    language->SetLanguage(en);
+    EXPECT_EQ(source.Text(125), "Error");
+    EXPECT_EQ(language->GetCurrentText(0), "&File");
+}
+
+}  // namespace
