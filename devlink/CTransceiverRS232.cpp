@@ -166,10 +166,12 @@ void CTransceiverRS232::PollExchange(const QByteArray& frame, int replyLength)
         Purge();
         reply = ReadUpTo(100);
     }
-    if (!reply.isEmpty())
-        DeliverPollReply(reply);
+    // Cleared before the reply is handed on, so a tick that follows the
+    // reply's decoding is never lost.
     if (Channel().GetBuild() == CChannel::Build::Service)
         Channel().PollRequest = 0;
+    if (!reply.isEmpty())
+        DeliverPollReply(reply);
 }
 
 }  // namespace tavo

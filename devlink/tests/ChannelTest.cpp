@@ -12,6 +12,10 @@
 #include "platform/Clock.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -69,7 +73,7 @@ class ServiceLink : public ::testing::TestWithParam<Transport> {
 protected:
     void SetUp() override
     {
-        SetTimeScale(0.1);
+        SetTimeScale(kTestTimeScale);
         g_OffGuiCalls = 0;
         const bool tcp = GetParam() == Transport::Tcp;
         ASSERT_TRUE(sim.Start(tcp ? UnitSimulatorThread::Transport::Tcp
@@ -196,7 +200,9 @@ TEST_P(ServiceLink, LostListMakesTheNextTickResendX)
     channel->PollRequest = 1;
     ASSERT_TRUE(WaitFor([&] { return channel->Transceiver()->State() == 3; }));
     channel->PollRequest = 1;  // the next tick sends X
-    ASSERT_TRUE(WaitFor([&] { return CountFrames(sim.Sim().FrameTexts(), 'X') == 1; }));
+    ASSERT_TRUE(WaitFor([&] {
+        return CountFrames(sim.Sim().FrameTexts(), 'X') == 1 && channel->PollRequest == 0;
+    }));
     ASSERT_TRUE(Tick());  // and the one after it Y again
     const QList<QByteArray> frames = sim.Sim().FrameTexts();
     ASSERT_GE(frames.size(), 3);
@@ -441,6 +447,59 @@ TEST(TcpChannel, NormalizeIPAddress)
     EXPECT_TRUE(channel.GetSerialNumber().isEmpty());
     EXPECT_TRUE(channel.GetInterfaceName().isEmpty());
     EXPECT_EQ(channel.GetSlaveAddress(), 1);
+}
+
+}  // namespace
+}  // namespace tavo
+
+namespace tavo {
+namespace {
+
+// The serial channel on a pseudo-terminal made by socat, which carries the
+// line to the simulated unit's TCP port: a line set up by an outside tool.
+TEST(SerialOverSocat, IdentifiesAndPolls)
+{
+    const QString socat = QStandardPaths::findExecutable("socat");
+    if (socat.isEmpty())
+        GTEST_SKIP() << "socat not installed";
+    SetTimeScale(kTestTimeScale);
+    g_OffGuiCalls = 0;
+    UnitSimulatorThread sim;
+    ASSERT_TRUE(sim.Start(UnitSimulatorThread::Transport::Tcp));
+    QTemporaryDir dir;
+    const QString tty = dir.filePath("tty");
+    QProcess bridge;
+    bridge.start(socat, {"PTY,link=" + tty + ",raw,echo=0",
+                         "TCP:127.0.0.1:" + QString::number(sim.TcpPort())});
+    ASSERT_TRUE(bridge.waitForStarted());
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(tty); }));
+
+    StubTexts texts;
+    FakeDataWindow window;
+    FakeMainWindow main(window);
+    main.DefinedIds = {7};
+    window.Settings.Port = tty;
+    window.Settings.BaudRate = "19200";
+    window.Settings.DataBits = "8";
+    window.Settings.UpdateSeconds = "3";
+    auto channel = std::make_unique<CRS232>(1, texts, main, window);
+    window.OnResult = [&](bool ok) {
+        if (ok)
+            channel->RestartTransceiver(1);
+    };
+    ASSERT_TRUE(channel->ReadSettings());
+    ASSERT_TRUE(channel->Open());
+    channel->Resume();
+    ASSERT_TRUE(WaitFor([&] { return window.Result.Reports > 0; }));
+    EXPECT_TRUE(window.Result.Established);
+    channel->PollRequest = 1;
+    ASSERT_TRUE(WaitFor([&] { return window.NewValues > 0; }));
+    EXPECT_EQ(window.Values.value(7), 7);
+    channel.reset();
+    bridge.terminate();
+    bridge.waitForFinished();
+    EXPECT_EQ(g_OffGuiCalls.load(), 0);
+    SetTimeScale(1.0);
 }
 
 }  // namespace

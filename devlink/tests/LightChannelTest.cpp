@@ -57,7 +57,7 @@ class LightLink : public ::testing::TestWithParam<Transport> {
 protected:
     void SetUp() override
     {
-        SetTimeScale(0.1);
+        SetTimeScale(kTestTimeScale);
         g_OffGuiCalls = 0;
         const bool tcp = GetParam() == Transport::Tcp;
         ASSERT_TRUE(sim.Start(tcp ? UnitSimulatorThread::Transport::Tcp
