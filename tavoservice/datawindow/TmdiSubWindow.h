@@ -14,6 +14,7 @@
 #include "tavoservice/datawindow/SignalTables.h"
 
 #include "devlink/IDataWindow.h"
+#include "tavoservice/DataWindowInterface.h"
 
 #include <QLibrary>
 #include <QString>
@@ -48,7 +49,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-class TmdiSubWindow : public QWidget, public tavo::IDataWindow {
+class TmdiSubWindow : public QWidget, public tavo::IDataWindow, public DataWindowInterface {
     Q_OBJECT
 public:
     enum Mode : int { RecordingMode = 0, ViewMode = 1 };
@@ -59,7 +60,31 @@ public:
                   const QString& libraryFolder = QString());
     ~TmdiSubWindow() override;
 
-    int Tag() const { return m_tag; }
+    int Tag() const override { return m_tag; }
+
+    // ---- what the main window drives ----
+    QWidget* Widget() override { return this; }
+    void SetUpNewWindow(bool gradient) override;
+    void SetLanguageTexts(int language) override { SetLanguageTexts(language, m_tag); }
+    void SetUpRecordLayout() override;
+    void SetUpViewLayout(const QString& caption) override;
+    void FinishViewLayout() override;
+    void SetStartRanges(const AxisRanges& ranges) override;
+    void RefreshActivation(bool activate) override { RefreshActivation(m_tag, activate); }
+    void FocusConnectButton() override;
+    int ListCount(ConnectionList list) const override;
+    int SelectedIndex(ConnectionList list) const override;
+    void SelectIndex(ConnectionList list, int index) override;
+    QString IPAddress() const override;
+    void SetIPAddress(const QString& text) override;
+    QString IPPort() const override;
+    void SetIPPort(const QString& text) override;
+    // The COM port list may be refilled; off while a connect is under way.
+    bool PortListEnabled() const override { return m_portListEnabled; }
+    void SetPortListEnabled(bool enabled) override { m_portListEnabled = enabled; }
+    // This window's entry of the process-wide table of active windows.
+    bool WindowActive() const;
+    void SetWindowActive(bool on);
     void SetChannelFactory(DataWindowChannelFactory factory) { m_channelFactory = std::move(factory); }
 
     // ---- signal tables and frames (used by the device link) ----
@@ -70,7 +95,7 @@ public:
     void SetSignalFlag(int index, int value) { m_tables.SetSignalFlag(index, value); }
     CSignalTables& SignalTables() { return m_tables; }
     QByteArray FinishFrame(const QByteArray& frame, int windowNumber);
-    void SetCloseWithoutQuery(bool on) { CloseWithoutQuery = on; }
+    void SetCloseWithoutQuery(bool on) override { CloseWithoutQuery = on; }
     void InitSignalDefaults();
     SignalColour SeriesColourOf(const QString& idText) const { return m_defaults.SeriesColourOf(idText); }
     int SeriesAxisOf(const QString& idText) const { return m_defaults.SeriesAxisOf(idText); }
@@ -101,7 +126,7 @@ public:
     // ---- connection ----
     void FillPortList();
     void cmbPortDropDown();
-    void cmbInterfaceChange();
+    void cmbInterfaceChange() override;
     void cmbPortChange();
     void tabDataConnectionShow();
     void cmdEstablishConnectionClick();
@@ -154,7 +179,6 @@ public:
     int WindowMode = RecordingMode;
     bool RecordingRunning = false;
     bool ChannelLeftOver = false;
-    bool PortListEnabled = true;
     bool NewValues = false;
     bool CloseWithoutQuery = false;
     int UpdateSeconds = 3;
@@ -181,8 +205,6 @@ public:
     std::array<double, 6> WholeViewRanges{};
     Range ConfiguredRightRange{kRightDefaultMin, kRightDefaultMax};
     LegendState Legend;
-    // This window's entry of the table of active recordings and views.
-    bool WindowActive = false;
     // Closes without asking (the main window closes all its windows).
     bool FormClose(bool closingAll);
     // The series set-up of the window set up last in the program.
@@ -241,6 +263,8 @@ protected:
 
 private:
     void BindLibrary(const QString& folder);
+    void SetReadOutColours(bool gradient);
+    QComboBox* ConnectionCombo(ConnectionList list) const;
     void BuildForm();
     void FormCreate();
     void ConnectHandlers();
@@ -264,6 +288,7 @@ private:
     std::unique_ptr<IDataWindowChannel> m_channel;
     DataWindowChannelFactory m_channelFactory;
     bool m_closed = false;
+    bool m_portListEnabled = true;
     bool m_mouseEnterHooked = false;
     std::array<QFunctionPointer, 8> m_entries{};
 };

@@ -67,7 +67,7 @@ class TmdiSubWindowTest : public QObject {
         auto* w = new TmdiSubWindow(*host, n, nullptr, folder);
         host->windows[n] = w;
         host->open[n] = true;
-        w->WindowActive = true;
+        w->SetWindowActive(true);
         w->SetChannelFactory([this](TmdiSubWindow&, const QString&) { return std::make_unique<FakeChannel>(log); });
         return w;
     }
@@ -208,7 +208,7 @@ private slots:
         QCOMPARE(dialogs.asked.size(), size_t(1));
         QCOMPARE(dialogs.asked[0].text, message);
         QCOMPARE(dialogs.asked[0].caption, QStringLiteral("Error"));
-        QVERIFY(w->PortListEnabled);
+        QVERIFY(w->PortListEnabled());
         QVERIFY(log.destroyed);
         QVERIFY(!w->Channel());
         QCOMPARE(log.resumed, 0);
@@ -226,7 +226,7 @@ private slots:
         QVERIFY(dialogs.asked[0].text.contains(QStringLiteral("\"ID\" is not a whole number")));
         QVERIFY(!w->Channel());
         QCOMPARE(log.resumed, 0);
-        QVERIFY(w->PortListEnabled);
+        QVERIFY(w->PortListEnabled());
     }
 
     void connectedWindowPollsAndPlots()

@@ -118,7 +118,7 @@ class UnitLinkTest : public QObject {
         auto* w = new TmdiSubWindow(*host, n, nullptr, QStringLiteral(VELTRANO_STUB_DIR));
         host->windows[n] = w;
         host->open[n] = true;
-        w->WindowActive = true;
+        w->SetWindowActive(true);
         w->graDataGraph->RemoveAllSeries();
         if (tcp) {
             w->cmbInterface->setCurrentIndex(1);
