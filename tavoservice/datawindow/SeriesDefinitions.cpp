@@ -34,9 +34,9 @@ bool CSeriesDefinitions::LoadFile(const QString& path, QString* error)
     if (!file.open(QIODevice::ReadOnly)) {
         m_loaded = false;
         m_definitions.clear();
+        m_loadError = QStringLiteral("The series definitions \"%1\" cannot be read: %2").arg(path, file.errorString());
         if (error)
-            *error = QStringLiteral("The series definitions \"%1\" cannot be read: %2")
-                         .arg(path, file.errorString());
+            *error = m_loadError;
         return false;
     }
     return LoadXml(file.readAll(), error, path);
@@ -52,15 +52,17 @@ bool CSeriesDefinitions::LoadXml(const QByteArray& xml, QString* error, const QS
     int line = 0;
     int column = 0;
     if (!document.setContent(xml, &message, &line, &column)) {
+        m_loadError = QStringLiteral("The series definitions \"%1\" are not well-formed XML "
+                                     "(line %2, column %3: %4).")
+                          .arg(m_source)
+                          .arg(line)
+                          .arg(column)
+                          .arg(message);
         if (error)
-            *error = QStringLiteral("The series definitions \"%1\" are not well-formed XML "
-                                    "(line %2, column %3: %4).")
-                         .arg(m_source)
-                         .arg(line)
-                         .arg(column)
-                         .arg(message);
+            *error = m_loadError;
         return false;
     }
+    m_loadError.clear();
     m_document = document;
     const QDomElement root = m_document.documentElement();
     bool first = true;
@@ -183,7 +185,7 @@ bool CSeriesDefinitions::Validate(QString* error) const
 {
     if (!m_loaded) {
         if (error)
-            *error = QStringLiteral("No series definitions are loaded.");
+            *error = m_loadError.isEmpty() ? QStringLiteral("No series definitions are loaded.") : m_loadError;
         return false;
     }
     for (int i = 0; i < DefinitionCount(); ++i) {

@@ -109,6 +109,7 @@ private:
     QDomDocument m_document;
     std::vector<QDomElement> m_definitions;
     QString m_source;
+    QString m_loadError;
     bool m_loaded = false;
 };
 
