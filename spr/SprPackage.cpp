@@ -213,6 +213,12 @@ void unpackTar(int slot)
             continue;
         if (!detail::IsContainedRelativePath(name))
             throw SprError(QStringLiteral("The package archive holds \"%1\", which would leave its folder.").arg(name));
+        // A package holds folders, files and links; a pipe or a device in
+        // its place would block or redirect whoever opens it later.
+        const auto type = archive_entry_filetype(entry);
+        if (type != AE_IFREG && type != AE_IFDIR && type != AE_IFLNK && !archive_entry_hardlink(entry))
+            throw SprError(QStringLiteral("The package archive holds \"%1\", which is neither a file nor a folder.")
+                               .arg(name));
         if (const char* link = archive_entry_symlink(entry)) {
             if (!LinkStaysInside(name, QFile::decodeName(link)))
                 throw SprError(QStringLiteral("The package archive holds the link \"%1\", which points out of its folder.")
