@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <archive.h>
 #include <archive_entry.h>
+#include <exception>
 #include <memory>
 #include <unistd.h>
 #include <zlib.h>
@@ -108,6 +109,36 @@ bool LinkLeadsInside(const QString& root, const QString& link)
     return inside(current);
 }
 
+// Removes every link below root that leads out of it when followed on
+// disk; returns their names relative to root.
+QStringList RemoveLinksLeadingOut(const QString& root)
+{
+    QStringList outside;
+    QDirIterator it(root, QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (QFileInfo(path).isSymLink() && !LinkLeadsInside(root, path))
+            outside << path;
+    }
+    for (QString& path : outside) {
+        QFile::remove(path);
+        path = path.mid(root.size() + 1);
+    }
+    return outside;
+}
+
+// Runs RemoveLinksLeadingOut when its scope is left by an exception.
+struct SweepLinksOnFailure {
+    const QString& root;
+    const int exceptions = std::uncaught_exceptions();
+    ~SweepLinksOnFailure()
+    {
+        if (std::uncaught_exceptions() > exceptions)
+            RemoveLinksLeadingOut(root);
+    }
+};
+
 bool IsSafeListName(const QString& name)
 {
     return detail::IsContainedRelativePath(name);
@@ -188,6 +219,8 @@ void unpackTar(int slot)
         throw SprError(QStringLiteral("The extraction folder %1 does not exist.").arg(target));
     const QString tarFile = detail::TempDir() + QStringLiteral("blob.tar");
 
+    // Links unpacked before a failure are checked as well.
+    const SweepLinksOnFailure sweep{root};
     ArchiveReader reader;
     archive_read_support_format_tar(reader.a);
     archive_read_support_format_gnutar(reader.a);
@@ -257,19 +290,10 @@ void unpackTar(int slot)
 
     // The links are checked again on disk, now that all of them stand: one
     // link can lead another out of the folder although each text stays in.
-    QStringList outside;
-    QDirIterator it(root, QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        if (QFileInfo(path).isSymLink() && !LinkLeadsInside(root, path))
-            outside << path;
-    }
-    for (const QString& path : outside)
-        QFile::remove(path);
+    const QStringList outside = RemoveLinksLeadingOut(root);
     if (!outside.isEmpty())
         throw SprError(QStringLiteral("The package archive holds the link \"%1\", which points out of its folder.")
-                           .arg(outside.front().mid(root.size() + 1)));
+                           .arg(outside.front()));
 }
 
 namespace {

@@ -228,6 +228,9 @@ TEST_F(SprPackage, HostileArchivesLeaveNothingOutside)
         // second climbs out through the first.
         {"link out through an inner link",
          {TarFile("a/b/keep", "k"), TarSymlink("a/b/up", "../.."), TarSymlink("out", "a/b/up/../..")}},
+        {"hard link through a link that leads out",
+         {TarFile("a/b/keep", "k"), TarSymlink("a/b/up", "../.."), TarSymlink("out", "a/b/up/../.."),
+          TarHardlink("h", "out/blob.tar")}},
         // A pipe in the list's place would block the reader of the list.
         {"named pipe", {TarFile("spr/ok.txt", "ok"), TarFifo("spr/list.qlm")}},
         {"link out through an inner link made later",
@@ -257,6 +260,7 @@ TEST_F(SprPackage, HostileArchivesLeaveNothingOutside)
                 << link.filePath().toStdString() << " leads to " << physical.toStdString();
         }
         EXPECT_FALSE(QFileInfo::exists(extract + "/spr/list.qlm"));
+        EXPECT_FALSE(QFileInfo(extract + "/h").isFile());
         EXPECT_FALSE(QFileInfo::exists(temp_ + "spr1/x"));
         EXPECT_FALSE(QFileInfo::exists(temp_ + "x"));
         EXPECT_FALSE(QFileInfo::exists(dir_.path() + "/x"));
