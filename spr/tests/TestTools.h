@@ -1,0 +1,27 @@
+#pragma once
+// Helpers shared by the unit's tests: outside tools as oracles.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace sprtest {
+
+// Runs program with args, feeding input on stdin; the standard output, or
+// nothing when the program is missing or fails.
+std::optional<QByteArray> Run(const QString& program, const QStringList& args,
+                              const QByteArray& input = QByteArray(), const QString& workDir = QString());
+
+bool HaveProgram(const QString& program);
+
+// openssl enc -<cipher> -K <key> -iv <iv> -nopad [-d], over data.
+std::optional<QByteArray> OpensslEnc(const QString& cipher, const QByteArray& key, const QByteArray& iv,
+                                     const QByteArray& data, bool decrypt = false);
+
+// Bytes 0, 1, 2, ... (mod 251) as fixture data.
+QByteArray Pattern(int size, int seed = 0);
+
+QString DataDir();  // spr/tests/data
+
+}  // namespace sprtest
