@@ -1,0 +1,773 @@
+#include "Chart.h"
+
+#include <QPrinter>
+#include <QRubberBand>
+#include <QSaveFile>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+#include <qcustomplot.h>
+
+#include "GifWriter.h"
+#include "platform/DateTime.h"
+#include "platform/Formats.h"
+
+namespace tavo {
+
+namespace {
+
+constexpr int kLegendPad = 4;
+constexpr int kLegendBox = 10;
+constexpr int kLegendLine = 16;
+
+// Labels of date-time axes (days, through the "hh:nn:ss" patterns) and of
+// value axes (decimal comma); no step below the axis' increment.
+class AxisTicker : public QCPAxisTicker {
+public:
+    explicit AxisTicker(const ChartAxis* axis) : m_axis(axis) {}
+
+protected:
+    double getTickStep(const QCPRange& range) override
+    {
+        if (!m_axis->DateTime())
+            return std::max(QCPAxisTicker::getTickStep(range), m_axis->Increment());
+        static const double kSteps[] = {1,    2,    5,     10,    15,    30,    60,
+                                        120,  300,  600,   900,   1800,  3600,  7200,
+                                        10800, 21600, 43200, 86400, 172800, 604800};
+        const double wanted = std::max(range.size() * kSecondsPerDay / std::max(tickCount(), 1),
+                                       m_axis->Increment() * kSecondsPerDay);
+        for (double s : kSteps)
+            if (s >= wanted)
+                return s / kSecondsPerDay;
+        return std::ceil(wanted / 604800.0) * 7.0;
+    }
+
+    QString getTickLabel(double tick, const QLocale&, QChar, int) override
+    {
+        if (!m_axis->DateTime())
+            return FloatToStr(std::abs(tick) < 1e-12 ? 0.0 : tick);
+        // Ticks are multiples of whole seconds; round away the float noise.
+        const double rounded = std::round(tick * kSecondsPerDay * 1000.0) / (kSecondsPerDay * 1000.0);
+        QString text = FormatDays(m_axis->DateTimeFormat(), rounded);
+        if (m_axis->LabelsMultiLine())
+            text.replace(QLatin1Char(' '), QLatin1Char('\n'));
+        return text;
+    }
+
+private:
+    const ChartAxis* m_axis;
+};
+
+}  // namespace
+
+// A fast line that also draws the marks of its points.
+class MarkGraph : public QCPGraph {
+public:
+    MarkGraph(QCPAxis* key, QCPAxis* value) : QCPGraph(key, value) {}
+    ChartSeries* series = nullptr;
+
+protected:
+    void draw(QCPPainter* painter) override
+    {
+        QCPGraph::draw(painter);
+        if (series && series->MarksVisible() && !data()->isEmpty())
+            DrawMarks(painter);
+    }
+
+private:
+    void DrawMarks(QCPPainter* painter)
+    {
+        const QCPRange keys = keyAxis()->range();
+        auto begin = data()->findBegin(keys.lower, false);
+        auto end = data()->findEnd(keys.upper, false);
+        const int first = int(begin - data()->constBegin());
+        const int last = int(end - data()->constBegin());
+        painter->save();
+        if (!series->MarksClip())
+            painter->setClipRect(parentPlot()->viewport());
+        painter->setFont(parentPlot()->font());
+        const QFontMetrics fm(painter->font());
+        const QColor back = ChartSeries::FromColorNumber(series->MarksBackColor());
+        for (int i = first; i < last; ++i) {
+            const QString text = series->MarkText(i);
+            if (text.isEmpty())
+                continue;
+            const QPointF p = coordsToPixels(data()->at(i)->key, data()->at(i)->value);
+            QRectF box = fm.boundingRect(text);
+            box.adjust(-2, -1, 2, 1);
+            box.moveCenter(QPointF(p.x(), p.y() - 12 - box.height() / 2));
+            painter->setPen(QPen(Qt::black, 0));
+            painter->drawLine(p, QPointF(p.x(), box.bottom()));
+            painter->setBrush(back);
+            painter->drawRect(box);
+            painter->drawText(box, Qt::AlignCenter, text);
+        }
+        painter->restore();
+    }
+};
+
+// Alternate bands between the labels of the left axis.
+class GridBand : public QCPLayerable {
+public:
+    GridBand(QCustomPlot* plot, const Chart* chart) : QCPLayerable(plot, QStringLiteral("background")), m_chart(chart) {}
+
+protected:
+    void applyDefaultAntialiasingHint(QCPPainter* painter) const override { painter->setAntialiasing(false); }
+    QRect clipRect() const override { return parentPlot()->axisRect()->rect(); }
+    void draw(QCPPainter* painter) override
+    {
+        if (!m_chart->GridBandActive())
+            return;
+        const QVector<double> ticks = parentPlot()->yAxis->tickVector();
+        const QRect r = parentPlot()->axisRect()->rect();
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(QColor(230, 230, 230));
+        for (int i = 0; i + 1 < ticks.size(); i += 2) {
+            const double y1 = parentPlot()->yAxis->coordToPixel(ticks[i]);
+            const double y2 = parentPlot()->yAxis->coordToPixel(ticks[i + 1]);
+            painter->drawRect(QRectF(r.left(), std::min(y1, y2), r.width(), std::abs(y2 - y1)));
+        }
+    }
+
+private:
+    const Chart* m_chart;
+};
+
+// The legend: a title and one line per entry with a check box, the series
+// colour and the entry's text, in a fixed-pitch font so that the values
+// the windows append line up.
+class LegendBox : public QCPLayoutElement {
+public:
+    explicit LegendBox(QCustomPlot* plot) : QCPLayoutElement(plot)
+    {
+        m_font = QFont(QStringLiteral("Courier"));
+        m_font.setStyleHint(QFont::TypeWriter);
+        m_font.setPixelSize(13);
+        setLayer(QStringLiteral("legend"));
+    }
+
+    struct Entry {
+        QString text;
+        QColor colour;
+        bool checked = false;
+    };
+    void Set(bool visible, const QString& title, std::vector<Entry> entries)
+    {
+        m_visible = visible;
+        m_title = title;
+        m_entries = std::move(entries);
+    }
+
+    int EntryAt(const QPointF& pos) const
+    {
+        if (!m_visible || !mRect.contains(pos.toPoint()))
+            return -1;
+        const int y = int(pos.y()) - EntriesTop();
+        if (y < 0)
+            return -1;
+        const int i = y / RowHeight();
+        return i < int(m_entries.size()) ? i : -1;
+    }
+
+    QSize minimumOuterSizeHint() const override
+    {
+        if (!m_visible)
+            return QSize(0, 0);
+        const QFontMetrics fm(m_font);
+        int w = fm.horizontalAdvance(m_title);
+        for (const Entry& e : m_entries)
+            w = std::max(w, kLegendBox + kLegendLine + 2 * kLegendPad + fm.horizontalAdvance(e.text));
+        return QSize(w + 2 * kLegendPad + mMargins.left() + mMargins.right(), 0);
+    }
+    QSize maximumOuterSizeHint() const override
+    {
+        return QSize(minimumOuterSizeHint().width(), QWIDGETSIZE_MAX);
+    }
+
+protected:
+    void applyDefaultAntialiasingHint(QCPPainter* painter) const override { painter->setAntialiasing(false); }
+    void draw(QCPPainter* painter) override
+    {
+        if (!m_visible)
+            return;
+        painter->setFont(m_font);
+        const QFontMetrics fm(m_font);
+        const int height = EntriesTop() - mRect.top() + RowHeight() * int(m_entries.size()) + kLegendPad;
+        const QRect frame(mRect.left(), mRect.top(), mRect.width() - 1, std::min(height, mRect.height() - 1));
+        painter->setPen(QPen(Qt::black, 0));
+        painter->setBrush(Qt::white);
+        painter->drawRect(frame);
+        int y = mRect.top() + kLegendPad;
+        if (!m_title.isEmpty()) {
+            painter->drawText(QRect(frame.left(), y, frame.width(), fm.height()), Qt::AlignHCenter, m_title);
+        }
+        y = EntriesTop();
+        for (const Entry& e : m_entries) {
+            const int x = mRect.left() + kLegendPad;
+            const int mid = y + RowHeight() / 2;
+            const QRect box(x, mid - kLegendBox / 2, kLegendBox, kLegendBox);
+            painter->setPen(QPen(Qt::black, 0));
+            painter->setBrush(Qt::white);
+            painter->drawRect(box);
+            if (e.checked) {
+                painter->drawLine(QLineF(box.left() + 2, mid, box.left() + 4, box.bottom() - 2));
+                painter->drawLine(QLineF(box.left() + 4, box.bottom() - 2, box.right() - 2, box.top() + 2));
+            }
+            painter->setPen(QPen(e.colour, 2));
+            const int lx = box.right() + kLegendPad;
+            painter->drawLine(QLineF(lx, mid, lx + kLegendLine, mid));
+            painter->setPen(QPen(Qt::black, 0));
+            painter->drawText(QRect(lx + kLegendLine + kLegendPad, y, mRect.right() - lx, RowHeight()),
+                              Qt::AlignVCenter | Qt::AlignLeft, e.text);
+            y += RowHeight();
+        }
+    }
+
+private:
+    int RowHeight() const { return QFontMetrics(m_font).height() + 2; }
+    int EntriesTop() const
+    {
+        return mRect.top() + kLegendPad + (m_title.isEmpty() ? 0 : RowHeight() + kLegendPad);
+    }
+
+    QFont m_font;
+    bool m_visible = true;
+    QString m_title;
+    std::vector<Entry> m_entries;
+};
+
+// The QCustomPlot behind a Chart; it hands the mouse to the Chart and
+// swallows the wheel.
+class ChartPlot : public QCustomPlot {
+public:
+    explicit ChartPlot(Chart* chart) : QCustomPlot(chart), m_chart(chart)
+    {
+        setMouseTracking(true);
+        title = new QCPTextElement(this, QString(), QFont(font().family(), 10, QFont::Bold));
+        plotLayout()->insertRow(0);
+        plotLayout()->addElement(0, 0, title);
+        legendBox = new LegendBox(this);
+        plotLayout()->addElement(1, 1, legendBox);
+        plotLayout()->setColumnStretchFactors({1.0, 0.001});
+        band = new GridBand(this, chart);
+        rubber = new QRubberBand(QRubberBand::Rectangle, this);
+    }
+
+    QCPTextElement* title;
+    LegendBox* legendBox;
+    GridBand* band;
+    QRubberBand* rubber;
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override { m_chart->HandlePress(e->button(), e->position()); }
+    void mouseMoveEvent(QMouseEvent* e) override { m_chart->HandleMove(e->buttons(), e->position()); }
+    void mouseReleaseEvent(QMouseEvent* e) override { m_chart->HandleRelease(e->button(), e->position()); }
+    void mouseDoubleClickEvent(QMouseEvent* e) override { e->accept(); }
+    void wheelEvent(QWheelEvent* e) override { e->accept(); }
+
+private:
+    Chart* m_chart;
+};
+
+Chart::Chart(QWidget* parent) : QWidget(parent)
+{
+    m_plot = new ChartPlot(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_plot);
+    setMouseTracking(true);
+
+    m_plot->setNotAntialiasedElements(QCP::aePlottables);
+    m_plot->setAutoAddPlottableToLegend(false);
+    m_plot->legend->setVisible(false);
+    m_plot->xAxis2->setVisible(false);
+    m_plot->yAxis2->setVisible(true);
+
+    m_bottom.reset(new ChartAxis(this, ChartAxis::Kind::Bottom, m_plot->xAxis));
+    m_left.reset(new ChartAxis(this, ChartAxis::Kind::Left, m_plot->yAxis));
+    m_right.reset(new ChartAxis(this, ChartAxis::Kind::Right, m_plot->yAxis2));
+    m_bottom->m_dateTime = true;
+    m_right->m_gridVisible = false;
+    for (ChartAxis* axis : {m_bottom.get(), m_left.get(), m_right.get()}) {
+        axis->m_axis->setTicker(QSharedPointer<QCPAxisTicker>(new AxisTicker(axis)));
+        axis->ApplyLook();
+    }
+    ApplyLook();
+
+    connect(m_plot, &QCustomPlot::beforeReplot, this, [this] { PrepareDraw(); });
+    connect(m_plot, &QCustomPlot::afterReplot, this, [this] {
+        ++m_drawCount;
+        emit afterDraw();
+    });
+}
+
+Chart::~Chart()
+{
+    m_series.clear();  // the graphs go with the plot
+}
+
+ChartSeries* Chart::Series(int index) const
+{
+    return index >= 0 && index < SeriesCount() ? m_series[size_t(index)].get() : nullptr;
+}
+
+ChartSeries* Chart::AddSeries()
+{
+    auto* graph = new MarkGraph(m_plot->xAxis, m_plot->yAxis);
+    graph->setAdaptiveSampling(true);
+    graph->setLineStyle(QCPGraph::lsLine);
+    std::unique_ptr<ChartSeries> series(new ChartSeries(this, graph));
+    graph->series = series.get();
+    graph->setPen(QPen(series->QtColor(), 1));
+    m_series.push_back(std::move(series));
+    NotifySeriesChanged();
+    Repaint();
+    return m_series.back().get();
+}
+
+void Chart::RemoveSeries(ChartSeries* series)
+{
+    const int i = IndexOf(series);
+    if (i < 0)
+        return;
+    for (auto& g : m_groups)
+        g->Remove(series);
+    if (m_hovered == series)
+        m_hovered = nullptr;
+    m_plot->removeGraph(series->m_graph);
+    m_series.erase(m_series.begin() + i);
+    NotifySeriesChanged();
+    Repaint();
+}
+
+void Chart::RemoveAllSeries()
+{
+    while (!m_series.empty())
+        RemoveSeries(m_series.back().get());
+}
+
+int Chart::IndexOf(const ChartSeries* series) const
+{
+    for (size_t i = 0; i < m_series.size(); ++i)
+        if (m_series[i].get() == series)
+            return int(i);
+    return -1;
+}
+
+ChartSeries* Chart::FirstActiveSeries(ChartSeries::VerticalAxis axis) const
+{
+    for (const auto& s : m_series)
+        if (s->Active() && s->GetVerticalAxis() == axis)
+            return s.get();
+    return nullptr;
+}
+
+ChartSeries* Chart::FirstActiveSeries() const
+{
+    for (const auto& s : m_series)
+        if (s->Active())
+            return s.get();
+    return nullptr;
+}
+
+ChartSeriesGroup* Chart::SeriesGroup(int index) const
+{
+    return index >= 0 && index < SeriesGroupCount() ? m_groups[size_t(index)].get() : nullptr;
+}
+
+ChartSeriesGroup* Chart::FindSeriesGroup(const QString& name) const
+{
+    for (const auto& g : m_groups)
+        if (g->Name() == name)
+            return g.get();
+    return nullptr;
+}
+
+ChartSeriesGroup* Chart::AddSeriesGroup(const QString& name)
+{
+    m_groups.push_back(std::make_unique<ChartSeriesGroup>(name));
+    NotifySeriesChanged();
+    return m_groups.back().get();
+}
+
+void Chart::ClearSeriesGroups()
+{
+    m_groups.clear();
+    NotifySeriesChanged();
+}
+
+ChartAxis& Chart::AxisOf(ChartSeries::VerticalAxis axis)
+{
+    return axis == ChartSeries::VerticalAxis::Left ? *m_left : *m_right;
+}
+
+void Chart::SetTitleLines(const QStringList& lines)
+{
+    m_titleLines = lines;
+    Repaint();
+}
+
+void Chart::SetLegendVisible(bool on)
+{
+    m_legendVisible = on;
+    Repaint();
+}
+
+void Chart::SetLegendTitle(const QString& title)
+{
+    m_legendTitle = title;
+    Repaint();
+}
+
+void Chart::SetLegendStyle(LegendStyle style)
+{
+    m_legendStyle = style;
+    Repaint();
+}
+
+int Chart::LegendCount() const
+{
+    return int(std::count_if(m_series.begin(), m_series.end(),
+                             [](const auto& s) { return s->ShowInLegend(); }));
+}
+
+ChartSeries* Chart::SeriesAtLegendIndex(int index) const
+{
+    if (index < 0)
+        return nullptr;
+    for (const auto& s : m_series)
+        if (s->ShowInLegend() && index-- == 0)
+            return s.get();
+    return nullptr;
+}
+
+QString Chart::LegendText(int index)
+{
+    ChartSeries* s = SeriesAtLegendIndex(index);
+    if (!s)
+        return QString();
+    QString text = s->Title();
+    if (m_legendHook)
+        m_legendHook(index, text);
+    return text;
+}
+
+void Chart::SetGradientVisible(bool on)
+{
+    m_gradient = on;
+    ApplyLook();
+    Repaint();
+}
+
+void Chart::SetBackWallColor(const QColor& colour)
+{
+    m_backWall = colour;
+    ApplyLook();
+    Repaint();
+}
+
+void Chart::SetGridBandActive(bool on)
+{
+    m_gridBand = on;
+    Repaint();
+}
+
+void Chart::ApplyLook()
+{
+    if (m_gradient) {
+        QLinearGradient g(0, 0, 0, 1);
+        g.setCoordinateMode(QGradient::ObjectMode);
+        g.setColorAt(0, QColor(255, 255, 255));
+        g.setColorAt(1, QColor(190, 200, 220));
+        m_plot->setBackground(QBrush(g));
+    } else {
+        m_plot->setBackground(QBrush(Qt::white));
+    }
+    m_plot->axisRect()->setBackground(QBrush(m_backWall));
+}
+
+void Chart::ZoomRect(const QRectF& pixels)
+{
+    if (!m_zoomAllowed)
+        return;
+    const QRectF r = pixels.normalized();
+    if (r.width() <= 0 || r.height() <= 0)
+        return;
+    ChartAxis* axes[] = {m_bottom.get(), m_left.get(), m_right.get()};
+    if (!m_zoomed) {
+        for (int i = 0; i < 3; ++i) {
+            m_unzoomed[2 * i] = axes[i]->m_min;
+            m_unzoomed[2 * i + 1] = axes[i]->m_max;
+        }
+    }
+    const double x1 = m_plot->xAxis->pixelToCoord(r.left()), x2 = m_plot->xAxis->pixelToCoord(r.right());
+    const double l1 = m_plot->yAxis->pixelToCoord(r.bottom()), l2 = m_plot->yAxis->pixelToCoord(r.top());
+    const double r1 = m_plot->yAxis2->pixelToCoord(r.bottom()), r2 = m_plot->yAxis2->pixelToCoord(r.top());
+    const double ranges[3][2] = {{std::min(x1, x2), std::max(x1, x2)},
+                                 {std::min(l1, l2), std::max(l1, l2)},
+                                 {std::min(r1, r2), std::max(r1, r2)}};
+    for (int i = 0; i < 3; ++i) {
+        axes[i]->m_min = ranges[i][0];
+        axes[i]->m_max = ranges[i][1];
+    }
+    m_zoomed = true;
+    emit zoomed();
+    Repaint();
+}
+
+void Chart::UndoZoom()
+{
+    if (m_zoomed) {
+        ChartAxis* axes[] = {m_bottom.get(), m_left.get(), m_right.get()};
+        for (int i = 0; i < 3; ++i) {
+            axes[i]->m_min = m_unzoomed[2 * i];
+            axes[i]->m_max = m_unzoomed[2 * i + 1];
+        }
+        m_zoomed = false;
+    }
+    emit undoZoomed();
+    Repaint();
+}
+
+Chart::ReadOut Chart::ValuesAt(const QPointF& pos) const
+{
+    ReadOut r;
+    r.x = m_bottom->CalcPosPoint(pos.x());
+    r.y1 = m_left->CalcPosPoint(pos.y());
+    r.y2 = m_right->CalcPosPoint(pos.y());
+    auto within = [](double v, const ChartAxis& a) { return v >= a.Minimum() && v <= a.Maximum(); };
+    r.inside = within(r.x, *m_bottom) && within(r.y1, *m_left) && within(r.y2, *m_right);
+    return r;
+}
+
+void Chart::HandlePress(Qt::MouseButton button, const QPointF& pos)
+{
+    emit mousePressed(button, pos);
+    if (button != Qt::LeftButton)
+        return;
+    if (ToggleLegendEntryAt(pos))
+        return;
+    if (m_zoomAllowed && m_plot->axisRect()->rect().contains(pos.toPoint())) {
+        m_dragging = true;
+        m_dragStart = pos;
+        m_plot->rubber->setGeometry(QRect(pos.toPoint(), QSize()));
+        m_plot->rubber->show();
+    }
+}
+
+void Chart::HandleMove(Qt::MouseButtons, const QPointF& pos)
+{
+    if (m_dragging) {
+        m_plot->rubber->setGeometry(QRectF(m_dragStart, pos).normalized().toRect());
+    } else {
+        ChartSeries* near = nullptr;
+        for (const auto& s : m_series) {
+            if (!s->Active() || s->IsEmpty())
+                continue;
+            const double d = s->m_graph->selectTest(pos, false);
+            if (d >= 0 && d <= m_plot->selectionTolerance()) {
+                near = s.get();
+                break;
+            }
+        }
+        if (near != m_hovered) {
+            m_hovered = near;
+            if (near)
+                emit seriesMouseEnter(near);
+        }
+    }
+    emit mouseMoved(pos);
+}
+
+void Chart::HandleRelease(Qt::MouseButton button, const QPointF& pos)
+{
+    if (button == Qt::LeftButton && m_dragging) {
+        m_dragging = false;
+        m_plot->rubber->hide();
+        if (pos.x() > m_dragStart.x() && pos.y() > m_dragStart.y())
+            ZoomRect(QRectF(m_dragStart, pos).intersected(m_plot->axisRect()->rect()));
+        else if (pos.x() < m_dragStart.x())
+            UndoZoom();
+    }
+    emit mouseReleased(button, pos);
+    Repaint();
+}
+
+bool Chart::ToggleLegendEntryAt(const QPointF& pos)
+{
+    const int i = m_plot->legendBox->EntryAt(pos);
+    ChartSeries* s = SeriesAtLegendIndex(i);
+    if (!s)
+        return false;
+    s->SetActive(!s->Active());
+    return true;
+}
+
+void Chart::NotifySeriesChanged()
+{
+    emit seriesChanged();
+}
+
+void Chart::Repaint()
+{
+    if (m_drawing || m_repaintQueued)
+        return;
+    m_repaintQueued = true;
+    QMetaObject::invokeMethod(this, [this] { DrawNow(); }, Qt::QueuedConnection);
+}
+
+void Chart::DrawNow()
+{
+    if (!m_repaintQueued || !isVisible())
+        return;  // a hidden chart draws when it is shown again
+    m_plot->replot(QCustomPlot::rpQueuedRefresh);
+}
+
+void Chart::RepaintNow()
+{
+    m_plot->replot(QCustomPlot::rpImmediateRefresh);
+}
+
+void Chart::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_repaintQueued)
+        QMetaObject::invokeMethod(this, [this] { DrawNow(); }, Qt::QueuedConnection);
+}
+
+void Chart::PrepareDraw()
+{
+    m_drawing = true;
+    emit beforeDrawChart();
+    ApplyAutomaticRanges();
+    ApplyRanges();
+    m_plot->title->setText(m_titleLines.join(QLatin1Char('\n')));
+    m_plot->title->setVisible(!m_titleLines.isEmpty());
+    std::vector<LegendBox::Entry> entries;
+    const int n = LegendCount();
+    for (int i = 0; i < n; ++i) {
+        const ChartSeries* s = SeriesAtLegendIndex(i);
+        entries.push_back({LegendText(i), s->QtColor(), s->Active()});
+    }
+    m_plot->legendBox->Set(m_legendVisible, m_legendTitle, std::move(entries));
+    m_drawing = false;
+    m_repaintQueued = false;
+}
+
+void Chart::ApplyAutomaticRanges()
+{
+    for (ChartAxis* axis : {m_bottom.get(), m_left.get(), m_right.get()}) {
+        const bool autoMin = axis->m_automatic || axis->m_autoMin;
+        const bool autoMax = axis->m_automatic || axis->m_autoMax;
+        if (!autoMin && !autoMax)
+            continue;
+        bool found = false;
+        double lo = 0, hi = 0;
+        for (const auto& s : m_series) {
+            if (!s->Active() || s->IsEmpty())
+                continue;
+            double a, b;
+            if (axis == m_bottom.get()) {
+                a = s->FirstX();
+                b = s->LastX();
+            } else if (&AxisOf(s->GetVerticalAxis()) == axis) {
+                a = s->MinY();
+                b = s->MaxY();
+            } else {
+                continue;
+            }
+            lo = found ? std::min(lo, a) : a;
+            hi = found ? std::max(hi, b) : b;
+            found = true;
+        }
+        if (!found)
+            continue;
+        const double newMin = autoMin ? lo : axis->m_min;
+        const double newMax = autoMax ? hi : axis->m_max;
+        if (newMin <= newMax) {
+            axis->m_min = newMin;
+            axis->m_max = newMax;
+        }
+    }
+}
+
+void Chart::ApplyRanges()
+{
+    const QRect area = m_plot->axisRect()->rect();
+    for (ChartAxis* axis : {m_bottom.get(), m_left.get(), m_right.get()}) {
+        double lo = axis->m_min, hi = axis->m_max;
+        if (!(hi - lo > 0)) {
+            const double half = (axis->m_dateTime ? kOneSecond : 1.0) / 2;
+            lo -= half;
+            hi += half;
+        }
+        const int length = axis == m_bottom.get() ? area.width() : area.height();
+        const int room = std::max(length - axis->m_minOffset - axis->m_maxOffset, 10);
+        const double perPixel = (hi - lo) / room;
+        axis->m_axis->setRange(lo - axis->m_minOffset * perPixel, hi + axis->m_maxOffset * perPixel);
+    }
+}
+
+QImage Chart::Picture()
+{
+    const QSize size = width() > 0 && height() > 0 && testAttribute(Qt::WA_Resized) ? this->size() : sizeHint();
+    PrepareDraw();
+    return m_plot->toPixmap(size.width(), size.height()).toImage();
+}
+
+void Chart::SavePicture(const QString& path, PictureFormat format)
+{
+    const QImage image = Picture();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw ChartError(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+    bool ok = false;
+    QString reason;
+    switch (format) {
+    case PictureFormat::Bmp:
+        ok = image.save(&file, "BMP");
+        break;
+    case PictureFormat::Jpeg:
+        ok = image.convertToFormat(QImage::Format_RGB32).save(&file, "JPEG", 95);
+        break;
+    case PictureFormat::Gif:
+        ok = GifWriter::Write(image, file, &reason);
+        break;
+    }
+    if (!ok || !file.commit())
+        throw ChartError(QStringLiteral("cannot write %1: %2")
+                             .arg(path, reason.isEmpty() ? file.errorString() : reason));
+}
+
+void Chart::Print(QPrinter& printer)
+{
+    printer.setPageOrientation(QPageLayout::Landscape);
+    printer.setFullPage(true);
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    QCPPainter painter;
+    if (!painter.begin(&printer))
+        throw ChartError(QStringLiteral("the printer cannot be used"));
+    const QRect page = printer.pageLayout().fullRectPixels(printer.resolution());
+    // Lay the chart out at screen size, stretched over the whole page.
+    const int w = std::max(width() > 100 ? width() : sizeHint().width(), 640);
+    const int h = std::max(1, int(double(w) * page.height() / std::max(page.width(), 1)));
+    painter.setMode(QCPPainter::pmVectorized);
+    painter.setMode(QCPPainter::pmNoCaching);
+    painter.setWindow(0, 0, w, h);
+    painter.setViewport(page);
+    PrepareDraw();
+    m_plot->toPainter(&painter, w, h);
+    if (!painter.end())
+        throw ChartError(QStringLiteral("the print job failed"));
+}
+
+void Chart::PrintToPdf(const QString& path)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    Print(printer);
+}
+
+}  // namespace tavo

@@ -1,0 +1,246 @@
+#include "ChartSeries.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <qcustomplot.h>
+
+#include "Chart.h"
+#include "ChartError.h"
+#include "platform/Formats.h"
+
+namespace tavo {
+
+ChartSeries::ChartSeries(Chart* chart, QCPGraph* graph) : m_chart(chart), m_graph(graph) {}
+
+int ChartSeries::Index() const
+{
+    return m_chart->IndexOf(this);
+}
+
+void ChartSeries::Changed(bool listChanged)
+{
+    if (listChanged)
+        m_chart->NotifySeriesChanged();
+    m_chart->Repaint();
+}
+
+void ChartSeries::SetTitle(const QString& title)
+{
+    if (title == m_title)
+        return;
+    m_title = title;
+    m_graph->setName(title);
+    Changed(true);
+}
+
+QColor ChartSeries::FromColorNumber(int color)
+{
+    return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+}
+
+int ChartSeries::ToColorNumber(const QColor& colour)
+{
+    return colour.red() | (colour.green() << 8) | (colour.blue() << 16);
+}
+
+void ChartSeries::SetColor(int color)
+{
+    m_color = color;
+    m_graph->setPen(QPen(FromColorNumber(color), 1));
+    Changed(true);
+}
+
+void ChartSeries::SetVerticalAxis(VerticalAxis axis)
+{
+    if (axis == m_axis)
+        return;
+    m_axis = axis;
+    m_graph->setValueAxis(axis == VerticalAxis::Left ? m_graph->parentPlot()->yAxis
+                                                      : m_graph->parentPlot()->yAxis2);
+    Changed(false);
+}
+
+void ChartSeries::SetActive(bool on)
+{
+    if (on == m_active)
+        return;
+    m_active = on;
+    m_graph->setVisible(on);
+    Changed(true);
+}
+
+void ChartSeries::SetShowInLegend(bool on)
+{
+    if (on == m_showInLegend)
+        return;
+    m_showInLegend = on;
+    Changed(true);
+}
+
+int ChartSeries::Count() const
+{
+    return m_graph->data()->size();
+}
+
+int ChartSeries::Add(double x, double y, const QString& label)
+{
+    auto data = m_graph->data();
+    int index = data->size();
+    if (index > 0 && x < (data->constEnd() - 1)->key) {
+        // Out of order: it goes behind the last point with the same or a
+        // smaller x, as the container places it; the labels behind move up.
+        auto it = std::upper_bound(data->constBegin(), data->constEnd(), x,
+                                   [](double k, const QCPGraphData& d) { return k < d.key; });
+        index = int(it - data->constBegin());
+        std::map<int, QString> moved;
+        for (auto& [i, text] : m_labels)
+            moved.emplace(i >= index ? i + 1 : i, text);
+        m_labels.swap(moved);
+    }
+    data->add(QCPGraphData(x, y));
+    if (!label.isEmpty())
+        m_labels[index] = label;
+    m_chart->Repaint();
+    return index;
+}
+
+void ChartSeries::SetPoints(const std::vector<double>& xs, const std::vector<double>& ys,
+                            const std::vector<QString>& labels)
+{
+    if (xs.size() != ys.size() || (!labels.empty() && labels.size() != xs.size()))
+        throw ChartError(QStringLiteral("point lists of different lengths"));
+    std::vector<int> order(xs.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = int(i);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return xs[a] < xs[b]; });
+    QVector<QCPGraphData> points;
+    points.reserve(int(xs.size()));
+    m_labels.clear();
+    for (size_t i = 0; i < order.size(); ++i) {
+        points.append(QCPGraphData(xs[order[i]], ys[order[i]]));
+        if (!labels.empty() && !labels[order[i]].isEmpty())
+            m_labels[int(i)] = labels[order[i]];
+    }
+    m_graph->data()->set(points, true);
+    m_chart->Repaint();
+}
+
+void ChartSeries::Clear()
+{
+    m_graph->data()->clear();
+    m_labels.clear();
+    m_chart->Repaint();
+}
+
+static void CheckIndex(const ChartSeries& s, int index)
+{
+    if (index < 0 || index >= s.Count())
+        throw ChartError(QStringLiteral("list index out of bounds (%1)").arg(index));
+}
+
+double ChartSeries::XValue(int index) const
+{
+    CheckIndex(*this, index);
+    return m_graph->data()->at(index)->key;
+}
+
+double ChartSeries::YValue(int index) const
+{
+    CheckIndex(*this, index);
+    return m_graph->data()->at(index)->value;
+}
+
+QString ChartSeries::Label(int index) const
+{
+    auto it = m_labels.find(index);
+    return it == m_labels.end() ? QString() : it->second;
+}
+
+void ChartSeries::SetLabel(int index, const QString& label)
+{
+    CheckIndex(*this, index);
+    if (label.isEmpty())
+        m_labels.erase(index);
+    else
+        m_labels[index] = label;
+    m_chart->Repaint();
+}
+
+double ChartSeries::FirstX() const
+{
+    return XValue(0);
+}
+
+double ChartSeries::LastX() const
+{
+    return XValue(Count() - 1);
+}
+
+double ChartSeries::MinX() const
+{
+    return FirstX();
+}
+
+double ChartSeries::MaxX() const
+{
+    return LastX();
+}
+
+double ChartSeries::MinY() const
+{
+    CheckIndex(*this, 0);
+    bool found = false;
+    return m_graph->data()->valueRange(found).lower;
+}
+
+double ChartSeries::MaxY() const
+{
+    CheckIndex(*this, 0);
+    bool found = false;
+    return m_graph->data()->valueRange(found).upper;
+}
+
+int ChartSeries::VisibleCount() const
+{
+    const ChartAxis& bottom = m_chart->BottomAxis();
+    auto data = m_graph->data();
+    auto begin = data->findBegin(bottom.Minimum(), false);
+    auto end = data->findEnd(bottom.Maximum(), false);
+    return int(end - begin);
+}
+
+void ChartSeries::SetMarksVisible(bool on)
+{
+    m_marksVisible = on;
+    m_chart->Repaint();
+}
+
+void ChartSeries::SetMarksBackColor(int color)
+{
+    m_marksBackColor = color;
+    m_chart->Repaint();
+}
+
+void ChartSeries::SetMarksClip(bool on)
+{
+    m_marksClip = on;
+    m_chart->Repaint();
+}
+
+QString ChartSeries::ValueText(int index) const
+{
+    return FormatFloat(QStringLiteral("#,##0.###"), YValue(index));
+}
+
+QString ChartSeries::MarkText(int index)
+{
+    QString text = Label(index);
+    if (text.isEmpty())
+        text = ValueText(index);
+    if (m_markFilter)
+        m_markFilter(*this, index, text);
+    return text;
+}
+
+}  // namespace tavo
