@@ -51,3 +51,26 @@ QString DataDir()
 }
 
 }  // namespace sprtest
+
+#include "TDCP_rijndael.h"
+
+namespace sprtest {
+
+QByteArray Record(const QByteArray& text)
+{
+    QByteArray r = text.left(16);
+    r.append(16 - r.size(), '\0');
+    return r;
+}
+
+QByteArray MakeQlm(const QByteArray& plain, const QByteArray& key, const QByteArray& iv, const QByteArray& type)
+{
+    QByteArray body = plain;
+    TDCP_rijndael c;
+    c.Init(key.constData(), 256, iv.constData());
+    c.EncryptCTR(body.constData(), body.data(), static_cast<uint32_t>(body.size()));
+    return Record("[ID]") + Record("4711") + Record("[ENC_VERSION]") + Record("1.0") + Record("[TYPE]") +
+           Record(type) + Record("[IV]") + iv + Record("[CT]") + body;
+}
+
+}  // namespace sprtest

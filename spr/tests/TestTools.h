@@ -25,3 +25,15 @@ QByteArray Pattern(int size, int seed = 0);
 QString DataDir();  // spr/tests/data
 
 }  // namespace sprtest
+
+namespace sprtest {
+
+// One 16-byte header record: the text, NUL-filled (cut at 16 bytes).
+QByteArray Record(const QByteArray& text);
+
+// A qlm file as a unit writes it: [ID], [ENC_VERSION], [TYPE], [IV], [CT]
+// records, then the plain text in AES-256 CTR under key from iv.
+QByteArray MakeQlm(const QByteArray& plain, const QByteArray& key, const QByteArray& iv,
+                   const QByteArray& type = "SERVICE_ARCHIVE");
+
+}  // namespace sprtest

@@ -1,0 +1,296 @@
+// Service packages: inflating the body, unpacking the tar archive into the
+// slot's extraction folder, and the package's file list.
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <archive.h>
+#include <archive_entry.h>
+#include <memory>
+#include <zlib.h>
+
+#include "SprState.h"
+#include "platform/Cp1252.h"
+
+namespace Spr {
+
+using detail::state;
+
+namespace {
+
+constexpr qint64 kMaxInflated = qint64(1) << 30;  // 1 GiB
+constexpr int kCopyBuffer = 1 << 20;
+
+struct ArchiveReader {
+    archive* a = archive_read_new();
+    ~ArchiveReader() { archive_read_free(a); }
+};
+
+struct DiskWriter {
+    archive* a = archive_write_disk_new();
+    ~DiskWriter() { archive_write_free(a); }
+};
+
+QString ArchiveError(archive* a)
+{
+    const char* text = archive_error_string(a);
+    return text ? QString::fromLocal8Bit(text) : QStringLiteral("unknown error");
+}
+
+QString EntryName(archive_entry* e)
+{
+    if (const char* utf8 = archive_entry_pathname_utf8(e))
+        return QString::fromUtf8(utf8);
+    return QString::fromLocal8Bit(archive_entry_pathname(e));
+}
+
+// Whether a link target, relative to the folder of `entry`, stays inside.
+bool LinkStaysInside(const QString& entry, const QString& target)
+{
+    if (target.isEmpty() || target.startsWith(u'/'))
+        return false;
+    const QString dir = QFileInfo(entry).path();
+    const QString resolved = QDir::cleanPath((dir == QLatin1String(".") ? QString() : dir + u'/') + target);
+    return resolved != QLatin1String("..") && !resolved.startsWith(QLatin1String("../")) &&
+           !resolved.startsWith(u'/');
+}
+
+bool IsSafeListName(const QString& name)
+{
+    return detail::IsContainedRelativePath(name);
+}
+
+}  // namespace
+
+void unpackStream(QIODevice& in, QBuffer& out)
+{
+    if (!in.seek(0))
+        throw SprError(QStringLiteral("Cannot read the service package."));
+    if (!out.isOpen() && !out.open(QIODevice::ReadWrite))
+        throw SprError(QStringLiteral("Cannot write the unpacked service package."));
+    out.buffer().clear();
+    out.seek(0);
+
+    z_stream z{};
+    // 15 + 32: a 32 KiB window and a zlib or gzip header, told apart by zlib.
+    if (inflateInit2(&z, 15 + 32) != Z_OK)
+        throw SprError(QStringLiteral("Cannot inflate the service package: out of memory."));
+    const std::unique_ptr<z_stream, int (*)(z_stream*)> guard(&z, inflateEnd);
+
+    QByteArray input(kCopyBuffer, Qt::Uninitialized);
+    QByteArray output(kCopyBuffer, Qt::Uninitialized);
+    qint64 total = 0;
+    int rc = Z_OK;
+    while (rc != Z_STREAM_END) {
+        const qint64 got = in.read(input.data(), input.size());
+        if (got < 0)
+            throw SprError(QStringLiteral("Cannot read the service package: %1").arg(in.errorString()));
+        if (got == 0)
+            throw SprError(QStringLiteral("The service package is cut short: its compressed data ends early."));
+        z.next_in = reinterpret_cast<Bytef*>(input.data());
+        z.avail_in = static_cast<uInt>(got);
+        // Bytes behind the end of the compressed stream (the zero padding of
+        // the last cipher block) are left unread.
+        while (z.avail_in > 0 && rc != Z_STREAM_END) {
+            z.next_out = reinterpret_cast<Bytef*>(output.data());
+            z.avail_out = static_cast<uInt>(output.size());
+            rc = inflate(&z, Z_NO_FLUSH);
+            if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) {
+                const QString why = z.msg ? QString::fromLatin1(z.msg) : QString::number(rc);
+                throw SprError(QStringLiteral("The service package cannot be unpacked: %1.").arg(why));
+            }
+            const qint64 produced = output.size() - z.avail_out;
+            total += produced;
+            if (total > kMaxInflated)
+                throw SprError(QStringLiteral("The service package is too large: it unpacks to more than 1 GiB."));
+            if (produced > 0 && out.write(output.constData(), produced) != produced)
+                throw SprError(QStringLiteral("Cannot write the unpacked service package."));
+            if (rc == Z_BUF_ERROR && produced == 0)
+                break;  // needs more input
+        }
+    }
+}
+
+void saveBlobToTemp(QIODevice& stream, const QString& fileName)
+{
+    if (!detail::IsPlainFileName(fileName))
+        throw SprError(QStringLiteral("\"%1\" is not a file name.").arg(fileName));
+    detail::SaveStreamToFile(stream, detail::TempDir() + fileName);
+}
+
+void unpackTar(int slot)
+{
+    const QString target = detail::ExtractDir(slot);
+    // The root without links, so that the link checks of libarchive see
+    // only what the archive itself puts there.
+    const QString root = QFileInfo(target).canonicalFilePath();
+    if (root.isEmpty() || !QFileInfo(root).isDir())
+        throw SprError(QStringLiteral("The extraction folder %1 does not exist.").arg(target));
+    const QString tarFile = detail::TempDir() + QStringLiteral("blob.tar");
+
+    ArchiveReader reader;
+    archive_read_support_format_tar(reader.a);
+    archive_read_support_format_gnutar(reader.a);
+    if (archive_read_open_filename(reader.a, QFile::encodeName(tarFile).constData(), 64 * 1024) != ARCHIVE_OK)
+        throw SprError(QStringLiteral("The package archive cannot be read: %1").arg(ArchiveError(reader.a)));
+
+    DiskWriter writer;
+    // The archive's names are checked here (relative, no ".."); libarchive
+    // refuses ".." and writing through links on its own as well.
+    archive_write_disk_set_options(writer.a, ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_SECURE_NODOTDOT |
+                                                 ARCHIVE_EXTRACT_SECURE_SYMLINKS);
+    const QByteArray rootBytes = QFile::encodeName(root) + '/';
+
+    archive_entry* entry = nullptr;
+    for (;;) {
+        const int rc = archive_read_next_header(reader.a, &entry);
+        if (rc == ARCHIVE_EOF)
+            break;
+        if (rc < ARCHIVE_WARN)
+            throw SprError(QStringLiteral("The package archive cannot be read: %1").arg(ArchiveError(reader.a)));
+        const QString name = EntryName(entry);
+        if (name == QLatin1String(".") || name == QLatin1String("./"))
+            continue;
+        if (!detail::IsContainedRelativePath(name))
+            throw SprError(QStringLiteral("The package archive holds \"%1\", which would leave its folder.").arg(name));
+        if (const char* link = archive_entry_symlink(entry)) {
+            if (!LinkStaysInside(name, QFile::decodeName(link)))
+                throw SprError(QStringLiteral("The package archive holds the link \"%1\", which points out of its folder.")
+                                   .arg(name));
+        }
+        if (const char* hard = archive_entry_hardlink(entry)) {
+            const QString hardName = QFile::decodeName(hard);
+            if (!detail::IsContainedRelativePath(hardName))
+                throw SprError(QStringLiteral("The package archive holds the link \"%1\", which points out of its folder.")
+                                   .arg(name));
+            archive_entry_copy_hardlink(entry, (rootBytes + QFile::encodeName(hardName)).constData());
+        }
+        archive_entry_copy_pathname(entry, (rootBytes + QFile::encodeName(name)).constData());
+
+        if (archive_write_header(writer.a, entry) < ARCHIVE_WARN)
+            throw SprError(QStringLiteral("Cannot unpack \"%1\": %2").arg(name, ArchiveError(writer.a)));
+        if (archive_entry_size(entry) > 0) {
+            const void* block = nullptr;
+            size_t size = 0;
+            la_int64_t offset = 0;
+            for (;;) {
+                const int r = archive_read_data_block(reader.a, &block, &size, &offset);
+                if (r == ARCHIVE_EOF)
+                    break;
+                if (r < ARCHIVE_WARN)
+                    throw SprError(QStringLiteral("The package archive cannot be read: %1").arg(ArchiveError(reader.a)));
+                if (archive_write_data_block(writer.a, block, size, offset) < ARCHIVE_WARN)
+                    throw SprError(QStringLiteral("Cannot unpack \"%1\": %2").arg(name, ArchiveError(writer.a)));
+            }
+        }
+        if (archive_write_finish_entry(writer.a) < ARCHIVE_WARN)
+            throw SprError(QStringLiteral("Cannot unpack \"%1\": %2").arg(name, ArchiveError(writer.a)));
+    }
+    if (archive_write_close(writer.a) < ARCHIVE_WARN)
+        throw SprError(QStringLiteral("Cannot unpack the package archive: %1").arg(ArchiveError(writer.a)));
+}
+
+namespace {
+
+QByteArray ReadWholeFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw SprError(QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()));
+    return file.readAll();
+}
+
+}  // namespace
+
+int decryptFileList(const QString& folder)
+{
+    const QString path = QDir(folder).filePath(QStringLiteral("list.qlm"));
+    if (!QFileInfo::exists(path))
+        return -1;
+    QBuffer copy;
+    copy.setData(ReadWholeFile(path));
+    copy.open(QIODevice::ReadOnly);
+
+    // "[IV]" must stand among the first nine records.
+    uint8_t record[16] = {};
+    for (;;) {
+        if (copy.read(reinterpret_cast<char*>(record), 16) <= 0)
+            break;
+        int n = 0;
+        while (n < 16 && record[n] != 0)
+            ++n;
+        const QString tag = tavo::FromCp1252(QByteArray(reinterpret_cast<const char*>(record), n)).toUpper();
+        if (tag == QLatin1String("[IV]")) {
+            uint8_t iv[16];
+            if (copy.read(reinterpret_cast<char*>(iv), 16) == 16) {
+                std::copy(iv, iv + 16, state().qlmIV);
+                QBuffer plain;
+                plain.open(QIODevice::ReadWrite);
+                decryptBlob(copy, plain, false);
+                readFileList(plain);
+            }
+            break;
+        }
+        if (copy.pos() > 128)
+            break;
+    }
+    return 0;
+}
+
+void decryptFileList(int slot)
+{
+    const QString path = detail::ExtractDir(slot) + QStringLiteral("/spr/list.qlm");
+    QBuffer copy;
+    copy.setData(ReadWholeFile(path));
+    copy.open(QIODevice::ReadOnly);
+    if (!readQlmHeader(copy, slot)) {
+        qCWarning(lcSpr).noquote() << "The file list" << path << "has no valid header; it was not read.";
+        return;
+    }
+    QBuffer plain;
+    plain.open(QIODevice::ReadWrite);
+    decryptStream(copy, plain, false);
+    readFileList(plain);
+}
+
+void readFileList(QIODevice& stream)
+{
+    QStringList& list = state().fileList;
+    list.clear();
+    stream.seek(0);
+    const QByteArray text = stream.readAll();
+    auto addLine = [&](QByteArray line) {
+        if (const qsizetype nul = line.indexOf('\0'); nul >= 0)
+            line.truncate(nul);
+        // Blanks and control characters go at both ends.
+        qsizetype b = 0, e = line.size();
+        while (b < e && static_cast<uint8_t>(line[b]) <= 0x20) ++b;
+        while (e > b && static_cast<uint8_t>(line[e - 1]) <= 0x20) --e;
+        const QString name = tavo::FromCp1252(line.mid(b, e - b));
+        if (name.isEmpty())
+            return;
+        if (!IsSafeListName(name)) {
+            qCWarning(lcSpr).noquote() << "The package's file list names" << name
+                                       << "outside the package; the name was left out.";
+            return;
+        }
+        list.append(name);
+    };
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            addLine(text.mid(start, i - start));
+            start = i + 1;
+        }
+    }
+    // The last name keeps its place even without a line end.
+    addLine(text.mid(start));
+}
+
+QStringList getFiles()
+{
+    return state().fileList;
+}
+
+}  // namespace Spr

@@ -1,0 +1,201 @@
+// Qlm files: the header records and the encrypted body; the recordings and
+// texts that share the cipher.
+
+#include <QBuffer>
+#include <QIODevice>
+#include <cstring>
+#include <string.h>  // explicit_bzero
+
+#include "SprState.h"
+#include "platform/Cp1252.h"
+
+namespace Spr {
+
+using detail::state;
+
+namespace {
+
+constexpr int kRecord = 16;
+constexpr qint64 kChunk = 64 * 1024;  // a multiple of 16
+
+// The text of a header record: its bytes up to the first NUL (all 16 when
+// there is none), in Windows-1252, upper-cased.
+QString RecordText(const uint8_t* record)
+{
+    int n = 0;
+    while (n < kRecord && record[n] != 0)
+        ++n;
+    return tavo::FromCp1252(QByteArray(reinterpret_cast<const char*>(record), n)).toUpper();
+}
+
+// Wipes the unit's cipher when a job ends, also by an exception.
+struct BurnOnExit {
+    TDCP_rijndael& cipher;
+    ~BurnOnExit() { cipher.Burn(); }
+};
+
+void WriteOut(QIODevice& out, const char* data, qint64 size)
+{
+    if (size > 0 && out.write(data, size) != size)
+        throw SprError(QStringLiteral("Cannot write the decrypted data: %1").arg(out.errorString()));
+}
+
+// The body from in's current position: CTR over whole 16-byte blocks with
+// the counter starting at the IV; a trailing partial block is not decrypted.
+int DecryptBody(QIODevice& in, QIODevice& out, bool keepZeros, const QByteArray& key, const uint8_t* iv)
+{
+    TDCP_rijndael& cipher = state().sprCipher;
+    cipher.Init(key.constData(), 256, iv);
+    const BurnOnExit burn{cipher};
+
+    QByteArray buffer(kChunk, Qt::Uninitialized);
+    qint64 have = 0;  // bytes held in buffer, always fewer than kChunk after a pass
+    for (;;) {
+        const qint64 got = in.read(buffer.data() + have, kChunk - have);
+        if (got < 0)
+            throw SprError(QStringLiteral("Cannot read the encrypted data: %1").arg(in.errorString()));
+        have += got;
+        const bool end = got == 0;
+        const qint64 whole = have - have % kRecord;
+        if (whole > 0 && (have == kChunk || end)) {
+            char* p = buffer.data();
+            cipher.DecryptCTR(p, p, static_cast<uint32_t>(whole));
+            if (keepZeros) {
+                WriteOut(out, p, whole);
+            } else {
+                qint64 kept = 0;
+                for (qint64 i = 0; i < whole; ++i)
+                    if (p[i] != 0)
+                        p[kept++] = p[i];
+                WriteOut(out, p, kept);
+            }
+            std::memmove(p, p + whole, have - whole);
+            have -= whole;
+        }
+        if (end)
+            break;
+    }
+    if (have > 0)
+        qCWarning(lcSpr) << "The encrypted body ends with" << have
+                         << "bytes that do not fill a block; they were left out.";
+    return static_cast<int>(have);
+}
+
+}  // namespace
+
+bool readQlmHeader(QIODevice& stream, int slot)
+{
+    detail::CheckSlot(slot);
+    detail::State& s = state();
+    // A short read replaces only the start of the record buffer; the rest
+    // keeps the previous record's bytes, so "[CT]" and a NUL at the very
+    // end of a file still end the header.
+    uint8_t record[kRecord] = {};
+    if (!stream.seek(0))
+        return false;
+    bool haveIV = false, haveVersion = false, haveType = false;
+    for (;;) {
+        if (stream.read(reinterpret_cast<char*>(record), kRecord) <= 0)
+            return false;
+        const QString tag = RecordText(record);
+        if (tag == QLatin1String("[ID]") || tag == QLatin1String("[ENC_VERSION]") ||
+            tag == QLatin1String("[TYPE]")) {
+            uint8_t value[kRecord];
+            // A file that ends inside a value record has no valid header.
+            if (stream.read(reinterpret_cast<char*>(value), kRecord) != kRecord)
+                return false;
+            std::memcpy(record, value, kRecord);
+            if (tag == QLatin1String("[ENC_VERSION]"))
+                haveVersion = true;
+            else if (tag == QLatin1String("[TYPE]")) {
+                s.type[slot] = RecordText(record);
+                haveType = true;
+            }
+        } else if (tag == QLatin1String("[IV]")) {
+            uint8_t iv[kRecord];
+            if (stream.read(reinterpret_cast<char*>(iv), kRecord) != kRecord)
+                return false;
+            std::memcpy(s.qlmIV, iv, kRecord);
+            haveIV = true;
+        } else if (tag == QLatin1String("[CT]")) {
+            if (haveIV && haveVersion && haveType)
+                return true;
+            s.type[slot].clear();
+            return false;
+        }
+        // Any other record is skipped.
+    }
+}
+
+QString getType(int slot)
+{
+    detail::CheckSlot(slot);
+    return state().type[slot];
+}
+
+int decryptBlob(QIODevice& in, QIODevice& out, bool keepZeros)
+{
+    // The header is read again; its result does not matter here: without
+    // "[CT]" the stream stands at its end and the body is empty.
+    readQlmHeader(in, 0);
+    return DecryptBody(in, out, keepZeros, detail::QlmKey(), state().qlmIV);
+}
+
+int decryptStream(QIODevice& in, QIODevice& out, bool keepZeros)
+{
+    try {
+        return DecryptBody(in, out, keepZeros, detail::QlmKey(), state().qlmIV);
+    } catch (const SprError&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw SprError(QString::fromStdString(e.what()));
+    }
+}
+
+void decryptOldBlob(QIODevice& in, QIODevice& out, const QByteArray& keyText)
+{
+    if (keyText.isEmpty())
+        return;
+    if (keyText.size() > 8)
+        throw SprError(QStringLiteral("The key text of a recording has more than 8 characters."));
+    const qint64 size = in.size();
+    if (size < 19)
+        throw SprError(QStringLiteral("The recording is too short (%1 bytes): it has no trailer.").arg(size));
+
+    if (size - 19 > static_cast<qint64>(UINT32_MAX))
+        throw SprError(QStringLiteral("The recording is too large (%1 bytes).").arg(size));
+
+    QByteArray key = detail::LegacyKeyPrefix() + keyText;
+    key.append(32 - key.size(), '\0');
+
+    detail::State& s = state();
+    const qint64 n = size - 19;  // the cipher text; then IV and three bytes
+    uint8_t iv[kRecord];
+    if (!in.seek(n) || in.read(reinterpret_cast<char*>(iv), kRecord) != kRecord)
+        throw SprError(QStringLiteral("Cannot read the recording's trailer."));
+    std::memcpy(s.qlmIV, iv, kRecord);
+    if (!in.seek(0))
+        throw SprError(QStringLiteral("Cannot read the recording."));
+
+    // The stream operation reads no more than n bytes, so the trailer
+    // stays out without a copy of the cipher text.
+    s.sprCipher.SetCipherMode(cmCBC);
+    s.sprCipher.Init(key.constData(), 256, s.qlmIV);
+    explicit_bzero(key.data(), key.size());
+    const BurnOnExit burn{s.sprCipher};
+    s.sprCipher.DecryptStream(in, out, static_cast<uint32_t>(n));
+}
+
+QString decryptString(const QString& text)
+{
+    QBuffer in;
+    in.setData(tavo::ToCp1252(text));
+    in.open(QIODevice::ReadOnly);
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    const uint8_t zero[kRecord] = {};
+    DecryptBody(in, out, false, detail::StringKey(), zero);
+    return tavo::FromCp1252(out.data());
+}
+
+}  // namespace Spr
