@@ -38,7 +38,7 @@ protected:
         const double wanted = std::max(range.size() * kSecondsPerDay / std::max(tickCount(), 1),
                                        m_axis->Increment() * kSecondsPerDay);
         for (double s : kSteps)
-            if (s >= wanted)
+            if (s >= wanted * (1 - 1e-9))
                 return s / kSecondsPerDay;
         return std::ceil(wanted / 604800.0) * 7.0;
     }

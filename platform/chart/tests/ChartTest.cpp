@@ -1,8 +1,487 @@
+// The chart widget offscreen: series and axis properties, the refused-range
+// rule, mark texts through the filter, zoom and undo with their hooks, the
+// wheel, the read-out, the legend hook and the coalesced redraw.
+
+#include <QSignalSpy>
 #include <QtTest>
+
+#include "platform/DateTime.h"
 #include "platform/chart/Chart.h"
-class ChartTest : public QObject { Q_OBJECT
-private slots:
-  void smoke() { tavo::Chart c; auto* s = c.AddSeries(); s->Add(1, 2); QCOMPARE(s->Count(), 1); }
+
+using tavo::Chart;
+using tavo::ChartAxis;
+using tavo::ChartError;
+using tavo::ChartSeries;
+
+namespace {
+
+// A shown chart of 800 x 500 with two series over one minute of a day.
+struct ShownChart {
+    Chart chart;
+    ChartSeries* left = nullptr;
+    ChartSeries* right = nullptr;
+    const double day = 46000.0;
+
+    ShownChart()
+    {
+        chart.resize(800, 500);
+        chart.BottomAxis().SetRange(day, day + 60 * tavo::kOneSecond);
+        chart.LeftAxis().SetRange(-61, 41);
+        chart.RightAxis().SetRange(-110, 1000);
+        left = chart.AddSeries();
+        left->SetTitle("TIntern [°C]");
+        right = chart.AddSeries();
+        right->SetTitle("Heizung [%]");
+        right->SetVerticalAxis(ChartSeries::VerticalAxis::Right);
+        for (int s = 0; s <= 60; s += 3) {
+            left->Add(day + s * tavo::kOneSecond, 20 + s / 10.0);
+            right->Add(day + s * tavo::kOneSecond, 50);
+        }
+        chart.show();
+    }
+    bool Ready()
+    {
+        if (!QTest::qWaitForWindowExposed(&chart))
+            return false;
+        chart.RepaintNow();
+        return true;
+    }
+    QWidget* Plot() { return chart.childAt(chart.width() / 3, chart.height() / 2); }
+    // The pixel of a bottom and a left axis value.
+    QPoint At(double x, double yLeft)
+    {
+        return QPoint(qRound(chart.BottomAxis().CalcPosValue(x)), qRound(chart.LeftAxis().CalcPosValue(yLeft)));
+    }
+    void Drag(QPoint from, QPoint to)
+    {
+        QTest::mousePress(Plot(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(Plot(), to);
+        QTest::mouseRelease(Plot(), Qt::LeftButton, {}, to);
+    }
 };
+
+}  // namespace
+
+class ChartTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void colourNumbers_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("red") << 0x0000FF << QColor(255, 0, 0);
+        QTest::newRow("blue") << 0xFF0000 << QColor(0, 0, 255);
+        QTest::newRow("light yellow") << 0x80FFFF << QColor(255, 255, 128);
+        QTest::newRow("steel blue") << 0xB48246 << QColor(70, 130, 180);
+    }
+    void colourNumbers()
+    {
+        QFETCH(int, number);
+        QFETCH(QColor, colour);
+        Chart chart;
+        ChartSeries* s = chart.AddSeries();
+        s->SetColor(number);
+        QCOMPARE(s->Color(), number);
+        QCOMPARE(s->QtColor(), colour);
+        QCOMPARE(ChartSeries::ToColorNumber(colour), number);
+    }
+
+    void seriesProperties()
+    {
+        Chart chart;
+        QSignalSpy changed(&chart, &Chart::seriesChanged);
+        ChartSeries* s = chart.AddSeries();
+        s->SetTag(303);
+        s->SetTitle("V");
+        s->SetVerticalAxis(ChartSeries::VerticalAxis::Right);
+        s->SetActive(false);
+        s->SetShowInLegend(false);
+        QCOMPARE(s->Tag(), 303);
+        QCOMPARE(s->Title(), QString("V"));
+        QCOMPARE(s->GetVerticalAxis(), ChartSeries::VerticalAxis::Right);
+        QVERIFY(!s->Active());
+        QVERIFY(!s->ShowInLegend());
+        QCOMPARE(s->Index(), 0);
+        QVERIFY(changed.count() >= 4);  // add, title, active, legend: the check list follows them
+        chart.RemoveSeries(s);
+        QCOMPARE(chart.SeriesCount(), 0);
+    }
+
+    void pointsKeepTheirLabels()
+    {
+        Chart chart;
+        ChartSeries* s = chart.AddSeries();
+        s->Add(10, 1, "a");
+        s->Add(30, 3, "c");
+        // A point that comes late goes to its place; the labels stay with
+        // their points.
+        QCOMPARE(s->Add(20, 2, "b"), 1);
+        QCOMPARE(s->Count(), 3);
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(s->XValue(i), 10.0 * (i + 1));
+            QCOMPARE(s->YValue(i), double(i + 1));
+        }
+        QCOMPARE(s->Label(0), QString("a"));
+        QCOMPARE(s->Label(1), QString("b"));
+        QCOMPARE(s->Label(2), QString("c"));
+        QCOMPARE(s->FirstX(), 10.0);
+        QCOMPARE(s->LastX(), 30.0);
+        QCOMPARE(s->MinY(), 1.0);
+        QCOMPARE(s->MaxY(), 3.0);
+
+        s->SetPoints({5, 1, 3}, {50, 10, 30}, {"", "one", ""});
+        QCOMPARE(s->XValue(0), 1.0);
+        QCOMPARE(s->Label(0), QString("one"));
+        QCOMPARE(s->Label(2), QString());
+        QVERIFY_THROWS_EXCEPTION(ChartError, s->SetPoints({1, 2}, {1}));
+
+        s->Clear();
+        QVERIFY(s->IsEmpty());
+        QVERIFY(s->Labels().empty());
+        QVERIFY_THROWS_EXCEPTION(ChartError, s->FirstX());
+        QVERIFY_THROWS_EXCEPTION(ChartError, s->LastX());
+        QVERIFY_THROWS_EXCEPTION(ChartError, s->YValue(0));
+    }
+
+    void refusedRanges_data()
+    {
+        QTest::addColumn<double>("min");
+        QTest::addColumn<double>("max");
+        QTest::addColumn<bool>("maximumRefused");  // maximum first, as the windows do
+        QTest::addColumn<bool>("rangeRefused");    // SetRange, with the other order as fallback
+        // The axis starts at -61 .. 41.
+        QTest::newRow("wider") << -100.0 << 100.0 << false << false;
+        QTest::newRow("narrower") << 0.0 << 10.0 << false << false;
+        QTest::newRow("wholly below") << -200.0 << -100.0 << true << false;
+        QTest::newRow("wholly above") << 100.0 << 200.0 << false << false;
+        QTest::newRow("maximum on the minimum") << -70.0 << -61.0 << false << false;
+        QTest::newRow("empty range") << 5.0 << 5.0 << false << false;
+        QTest::newRow("minimum above maximum") << 10.0 << -10.0 << false << true;
+    }
+    void refusedRanges()
+    {
+        QFETCH(double, min);
+        QFETCH(double, max);
+        QFETCH(bool, maximumRefused);
+        QFETCH(bool, rangeRefused);
+        Chart chart;
+        ChartAxis& axis = chart.LeftAxis();
+        axis.SetRange(-61, 41);
+        bool refused = false;
+        try {
+            axis.SetMaximum(max);
+        } catch (const ChartError&) {
+            refused = true;
+        }
+        QCOMPARE(refused, maximumRefused);
+        if (refused)
+            QCOMPARE(axis.Maximum(), 41.0);
+
+        axis.SetRange(-61, 41);
+        if (rangeRefused) {
+            QVERIFY_THROWS_EXCEPTION(ChartError, axis.SetRange(min, max));
+        } else {
+            axis.SetRange(min, max);
+            QCOMPARE(axis.Minimum(), min);
+            QCOMPARE(axis.Maximum(), max);
+        }
+    }
+
+    void markTexts_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("unfiltered");
+        QTest::addColumn<QString>("filtered");
+        // The filter keeps "Timeout!" only, as the windows' filters do with
+        // their event labels.
+        QTest::newRow("kept label") << "Timeout!" << 1.0 << "Timeout!" << "Timeout!";
+        QTest::newRow("other label") << "Fehler!" << 1.0 << "Fehler!" << "";
+        QTest::newRow("value, decimal comma") << "" << 23.5 << "23,5" << "";
+        QTest::newRow("value, three decimals, no grouping") << "" << 1234.56789 << "1234,568" << "";
+    }
+    void markTexts()
+    {
+        QFETCH(QString, label);
+        QFETCH(double, value);
+        QFETCH(QString, unfiltered);
+        QFETCH(QString, filtered);
+        Chart chart;
+        ChartSeries* s = chart.AddSeries();
+        s->Add(1, value, label);
+        QCOMPARE(s->MarkText(0), unfiltered);
+        ChartSeries* seen = nullptr;
+        int seenIndex = -1;
+        s->SetOnGetMarkText([&](ChartSeries& series, int index, QString& text) {
+            seen = &series;
+            seenIndex = index;
+            if (text != "Timeout!")
+                text.clear();
+        });
+        QCOMPARE(s->MarkText(0), filtered);
+        QCOMPARE(seen, s);
+        QCOMPARE(seenIndex, 0);
+    }
+
+    // Marks are drawn with the texts the filter leaves: a red mark box
+    // appears only for a kept label.
+    void marksDrawnThroughFilter()
+    {
+        Chart chart;
+        chart.resize(600, 400);
+        chart.BottomAxis().SetDateTime(false);
+        chart.BottomAxis().SetRange(0, 10);
+        chart.LeftAxis().SetRange(0, 10);
+        ChartSeries* s = chart.AddSeries();
+        s->SetColor(0x000000);
+        s->Add(5, 5, "Timeout!");
+        s->SetMarksBackColor(0x0000FF);  // red
+        s->SetMarksVisible(true);
+        auto redPixels = [&] {
+            const QImage image = chart.Picture();
+            int n = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    n += image.pixel(x, y) == qRgb(255, 0, 0);
+            return n;
+        };
+        QVERIFY(redPixels() > 20);
+        s->SetOnGetMarkText([](ChartSeries&, int, QString& text) { text.clear(); });
+        QCOMPARE(redPixels(), 0);
+        s->SetOnGetMarkText(nullptr);
+        s->SetMarksVisible(false);
+        QCOMPARE(redPixels(), 0);
+    }
+
+    void legendTexts()
+    {
+        Chart chart;
+        ChartSeries* a = chart.AddSeries();
+        a->SetTitle("A");
+        ChartSeries* hidden = chart.AddSeries();
+        hidden->SetTitle("not listed");
+        hidden->SetShowInLegend(false);
+        ChartSeries* b = chart.AddSeries();
+        b->SetTitle("B");
+        QCOMPARE(chart.LegendCount(), 2);
+        QCOMPARE(chart.SeriesAtLegendIndex(0), a);
+        QCOMPARE(chart.SeriesAtLegendIndex(1), b);
+        QCOMPARE(chart.SeriesAtLegendIndex(2), nullptr);
+        QCOMPARE(chart.SeriesAtLegendIndex(-1), nullptr);
+        QCOMPARE(chart.LegendText(1), QString("B"));
+        chart.SetOnGetLegendText([&](int index, QString& text) {
+            text = text + QString(4, ' ') + QString::number(index);
+        });
+        QCOMPARE(chart.LegendText(0), QString("A    0"));
+        QCOMPARE(chart.LegendText(1), QString("B    1"));
+        QCOMPARE(chart.LegendText(5), QString());
+    }
+
+    void zoomAndUndo()
+    {
+        ShownChart w;
+        QVERIFY(w.Ready());
+        Chart& chart = w.chart;
+        const QPoint from = w.At(w.day + 15 * tavo::kOneSecond, 30);
+        const QPoint to = w.At(w.day + 45 * tavo::kOneSecond, 0);
+        const double expected[] = {chart.BottomAxis().CalcPosPoint(from.x()), chart.BottomAxis().CalcPosPoint(to.x()),
+                                   chart.LeftAxis().CalcPosPoint(to.y()), chart.LeftAxis().CalcPosPoint(from.y()),
+                                   chart.RightAxis().CalcPosPoint(to.y()), chart.RightAxis().CalcPosPoint(from.y())};
+        QStringList order;
+        double seen[6] = {};
+        connect(&chart, &Chart::mousePressed, this, [&] { order << "press"; });
+        connect(&chart, &Chart::mouseReleased, this, [&] { order << "release"; });
+        connect(&chart, &Chart::beforeDrawChart, this, [&] { order << "draw"; });
+        connect(&chart, &Chart::undoZoomed, this, [&] { order << "undo"; });
+        connect(&chart, &Chart::zoomed, this, [&] {
+            order << "zoom";
+            seen[0] = chart.BottomAxis().Minimum();
+            seen[1] = chart.BottomAxis().Maximum();
+            seen[2] = chart.LeftAxis().Minimum();
+            seen[3] = chart.LeftAxis().Maximum();
+            seen[4] = chart.RightAxis().Minimum();
+            seen[5] = chart.RightAxis().Maximum();
+        });
+
+        order.clear();
+        w.Drag(from, to);
+        QTRY_VERIFY(order.contains("draw"));
+        // The hook sees the new ranges; the release comes after the zoom and
+        // the drawing after both, so a check before drawing sees them.
+        QCOMPARE(order, QStringList({"press", "zoom", "release", "draw"}));
+        for (int i = 0; i < 6; ++i)
+            QVERIFY2(qAbs(seen[i] - expected[i]) < 1e-9 * qMax(1.0, qAbs(expected[i])), qPrintable(QString::number(i)));
+        QVERIFY(chart.IsZoomed());
+        QCOMPARE(chart.BottomAxis().Minimum(), seen[0]);
+
+        // A second rectangle zooms further; undo returns to the ranges before
+        // the first.
+        const double firstMinimum = seen[0];
+        w.Drag(w.At(seen[0] + 2 * tavo::kOneSecond, 20), w.At(seen[1] - 2 * tavo::kOneSecond, 10));
+        QVERIFY(chart.BottomAxis().Minimum() > firstMinimum);
+        order.clear();
+        w.Drag(to, from);
+        QCOMPARE(order.mid(0, 3), QStringList({"press", "undo", "release"}));
+        QVERIFY(!chart.IsZoomed());
+        QCOMPARE(chart.BottomAxis().Minimum(), w.day);
+        QCOMPARE(chart.LeftAxis().Maximum(), 41.0);
+        QCOMPARE(chart.RightAxis().Minimum(), -110.0);
+
+        // Zooming switched off: a drag changes nothing.
+        chart.SetZoomAllowed(false);
+        QSignalSpy zooms(&chart, &Chart::zoomed);
+        w.Drag(from, to);
+        QCOMPARE(zooms.count(), 0);
+        QCOMPARE(chart.LeftAxis().Minimum(), -61.0);
+    }
+
+    void hookMaySetRangesOnUndo()
+    {
+        ShownChart w;
+        QVERIFY(w.Ready());
+        connect(&w.chart, &Chart::undoZoomed, this, [&] { w.chart.LeftAxis().SetRange(-5, 5); });
+        w.Drag(w.At(w.day + 10 * tavo::kOneSecond, 30), w.At(w.day + 50 * tavo::kOneSecond, 0));
+        w.Drag(w.At(w.day + 50 * tavo::kOneSecond, 0), w.At(w.day + 10 * tavo::kOneSecond, 30));
+        QCOMPARE(w.chart.LeftAxis().Minimum(), -5.0);
+        QCOMPARE(w.chart.LeftAxis().Maximum(), 5.0);
+    }
+
+    void wheelIsSwallowed()
+    {
+        ShownChart w;
+        QVERIFY(w.Ready());
+        const QPoint p = w.At(w.day + 30 * tavo::kOneSecond, 0);
+        QWheelEvent wheel(p, w.Plot()->mapToGlobal(p), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(w.Plot(), &wheel);
+        QVERIFY(wheel.isAccepted());
+        QCOMPARE(w.chart.BottomAxis().Minimum(), w.day);
+        QCOMPARE(w.chart.LeftAxis().Minimum(), -61.0);
+        QVERIFY(!w.chart.IsZoomed());
+    }
+
+    void readOutAndHover()
+    {
+        ShownChart w;
+        QVERIFY(w.Ready());
+        const QPoint p = w.At(w.day + 30 * tavo::kOneSecond, 0);
+        Chart::ReadOut r = w.chart.ValuesAt(p);
+        QVERIFY(r.inside);
+        QVERIFY(qAbs(r.x - (w.day + 30 * tavo::kOneSecond)) < tavo::kOneSecond);
+        QVERIFY(qAbs(r.y1) < 0.5);
+        QVERIFY(r.y2 >= -110 && r.y2 <= 1000);
+        // Over the legend, right of the plot, the bottom value is beyond
+        // the axis.
+        QVERIFY(!w.chart.ValuesAt(QPoint(w.chart.width() - 5, p.y())).inside);
+
+        QSignalSpy entered(&w.chart, &Chart::seriesMouseEnter);
+        QSignalSpy moved(&w.chart, &Chart::mouseMoved);
+        QTest::mouseMove(w.Plot(), w.At(w.day + 30 * tavo::kOneSecond, -40));
+        QCOMPARE(entered.count(), 0);
+        QTest::mouseMove(w.Plot(), w.At(w.day + 30 * tavo::kOneSecond, 23));
+        QCOMPARE(entered.count(), 1);
+        QCOMPARE(entered.at(0).at(0).value<ChartSeries*>(), w.left);
+        QVERIFY(moved.count() >= 2);
+    }
+
+    void legendEntrySwitchesSeries()
+    {
+        ShownChart w;
+        QVERIFY(w.Ready());
+        // Find the first legend line: the first row right of the plot where
+        // a press switches a series.
+        const int x = w.chart.width() - 20;
+        for (int y = 0; y < w.chart.height() && w.left->Active(); y += 2)
+            QTest::mouseClick(w.Plot(), Qt::LeftButton, {}, QPoint(x, y));
+        QVERIFY(!w.left->Active());
+        QVERIFY(w.right->Active());
+        QVERIFY(!w.chart.IsZoomed());
+    }
+
+    // One point on each of 59 series makes one drawing, not 59; a hidden
+    // chart draws when it is shown again.
+    void appendsDrawOnce()
+    {
+        Chart chart;
+        chart.resize(800, 500);
+        std::vector<ChartSeries*> series;
+        for (int i = 0; i < 59; ++i)
+            series.push_back(chart.AddSeries());
+        chart.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&chart));
+        QTRY_VERIFY(chart.DrawCount() > 0);
+        QTest::qWait(20);
+        for (int tick = 1; tick <= 3; ++tick) {
+            const int before = chart.DrawCount();
+            for (ChartSeries* s : series)
+                s->Add(tick, tick);
+            QTRY_COMPARE(chart.DrawCount(), before + 1);
+            QTest::qWait(20);
+            QCOMPARE(chart.DrawCount(), before + 1);
+        }
+        chart.hide();
+        const int hidden = chart.DrawCount();
+        for (ChartSeries* s : series)
+            s->Add(10, 10);
+        QTest::qWait(20);
+        QCOMPARE(chart.DrawCount(), hidden);
+        chart.show();
+        QTRY_COMPARE(chart.DrawCount(), hidden + 1);
+    }
+
+    void automaticRanges()
+    {
+        Chart chart;
+        ChartSeries* a = chart.AddSeries();
+        ChartSeries* b = chart.AddSeries();
+        ChartSeries* off = chart.AddSeries();
+        b->SetVerticalAxis(ChartSeries::VerticalAxis::Right);
+        off->SetActive(false);
+        a->Add(100, 5);
+        a->Add(200, -5);
+        b->Add(150, 500);
+        off->Add(1000, 1000);
+        chart.BottomAxis().SetRange(0, 1);
+        chart.BottomAxis().SetAutomaticMaximum(true);
+        chart.LeftAxis().SetAutomatic(true);
+        chart.RightAxis().SetRange(-110, 1000);
+        chart.RepaintNow();
+        QCOMPARE(chart.BottomAxis().Minimum(), 0.0);
+        QCOMPARE(chart.BottomAxis().Maximum(), 200.0);  // the inactive series does not count
+        QCOMPARE(chart.LeftAxis().Minimum(), -5.0);
+        QCOMPARE(chart.LeftAxis().Maximum(), 5.0);
+        QCOMPARE(chart.RightAxis().Maximum(), 1000.0);
+    }
+
+    void seriesGroups()
+    {
+        Chart chart;
+        ChartSeries* a = chart.AddSeries();
+        ChartSeries* b = chart.AddSeries();
+        tavo::ChartSeriesGroup* visible = chart.AddSeriesGroup("Visible");
+        visible->Add(a);
+        visible->Add(a);
+        QCOMPARE(chart.FindSeriesGroup("Visible"), visible);
+        QCOMPARE(visible->Series().size(), 1);
+        QVERIFY(!visible->Contains(b));
+        chart.RemoveSeries(a);
+        QVERIFY(visible->Series().isEmpty());
+        chart.ClearSeriesGroups();
+        QCOMPARE(chart.SeriesGroupCount(), 0);
+    }
+
+    void dateTimeLabels()
+    {
+        Chart chart;
+        chart.resize(800, 500);
+        chart.BottomAxis().SetRange(46000.0, 46000.0 + 60 * tavo::kOneSecond);
+        chart.BottomAxis().SetTitle("Zeit in hh:mm:ss");
+        QVERIFY(!chart.Picture().isNull());
+        QCOMPARE(tavo::FormatDays(chart.BottomAxis().DateTimeFormat(), 46000.0 + 5 * tavo::kOneSecond),
+                 QString("00:00:05"));
+    }
+};
+
 QTEST_MAIN(ChartTest)
 #include "ChartTest.moc"
