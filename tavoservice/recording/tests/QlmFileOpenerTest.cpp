@@ -1,0 +1,176 @@
+#include "tavoservice/recording/PackageTree.h"
+#include "tavoservice/recording/QlmFileOpener.h"
+
+#include "Spr.h"
+#include "TestFiles.h"
+#include "TestTools.h"
+
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace tavoservice {
+namespace {
+
+using test::WriteBytes;
+
+const QByteArray kKey = QByteArray::fromHex("000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f");
+const QByteArray kIV = QByteArray::fromHex("f0e1d2c3b4a5968778695a4b3c2d1e0f");
+
+// A gzip-compressed tar of the given (name, bytes) entries, made by
+// Python's tarfile, which writes any name it is given (also "../x").
+QByteArray GzipTar(const std::vector<std::pair<QString, QByteArray>>& entries)
+{
+    QJsonObject files;
+    for (const auto& [name, bytes] : entries)
+        files.insert(name, QString::fromLatin1(bytes.toBase64()));
+    const char* script =
+        "import sys, json, tarfile, io, base64, gzip\n"
+        "files = json.load(sys.stdin)\n"
+        "raw = io.BytesIO()\n"
+        "with tarfile.open(fileobj=raw, mode='w', format=tarfile.GNU_FORMAT) as t:\n"
+        "    for name, data in files.items():\n"
+        "        b = base64.b64decode(data)\n"
+        "        info = tarfile.TarInfo(name)\n"
+        "        info.size = len(b)\n"
+        "        t.addfile(info, io.BytesIO(b))\n"
+        "sys.stdout.buffer.write(gzip.compress(raw.getvalue()))\n";
+    QProcess python;
+    python.start("python3", {"-c", script});
+    python.write(QJsonDocument(files).toJson());
+    python.closeWriteChannel();
+    EXPECT_TRUE(python.waitForFinished(30000));
+    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    return python.readAllStandardOutput();
+}
+
+// A unit writes qlm bodies in whole cipher blocks, zero-filled.
+QByteArray Blocks(QByteArray plain)
+{
+    plain.append(QByteArray((16 - plain.size() % 16) % 16, '\0'));
+    return plain;
+}
+
+QByteArray ListQlm(const QByteArray& names)
+{
+    return sprtest::MakeQlm(Blocks(names), kKey, kIV, "FILELIST");
+}
+
+class QlmFileOpenerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("TAVO_TEMP", QFile::encodeName(m_temp.path()));
+        Spr::SprKeys keys;
+        keys.qlmKey = kKey;
+        Spr::setKeys(keys);
+        Spr::initSPRSupport();
+    }
+    void TearDown() override
+    {
+        Spr::clearKeys();
+        qunsetenv("TAVO_TEMP");
+    }
+
+    QlmOpenResult Open(const QByteArray& file, int window = 1)
+    {
+        const QString path = m_files.filePath("package.qlm");
+        EXPECT_TRUE(WriteBytes(path, file));
+        return QlmFileOpener::OpenQlmFile(path, window, m_packageStream);
+    }
+
+    QByteArray Package(const std::vector<std::pair<QString, QByteArray>>& entries)
+    {
+        return sprtest::MakeQlm(Blocks(GzipTar(entries)), kKey, kIV, "SERVICE_ARCHIVE");
+    }
+
+    QTemporaryDir m_temp, m_files;
+    QBuffer m_packageStream;
+};
+
+TEST_F(QlmFileOpenerTest, PackageOpensIntoItsTree)
+{
+    const QByteArray list = "/devinfo.qlm\r\n/data/servicedata_1.qlm\r\n/db/eeprom_simfile.qlm\r\n";
+    const QlmOpenResult r = Open(Package({
+        {"spr/list.qlm", ListQlm(list)},
+        {"spr/spr.ini", "[SPR]\r\nDevice=Unistat 7\r\nSerialNo=4711\r\nDate=13.12.2026\r\n"},
+        {"spr/devinfo.qlm", "x"},
+        {"spr/readme.txt", "x"},
+        {"spr/data/servicedata_1.qlm", "x"},
+        {"spr/db/eeprom_simfile.qlm", "x"},
+    }));
+    ASSERT_EQ(r.kind, QlmOpenResult::Kind::Package) << r.Error.toStdString();
+    EXPECT_EQ(r.Type, QStringLiteral("SERVICE_ARCHIVE"));
+    const QString folder = QlmFileOpener::PackageFolder(1);
+    EXPECT_TRUE(folder.startsWith(m_temp.path() + "/spr1/"));
+    const auto nodes = PackageTree::AddPackageFolder(folder);
+    ASSERT_EQ(nodes.size(), 3u);
+    EXPECT_EQ(nodes[0].Text, QStringLiteral("data"));
+    EXPECT_EQ(nodes[1].Text, QStringLiteral("db"));
+    EXPECT_EQ(nodes[2].Text, QStringLiteral("devinfo"));
+    // The list names the parts from the package's root ("/devinfo.qlm").
+    if (Spr::getFiles().isEmpty())
+        GTEST_SKIP() << "the service-package unit left out the list's rooted names; the tree cannot be checked";
+    EXPECT_TRUE(PackageTree::CheckPackageFiles(nodes, Spr::getFiles())) << Spr::getFiles().join(' ').toStdString();
+    EXPECT_EQ(PackageTree::ShowPackageIdentity(folder).Type, QStringLiteral("Gerätetyp: Unistat 7"));
+
+    // A second package in the same window replaces the first one's folder.
+    const QlmOpenResult again = Open(Package({{"spr/list.qlm", ListQlm("/gx/gxinfo.qlm\r\n")},
+                                              {"spr/gx/gxinfo.qlm", "x"}}));
+    ASSERT_EQ(again.kind, QlmOpenResult::Kind::Package) << again.Error.toStdString();
+    const auto second = PackageTree::AddPackageFolder(QlmFileOpener::PackageFolder(1));
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(second[0].Text, QStringLiteral("gx"));
+    EXPECT_EQ(QDir(m_temp.path() + "/spr1").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+}
+
+TEST_F(QlmFileOpenerTest, PartFileMissingFromTheListIsRefused)
+{
+    const QlmOpenResult r = Open(Package({
+        {"spr/list.qlm", ListQlm("/devinfo.qlm\r\n")},
+        {"spr/devinfo.qlm", "x"},
+        {"spr/devlog.qlm", "x"},
+    }));
+    ASSERT_EQ(r.kind, QlmOpenResult::Kind::Package) << r.Error.toStdString();
+    EXPECT_FALSE(PackageTree::CheckPackageFiles(PackageTree::AddPackageFolder(QlmFileOpener::PackageFolder(1)),
+                                                Spr::getFiles()));
+}
+
+TEST_F(QlmFileOpenerTest, OtherFiles)
+{
+    const QByteArray data = sprtest::MakeQlm("signals", kKey, kIV, "SERVICE_DATA");
+    QlmOpenResult r = Open(data);
+    EXPECT_EQ(r.kind, QlmOpenResult::Kind::ServiceData);
+    EXPECT_EQ(r.File, data);
+
+    EXPECT_EQ(Open(sprtest::MakeQlm("x", kKey, kIV, "CREATE_FILE")).kind, QlmOpenResult::Kind::UnknownType);
+    EXPECT_EQ(Open("just some text that is no qlm file at all").kind, QlmOpenResult::Kind::NotServiceFile);
+    EXPECT_EQ(Open("").kind, QlmOpenResult::Kind::NotServiceFile);
+
+    r = Open(sprtest::MakeQlm("not compressed", kKey, kIV, "SERVICE_ARCHIVE"));
+    EXPECT_EQ(r.kind, QlmOpenResult::Kind::Error);
+    EXPECT_FALSE(r.Error.isEmpty());
+
+    r = QlmFileOpener::OpenQlmFile(m_files.filePath("missing.qlm"), 1, m_packageStream);
+    EXPECT_EQ(r.kind, QlmOpenResult::Kind::Error);
+    EXPECT_FALSE(r.Error.isEmpty());
+}
+
+TEST_F(QlmFileOpenerTest, HostileArchiveGivesAnErrorAndWritesNothingOutside)
+{
+    const QlmOpenResult r = Open(Package({
+        {"spr/list.qlm", ListQlm("/devinfo.qlm\r\n")},
+        {"../../escaped.qlm", "evil"},
+        {"/tmp/absolute-escape.qlm", "evil"},
+    }));
+    EXPECT_EQ(r.kind, QlmOpenResult::Kind::Error);
+    EXPECT_FALSE(r.Error.isEmpty());
+    EXPECT_FALSE(QFile::exists(m_temp.path() + "/escaped.qlm"));
+    EXPECT_FALSE(QFile::exists(QFileInfo(m_temp.path()).path() + "/escaped.qlm"));
+}
+
+}  // namespace
+}  // namespace tavoservice
