@@ -111,11 +111,8 @@ TEST_F(QlmFileOpenerTest, PackageOpensIntoItsTree)
     EXPECT_EQ(nodes[0].Text, QStringLiteral("data"));
     EXPECT_EQ(nodes[1].Text, QStringLiteral("db"));
     EXPECT_EQ(nodes[2].Text, QStringLiteral("devinfo"));
-    // The list names the parts from the package's root ("/devinfo.qlm").
-    if (Spr::getFiles().isEmpty())
-        GTEST_SKIP() << "the service-package unit left out the list's rooted names; the tree cannot be checked";
-    EXPECT_TRUE(PackageTree::CheckPackageFiles(nodes, Spr::getFiles())) << Spr::getFiles().join(' ').toStdString();
     EXPECT_EQ(PackageTree::ShowPackageIdentity(folder).Type, QStringLiteral("Gerätetyp: Unistat 7"));
+    const QStringList firstList = Spr::getFiles();
 
     // A second package in the same window replaces the first one's folder.
     const QlmOpenResult again = Open(Package({{"spr/list.qlm", ListQlm("/gx/gxinfo.qlm\r\n")},
@@ -125,6 +122,11 @@ TEST_F(QlmFileOpenerTest, PackageOpensIntoItsTree)
     ASSERT_EQ(second.size(), 1u);
     EXPECT_EQ(second[0].Text, QStringLiteral("gx"));
     EXPECT_EQ(QDir(m_temp.path() + "/spr1").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+
+    // The list names the parts from the package's root ("/devinfo.qlm").
+    if (firstList.isEmpty())
+        GTEST_SKIP() << "the service-package unit left out the list's rooted names; the tree cannot be checked";
+    EXPECT_TRUE(PackageTree::CheckPackageFiles(nodes, firstList)) << firstList.join(' ').toStdString();
 }
 
 TEST_F(QlmFileOpenerTest, PartFileMissingFromTheListIsRefused)
