@@ -1,0 +1,133 @@
+#pragma once
+// The worker thread of one channel. It owns the channel's port or socket
+// (made by the derived class inside the thread), runs the identification
+// when the channel asks for it, then the poll loop: every 300 ms (serial)
+// or 400 ms (TCP) it looks at the channel's flags and sends the next
+// command-list row. Window work goes to the GUI thread as queued calls;
+// the thread waits for those it needs, but gives up the wait as soon as
+// it is told to end, so stopping a channel never dead-locks.
+
+#include "devlink/CQuelmarProtocol.h"
+#include "devlink/LightPollCycle.h"
+#include "devlink/ServicePollCycle.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QThread>
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace tavo {
+
+class CChannel;
+
+class CTransceiver : public QThread {
+    Q_OBJECT
+public:
+    // Thrown inside the thread when it must end; never leaves run().
+    struct Ended {};
+
+    CTransceiver(CChannel& channel, int startState, int periodMs, int readTimeoutMs);
+    ~CTransceiver() override;
+
+    // --- from the GUI thread ---
+    // Starts the thread and waits until it has opened its port (or not).
+    bool StartAndOpen(QString* why);
+    void RequestIdentification() { m_Identify = true; }
+    // Polling starts; the identification has ended.
+    void SetStarted() { m_Started = true; }
+    bool Started() const { return m_Started; }
+    void RequestClose() { m_CloseRequest = true; }
+    void RequestEnd() { m_End = true; }
+    bool EndRequested() const { return m_End; }
+    void SetState(int state) { m_State = state; }
+    int State() const { return m_State; }
+
+    void SetCommand(int row, const QByteArray& frame, int replyLength);
+    int SetPendingCommand(const QByteArray& frame1, int length1, const QByteArray& frame2,
+                          int length2, int replyLength1);
+    void HoldTransceiver();
+    bool Hold() const;
+    bool AppendCommand(const QByteArray& frame, int replyLength);
+    void SetSecondPendingRow(int row);
+    QByteArray CommandEntry(int row, int column) const;
+    int CommandCount() const;
+
+    // The thread of the last port or socket exchange (for checks).
+    QThread* LastExchangeThread() const { return m_ExchangeThread; }
+
+    // --- inside the thread ---
+    // One identification exchange: the raw reply, or empty.
+    virtual QByteArray ExchangeIdentBytes(const QByteArray& frame, int replyLength) = 0;
+    // The X frame, then the fixed Y request; both replies.
+    virtual void NegotiationExchange(const QByteArray& xFrame, QByteArray* xReply,
+                                     QByteArray* yReply) = 0;
+    // Runs f on the GUI thread and waits for it; throws Ended when the
+    // thread must end before f ran.
+    void CallGui(std::function<void()> f);
+    // Runs f on the GUI thread without waiting.
+    void PostGui(std::function<void()> f);
+    // Sleeps ms (scaled by the clock), serving the port meanwhile; throws
+    // Ended when told to end.
+    void Sleep(int ms);
+    CChannel& Channel() { return m_Channel; }
+    int ReadTimeoutMs() const { return m_ReadTimeoutMs; }
+
+protected:
+    void run() override;
+
+    virtual bool OpenTransport(QString* why) = 0;
+    virtual void CloseTransport() = 0;
+    virtual bool TransportOpen() const = 0;
+    // Opens again with the stored settings; false when that fails.
+    virtual bool ReopenTransport() = 0;
+    // Sends one poll frame; the reply reaches ParseReply (queued).
+    virtual void PollExchange(const QByteArray& frame, int replyLength) = 0;
+    // Waits up to ms for port events (the socket's data); no scaling.
+    virtual void ServeFor(int ms) = 0;
+    // Before the identification starts (TavoLight's TCP wait).
+    virtual void BeforeIdentification() {}
+
+    void MarkExchange() { m_ExchangeThread = QThread::currentThread(); }
+    void CheckEnd() const
+    {
+        if (m_End)
+            throw Ended{};
+    }
+    // Hands a polled reply to the channel's parser on the GUI thread.
+    void DeliverPollReply(const QByteArray& reply);
+    bool IsLight() const;
+
+private:
+    void Loop();
+    void PollOnce();
+    void ReopenWithPause();
+
+    CChannel& m_Channel;
+    const int m_PeriodMs;
+    const int m_ReadTimeoutMs;
+    std::atomic<bool> m_Identify{false};
+    std::atomic<bool> m_Started{false};
+    std::atomic<bool> m_CloseRequest{false};
+    std::atomic<bool> m_End{false};
+    std::atomic<int> m_State;
+    std::atomic<QThread*> m_ExchangeThread{nullptr};
+
+    mutable std::mutex m_Mutex;  // guards the protocol and the cycles
+    CQuelmarProtocol m_Protocol;
+    ServicePollCycle m_ServiceCycle;
+    LightPollCycle m_LightCycle;
+    int m_ReopenPauseMs = 3000;
+
+    std::mutex m_OpenMutex;
+    std::condition_variable m_OpenDone;
+    bool m_OpenFinished = false;
+    bool m_OpenOk = false;
+    QString m_OpenWhy;
+};
+
+}  // namespace tavo

@@ -1,0 +1,175 @@
+#include "devlink/CTransceiverRS232.h"
+
+#include "devlink/CChannel.h"
+#include "devlink/LinkTexts.h"
+#include "platform/Clock.h"
+
+#include <QElapsedTimer>
+
+namespace tavo {
+
+CTransceiverRS232::CTransceiverRS232(CChannel& channel, const SerialLineSettings& settings,
+                                     int readTimeoutMs)
+    : CTransceiver(channel, 1, 300, readTimeoutMs), m_Settings(settings),
+      m_BufferSize(channel.GetBuild() == CChannel::Build::Light ? 100 : 512)
+{
+}
+
+CTransceiverRS232::~CTransceiverRS232()
+{
+    RequestEnd();
+    wait();
+}
+
+bool CTransceiverRS232::Configure(QSerialPort& port, const SerialLineSettings& s, QString* why)
+{
+    static const QSerialPort::Parity kParity[] = {QSerialPort::NoParity, QSerialPort::OddParity,
+                                                  QSerialPort::EvenParity,
+                                                  QSerialPort::MarkParity};
+    if (s.StopBitsIndex == 1) {
+        *why = QString::fromUtf8(link_texts::kStopBitsUnsupported);
+        return false;
+    }
+    if (s.ParityIndex < 0 || s.ParityIndex > 3 || s.StopBitsIndex < 0 || s.StopBitsIndex > 2 ||
+        s.DataBits < 5 || s.DataBits > 8 || s.BaudRate <= 0) {
+        *why = QStringLiteral("Invalid line settings.");
+        return false;
+    }
+    const bool ok = port.setBaudRate(s.BaudRate) &&
+                    port.setDataBits(static_cast<QSerialPort::DataBits>(s.DataBits)) &&
+                    port.setParity(kParity[s.ParityIndex]) &&
+                    port.setStopBits(s.StopBitsIndex == 0 ? QSerialPort::OneStop
+                                                          : QSerialPort::TwoStop) &&
+                    port.setFlowControl(QSerialPort::NoFlowControl);
+    if (!ok) {
+        *why = port.errorString();
+        return false;
+    }
+    // DTR and RTS off; a pseudo-terminal has no modem lines, so a refusal
+    // here is not a fault of the line.
+    port.setDataTerminalReady(false);
+    port.setRequestToSend(false);
+    port.clearError();
+    return true;
+}
+
+bool CTransceiverRS232::OpenTransport(QString* why)
+{
+    m_Port = std::make_unique<QSerialPort>();
+    m_Port->setPortName(m_Settings.Port);
+    if (!m_Port->open(QIODevice::ReadWrite)) {
+        *why = m_Port->errorString();
+        m_Port.reset();
+        return false;
+    }
+    if (!Configure(*m_Port, m_Settings, why)) {
+        m_Port.reset();
+        return false;
+    }
+    return true;
+}
+
+void CTransceiverRS232::CloseTransport()
+{
+    m_Port.reset();
+}
+
+bool CTransceiverRS232::TransportOpen() const
+{
+    return m_Port && m_Port->isOpen();
+}
+
+bool CTransceiverRS232::ReopenTransport()
+{
+    QString why;
+    return OpenTransport(&why);
+}
+
+void CTransceiverRS232::ServeFor(int ms)
+{
+    QThread::msleep(static_cast<unsigned long>(ms));
+}
+
+void CTransceiverRS232::Purge()
+{
+    if (!m_Port)
+        return;
+    m_Port->clear(QSerialPort::AllDirections);
+    m_Port->readAll();
+}
+
+void CTransceiverRS232::Write(const QByteArray& frame)
+{
+    MarkExchange();
+    if (!m_Port)
+        return;
+    m_Port->write(frame);
+    m_Port->waitForBytesWritten(ScaledMs(ReadTimeoutMs()));
+}
+
+QByteArray CTransceiverRS232::ReadUpTo(int count)
+{
+    QByteArray bytes;
+    if (!m_Port)
+        return bytes;
+    count = qMin(count, m_BufferSize - 1);
+    QElapsedTimer clock;
+    clock.start();
+    const int total = ScaledMs(ReadTimeoutMs());
+    while (bytes.size() < count) {
+        CheckEnd();
+        if (m_Port->bytesAvailable() == 0) {
+            const qint64 left = total - clock.elapsed();
+            if (left <= 0)
+                break;
+            m_Port->waitForReadyRead(static_cast<int>(qMin<qint64>(left, 20)));
+        }
+        bytes += m_Port->read(count - bytes.size());
+    }
+    m_Port->clearError();
+    return bytes;
+}
+
+QByteArray CTransceiverRS232::ExchangeIdentBytes(const QByteArray& frame, int replyLength)
+{
+    Purge();
+    Write(frame);
+    return ReadUpTo(replyLength);
+}
+
+void CTransceiverRS232::NegotiationExchange(const QByteArray& xFrame, QByteArray* xReply,
+                                            QByteArray* yReply)
+{
+    Purge();
+    Write(xFrame);
+    *xReply = ReadUpTo(511);
+    Sleep(ReadTimeoutMs());
+    Write("[M01Y07C9\r");
+    *yReply = ReadUpTo(511);
+}
+
+void CTransceiverRS232::PollExchange(const QByteArray& frame, int replyLength)
+{
+    Purge();
+    Write(frame);
+    QByteArray reply = ReadUpTo(replyLength);
+    // A second reply or noise after the CR is not part of this reply.
+    const int cr = reply.indexOf('\r');
+    if (cr >= 0)
+        reply.truncate(cr + 1);
+    for (char& c : reply) {
+        if (c == '\r' || c == '\n' || c == '\f')
+            c = ' ';
+    }
+    if (!reply.isEmpty() && reply[0] != '[') {
+        // Out of step: start again from what the unit sends now.
+        Purge();
+        reply = ReadUpTo(100);
+    }
+    if (!reply.isEmpty())
+        DeliverPollReply(reply);
+    if (Channel().GetBuild() == CChannel::Build::Service)
+        Channel().PollRequest = 0;
+}
+
+}  // namespace tavo

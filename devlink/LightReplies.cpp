@@ -1,0 +1,111 @@
+#include "devlink/LightReplies.h"
+
+#include "devlink/ReplyCheck.h"
+#include "devlink/ServiceReplies.h"
+
+namespace tavo {
+
+const std::array<int, 22> kSeriesValueIndex = {
+    ValTIntern, ValTExtern, ValSollwert, ValHT, ValTC, ValT1, ValT0, ValV,
+    ValHeizung, ValF, ValI, ValTU, ValTX0, ValTX1, ValAIF, ValAIF_Out,
+    ValAIF_Out2, ValAIF_Out3, ValPoko, ValECS, ValDrehzahl, ValDruck,
+};
+
+namespace {
+
+// Value in units of 0.01, from the integer so no rounding step is needed.
+double Hundredths(const QByteArray& r, int first, int count)
+{
+    return ReadHexRaw(r, first, count) / 100.0;
+}
+
+double Raw(const QByteArray& r, int first, int count)
+{
+    return ReadHexRaw(r, first, count);
+}
+
+QString LightDeviceName(const QByteArray& reply, const QString& unknownName)
+{
+    const int frameLength = static_cast<int>(ReadHexField(reply, 6, 2));
+    QByteArray name = reply;
+    name.remove(frameLength, 20);  // the byte sum and the line end
+    name.remove(0, 7);
+    while (!name.isEmpty() && name.back() == ' ')
+        name.chop(1);
+    const QString plain = PlainDeviceText(name);
+    return plain.isEmpty() ? unknownName : plain;
+}
+
+}  // namespace
+
+LightReply DecodeLightReply(const QByteArray& text, ChannelValues& v, const QString& unknownName)
+{
+    LightReply out;
+    const QByteArray r = CutAtFirstCr(text);
+    if (!ReplyAccepted(r))
+        return out;
+    out.kind = LightReply::Other;
+    switch (ReplyLetter(r)) {
+    case 'G':
+        out.kind = LightReply::G;
+        v[ValTIntern] = Hundredths(r, 14, 4);
+        v[ValTExtern] = Hundredths(r, 18, 4);
+        v[ValSollwert] = Hundredths(r, 10, 4);
+        out.ControlState = r.size() >= 8 ? r[7] : 0;
+        break;
+    case 'L':
+        out.kind = LightReply::L;
+        out.LowerLimit = Hundredths(r, 8, 4);
+        out.UpperLimit = Hundredths(r, 12, 4);
+        break;
+    case 'S': {
+        const char sub = r.size() >= 8 ? r[7] : 0;
+        if (sub == '1') {
+            out.kind = LightReply::S1;
+            v[ValT0] = Hundredths(r, 9, 4);
+            v[ValTC] = Hundredths(r, 13, 4);
+            v[ValT1] = Hundredths(r, 17, 4);
+        } else if (sub == '2') {
+            out.kind = LightReply::S2;
+            v[ValV] = Raw(r, 9, 2);
+            v[ValHT] = Raw(r, 11, 2);
+            v[ValHeizung] = Raw(r, 13, 2);
+            v[ValF] = Raw(r, 15, 2) - 100;
+            v[ValI] = Hundredths(r, 17, 4);
+            v[ValAIF] = Raw(r, 25, 4) / 10.0;
+        } else if (sub == '3') {
+            out.kind = LightReply::S3;
+            v[ValTU] = Hundredths(r, 9, 4);
+            v[ValTX1] = Hundredths(r, 13, 4);
+            v[ValTX0] = Hundredths(r, 17, 4);
+        }
+        break;
+    }
+    case 'P':
+        out.kind = LightReply::P;
+        v[ValDrehzahl] = Raw(r, 9, 4);
+        v[ValDruck] = Raw(r, 13, 4);
+        break;
+    case 'C':
+        out.kind = LightReply::C;
+        v[ValAIF_Out] = Raw(r, 12, 4);
+        v[ValAIF_Out2] = Raw(r, 16, 4);
+        v[ValAIF_Out3] = Raw(r, 20, 4);
+        v[ValPoko] = Raw(r, 24, 1) * 100;
+        v[ValECS] = Raw(r, 25, 1) * 100;
+        break;
+    case 'F':
+        out.kind = LightReply::F;
+        out.SerialNumber = ReadHexNumber(r, 8, 8);
+        break;
+    case 'V':
+        out.kind = LightReply::V;
+        out.DeviceName = LightDeviceName(r, unknownName);
+        break;
+    default:
+        break;
+    }
+    return out;
+}
+
+}  // namespace tavo

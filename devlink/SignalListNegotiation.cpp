@@ -1,0 +1,81 @@
+#include "devlink/SignalListNegotiation.h"
+
+#include "devlink/ReplyCheck.h"
+#include "devlink/ServiceReplies.h"
+
+namespace tavo {
+namespace {
+
+struct Texts {
+    QByteArray frame;
+    QByteArray x;
+    QByteArray y;
+    QVector<int>* dropped;
+
+    // Drops the id at 0-based index i from all three texts.
+    void DropAt(int i)
+    {
+        dropped->append(static_cast<int>(ReadHexField(frame, i + 1, 4)));
+        y.remove(i, 4);
+        x.remove(i, 4);
+        frame.remove(i, 4);
+    }
+};
+
+}  // namespace
+
+NegotiationOutcome NegotiateReplies(const QByteArray& sentFrame, const QByteArray& xReply,
+                                    const QByteArray& yReply)
+{
+    NegotiationOutcome out;
+    if (xReply.size() < 5 || yReply.size() < 5)
+        return out;
+    if (!xReply.startsWith("[S") || xReply[4] != 'X' || !yReply.startsWith("[S") ||
+        yReply[4] != 'Y') {
+        out.Result = -1;
+        return out;
+    }
+    Texts t{sentFrame, xReply, yReply, &out.DroppedIds};
+
+    // Values the unit cannot deliver. Positions are counted from 1 in the
+    // rule; a value field starts at a multiple of 4 (8, 12, 16, ...).
+    int from = 2;
+    while (t.x.size() >= 10 && t.y.size() >= 10) {
+        const int index = t.y.indexOf(kNoValue, from - 1);
+        if (index < 0)
+            break;
+        const int p = index + 1;
+        if (p % 4 == 0) {
+            t.DropAt(index);
+            from = p - 3 < 1 ? 1 : p - 3;
+        } else {
+            from = p + 1;
+        }
+    }
+
+    // Signals the unit refuses.
+    int result = 0;
+    bool removed = false;
+    while (t.x.size() >= 10 && t.y.size() >= 10) {
+        const int es = t.x.indexOf(kMarkES);
+        const int nc = t.x.indexOf(kMarkNC);
+        if (es < 0 && nc < 0) {
+            if (!removed)
+                result = 1;
+            break;
+        }
+        t.DropAt(es >= 0 ? es : nc);
+        removed = true;
+    }
+
+    if (t.frame.size() < 10) {
+        out.Result = -1;
+        return out;
+    }
+    out.KeptList = t.frame.mid(7, t.frame.size() - 10);
+    out.ListValid = true;
+    out.Result = t.frame.size() == 10 ? 1 : result;
+    return out;
+}
+
+}  // namespace tavo

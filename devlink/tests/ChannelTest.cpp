@@ -1,0 +1,428 @@
+// The real channel classes against the simulated unit, over loopback TCP
+// and a pseudo-terminal. Waits are bounds, never measured: every check
+// waits for an outcome. The link's pauses run shortened by the clock's
+// scale.
+
+#include "LinkFakes.h"
+#include "UnitSimulatorThread.h"
+#include "devlink/CQuelmarProtocol.h"
+#include "devlink/CRS232.h"
+#include "devlink/CTCPIP.h"
+#include "devlink/CTransceiver.h"
+#include "platform/Clock.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace tavo {
+namespace {
+
+using namespace testing_link;
+
+// Runs the GUI thread's events until pred holds or the bound passes.
+bool WaitFor(const std::function<bool()>& pred, int boundMs = 30000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!pred()) {
+        if (clock.elapsed() > boundMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+// Lets the worker run a few of its loops.
+void RunLoops(int loops)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const int ms = ScaledMs(400) * loops;
+    while (clock.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+}
+
+int CountFrames(const QList<QByteArray>& frames, char letter)
+{
+    int n = 0;
+    for (const QByteArray& f : frames)
+        n += f.size() > 4 && f[4] == letter ? 1 : 0;
+    return n;
+}
+
+QByteArray IdList(const std::vector<int>& ids)
+{
+    QByteArray list;
+    for (int id : ids)
+        list += QByteArray::number(id, 16).toUpper().rightJustified(4, '0');
+    return list;
+}
+
+enum class Transport { Tcp, Serial };
+
+class ServiceLink : public ::testing::TestWithParam<Transport> {
+protected:
+    void SetUp() override
+    {
+        SetTimeScale(0.1);
+        g_OffGuiCalls = 0;
+        const bool tcp = GetParam() == Transport::Tcp;
+        ASSERT_TRUE(sim.Start(tcp ? UnitSimulatorThread::Transport::Tcp
+                                  : UnitSimulatorThread::Transport::Pty));
+        window.Settings.Port = sim.PtyPath();
+        window.Settings.BaudRate = "19200";
+        window.Settings.DataBits = "8";
+        window.Settings.UpdateSeconds = "5";
+        window.Settings.IPAddress = "127.000.000.001";
+        window.Settings.IPPort = QString::number(sim.TcpPort());
+        // The window's own reaction to the result.
+        window.OnResult = [this](bool ok) {
+            if (ok)
+                channel->RestartTransceiver(1);
+            else
+                channel->Stop(1);
+        };
+        if (tcp)
+            channel = std::make_unique<CTCPIP>(1, texts, main, window);
+        else
+            channel = std::make_unique<CRS232>(1, texts, main, window);
+    }
+    void TearDown() override
+    {
+        channel.reset();
+        EXPECT_EQ(g_OffGuiCalls.load(), 0);
+        SetTimeScale(1.0);
+    }
+
+    bool Connect()
+    {
+        if (!channel->ReadSettings() || !channel->Open())
+            return false;
+        channel->Resume();
+        return WaitFor([this] { return window.Result.Reports > 0; });
+    }
+
+    // One tick of the window's update timer; waits for values stored.
+    bool Tick()
+    {
+        const int before = window.NewValues;
+        channel->PollRequest = 1;
+        return WaitFor([&] { return window.NewValues > before; });
+    }
+
+    FakeIdentWindow& Ident() { return *main.IdentWindows.back(); }
+
+    StubTexts texts;
+    UnitSimulatorThread sim;
+    FakeDataWindow window;
+    FakeMainWindow main{window};
+    std::unique_ptr<CChannel> channel;
+};
+
+TEST_P(ServiceLink, IdentifiesNegotiatesAndPolls)
+{
+    SimUnit unit;
+    unit.RefusedES = {0x2};
+    unit.Unavailable = {0x3};
+    unit.Values = {{0x1, 0x00FA}, {0x4, 0xFFFF}};
+    sim.Sim().SetUnit(1, unit);
+    main.DefinedIds = {1, 2, 3, 4};
+
+    ASSERT_TRUE(Connect());
+    EXPECT_TRUE(window.Result.Established);
+    EXPECT_EQ(window.TimerTag, 1);
+    EXPECT_EQ(window.UpdateSeconds, 5);
+    EXPECT_EQ(main.PreparedSerial, QString("123456"));
+    EXPECT_EQ(window.List, IdList({1, 4}));
+    EXPECT_EQ(window.Ids[0], 1);
+    EXPECT_EQ(window.Ids[1], -1);
+    EXPECT_EQ(window.Ids[2], -1);
+    EXPECT_EQ(window.Ids[3], 4);
+    EXPECT_EQ(Ident().Outcome, 1);
+    EXPECT_EQ(Ident().Caption, QString("T292"));
+    const QString name = QString("Unistat 425w").leftJustified(40, ' ');
+    EXPECT_EQ(Ident().Memo, (QStringList{"T294" + name + "T295", "T409123456", "T395 V F X Y"}));
+    EXPECT_TRUE(Ident().Closed);
+    EXPECT_EQ(main.Destroyed, 1);
+    EXPECT_EQ(window.Serial, 123456);
+    EXPECT_EQ(channel->GetSerialNumber(), QString("123456"));
+    const QString port = GetParam() == Transport::Tcp ? "127.0.0.1" : sim.PtyPath();
+    EXPECT_EQ(window.ConnectionLine, name + " / 123456 / " + port);
+    EXPECT_EQ(window.Info, (QStringList{"T177", name + " / " + port}));
+    ASSERT_EQ(window.Series.size(), 2);
+
+    // The final X frame and the Y request sit in the command list.
+    ASSERT_TRUE(channel->Transceiver());
+    EXPECT_EQ(channel->Transceiver()->CommandEntry(1, 0), QByteArray("[M01Y07C9\r"));
+    EXPECT_TRUE(channel->Transceiver()->CommandEntry(2, 0).startsWith("[M01X0F" + IdList({1, 4})));
+
+    ASSERT_TRUE(Tick());
+    EXPECT_EQ(window.Values.value(1), 250);
+    EXPECT_EQ(window.Values.value(4), -1);
+
+    // Every exchange ran on the channel's own thread.
+    QThread* io = channel->Transceiver()->LastExchangeThread();
+    EXPECT_EQ(io, channel->Transceiver());
+    EXPECT_NE(io, QCoreApplication::instance()->thread());
+}
+
+TEST_P(ServiceLink, OneYRequestPerTick)
+{
+    main.DefinedIds = {1};
+    ASSERT_TRUE(Connect());
+    ASSERT_TRUE(window.Result.Established);
+    sim.Sim().ClearFrames();
+    for (int tick = 1; tick <= 3; ++tick) {
+        ASSERT_TRUE(Tick());
+        RunLoops(4);  // loops without a tick send nothing
+        EXPECT_EQ(CountFrames(sim.Sim().FrameTexts(), 'Y'), tick);
+        EXPECT_EQ(CountFrames(sim.Sim().FrameTexts(), 'X'), 0);
+    }
+}
+
+TEST_P(ServiceLink, LostListMakesTheNextTickResendX)
+{
+    main.DefinedIds = {5, 6};
+    ASSERT_TRUE(Connect());
+    ASSERT_TRUE(window.Result.Established);
+    ASSERT_TRUE(Tick());
+    sim.Sim().LoseSignalList(1);
+    sim.Sim().ClearFrames();
+    channel->PollRequest = 1;
+    ASSERT_TRUE(WaitFor([&] { return channel->Transceiver()->State() == 3; }));
+    channel->PollRequest = 1;  // the next tick sends X
+    ASSERT_TRUE(WaitFor([&] { return CountFrames(sim.Sim().FrameTexts(), 'X') == 1; }));
+    ASSERT_TRUE(Tick());  // and the one after it Y again
+    const QList<QByteArray> frames = sim.Sim().FrameTexts();
+    ASSERT_GE(frames.size(), 3);
+    EXPECT_EQ(frames[0][4], 'Y');
+    EXPECT_EQ(frames[1][4], 'X');
+    EXPECT_EQ(frames[2][4], 'Y');
+    EXPECT_EQ(window.Values.value(5), 5);
+}
+
+TEST_P(ServiceLink, SilentUnitFailsIdentification)
+{
+    sim.Sim().SetSilent(true);
+    main.DefinedIds = {1};
+    ASSERT_TRUE(Connect());
+    EXPECT_FALSE(window.Result.Established);
+    EXPECT_EQ(Ident().Outcome, 0);
+    EXPECT_EQ(Ident().Memo.first(), QString("T302"));
+    EXPECT_EQ(Ident().Memo.size(), 7);
+}
+
+TEST_P(ServiceLink, UnitSilentOnNegotiationFailsAfterThreeAttempts)
+{
+    SimUnit unit;
+    unit.Unanswered = {"X", "Y"};
+    sim.Sim().SetUnit(1, unit);
+    main.DefinedIds = {1, 2};
+    ASSERT_TRUE(Connect());
+    EXPECT_FALSE(window.Result.Established);
+    EXPECT_EQ(CountFrames(sim.Sim().FrameTexts(), 'X'), 3);
+}
+
+TEST_P(ServiceLink, AllIdsRefusedFailsIdentification)
+{
+    SimUnit unit;
+    unit.RefusedNC = {1, 2};
+    sim.Sim().SetUnit(1, unit);
+    main.DefinedIds = {1, 2};
+    ASSERT_TRUE(Connect());
+    EXPECT_FALSE(window.Result.Established);
+    EXPECT_EQ(window.Ids[0], -1);
+    EXPECT_EQ(window.Ids[1], -1);
+}
+
+TEST_P(ServiceLink, StopInEveryModeWhileIdentifyingAndPolling)
+{
+    for (bool polling : {false, true}) {
+        for (int mode = 1; mode <= 4; ++mode) {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << (polling ? " polling" : ""));
+            window.Result = {};
+            main.DefinedIds = {1};
+            sim.Sim().SetSilent(!polling);
+            if (GetParam() == Transport::Tcp)
+                channel = std::make_unique<CTCPIP>(1, texts, main, window);
+            else
+                channel = std::make_unique<CRS232>(1, texts, main, window);
+            ASSERT_TRUE(channel->ReadSettings());
+            ASSERT_TRUE(channel->Open());
+            channel->Resume();
+            if (polling) {
+                ASSERT_TRUE(WaitFor([&] { return window.Result.Reports > 0; }));
+                ASSERT_TRUE(Tick());
+            } else {
+                ASSERT_TRUE(WaitFor([&] { return !main.IdentWindows.empty() &&
+                                                 main.IdentWindows.back()->Progress > 0; }));
+            }
+            channel->Stop(mode);
+            if (mode == 3) {
+                EXPECT_TRUE(channel->Transceiver()->isFinished());
+            }
+            channel.reset();  // never hangs
+        }
+    }
+    sim.Sim().SetSilent(false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, ServiceLink,
+                         ::testing::Values(Transport::Tcp, Transport::Serial),
+                         [](const auto& info) {
+                             return info.param == Transport::Tcp ? "Tcp" : "Serial";
+                         });
+
+// TCP only: chunks, split replies, closing and reopening.
+class ServiceTcpLink : public ServiceLink {};
+
+TEST_P(ServiceTcpLink, MoreThanFiftyNineIdsInChunks)
+{
+    SimUnit unit;
+    unit.RefusedES = {3, 7, 11};
+    sim.Sim().SetUnit(1, unit);
+    for (int id = 1; id <= 70; ++id)
+        main.DefinedIds.push_back(id);
+    ASSERT_TRUE(Connect());
+    ASSERT_TRUE(window.Result.Established);
+    // 56 accepted from the first 59; the next chunk fills the room left.
+    EXPECT_EQ(main.ChunkRequests, (std::vector<int>{59, 3, 0}));
+    EXPECT_EQ(window.List.size(), 59 * 4);
+    EXPECT_EQ(window.List.right(12), IdList({60, 61, 62}));
+    for (int refused : {3, 7, 11}) {
+        for (int i = 0; i < window.List.size(); i += 4)
+            EXPECT_NE(window.List.mid(i, 4).toInt(nullptr, 16), refused);
+    }
+}
+
+TEST_P(ServiceTcpLink, ReplySplitIntoThreePieces)
+{
+    main.DefinedIds = {1, 2};
+    ASSERT_TRUE(Connect());
+    ASSERT_TRUE(window.Result.Established);
+    sim.Sim().SetReplyPieces(3);
+    const int resets = window.TimeoutResets;
+    ASSERT_TRUE(Tick());
+    EXPECT_EQ(window.Values.value(2), 2);
+    EXPECT_EQ(window.TimeoutResets, resets + 1);  // parsed once
+}
+
+TEST_P(ServiceTcpLink, LinkClosedClosesAndReopens)
+{
+    main.DefinedIds = {1};
+    ASSERT_TRUE(Connect());
+    ASSERT_TRUE(window.Result.Established);
+    ASSERT_TRUE(Tick());
+    const int connections = sim.Sim().Connections();
+    channel->LinkClosed = 1;
+    RunLoops(3);
+    sim.Sim().ClearFrames();
+    channel->PollRequest = 1;
+    RunLoops(3);
+    EXPECT_TRUE(sim.Sim().Frames().isEmpty());  // nothing sent while closed
+    channel->LinkClosed = 0;
+    ASSERT_TRUE(WaitFor([&] { return sim.Sim().Connections() > connections; }));
+    ASSERT_TRUE(Tick());
+}
+
+TEST_P(ServiceTcpLink, UnitClosingTheConnectionIsReconnected)
+{
+    main.DefinedIds = {1};
+    ASSERT_TRUE(Connect());
+    ASSERT_TRUE(window.Result.Established);
+    const int connections = sim.Sim().Connections();
+    sim.Sim().SetCloseAfterFrames(1);
+    channel->PollRequest = 1;
+    ASSERT_TRUE(WaitFor([&] { return sim.Sim().Connections() > connections; }));
+    ASSERT_TRUE(Tick());
+}
+
+INSTANTIATE_TEST_SUITE_P(Tcp, ServiceTcpLink, ::testing::Values(Transport::Tcp),
+                         [](const auto&) { return "Tcp"; });
+
+class ServiceSerialLink : public ServiceLink {};
+
+TEST_P(ServiceSerialLink, TimeOutClosesThePortAndReopensIt)
+{
+    main.DefinedIds = {1};
+    ASSERT_TRUE(Connect());
+    ASSERT_TRUE(window.Result.Established);
+    ASSERT_TRUE(Tick());
+    channel->LinkClosed = 1;
+    sim.Sim().ClearFrames();
+    channel->PollRequest = 1;
+    RunLoops(3);
+    EXPECT_TRUE(sim.Sim().Frames().isEmpty());
+    channel->LinkClosed = 0;
+    ASSERT_TRUE(Tick());
+}
+
+TEST_P(ServiceSerialLink, LineSettingsThePortRefusesFailOpen)
+{
+    struct Case {
+        const char* name;
+        QString port;
+        int stopBits;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"1.5 stop bits", sim.PtyPath(), 1, false},
+        {"2 stop bits", sim.PtyPath(), 2, true},
+        {"missing port", "/dev/tavo-no-such-port", 0, false},
+    };
+    for (const Case& c : cases) {
+        main.Messages.clear();
+        window.Settings.Port = c.port;
+        window.Settings.StopBitsIndex = c.stopBits;
+        channel = std::make_unique<CRS232>(1, texts, main, window);
+        ASSERT_TRUE(channel->ReadSettings()) << c.name;
+        EXPECT_EQ(channel->Open(), c.opens) << c.name;
+        if (!c.opens) {
+            ASSERT_EQ(main.Messages.size(), 1) << c.name;
+            EXPECT_TRUE(main.Messages[0].startsWith("T125: T175\n")) << c.name;
+            EXPECT_GT(main.Messages[0].size(), QString("T125: T175\n").size()) << c.name;
+        }
+    }
+    window.Settings.Port.clear();
+    channel = std::make_unique<CRS232>(1, texts, main, window);
+    EXPECT_EQ(channel->GetPortName(), QString("NOPORT"));
+    EXPECT_FALSE(channel->ReadSettings());
+}
+
+INSTANTIATE_TEST_SUITE_P(Serial, ServiceSerialLink, ::testing::Values(Transport::Serial),
+                         [](const auto&) { return "Serial"; });
+
+TEST(TcpChannel, NormalizeIPAddress)
+{
+    struct Case {
+        QString in;
+        QString out;
+    };
+    const Case cases[] = {
+        {"192.168.010.120", "192.168.10.120"},
+        {"192.168.010.001", "192.168.10.1"},
+        {" 12.  1.  0.  7", "12.1.0.7"},
+        {"010.008.009.000", "10.8.9.0"},
+        {"1..2.3", "1.2.3"},
+        {"ab.1.2.3", "0.1.2.3"},
+        {"", ""},
+    };
+    StubTexts texts;
+    FakeDataWindow window;
+    FakeMainWindow main(window);
+    CTCPIP channel(1, texts, main, window);
+    for (const Case& c : cases)
+        EXPECT_EQ(channel.NormalizeIPAddress(c.in), c.out) << qPrintable(c.in);
+    EXPECT_EQ(channel.GetDeviceName(), QString("T176"));
+    EXPECT_TRUE(channel.GetSerialNumber().isEmpty());
+    EXPECT_TRUE(channel.GetInterfaceName().isEmpty());
+    EXPECT_EQ(channel.GetSlaveAddress(), 1);
+}
+
+}  // namespace
+}  // namespace tavo

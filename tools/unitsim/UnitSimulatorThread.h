@@ -1,0 +1,33 @@
+#pragma once
+// Runs a UnitSimulator in a thread of its own, so a test's or program's
+// GUI thread may block without stalling the unit.
+
+#include "UnitSimulator.h"
+
+#include <QThread>
+#include <memory>
+
+namespace tavo {
+
+class UnitSimulatorThread {
+public:
+    enum class Transport { Tcp, Pty };
+
+    UnitSimulatorThread();
+    ~UnitSimulatorThread();
+    UnitSimulatorThread(const UnitSimulatorThread&) = delete;
+    UnitSimulatorThread& operator=(const UnitSimulatorThread&) = delete;
+
+    bool Start(Transport transport);
+    UnitSimulator& Sim() { return *m_Sim; }
+    quint16 TcpPort() const { return m_Port; }
+    QString PtyPath() const { return m_Path; }
+
+private:
+    QThread m_Thread;
+    UnitSimulator* m_Sim;
+    quint16 m_Port = 0;
+    QString m_Path;
+};
+
+}  // namespace tavo
