@@ -1,0 +1,167 @@
+// The recordings of real data windows: saving a recording window through the
+// data window's writer seam and reading a file into a view window.
+
+#include "tavoservice/recording/CsvRecordingWriter.h"
+#include "tavoservice/recording/DataWindowRecording.h"
+
+#include "FakeHost.h"
+#include "TestFiles.h"
+#include "platform/DateTime.h"
+#include "platform/Dialogs.h"
+#include "platform/chart/Chart.h"
+#include "tavoservice/datawindow/TmdiSubWindow.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace tavoservice;
+using tavoservice::test::NumberTexts;
+using tavoservice::test::WriteBytes;
+
+class DataWindowRecordingTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<FakeHost> host;
+    QTemporaryDir files;
+
+    TmdiSubWindow* makeWindow(int n, int mode)
+    {
+        auto* w = new TmdiSubWindow(*host, n, nullptr, QStringLiteral(VELTRANO_STUB_DIR));
+        w->WindowMode = mode;
+        host->windows[n] = w;
+        host->open[n] = true;
+        return w;
+    }
+
+    QByteArray SampleFile()
+    {
+        CsvRecordingSource src;
+        src.FilePath = QStringLiteral("/rec/run_11.csv");
+        src.UpdateSeconds = 5;
+        for (int tag : {1, 3, 100}) {
+            RecordingSeries s;
+            s.Tag = tag;
+            for (int i = 0; i < 12; ++i) {
+                s.X.push_back(46000.5 + i * 5 * tavo::kOneSecond);
+                s.Y.push_back(tag + i);
+            }
+            s.Labels.resize(12);
+            src.Series.push_back(s);
+        }
+        src.Series[2].Labels[3] = QStringLiteral("Timeout!");
+        src.Protocol = {QStringLiteral("connected")};
+        src.Memo = {QStringLiteral("first"), QString()};
+        src.Info = {QStringLiteral("Dateiname:"), QStringLiteral("run_11"), QStringLiteral("Seriennummer: "),
+                    QStringLiteral("4711")};
+        CsvRecordingWriter writer;
+        return writer.Build(src);
+    }
+
+private slots:
+    void init()
+    {
+        host = std::make_unique<FakeHost>();
+        qputenv("TAVO_RECORDING_KEY_PREFIX", "DataWindowTestPrefix-xyz");
+        qputenv("TAVO_RECORDING_KEY_TEXT", "54321");
+    }
+
+    void cleanup()
+    {
+        for (auto& [n, w] : host->windows)
+            delete w;
+        host.reset();
+    }
+
+    void viewWindowReadsARecording()
+    {
+        NumberTexts texts;
+        tavo::ScriptedDialogs dialogs;
+        TmdiSubWindow* w = makeWindow(1, TmdiSubWindow::ViewMode);
+        w->chkLabel->setChecked(true);
+        const QString path = files.filePath("Run_11.CSV");
+        QVERIFY(WriteBytes(path, SampleFile()));
+
+        DataWindowRecording recording(*host, texts);
+        int waits = 0;
+        QVERIFY(recording.ReadCsvRecording(path, 1, [&](bool on) { waits += on ? 1 : 10; }));
+        QCOMPARE(waits, 11);
+        QVERIFY(dialogs.asked.empty());
+        tavo::Chart& g = *w->graDataGraph;
+        QCOMPARE(g.Series(0)->Title(), QStringLiteral("TIntern [\u00B0C]"));
+        QCOMPARE(g.Series(0)->Count(), 12);
+        QCOMPARE(g.Series(2)->YValue(5), 105.0);
+        QCOMPARE(g.Series(2)->Label(3), QStringLiteral("Timeout!"));
+        QVERIFY(g.Series(2)->MarksVisible());
+        QVERIFY(!g.Series(20)->Active());
+        QCOMPARE(g.BottomAxis().Minimum(), 46000.5);
+        QCOMPARE(w->UpdateSeconds, 5);
+        QCOMPARE(w->edTimeMin->text(), QStringLiteral("09.12.2025 12:00:00"));
+        QCOMPARE(g.TitleLines(),
+                 (QStringList{"T308:RUN_11.CSV", "T310:" + tavo::DateToStr(0), "T199:4711"}));
+        QCOMPARE(w->memMemo->toPlainText(), QStringLiteral("first\n"));
+        QVERIFY(w->memSerialData->toPlainText().startsWith(QStringLiteral("connected\n")));
+        QVERIFY(w->memSerialData->toPlainText().endsWith(QStringLiteral(" 12T134:")));
+        QCOMPARE(w->SavedRanges[1], 46000.5);
+    }
+
+    void filesThatAreNotRead_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty") << "e.csv" << QByteArray() << "T153:";
+        QTest::newRow("other text") << "o.csv" << QByteArray("a;b;c\r\n") << "";
+        QTest::newRow("missing") << "" << QByteArray() << "T152:";
+    }
+
+    void filesThatAreNotRead()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        NumberTexts texts;
+        tavo::ScriptedDialogs dialogs;
+        makeWindow(1, TmdiSubWindow::ViewMode);
+        QString path = files.filePath("missing.csv");
+        if (!name.isEmpty()) {
+            path = files.filePath(name);
+            QVERIFY(WriteBytes(path, bytes));
+        }
+        DataWindowRecording recording(*host, texts);
+        QVERIFY(!recording.ReadCsvRecording(path, 1));
+        QCOMPARE(int(dialogs.asked.size()), message.isEmpty() ? 0 : 1);
+        if (!message.isEmpty())
+            QCOMPARE(dialogs.asked[0].text, message);
+    }
+
+    void recordingWindowSavesThroughTheSeam()
+    {
+        NumberTexts texts;
+        tavo::ScriptedDialogs dialogs;
+        TmdiSubWindow* w = makeWindow(2, TmdiSubWindow::RecordingMode);
+        w->RecordingRunning = true;
+        w->SavePath = files.filePath("rec");
+        w->DeviceName = QStringLiteral("Unit 7");
+        tavo::ChartSeries* s = w->graDataGraph->Series(0);
+        s->SetTag(1);
+        s->Add(46000.5, 20.5);
+        DataWindowRecording recording(*host, texts);
+        SetRecordingWriter(&recording);
+        recording.Saver().SilentSave = true;  // as the main window keeps it during a data window's save
+        RecordingWriter()->SaveQlmRecording(2);
+        RecordingWriter()->SaveCsvRecording(2);
+        RecordingWriter()->SaveCsvRecording(7);  // no such window: nothing
+        SetRecordingWriter(nullptr);
+        QVERIFY(dialogs.asked.empty());
+        QVERIFY(QFile::exists(files.filePath("rec_21.qlm")));
+        const QByteArray csv = test::ReadBytes(files.filePath("rec_21.csv"));
+        QVERIFY(csv.contains(";Unit 7;"));
+        QVERIFY(csv.contains("\r\n46000,5;0;3;20,5;"));
+    }
+};
+
+QTEST_MAIN(DataWindowRecordingTest)
+#include "DataWindowRecordingTest.moc"
