@@ -16,10 +16,16 @@ namespace tavoservice {
 
 QString RecordingSaver::DialogFilter(const QString& pairs)
 {
+    // "Text (*.a,*.b)|*.a;*.b|..." becomes "Text (*.a *.b);;...": the
+    // patterns of each pair replace what its text shows in brackets.
     const QStringList parts = pairs.split(u'|');
     QStringList filters;
-    for (qsizetype i = 0; i < parts.size(); i += 2)
-        filters << parts[i];
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString text = parts[i].trimmed();
+        if (text.endsWith(u')') && text.contains(QStringLiteral(" (")))
+            text.truncate(text.lastIndexOf(QStringLiteral(" (")));
+        filters << text + QStringLiteral(" (") + QString(parts[i + 1]).replace(u';', u' ') + u')';
+    }
     return filters.join(QStringLiteral(";;"));
 }
 

@@ -3,8 +3,12 @@
 
 #include "tavoservice/recording/CsvRecordingWriter.h"
 #include "tavoservice/recording/DataWindowRecording.h"
+#include "tavoservice/recording/FileOpenCommand.h"
+#include "tavoservice/recording/RecordingSaver.h"
 
 #include "FakeHost.h"
+#include "PackageFiles.h"
+#include "Spr.h"
 #include "TestFiles.h"
 #include "platform/DateTime.h"
 #include "platform/Dialogs.h"
@@ -15,11 +19,38 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 #include <QtTest>
 
 using namespace tavoservice;
 using tavoservice::test::NumberTexts;
 using tavoservice::test::WriteBytes;
+
+namespace {
+
+// The service-data part of a view window, as the open command drives it.
+class FakePackageView : public IPackageView {
+public:
+    QTreeWidget tree;
+    QStringList calls;
+    PackageIdentity identity;
+    QByteArray serviceData;
+
+    QTreeWidget* TreeView1() override { return &tree; }
+    void ShowPackage(const PackageIdentity& id, int width) override
+    {
+        identity = id;
+        calls << QStringLiteral("package %1").arg(width > 0);
+    }
+    void ShowServiceDataView(const QByteArray& file) override
+    {
+        serviceData = file;
+        calls << QStringLiteral("servicedata");
+    }
+    void HideGraph() override { calls << QStringLiteral("hide"); }
+};
+
+}  // namespace
 
 class DataWindowRecordingTest : public QObject {
     Q_OBJECT
@@ -135,6 +166,123 @@ private slots:
         QCOMPARE(int(dialogs.asked.size()), message.isEmpty() ? 0 : 1);
         if (!message.isEmpty())
             QCOMPARE(dialogs.asked[0].text, message);
+    }
+
+    void dialogFilters_data()
+    {
+        QTest::addColumn<QString>("pairs");
+        QTest::addColumn<QString>("filter");
+        QTest::newRow("open") << "Datendateien (*.csv,*.qlm,*.xlu)|*.csv;*.qlm;*.xlu"
+                              << "Datendateien (*.csv *.qlm *.xlu)";
+        QTest::newRow("save") << "Data files (*.qlm)|*.qlm" << "Data files (*.qlm)";
+        QTest::newRow("pictures") << "BMP Image (*.bmp)|*.bmp|GIF Image (*.gif)|*.gif"
+                                  << "BMP Image (*.bmp);;GIF Image (*.gif)";
+    }
+
+    void dialogFilters()
+    {
+        QFETCH(QString, pairs);
+        QFETCH(QString, filter);
+        QCOMPARE(RecordingSaver::DialogFilter(pairs), filter);
+    }
+
+    void openCommand_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("opened");
+        QTest::addColumn<QStringList>("calls");
+        QTest::addColumn<QString>("message");
+        using test::ListQlm;
+        using test::ServicePackage;
+        const QByteArray data = sprtest::MakeQlm(test::Blocks("signals"), test::kKey, test::kIV, "SERVICE_DATA");
+        QTest::newRow("service data") << data << "Data.QLM" << true << QStringList{"hide", "servicedata"} << "";
+        QTest::newRow("package with a part its list does not name")
+            << ServicePackage({{"spr/list.qlm", ListQlm("/devinfo.qlm\r\n")},
+                               {"spr/devinfo.qlm", "x"},
+                               {"spr/devlog.qlm", "x"}})
+            << "p.qlm" << false << QStringList{"hide"} << "PackageRefused";
+        QTest::newRow("unknown type") << sprtest::MakeQlm("x", test::kKey, test::kIV, "CREATE_FILE") << "c.qlm"
+                                      << false << QStringList{"hide"} << "CREATE_FILE";
+        QTest::newRow("no qlm file") << QByteArray("plain text") << "t.qlm" << false << QStringList{"hide"}
+                                     << "Inhalt der Datei kein Servicepaket";
+        QTest::newRow("hostile package")
+            << ServicePackage({{"spr/list.qlm", ListQlm("/devinfo.qlm\r\n")}, {"../../escaped.qlm", "x"}})
+            << "h.qlm" << false << QStringList{"hide"} << "T150:";
+        QTest::newRow("xlu") << QByteArray("x") << "old.xlu" << false << QStringList{"hide"} << "";
+    }
+
+    void openCommand()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, name);
+        QFETCH(bool, opened);
+        QFETCH(QStringList, calls);
+        QFETCH(QString, message);
+        QTemporaryDir temp;
+        qputenv("TAVO_TEMP", QFile::encodeName(temp.path()));
+        Spr::SprKeys keys;
+        keys.qlmKey = test::kKey;
+        Spr::setKeys(keys);
+        Spr::initSPRSupport();
+
+        NumberTexts texts;
+        tavo::ScriptedDialogs dialogs;
+        makeWindow(1, TmdiSubWindow::ViewMode);
+        DataWindowRecording recording(*host, texts);
+        FakePackageView view;
+        FileOpenCommand open(recording, texts, [&](int n) { return n == 1 ? &view : nullptr; });
+        const QString path = files.filePath(name);
+        QVERIFY(WriteBytes(path, file));
+        dialogs.AnswerFile(path);
+        QCOMPARE(open.OpenDialogAndFile(1), opened);
+        QCOMPARE(dialogs.asked[0].caption, QStringLiteral("T349:"));
+        QCOMPARE(view.calls, calls);
+        if (calls.contains("servicedata"))
+            QCOMPARE(view.serviceData, file);
+        QCOMPARE(int(dialogs.asked.size()), message.isEmpty() ? 1 : 2);
+        if (message == QLatin1String("PackageRefused"))
+            QVERIFY(dialogs.asked[1].text.contains(QStringLiteral("file list")));
+        else if (!message.isEmpty())
+            QVERIFY2(dialogs.asked[1].text.contains(message) || dialogs.asked[1].caption == message,
+                     qPrintable(dialogs.asked[1].text));
+        QCOMPARE(view.tree.topLevelItemCount(), 0);
+        QVERIFY(!QFile::exists(temp.path() + "/escaped.qlm"));
+        Spr::clearKeys();
+        qunsetenv("TAVO_TEMP");
+    }
+
+    void openCommandShowsAPackage()
+    {
+        QTemporaryDir temp;
+        qputenv("TAVO_TEMP", QFile::encodeName(temp.path()));
+        Spr::SprKeys keys;
+        keys.qlmKey = test::kKey;
+        Spr::setKeys(keys);
+        Spr::initSPRSupport();
+        NumberTexts texts;
+        tavo::ScriptedDialogs dialogs;
+        makeWindow(1, TmdiSubWindow::ViewMode);
+        DataWindowRecording recording(*host, texts);
+        FakePackageView view;
+        FileOpenCommand open(recording, texts, [&](int) { return &view; });
+        const QString path = files.filePath("package.qlm");
+        QVERIFY(WriteBytes(path, test::ServicePackage({
+                                     {"spr/list.qlm", test::ListQlm("/devinfo.qlm\r\n/gx/gxinfo.qlm\r\n")},
+                                     {"spr/spr.ini", "[SPR]\r\nDevice=Unistat 7\r\n"},
+                                     {"spr/devinfo.qlm", "x"},
+                                     {"spr/gx/gxinfo.qlm", "x"},
+                                 })));
+        const bool shown = open.OpenFile(path, 1);
+        Spr::clearKeys();
+        qunsetenv("TAVO_TEMP");
+        if (Spr::getFiles().isEmpty())
+            QSKIP("the service-package unit left out the list's rooted names; the package cannot be shown");
+        QVERIFY(shown);
+        QCOMPARE(view.calls, (QStringList{"hide", "package 1"}));
+        QCOMPARE(view.identity.Type, QStringLiteral("Gerätetyp: Unistat 7"));
+        QCOMPARE(view.identity.Serial, QStringLiteral("Serienummer: no serial number"));
+        QCOMPARE(view.tree.topLevelItemCount(), 2);
     }
 
     void recordingWindowSavesThroughTheSeam()

@@ -2,13 +2,11 @@
 #include "tavoservice/recording/QlmFileOpener.h"
 
 #include "Spr.h"
+#include "PackageFiles.h"
 #include "TestFiles.h"
 #include "TestTools.h"
 
 #include <QDir>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -17,47 +15,11 @@ namespace {
 
 using test::WriteBytes;
 
-const QByteArray kKey = QByteArray::fromHex("000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f");
-const QByteArray kIV = QByteArray::fromHex("f0e1d2c3b4a5968778695a4b3c2d1e0f");
-
-// A gzip-compressed tar of the given (name, bytes) entries, made by
-// Python's tarfile, which writes any name it is given (also "../x").
-QByteArray GzipTar(const std::vector<std::pair<QString, QByteArray>>& entries)
-{
-    QJsonObject files;
-    for (const auto& [name, bytes] : entries)
-        files.insert(name, QString::fromLatin1(bytes.toBase64()));
-    const char* script =
-        "import sys, json, tarfile, io, base64, gzip\n"
-        "files = json.load(sys.stdin)\n"
-        "raw = io.BytesIO()\n"
-        "with tarfile.open(fileobj=raw, mode='w', format=tarfile.GNU_FORMAT) as t:\n"
-        "    for name, data in files.items():\n"
-        "        b = base64.b64decode(data)\n"
-        "        info = tarfile.TarInfo(name)\n"
-        "        info.size = len(b)\n"
-        "        t.addfile(info, io.BytesIO(b))\n"
-        "sys.stdout.buffer.write(gzip.compress(raw.getvalue()))\n";
-    QProcess python;
-    python.start("python3", {"-c", script});
-    python.write(QJsonDocument(files).toJson());
-    python.closeWriteChannel();
-    EXPECT_TRUE(python.waitForFinished(30000));
-    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-    return python.readAllStandardOutput();
-}
-
-// A unit writes qlm bodies in whole cipher blocks, zero-filled.
-QByteArray Blocks(QByteArray plain)
-{
-    plain.append(QByteArray((16 - plain.size() % 16) % 16, '\0'));
-    return plain;
-}
-
-QByteArray ListQlm(const QByteArray& names)
-{
-    return sprtest::MakeQlm(Blocks(names), kKey, kIV, "FILELIST");
-}
+using test::Blocks;
+using test::GzipTar;
+using test::kKey;
+using test::kIV;
+using test::ListQlm;
 
 class QlmFileOpenerTest : public ::testing::Test {
 protected:
@@ -84,7 +46,7 @@ protected:
 
     QByteArray Package(const std::vector<std::pair<QString, QByteArray>>& entries)
     {
-        return sprtest::MakeQlm(Blocks(GzipTar(entries)), kKey, kIV, "SERVICE_ARCHIVE");
+        return test::ServicePackage(entries);
     }
 
     QTemporaryDir m_temp, m_files;
