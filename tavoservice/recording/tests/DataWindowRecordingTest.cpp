@@ -2,6 +2,7 @@
 // data window's writer seam and reading a file into a view window.
 
 #include "tavoservice/recording/CsvRecordingWriter.h"
+#include "tavoservice/recording/DataWindowCommands.h"
 #include "tavoservice/recording/DataWindowRecording.h"
 #include "tavoservice/recording/FileOpenCommand.h"
 #include "tavoservice/recording/RecordingSaver.h"
@@ -17,6 +18,8 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPrinter>
+#include <QPushButton>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -283,6 +286,49 @@ private slots:
         QCOMPARE(view.identity.Type, QStringLiteral("Gerätetyp: Unistat 7"));
         QCOMPARE(view.identity.Serial, QStringLiteral("Serienummer: no serial number"));
         QCOMPARE(view.tree.topLevelItemCount(), 2);
+    }
+
+    void saveCommandAndOverview()
+    {
+        NumberTexts texts;
+        tavo::ScriptedDialogs dialogs;
+        TmdiSubWindow* rec = makeWindow(1, TmdiSubWindow::RecordingMode);
+        TmdiSubWindow* view = makeWindow(2, TmdiSubWindow::ViewMode);
+        rec->RecordingRunning = true;
+        rec->ChosenPath = files.filePath("chosen");
+        rec->SavePath = files.filePath("other");
+        rec->graDataGraph->Series(0)->Add(46000.5, 1);
+        DataWindowRecording recording(*host, texts);
+        DataWindowCommands commands(*host, recording, texts);
+
+        // Not started yet: nothing is saved.
+        commands.btnFileSaveClick(1);
+        QVERIFY(!QFile::exists(files.filePath("chosen_11.csv")));
+        rec->cmdEstablishConnection->setEnabled(false);
+        commands.btnFileSaveClick(1);
+        QVERIFY(QFile::exists(files.filePath("chosen_11.qlm")));
+        QVERIFY(QFile::exists(files.filePath("chosen_11.csv")));
+        QVERIFY(!recording.Saver().SilentSave);
+        int exported = 0;
+        commands.btnFileSaveClick(2, [&] { ++exported; });
+        QCOMPARE(exported, 1);
+        QVERIFY(dialogs.asked.empty());
+
+        // The overview takes a view window back to its whole view.
+        view->ViewLayout = true;
+        view->WholeViewRanges = {46000, 46001, -10, 10, -110, 1000};
+        view->graDataGraph->BottomAxis().SetRange(46000.2, 46000.3);
+        commands.cmdTotalFocusClick(2);
+        QCOMPARE(view->graDataGraph->BottomAxis().Minimum(), 46000.0);
+        QCOMPARE(view->graDataGraph->BottomAxis().Maximum(), 46001.0);
+
+        // The memo prints.
+        rec->memMemo->setPlainText(QStringLiteral("line"));
+        QPrinter pdf(QPrinter::HighResolution);
+        pdf.setOutputFormat(QPrinter::PdfFormat);
+        pdf.setOutputFileName(files.filePath("memo.pdf"));
+        commands.mnuPrintMemoClick(1, pdf);
+        QVERIFY(QFileInfo(files.filePath("memo.pdf")).size() > 0);
     }
 
     void recordingWindowSavesThroughTheSeam()
