@@ -18,6 +18,18 @@ namespace tavo {
 namespace {
 
 constexpr int kLegendPad = 4;
+
+// The windows' hooks run inside mouse and paint events; an error they let
+// out must not cross the event loop. It is reported and the chart goes on.
+template <typename F>
+void Guard(F&& f)
+{
+    try {
+        f();
+    } catch (const std::exception& e) {
+        qWarning("chart: %s", e.what());
+    }
+}
 constexpr int kLegendBox = 10;
 constexpr int kLegendLine = 16;
 
@@ -90,7 +102,8 @@ private:
         const QFontMetrics fm(painter->font());
         const QColor back = ChartSeries::FromColorNumber(series->MarksBackColor());
         for (int i = first; i < last; ++i) {
-            const QString text = series->MarkText(i);
+            QString text;
+            Guard([&] { text = series->MarkText(i); });
             if (text.isEmpty())
                 continue;
             const QPointF p = coordsToPixels(data()->at(i)->key, data()->at(i)->value);
@@ -136,7 +149,8 @@ private:
 
 // The legend: a title and one line per entry with a check box, the series
 // colour and the entry's text, in a fixed-pitch font so that the values
-// the windows append line up.
+// the windows append line up. When the entries do not fit, a bar of two
+// arrows at its foot scrolls them.
 class LegendBox : public QCPLayoutElement {
 public:
     explicit LegendBox(QCustomPlot* plot) : QCPLayoutElement(plot)
@@ -159,15 +173,27 @@ public:
         m_entries = std::move(entries);
     }
 
-    int EntryAt(const QPointF& pos) const
+    enum Hit { None = -1, ScrollUp = -2, ScrollDown = -3 };
+    // The legend index of the entry at pos, or a Hit.
+    int HitAt(const QPointF& pos) const
     {
         if (!m_visible || !mRect.contains(pos.toPoint()))
-            return -1;
+            return None;
         const int y = int(pos.y()) - EntriesTop();
         if (y < 0)
-            return -1;
-        const int i = y / RowHeight();
-        return i < int(m_entries.size()) ? i : -1;
+            return None;
+        const int row = y / RowHeight();
+        if (row < Fitting())
+            return First() + row < int(m_entries.size()) ? First() + row : None;
+        if (Overflows() && row == Fitting())
+            return pos.x() < mRect.center().x() ? ScrollUp : ScrollDown;
+        return None;
+    }
+    void Scroll(int rows) { m_first = std::max(0, std::min(m_first + rows, int(m_entries.size()) - Fitting())); }
+    int Fitting() const
+    {
+        const int rows = std::max(1, (mRect.bottom() - kLegendPad - EntriesTop()) / RowHeight());
+        return rows >= int(m_entries.size()) ? rows : std::max(1, rows - 1);  // the arrow bar takes a row
     }
 
     QSize minimumOuterSizeHint() const override
@@ -193,17 +219,19 @@ protected:
             return;
         painter->setFont(m_font);
         const QFontMetrics fm(m_font);
-        const int height = EntriesTop() - mRect.top() + RowHeight() * int(m_entries.size()) + kLegendPad;
+        const int shown = std::min(Fitting(), int(m_entries.size()) - First());
+        const int rows = shown + (Overflows() ? 1 : 0);
+        const int height = EntriesTop() - mRect.top() + RowHeight() * rows + kLegendPad;
         const QRect frame(mRect.left(), mRect.top(), mRect.width() - 1, std::min(height, mRect.height() - 1));
         painter->setPen(QPen(Qt::black, 0));
         painter->setBrush(Qt::white);
         painter->drawRect(frame);
-        int y = mRect.top() + kLegendPad;
-        if (!m_title.isEmpty()) {
-            painter->drawText(QRect(frame.left(), y, frame.width(), fm.height()), Qt::AlignHCenter, m_title);
-        }
-        y = EntriesTop();
-        for (const Entry& e : m_entries) {
+        if (!m_title.isEmpty())
+            painter->drawText(QRect(frame.left(), mRect.top() + kLegendPad, frame.width(), fm.height()),
+                              Qt::AlignHCenter, m_title);
+        int y = EntriesTop();
+        for (int i = First(); i < First() + shown; ++i) {
+            const Entry& e = m_entries[size_t(i)];
             const int x = mRect.left() + kLegendPad;
             const int mid = y + RowHeight() / 2;
             const QRect box(x, mid - kLegendBox / 2, kLegendBox, kLegendBox);
@@ -222,6 +250,17 @@ protected:
                               Qt::AlignVCenter | Qt::AlignLeft, e.text);
             y += RowHeight();
         }
+        if (Overflows()) {
+            const int mid = y + RowHeight() / 2;
+            const int q = mRect.width() / 4;
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(First() > 0 ? Qt::black : Qt::lightGray);
+            painter->drawPolygon(QPolygonF({QPointF(mRect.left() + q - 5, mid + 3), QPointF(mRect.left() + q + 5, mid + 3),
+                                            QPointF(mRect.left() + q, mid - 3)}));
+            painter->setBrush(First() + shown < int(m_entries.size()) ? Qt::black : Qt::lightGray);
+            painter->drawPolygon(QPolygonF({QPointF(mRect.right() - q - 5, mid - 3), QPointF(mRect.right() - q + 5, mid - 3),
+                                            QPointF(mRect.right() - q, mid + 3)}));
+        }
     }
 
 private:
@@ -230,11 +269,18 @@ private:
     {
         return mRect.top() + kLegendPad + (m_title.isEmpty() ? 0 : RowHeight() + kLegendPad);
     }
+    bool Overflows() const
+    {
+        return (mRect.bottom() - kLegendPad - EntriesTop()) / RowHeight() < int(m_entries.size());
+    }
+    // The first entry shown, kept within the entries as they change.
+    int First() const { return std::max(0, std::min(m_first, int(m_entries.size()) - Fitting())); }
 
     QFont m_font;
     bool m_visible = true;
     QString m_title;
     std::vector<Entry> m_entries;
+    int m_first = 0;
 };
 
 // The QCustomPlot behind a Chart; it hands the mouse to the Chart and
@@ -260,9 +306,18 @@ public:
     QRubberBand* rubber;
 
 protected:
-    void mousePressEvent(QMouseEvent* e) override { m_chart->HandlePress(e->button(), e->position()); }
-    void mouseMoveEvent(QMouseEvent* e) override { m_chart->HandleMove(e->buttons(), e->position()); }
-    void mouseReleaseEvent(QMouseEvent* e) override { m_chart->HandleRelease(e->button(), e->position()); }
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        Guard([&] { m_chart->HandlePress(e->button(), e->position()); });
+    }
+    void mouseMoveEvent(QMouseEvent* e) override
+    {
+        Guard([&] { m_chart->HandleMove(e->buttons(), e->position()); });
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        Guard([&] { m_chart->HandleRelease(e->button(), e->position()); });
+    }
     void mouseDoubleClickEvent(QMouseEvent* e) override { e->accept(); }
     void wheelEvent(QWheelEvent* e) override { e->accept(); }
 
@@ -288,7 +343,6 @@ Chart::Chart(QWidget* parent) : QWidget(parent)
     m_left.reset(new ChartAxis(this, ChartAxis::Kind::Left, m_plot->yAxis));
     m_right.reset(new ChartAxis(this, ChartAxis::Kind::Right, m_plot->yAxis2));
     m_bottom->m_dateTime = true;
-    m_right->m_gridVisible = false;
     for (ChartAxis* axis : {m_bottom.get(), m_left.get(), m_right.get()}) {
         axis->m_axis->setTicker(QSharedPointer<QCPAxisTicker>(new AxisTicker(axis)));
         axis->ApplyLook();
@@ -543,7 +597,7 @@ Chart::ReadOut Chart::ValuesAt(const QPointF& pos) const
 
 void Chart::HandlePress(Qt::MouseButton button, const QPointF& pos)
 {
-    emit mousePressed(button, pos);
+    Guard([&] { emit mousePressed(button, pos); });
     if (button != Qt::LeftButton)
         return;
     if (ToggleLegendEntryAt(pos))
@@ -577,7 +631,7 @@ void Chart::HandleMove(Qt::MouseButtons, const QPointF& pos)
                 emit seriesMouseEnter(near);
         }
     }
-    emit mouseMoved(pos);
+    Guard([&] { emit mouseMoved(pos); });
 }
 
 void Chart::HandleRelease(Qt::MouseButton button, const QPointF& pos)
@@ -585,18 +639,27 @@ void Chart::HandleRelease(Qt::MouseButton button, const QPointF& pos)
     if (button == Qt::LeftButton && m_dragging) {
         m_dragging = false;
         m_plot->rubber->hide();
-        if (pos.x() > m_dragStart.x() && pos.y() > m_dragStart.y())
-            ZoomRect(QRectF(m_dragStart, pos).intersected(m_plot->axisRect()->rect()));
-        else if (pos.x() < m_dragStart.x())
-            UndoZoom();
+        const QPointF start = m_dragStart;
+        Guard([&] {
+            if (pos.x() > start.x() && pos.y() > start.y())
+                ZoomRect(QRectF(start, pos).intersected(m_plot->axisRect()->rect()));
+            else if (pos.x() < start.x())
+                UndoZoom();
+        });
     }
-    emit mouseReleased(button, pos);
+    Guard([&] { emit mouseReleased(button, pos); });
     Repaint();
 }
 
 bool Chart::ToggleLegendEntryAt(const QPointF& pos)
 {
-    const int i = m_plot->legendBox->EntryAt(pos);
+    const int i = m_plot->legendBox->HitAt(pos);
+    if (i == LegendBox::ScrollUp || i == LegendBox::ScrollDown) {
+        const int page = m_plot->legendBox->Fitting();
+        m_plot->legendBox->Scroll(i == LegendBox::ScrollUp ? -page : page);
+        m_plot->replot();  // the entries move; the series stay as they are
+        return true;
+    }
     ChartSeries* s = SeriesAtLegendIndex(i);
     if (!s)
         return false;
@@ -639,16 +702,27 @@ void Chart::showEvent(QShowEvent* event)
 void Chart::PrepareDraw()
 {
     m_drawing = true;
-    emit beforeDrawChart();
+    Guard([&] { emit beforeDrawChart(); });
     ApplyAutomaticRanges();
     ApplyRanges();
+    // Without a title its row takes no room.
+    const bool titled = !m_titleLines.isEmpty();
     m_plot->title->setText(m_titleLines.join(QLatin1Char('\n')));
-    m_plot->title->setVisible(!m_titleLines.isEmpty());
+    m_plot->title->setVisible(titled);
+    if (titled && !m_plot->title->layout()) {
+        m_plot->plotLayout()->insertRow(0);
+        m_plot->plotLayout()->addElement(0, 0, m_plot->title);
+    } else if (!titled && m_plot->title->layout()) {
+        m_plot->plotLayout()->take(m_plot->title);
+        m_plot->plotLayout()->simplify();
+    }
     std::vector<LegendBox::Entry> entries;
     const int n = LegendCount();
     for (int i = 0; i < n; ++i) {
         const ChartSeries* s = SeriesAtLegendIndex(i);
-        entries.push_back({LegendText(i), s->QtColor(), s->Active()});
+        QString text = s->Title();
+        Guard([&] { text = LegendText(i); });
+        entries.push_back({text, s->QtColor(), s->Active()});
     }
     m_plot->legendBox->Set(m_legendVisible, m_legendTitle, std::move(entries));
     m_drawing = false;
@@ -745,6 +819,10 @@ void Chart::Print(QPrinter& printer)
     printer.setPageOrientation(QPageLayout::Landscape);
     printer.setFullPage(true);
     printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    // The chart's fonts are sized in points: at the screen's resolution
+    // they keep their size relative to the layout, which is stretched over
+    // the page below. Everything is drawn as vectors, so nothing is lost.
+    printer.setResolution(logicalDpiX());
     QCPPainter painter;
     if (!painter.begin(&printer))
         throw ChartError(QStringLiteral("the printer cannot be used"));
@@ -764,7 +842,7 @@ void Chart::Print(QPrinter& printer)
 
 void Chart::PrintToPdf(const QString& path)
 {
-    QPrinter printer(QPrinter::HighResolution);
+    QPrinter printer;
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
     Print(printer);

@@ -110,6 +110,9 @@ void ChartSeries::SetPoints(const std::vector<double>& xs, const std::vector<dou
 {
     if (xs.size() != ys.size() || (!labels.empty() && labels.size() != xs.size()))
         throw ChartError(QStringLiteral("point lists of different lengths"));
+    for (double x : xs)
+        if (std::isnan(x))
+            throw ChartError(QStringLiteral("a point without an x value"));
     std::vector<int> order(xs.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = int(i);

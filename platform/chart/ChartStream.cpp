@@ -1,6 +1,7 @@
 #include "ChartStream.h"
 
 #include <QDataStream>
+#include <cmath>
 #include <vector>
 
 #include "Chart.h"
@@ -107,7 +108,10 @@ void ChartStream::Write(const Chart& chart, QIODevice& device)
     QDataStream s(&device);
     s.setVersion(QDataStream::Qt_6_0);
     s << kMagic << kVersion;
-    s << qint32(chart.Tag()) << chart.TitleLines() << chart.LegendVisible() << chart.LegendTitle()
+    s << qint32(chart.Tag()) << quint32(chart.TitleLines().size());
+    for (const QString& line : chart.TitleLines())
+        s << line;
+    s << chart.LegendVisible() << chart.LegendTitle()
       << qint32(chart.GetLegendStyle()) << chart.GradientVisible() << quint32(chart.BackWallColor().rgba())
       << chart.GridBandActive();
     WriteAxis(s, chart.BottomAxis());
@@ -159,7 +163,16 @@ void ChartStream::Read(Chart& chart, QIODevice& device)
                              .arg(kVersion));
 
     ChartData d;
-    s >> d.tag >> d.title >> d.legendVisible >> d.legendTitle >> d.legendStyle >> d.gradient >> d.backWall
+    s >> d.tag;
+    // Counts are read one by one and checked against what is left, never
+    // handed to a container that would reserve them.
+    const quint32 lines = ReadCount(s, 4);
+    for (quint32 i = 0; i < lines; ++i) {
+        QString line;
+        s >> line;
+        d.title << line;
+    }
+    s >> d.legendVisible >> d.legendTitle >> d.legendStyle >> d.gradient >> d.backWall
         >> d.gridBand;
     Check(s);
     for (AxisData& a : d.axes)
@@ -191,6 +204,9 @@ void ChartStream::Read(Chart& chart, QIODevice& device)
         for (quint32 k = 0; k < n; ++k)
             s >> p.xs[k] >> p.ys[k];
         Check(s);
+        for (double x : p.xs)
+            if (!std::isfinite(x))
+                throw ChartError(QStringLiteral("the chart stream is cut or damaged"));
         const quint32 labels = ReadCount(s, 8);
         if (labels)
             p.labels.resize(n);

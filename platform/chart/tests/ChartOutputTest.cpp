@@ -132,6 +132,18 @@ private slots:
             QRegularExpression("Page size:\\s+([\\d.]+) x ([\\d.]+) pts").match(info);
         QVERIFY2(size.hasMatch(), qPrintable(info));
         QVERIFY(size.captured(1).toDouble() > size.captured(2).toDouble());  // landscape
+
+        // The title keeps its size relative to the page (a printer of a
+        // higher resolution once blew the texts up twelvefold).
+        if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+            QSKIP("poppler's pdftotext is not installed");
+        const QString words = Run("pdftotext", {"-bbox", path, "-"});
+        const QRegularExpressionMatch title =
+            QRegularExpression("yMin=\"([\\d.]+)\" xMax=\"[\\d.]+\" yMax=\"([\\d.]+)\">Datenaufzeichnung<")
+                .match(words);
+        QVERIFY2(title.hasMatch(), qPrintable(words.left(2000)));
+        const double height = title.captured(2).toDouble() - title.captured(1).toDouble();
+        QVERIFY2(height > 5 && height < 30, qPrintable(QString::number(height)));
     }
 
     void printerThatCannotBeUsed()

@@ -150,6 +150,13 @@ private slots:
         QByteArray huge = Bytes(small);
         huge.replace(huge.size() - 24, 4, QByteArray::fromHex("7fffffff"));
         QTest::newRow("point count beyond the end") << huge << "cut or damaged";
+        // The title's line count comes right after the version and the tag.
+        QByteArray lines = good;
+        lines.replace(10, 4, QByteArray::fromHex("ffffffff"));
+        QTest::newRow("title line count beyond the end") << lines << "cut or damaged";
+        QByteArray nanX = Bytes(small);
+        nanX.replace(nanX.size() - 20, 8, QByteArray::fromHex("7ff8000000000000"));
+        QTest::newRow("x that is no number") << nanX << "cut or damaged";
     }
     void refusedStreams()
     {

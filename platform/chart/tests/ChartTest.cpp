@@ -135,6 +135,8 @@ private slots:
         QCOMPARE(s->Label(0), QString("one"));
         QCOMPARE(s->Label(2), QString());
         QVERIFY_THROWS_EXCEPTION(ChartError, s->SetPoints({1, 2}, {1}));
+        QVERIFY_THROWS_EXCEPTION(ChartError, s->SetPoints({1, qQNaN()}, {1, 2}));
+        QCOMPARE(s->Count(), 3);  // refused lists leave the points
 
         s->Clear();
         QVERIFY(s->IsEmpty());
@@ -347,6 +349,26 @@ private slots:
         QCOMPARE(w.chart.LeftAxis().Maximum(), 5.0);
     }
 
+    // A hook's error does not cross the event loop: the zoom stands, the
+    // release is still reported and the chart draws on.
+    void hookErrorsStayInside()
+    {
+        ShownChart w;
+        QVERIFY(w.Ready());
+        connect(&w.chart, &Chart::zoomed, this, [&] { w.chart.LeftAxis().SetMaximum(-1000); });
+        connect(&w.chart, &Chart::beforeDrawChart, this, [&] { throw ChartError("in the drawing"); });
+        w.left->SetOnGetMarkText([](ChartSeries&, int, QString&) { throw ChartError("in a mark"); });
+        w.left->SetMarksVisible(true);
+        w.chart.SetOnGetLegendText([](int, QString&) { throw ChartError("in the legend"); });
+        QSignalSpy released(&w.chart, &Chart::mouseReleased);
+        const int draws = w.chart.DrawCount();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("chart: .*"));
+        w.Drag(w.At(w.day + 10 * tavo::kOneSecond, 30), w.At(w.day + 50 * tavo::kOneSecond, 0));
+        QCOMPARE(released.count(), 1);
+        QVERIFY(w.chart.IsZoomed());
+        QTRY_VERIFY(w.chart.DrawCount() > draws);
+    }
+
     void wheelIsSwallowed()
     {
         ShownChart w;
@@ -399,6 +421,54 @@ private slots:
         QVERIFY(!w.chart.IsZoomed());
     }
 
+    // 59 entries do not fit into a 400 pixel high legend: its arrow bar
+    // pages to the entries below.
+    void legendScrolls()
+    {
+        Chart chart;
+        chart.resize(700, 400);
+        std::vector<ChartSeries*> series;
+        for (int i = 0; i < 59; ++i) {
+            series.push_back(chart.AddSeries());
+            series.back()->SetTitle(QString("Reihe %1").arg(i));
+        }
+        chart.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&chart));
+        chart.RepaintNow();
+        QWidget* plot = chart.childAt(chart.width() - 10, chart.height() / 2);
+        const int x = chart.width() - 10;
+        auto toggledAt = [&](int y) -> int {  // the series a click switched, or -1
+            std::vector<bool> before;
+            for (ChartSeries* s : series)
+                before.push_back(s->Active());
+            QTest::mouseClick(plot, Qt::LeftButton, {}, QPoint(x, y));
+            for (size_t i = 0; i < series.size(); ++i)
+                if (series[i]->Active() != before[i]) {
+                    series[i]->SetActive(before[i]);
+                    chart.RepaintNow();
+                    return int(i);
+                }
+            return -1;
+        };
+        // From the top down: the first entry, the second, then the last
+        // shown; below it the arrow bar, its right arrow paging down.
+        int yFirst = 0;
+        while (yFirst < chart.height() && toggledAt(yFirst) != 0)
+            ++yFirst;
+        QVERIFY(yFirst < chart.height());
+        int ySecond = yFirst;
+        while (ySecond < chart.height() && toggledAt(ySecond) != 1)
+            ++ySecond;
+        const int row = ySecond - yFirst;
+        QVERIFY(row > 5);
+        int yLast = yFirst, last = 0;
+        for (int next; (next = toggledAt(yLast + row)) >= 0; yLast += row)
+            last = next;
+        // That last click, one row below the last entry, hit the arrow.
+        QVERIFY(last > 5 && last < 58);
+        QCOMPARE(toggledAt(yFirst), last + 1);
+    }
+
     // One point on each of 59 series makes one drawing, not 59; a hidden
     // chart draws when it is shown again.
     void appendsDrawOnce()
@@ -411,7 +481,10 @@ private slots:
         chart.show();
         QVERIFY(QTest::qWaitForWindowExposed(&chart));
         QTRY_VERIFY(chart.DrawCount() > 0);
-        QTest::qWait(20);
+        for (int settled = -1; settled != chart.DrawCount();) {  // the window's own first drawings
+            settled = chart.DrawCount();
+            QTest::qWait(50);
+        }
         for (int tick = 1; tick <= 3; ++tick) {
             const int before = chart.DrawCount();
             for (ChartSeries* s : series)
@@ -469,6 +542,33 @@ private slots:
         QVERIFY(visible->Series().isEmpty());
         chart.ClearSeriesGroups();
         QCOMPARE(chart.SeriesGroupCount(), 0);
+    }
+
+    // The print look and the screen look differ in what the page shows:
+    // gradient, back wall and grid band.
+    void looks()
+    {
+        Chart chart;
+        chart.resize(600, 400);
+        chart.BottomAxis().SetDateTime(false);
+        chart.BottomAxis().SetRange(0, 10);
+        chart.LeftAxis().SetRange(0, 10);
+        chart.LeftAxis().SetGridVisible(false);
+        chart.BottomAxis().SetGridVisible(false);
+        const QImage plain = chart.Picture();
+        const QPoint corner(2, plain.height() - 2);
+        const QPoint inside(qRound(chart.BottomAxis().CalcPosValue(5)), qRound(chart.LeftAxis().CalcPosValue(0.5)));
+        QCOMPARE(plain.pixel(corner), qRgb(255, 255, 255));
+        QCOMPARE(plain.pixel(inside), qRgb(255, 255, 255));
+
+        chart.SetGradientVisible(true);
+        chart.SetBackWallColor(QColor(255, 255, 200));
+        chart.SetGridBandActive(true);
+        const QImage screen = chart.Picture();
+        QVERIFY(screen.pixel(corner) != qRgb(255, 255, 255));
+        QVERIFY(screen.pixel(inside) != qRgb(255, 255, 200));  // the lowest band is shaded
+        const QPoint unshaded(inside.x(), qRound(chart.LeftAxis().CalcPosValue(2.5)));
+        QCOMPARE(screen.pixel(unshaded), qRgb(255, 255, 200));
     }
 
     void dateTimeLabels()
