@@ -4,14 +4,18 @@
 # A GoogleTest program in the folder's tests/, each case its own CTest test.
 function(tavo_add_gtest name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+  add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/TestEnvironment.cpp)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest GTest::gtest_main)
+  set_source_files_properties(${PROJECT_SOURCE_DIR}/cmake/TestEnvironment.cpp PROPERTIES
+    COMPILE_DEFINITIONS "TAVO_TEST_SOURCE_DIR=\"${PROJECT_SOURCE_DIR}\";TAVO_TEST_BUILD_DIR=\"${PROJECT_BINARY_DIR}\"")
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  # TAVO_SOURCE_DIR, TAVO_BUILD_DIR and QT_QPA_PLATFORM come from
+  # TestEnvironment.cpp: gtest_discover_tests passes on one variable only.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 30
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TAVO_SOURCE_DIR=${CMAKE_SOURCE_DIR};TAVO_BUILD_DIR=${CMAKE_BINARY_DIR}"
-               TIMEOUT 300)
+    TEST_PREFIX "${name}."
+    PROPERTIES TIMEOUT 300)
 endfunction()
 
 # tavo_add_qtest(<name> SOURCES ... [LIBS ...])

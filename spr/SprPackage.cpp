@@ -65,6 +65,11 @@ bool IsSafeListName(const QString& name)
 
 void unpackStream(QIODevice& in, QBuffer& out)
 {
+    detail::UnpackStreamLimited(in, out, kMaxInflated);
+}
+
+void detail::UnpackStreamLimited(QIODevice& in, QBuffer& out, qint64 limit)
+{
     if (!in.seek(0))
         throw SprError(QStringLiteral("Cannot read the service package."));
     if (!out.isOpen() && !out.open(QIODevice::ReadWrite))
@@ -102,8 +107,10 @@ void unpackStream(QIODevice& in, QBuffer& out)
             }
             const qint64 produced = output.size() - z.avail_out;
             total += produced;
-            if (total > kMaxInflated)
-                throw SprError(QStringLiteral("The service package is too large: it unpacks to more than 1 GiB."));
+            if (total > limit)
+                throw SprError(QStringLiteral("The service package is too large: it unpacks to more than %1.")
+                                   .arg(limit == kMaxInflated ? QStringLiteral("1 GiB")
+                                                              : QStringLiteral("%1 bytes").arg(limit)));
             if (produced > 0 && out.write(output.constData(), produced) != produced)
                 throw SprError(QStringLiteral("Cannot write the unpacked service package."));
             if (rc == Z_BUF_ERROR && produced == 0)

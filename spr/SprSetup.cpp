@@ -65,7 +65,7 @@ void initSPRSupport(const QString& launcherFolder)
         const QString source = from.filePath(QString::fromLatin1(name));
         // A missing file is not an error here; the program that needs it
         // reports it when it loads it.
-        if (!CopyReplacing(source, state().tempDir + QString::fromLatin1(name)))
+        if (QFileInfo::exists(source) && !CopyReplacing(source, state().tempDir + QString::fromLatin1(name)))
             qCWarning(lcSpr).noquote() << "Could not copy" << source << "into the temporary folder.";
     }
 }

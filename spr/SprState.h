@@ -12,6 +12,7 @@
 #include "TDCP_rijndael.h"
 
 class QIODevice;
+class QBuffer;
 
 Q_DECLARE_LOGGING_CATEGORY(lcSpr)
 
@@ -46,6 +47,9 @@ bool IsContainedRelativePath(const QString& path);
 
 // Writes the whole stream (from position 0) to path, replacing the file.
 void SaveStreamToFile(QIODevice& stream, const QString& path);
+// unpackStream with a bound on the inflated size.
+void UnpackStreamLimited(QIODevice& in, QBuffer& out, qint64 limit);
+
 // Removes path and everything below it without following links.
 void RemoveTree(const QString& path);
 

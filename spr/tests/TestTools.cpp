@@ -74,3 +74,137 @@ QByteArray MakeQlm(const QByteArray& plain, const QByteArray& key, const QByteAr
 }
 
 }  // namespace sprtest
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <archive.h>
+#include <archive_entry.h>
+#include <stdexcept>
+#include <zlib.h>
+
+namespace sprtest {
+
+TarEntry TarFile(const QByteArray& name, const QByteArray& data)
+{
+    TarEntry e;
+    e.name = name;
+    e.data = data;
+    return e;
+}
+
+TarEntry TarSymlink(const QByteArray& name, const QByteArray& target)
+{
+    TarEntry e;
+    e.name = name;
+    e.symlink = target;
+    return e;
+}
+
+TarEntry TarHardlink(const QByteArray& name, const QByteArray& target)
+{
+    TarEntry e;
+    e.name = name;
+    e.hardlink = target;
+    return e;
+}
+
+QByteArray MakeTar(const QList<TarEntry>& entries)
+{
+    size_t capacity = 64 * 1024;
+    for (const TarEntry& e : entries)
+        capacity += static_cast<size_t>(e.data.size()) + 2048;
+    QByteArray out(static_cast<qsizetype>(capacity), '\0');
+    size_t used = 0;
+    archive* a = archive_write_new();
+    archive_write_set_format_pax_restricted(a);
+    archive_write_open_memory(a, out.data(), capacity, &used);
+    for (const TarEntry& e : entries) {
+        archive_entry* entry = archive_entry_new();
+        archive_entry_set_pathname(entry, e.name.constData());
+        archive_entry_set_perm(entry, e.folder ? 0755 : 0644);
+        if (e.folder) {
+            archive_entry_set_filetype(entry, AE_IFDIR);
+        } else if (!e.symlink.isEmpty()) {
+            archive_entry_set_filetype(entry, AE_IFLNK);
+            archive_entry_set_symlink(entry, e.symlink.constData());
+        } else if (!e.hardlink.isEmpty()) {
+            archive_entry_set_filetype(entry, AE_IFREG);
+            archive_entry_set_hardlink(entry, e.hardlink.constData());
+        } else {
+            archive_entry_set_filetype(entry, AE_IFREG);
+            archive_entry_set_size(entry, e.data.size());
+        }
+        if (archive_write_header(a, entry) != ARCHIVE_OK)
+            throw std::runtime_error(archive_error_string(a));
+        if (!e.data.isEmpty() && e.symlink.isEmpty() && e.hardlink.isEmpty())
+            archive_write_data(a, e.data.constData(), static_cast<size_t>(e.data.size()));
+        archive_entry_free(entry);
+    }
+    archive_write_close(a);
+    archive_write_free(a);
+    out.truncate(static_cast<qsizetype>(used));
+    return out;
+}
+
+QList<TarEntry> TreeEntries(const QString& root)
+{
+    QList<TarEntry> entries;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    QStringList paths;
+    while (it.hasNext())
+        paths << it.next();
+    paths.sort();  // folders before their contents
+    const QDir base(root);
+    for (const QString& p : paths) {
+        TarEntry e;
+        e.name = base.relativeFilePath(p).toUtf8();
+        e.folder = QFileInfo(p).isDir();
+        if (!e.folder)
+            e.data = ReadFile(p);
+        entries << e;
+    }
+    return entries;
+}
+
+QByteArray Deflate(const QByteArray& data, Wrap wrap)
+{
+    z_stream z{};
+    const int bits = wrap == Wrap::Zlib ? 15 : wrap == Wrap::Gzip ? 15 + 16 : -15;
+    deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, bits, 8, Z_DEFAULT_STRATEGY);
+    QByteArray out(static_cast<qsizetype>(deflateBound(&z, static_cast<uLong>(data.size()))) + 64, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+    z.avail_in = static_cast<uInt>(data.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, Z_FINISH);
+    out.truncate(static_cast<qsizetype>(z.total_out));
+    deflateEnd(&z);
+    return out;
+}
+
+QByteArray MakePackage(const QByteArray& tar, Wrap wrap, const QByteArray& key, const QByteArray& iv)
+{
+    QByteArray body = Deflate(tar, wrap);
+    body.append((16 - body.size() % 16) % 16, '\0');
+    return MakeQlm(body, key, iv, "SERVICE_ARCHIVE");
+}
+
+void WriteFile(const QString& path, const QByteArray& data)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size())
+        throw std::runtime_error("cannot write " + path.toStdString());
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return f.readAll();
+}
+
+}  // namespace sprtest

@@ -37,3 +37,36 @@ QByteArray MakeQlm(const QByteArray& plain, const QByteArray& key, const QByteAr
                    const QByteArray& type = "SERVICE_ARCHIVE");
 
 }  // namespace sprtest
+
+namespace sprtest {
+
+// One entry of a tar archive built for a test.
+struct TarEntry {
+    QByteArray name;
+    QByteArray data;
+    QByteArray symlink;   // a symbolic link to this target
+    QByteArray hardlink;  // a hard link to this entry name
+    bool folder = false;
+};
+
+TarEntry TarFile(const QByteArray& name, const QByteArray& data);
+TarEntry TarSymlink(const QByteArray& name, const QByteArray& target);
+TarEntry TarHardlink(const QByteArray& name, const QByteArray& target);
+
+// A ustar/pax archive of the entries, written with libarchive.
+QByteArray MakeTar(const QList<TarEntry>& entries);
+// The files and folders below root, names relative to root.
+QList<TarEntry> TreeEntries(const QString& root);
+
+enum class Wrap { Zlib, Gzip, Raw };
+QByteArray Deflate(const QByteArray& data, Wrap wrap);
+
+// A service package as a unit exports it: the tar, deflated, padded with
+// zeros to whole blocks and encrypted behind the header records.
+QByteArray MakePackage(const QByteArray& tar, Wrap wrap, const QByteArray& key, const QByteArray& iv);
+
+// Writes a file (and its folders).
+void WriteFile(const QString& path, const QByteArray& data);
+QByteArray ReadFile(const QString& path);
+
+}  // namespace sprtest

@@ -1,0 +1,430 @@
+// Service packages from the file to the extracted tree and its file list;
+// slots and temporary folders; the temporary package and graph archives.
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "Spr.h"
+#include "SprState.h"
+#include "TestTools.h"
+#include "platform/Clock.h"
+#include "platform/DateTime.h"
+
+using namespace sprtest;
+
+namespace {
+
+const QByteArray kKey = QByteArray::fromHex("00112233445566778899aabbccddeeff0123456789abcdeffedcba9876543210");
+const QByteArray kIv = QByteArray::fromHex("0f0e0d0c0b0a09080706050403020100");
+const QByteArray kListIv = QByteArray::fromHex("1111111111111111111111111111ffff");
+
+QByteArray PadZeros(QByteArray b)
+{
+    b.append((16 - b.size() % 16) % 16, '\0');
+    return b;
+}
+
+class SprPackage : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        temp_ = dir_.path() + "/temp/";
+        launcher_ = dir_.path() + "/launcher";
+        QDir().mkpath(launcher_);
+        qputenv("TAVO_TEMP", temp_.toLocal8Bit());
+        Spr::setKeys({kKey, std::nullopt, std::nullopt});
+        tavo::SetNowForTests([] { return tavo::ToDays(QDateTime(QDate(2024, 1, 31), QTime(12, 5, 5))); });
+        Spr::initSPRSupport(launcher_);
+        ASSERT_EQ(Spr::getTempDir(), temp_);
+    }
+    void TearDown() override
+    {
+        tavo::SetNowForTests(nullptr);
+        Spr::clearKeys();
+    }
+
+    // The tree a unit exports: the file list, spr.ini and two parts.
+    void BuildTree(const QString& root)
+    {
+        list_ = "spr.ini\r\ndata/Servicedata_1.qlm\r\n  devinfo/devinfo.qlm \r\n\r\nlast.qlm";
+        WriteFile(root + "/spr/list.qlm", MakeQlm(PadZeros(list_), kKey, kListIv, "FILE_LIST"));
+        WriteFile(root + "/spr/spr.ini", "[General]\r\nSerial=4711\r\n");
+        WriteFile(root + "/spr/data/Servicedata_1.qlm", MakeQlm(PadZeros(Pattern(5000)), kKey, kIv, "SERVICE_DATA"));
+        WriteFile(root + "/spr/devinfo/devinfo.qlm", MakeQlm(PadZeros("Device info"), kKey, kIv, "SERVICE_DATA"));
+    }
+
+    // TavoService's road for one package in slot n.
+    void OpenPackage(const QByteArray& file, int n)
+    {
+        QBuffer in;
+        in.setData(file);
+        in.open(QIODevice::ReadOnly);
+        ASSERT_TRUE(Spr::readQlmHeader(in, n));
+        ASSERT_EQ(Spr::getType(n), "SERVICE_ARCHIVE");
+        Spr::setDateTimeTag(n);
+        QBuffer plain, tar;
+        plain.open(QIODevice::ReadWrite);
+        Spr::decryptStream(in, plain, true);
+        Spr::unpackStream(plain, tar);
+        Spr::saveBlobToTemp(tar, "blob.tar");
+        Spr::deleteDirectories(n);
+        Spr::createDirectory(n);
+        Spr::unpackTar(n);
+        Spr::decryptFileList(n);
+    }
+
+    void ExpectTreeExtracted(const QString& source, int n)
+    {
+        const QString extract = temp_ + "spr" + QString::number(n) + "/" + Spr::getExtractDir(n);
+        EXPECT_EQ(Spr::getExtractDir(n), "20240131120505");
+        for (const TarEntry& e : TreeEntries(source)) {
+            SCOPED_TRACE(e.name.toStdString());
+            const QFileInfo got(extract + "/" + QString::fromUtf8(e.name));
+            EXPECT_TRUE(got.exists());
+            if (!e.folder) {
+                EXPECT_EQ(ReadFile(got.filePath()), e.data);
+            }
+        }
+        EXPECT_EQ(Spr::getFiles(),
+                  QStringList({"spr.ini", "data/Servicedata_1.qlm", "devinfo/devinfo.qlm", "last.qlm"}));
+        EXPECT_EQ(Spr::getType(n), "FILE_LIST");
+    }
+
+    QTemporaryDir dir_;
+    QString temp_, launcher_;
+    QByteArray list_;
+};
+
+TEST_F(SprPackage, GoodPackageEndToEnd)
+{
+    const QString source = dir_.path() + "/tree";
+    BuildTree(source);
+    const QByteArray tar = MakeTar(TreeEntries(source));
+    int slot = 2;
+    for (Wrap wrap : {Wrap::Zlib, Wrap::Gzip}) {
+        SCOPED_TRACE(wrap == Wrap::Zlib ? "zlib" : "gzip");
+        ASSERT_NO_FATAL_FAILURE(OpenPackage(MakePackage(tar, wrap, kKey, kIv), slot));
+        ExpectTreeExtracted(source, slot);
+        ++slot;
+    }
+    // A second package in the same slot replaces the first one's folders.
+    WriteFile(temp_ + "spr2/19990101000000/old.txt", "old");
+    ASSERT_NO_FATAL_FAILURE(OpenPackage(MakePackage(tar, Wrap::Zlib, kKey, kIv), 2));
+    EXPECT_FALSE(QFileInfo::exists(temp_ + "spr2/19990101000000"));
+}
+
+TEST_F(SprPackage, PackageBuiltByOutsideTools)
+{
+    for (const char* tool : {"bsdtar", "gzip", "openssl"})
+        if (!HaveProgram(tool))
+            GTEST_SKIP() << tool << " not installed";
+    const QString source = dir_.path() + "/tree";
+    BuildTree(source);
+    const auto tar = sprtest::Run("bsdtar", {"-cf", "-", "-C", source, "spr"});
+    ASSERT_TRUE(tar.has_value());
+    const auto gz = sprtest::Run("gzip", {"-n", "-c"}, *tar);
+    ASSERT_TRUE(gz.has_value());
+    const auto body = OpensslEnc("aes-256-ctr", kKey, kIv, PadZeros(*gz));
+    ASSERT_TRUE(body.has_value());
+    const QByteArray file = Record("[ENC_VERSION]") + Record("1") + Record("[TYPE]") + Record("service_archive") +
+                            Record("[IV]") + kIv + Record("[CT]") + *body;
+    ASSERT_NO_FATAL_FAILURE(OpenPackage(file, 5));
+    ExpectTreeExtracted(source, 5);
+}
+
+TEST_F(SprPackage, BodiesThatCannotBeUnpacked)
+{
+    const QByteArray tar = MakeTar({TarFile("spr/a.txt", Pattern(3000))});
+    const QByteArray zlib = Deflate(tar, Wrap::Zlib);
+    struct Case {
+        const char* name;
+        QByteArray body;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"raw deflate without a header", Deflate(tar, Wrap::Raw), "cannot be unpacked"},
+        {"cut short", zlib.left(zlib.size() / 2), "cut short"},
+        {"empty", QByteArray(), "cut short"},
+        {"not compressed at all", tar, "cannot be unpacked"},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        QBuffer in, out;
+        in.setData(tc.body);
+        in.open(QIODevice::ReadOnly);
+        try {
+            Spr::unpackStream(in, out);
+            ADD_FAILURE() << "accepted";
+        } catch (const Spr::SprError& e) {
+            EXPECT_TRUE(e.message().contains(tc.message)) << e.what();
+        }
+    }
+}
+
+TEST_F(SprPackage, InflationStopsAtTheEndAndIsBounded)
+{
+    const QByteArray data = Pattern(60, 2);
+    QBuffer in, out;
+    in.setData(Deflate(data, Wrap::Gzip) + QByteArray(13, '\0'));  // zero padding behind the stream
+    in.open(QIODevice::ReadOnly);
+    out.setData(QByteArray(100, 'x'));
+    out.open(QIODevice::ReadWrite);
+    Spr::unpackStream(in, out);
+    EXPECT_EQ(out.data(), data) << "the output is truncated to the new data";
+
+    QBuffer big, sink;
+    big.setData(Deflate(QByteArray(5000, '\0'), Wrap::Zlib));
+    big.open(QIODevice::ReadOnly);
+    EXPECT_THROW(Spr::detail::UnpackStreamLimited(big, sink, 4096), Spr::SprError);
+    big.seek(0);
+    EXPECT_NO_THROW(Spr::detail::UnpackStreamLimited(big, sink, 5000));
+}
+
+TEST_F(SprPackage, HostileArchivesLeaveNothingOutside)
+{
+    struct Case {
+        const char* name;
+        QList<TarEntry> entries;
+    };
+    const Case cases[] = {
+        {"dot-dot", {TarFile("spr/ok.txt", "ok"), TarFile("../x", "evil")}},
+        {"dot-dot inside", {TarFile("spr/../../x", "evil")}},
+        {"absolute", {TarFile("/x", "evil")}},
+        {"link out", {TarSymlink("spr/link", "../../x")}},
+        {"absolute link", {TarSymlink("spr/link", "/etc")}},
+        {"hard link out", {TarHardlink("spr/hard", "../x")}},
+        {"file through a link", {TarSymlink("up", ".."), TarFile("up/x", "evil")}},
+    };
+    Spr::setDateTimeTag(1);
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        QBuffer tar;
+        tar.setData(MakeTar(tc.entries));
+        tar.open(QIODevice::ReadOnly);
+        Spr::saveBlobToTemp(tar, "blob.tar");
+        Spr::deleteDirectories(1);
+        Spr::createDirectory(1);
+        EXPECT_THROW(Spr::unpackTar(1), Spr::SprError);
+        EXPECT_FALSE(QFileInfo::exists(temp_ + "spr1/x"));
+        EXPECT_FALSE(QFileInfo::exists(temp_ + "x"));
+        EXPECT_FALSE(QFileInfo::exists(dir_.path() + "/x"));
+    }
+    // A link that stays inside is kept.
+    QBuffer tar;
+    tar.setData(MakeTar({TarFile("spr/list.txt", "a"), TarSymlink("spr/alias", "list.txt")}));
+    tar.open(QIODevice::ReadOnly);
+    Spr::saveBlobToTemp(tar, "blob.tar");
+    Spr::deleteDirectories(1);
+    Spr::createDirectory(1);
+    EXPECT_NO_THROW(Spr::unpackTar(1));
+    EXPECT_EQ(ReadFile(temp_ + "spr1/20240131120505/spr/alias"), "a");
+
+    // Something that is not a tar archive is reported.
+    tar.close();
+    tar.setData(Pattern(3000));
+    tar.open(QIODevice::ReadOnly);
+    Spr::saveBlobToTemp(tar, "blob.tar");
+    EXPECT_THROW(Spr::unpackTar(1), Spr::SprError);
+}
+
+TEST_F(SprPackage, FileListLines)
+{
+    struct Case {
+        const char* name;
+        QByteArray text;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {"CR LF", "a.qlm\r\nb.qlm\r\n", {"a.qlm", "b.qlm"}},
+        {"CR, LF, blanks and empty lines", "  a.qlm \r\r\n\t\nb.qlm\n", {"a.qlm", "b.qlm"}},
+        {"last name without a line end is kept", "a.qlm\r\nb.qlm", {"a.qlm", "b.qlm"}},
+        {"a NUL ends a name", QByteArray("a.qlm\0junk\nb.qlm\n", 17), {"a.qlm", "b.qlm"}},
+        {"Windows-1252", "K\xe4lte.qlm\n", {QString::fromUtf8("Kälte.qlm")}},
+        {"names leaving the package are left out",
+         "../x\n/etc/passwd\ndata\\..\\..\\y\nC:\\z\ndata/ok.qlm\n", {"data/ok.qlm"}},
+        {"empty", "", {}},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        QBuffer b;
+        b.setData(tc.text);
+        b.open(QIODevice::ReadOnly);
+        Spr::readFileList(b);
+        EXPECT_EQ(Spr::getFiles(), tc.names);
+    }
+}
+
+TEST_F(SprPackage, NastrelFileList)
+{
+    const QString folder = dir_.path() + "/list/";
+    QDir().mkpath(folder);
+    QBuffer b;
+    b.setData("keep.qlm\n");
+    b.open(QIODevice::ReadOnly);
+    Spr::readFileList(b);
+
+    EXPECT_EQ(Spr::decryptFileList(folder), -1);
+    EXPECT_EQ(Spr::getFiles(), QStringList{"keep.qlm"});
+
+    // "[IV]" at offset 144 is too late: nothing is read.
+    QByteArray late;
+    for (int i = 0; i < 9; ++i)
+        late += Record("[PAD]");
+    late += Record("[IV]") + kIv + Record("[ENC_VERSION]") + Record("1") + Record("[TYPE]") + Record("L") +
+            Record("[CT]") + PadZeros("x.qlm\n");
+    WriteFile(folder + "list.qlm", late);
+    EXPECT_EQ(Spr::decryptFileList(folder), 0);
+    EXPECT_EQ(Spr::getFiles(), QStringList{"keep.qlm"});
+
+    WriteFile(folder + "list.qlm", MakeQlm(PadZeros("one.qlm\r\ntwo.qlm\r\n"), kKey, kListIv, "FILE_LIST"));
+    EXPECT_EQ(Spr::decryptFileList(folder), 0);
+    EXPECT_EQ(Spr::getFiles(), QStringList({"one.qlm", "two.qlm"}));
+}
+
+TEST_F(SprPackage, SlotsAndFolders)
+{
+    EXPECT_EQ(Spr::getExtractDir(7), QString());
+    Spr::setDateTimeTag(7);
+    EXPECT_EQ(Spr::getExtractDir(7), "20240131120505");
+    EXPECT_THROW(Spr::setDateTimeTag(11), Spr::SprError);
+
+    // Deleting a slot that never had a folder does nothing.
+    EXPECT_NO_THROW(Spr::deleteDirectories(6));
+
+    // createDirectory keeps what is there.
+    Spr::createDirectory(7);
+    WriteFile(temp_ + "spr7/20240131120505/keep.txt", "k");
+    Spr::createDirectory(7);
+    EXPECT_EQ(ReadFile(temp_ + "spr7/20240131120505/keep.txt"), "k");
+
+    // deleteDirectories removes links, never what they point to.
+    const QString outside = dir_.path() + "/outside";
+    WriteFile(outside + "/precious.txt", "p");
+    QFile::link(outside, temp_ + "spr7/20240131120505/link");
+    Spr::deleteDirectories(7);
+    EXPECT_FALSE(QFileInfo::exists(temp_ + "spr7"));
+    EXPECT_EQ(ReadFile(outside + "/precious.txt"), "p");
+
+    // A slot folder that is itself a link: only the link goes.
+    QFile::link(outside, temp_ + "spr8");
+    Spr::deleteDirectories(8);
+    EXPECT_FALSE(QFileInfo(temp_ + "spr8").isSymLink());
+    EXPECT_EQ(ReadFile(outside + "/precious.txt"), "p");
+}
+
+TEST_F(SprPackage, SetUpCopiesTheMachineDataLibrary)
+{
+    // A launcher folder without the library: set-up still succeeds.
+    EXPECT_FALSE(QFileInfo::exists(temp_ + "libVeltrano.so"));
+    WriteFile(launcher_ + "/libVeltrano.so", "first");
+    Spr::initSPRSupport(launcher_);
+    EXPECT_EQ(ReadFile(temp_ + "libVeltrano.so"), "first");
+    WriteFile(launcher_ + "/libVeltrano.so", "second");
+    Spr::initSPRSupport(launcher_);
+    EXPECT_EQ(ReadFile(temp_ + "libVeltrano.so"), "second");
+    // Started from the temporary folder itself: nothing is lost.
+    Spr::initSPRSupport(temp_);
+    EXPECT_EQ(ReadFile(temp_ + "libVeltrano.so"), "second");
+
+    // A temporary folder others can write to is refused.
+    const QString open = dir_.path() + "/open";
+    QDir().mkpath(open);
+    QFile::setPermissions(open, QFileDevice::Permissions(0x7777));
+    qputenv("TAVO_TEMP", open.toLocal8Bit());
+    try {
+        Spr::initSPRSupport(launcher_);
+        ADD_FAILURE() << "accepted";
+    } catch (const Spr::SprError& e) {
+        EXPECT_EQ(e.message(), QString::fromUtf8("Fehler beim Lesen des temporären Verzeichnisses!"));
+    }
+    qputenv("TAVO_TEMP", temp_.toLocal8Bit());
+}
+
+TEST_F(SprPackage, TemporaryPackage)
+{
+    WriteFile(temp_ + "servicepackage/data/old.qlm", "old");
+    EXPECT_TRUE(Spr::createTempPackage());
+    const QStringList folders = QDir(temp_ + "servicepackage").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    EXPECT_EQ(folders, QStringList({"certself", "data", "db", "devinfo", "devlog", "gx", "syslog"}));
+    EXPECT_FALSE(QFileInfo::exists(temp_ + "servicepackage/data/old.qlm"));
+
+    QBuffer part;
+    part.setData("part");
+    part.open(QIODevice::ReadOnly);
+    Spr::writeToTempPackage(part, "servicepackage/data", "Servicedata_1.qlm");
+    EXPECT_EQ(ReadFile(temp_ + "servicepackage/data/Servicedata_1.qlm"), "part");
+    EXPECT_THROW(Spr::writeToTempPackage(part, "../elsewhere", "x"), Spr::SprError);
+    EXPECT_THROW(Spr::writeToTempPackage(part, "servicepackage", "../x"), Spr::SprError);
+
+    // The slot's folder holds an unpacked package: the move is refused.
+    Spr::setDateTimeTag(3);
+    Spr::createDirectory(3);
+    WriteFile(temp_ + "spr3/20240131120505/spr/list.qlm", "list");
+    EXPECT_THROW(Spr::setupTempPackage(3), Spr::SprError);
+    EXPECT_TRUE(QFileInfo(temp_ + "servicepackage").isDir());
+
+    Spr::deleteDirectories(3);
+    Spr::createDirectory(3);
+    EXPECT_TRUE(Spr::setupTempPackage(3));
+    EXPECT_EQ(ReadFile(temp_ + "spr3/20240131120505/spr/data/Servicedata_1.qlm"), "part");
+    EXPECT_FALSE(QFileInfo::exists(temp_ + "servicepackage"));
+    EXPECT_TRUE(Spr::setupTempPackage(3)) << "nothing to move";
+}
+
+TEST_F(SprPackage, GraphArchives)
+{
+    if (!HaveProgram("bsdtar"))
+        GTEST_SKIP() << "bsdtar not installed";
+    const QString work = dir_.path() + "/7z";
+    WriteFile(work + "/3.csv", "csv data");
+    WriteFile(work + "/3.tee", "tee data");
+    WriteFile(work + "/other.csv", "other");
+    const auto both = sprtest::Run("bsdtar", {"--format", "7zip", "-cf", "-", "3.tee", "3.csv"}, {}, work);
+    const auto other = sprtest::Run("bsdtar", {"--format", "7zip", "-cf", "-", "other.csv"}, {}, work);
+    ASSERT_TRUE(both.has_value() && other.has_value());
+
+    struct Case {
+        const char* name;
+        QByteArray archive;
+        QString expected;  // relative to the graph folder
+    };
+    const Case cases[] = {
+        {".csv before .tee", *both, "3.csv"},
+        {"no chart file of the number", *other, ""},
+        {"not an archive", "garbage", ""},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        QDir(temp_ + "graph3").removeRecursively();
+        Spr::createDirectory7Zip(3);
+        Spr::createDirectory7Zip(3);  // already there: nothing happens
+        QBuffer in;
+        in.setData(tc.archive);
+        in.open(QIODevice::ReadOnly);
+        const QString path = Spr::write7Zip2File(in, 3);
+        EXPECT_EQ(path, temp_ + "graph3/graph3.7z");
+        const QString result = Spr::decompressFile(path, 3);
+        EXPECT_EQ(result, tc.expected.isEmpty() ? QString() : temp_ + "graph3/" + tc.expected);
+        EXPECT_FALSE(QFileInfo::exists(path));
+        if (!result.isEmpty()) {
+            QBuffer loaded;
+            loaded.open(QIODevice::ReadWrite);
+            loaded.write("previous");
+            Spr::loadFile(loaded, result);
+            EXPECT_EQ(loaded.data(), "csv data");
+            EXPECT_EQ(loaded.pos(), 0);
+            EXPECT_FALSE(QFileInfo::exists(result));
+            EXPECT_THROW(Spr::loadFile(loaded, result), Spr::SprError);
+            EXPECT_EQ(loaded.data(), "csv data") << "a missing file leaves the stream";
+        }
+    }
+}
+
+}  // namespace

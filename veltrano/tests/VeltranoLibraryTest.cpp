@@ -1,0 +1,234 @@
+// Loads libVeltrano.so by file name and binds its exports by name, the way
+// TavoService does.
+
+#include "Veltrano.h"
+
+#include "MachineDatabase.h"
+
+#include <QLibrary>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <sstream>
+
+using veltrano_test::MachineValues;
+using veltrano_test::writeMachineDatabase;
+
+namespace {
+
+const char *const kExports[] = {
+    "Veltrano_vInit",
+    "Veltrano_vReset",
+    "Veltrano_bIsInitialized",
+    "Veltrano_bSetVPCState",
+    "Veltrano_vInterpretDevInfo",
+    "Veltrano_vInterpretDevParam",
+    "Veltrano_vGetTree",
+    "Veltrano_ui16GetNumberOfNodes",
+    "Veltrano_vGetEntry",
+    "Veltrano_ui16GetNumberOfEntries",
+    "Veltrano_i32GetNumberOfCaptions",
+    "Veltrano_vGetCaption",
+    "Veltrano_vGetValue",
+};
+
+class VeltranoLibrary : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        library.setFileName(VELTRANO_LIBRARY_PATH);
+        ASSERT_TRUE(library.load()) << library.errorString().toStdString();
+        vInit = bind<Veltrano_vInit_t>("Veltrano_vInit");
+        vReset = bind<Veltrano_vReset_t>("Veltrano_vReset");
+        bIsInitialized = bind<Veltrano_bIsInitialized_t>("Veltrano_bIsInitialized");
+        bSetVPCState = bind<Veltrano_bSetVPCState_t>("Veltrano_bSetVPCState");
+        vInterpretDevInfo = bind<Veltrano_vInterpretDevInfo_t>("Veltrano_vInterpretDevInfo");
+        vInterpretDevParam = bind<Veltrano_vInterpretDevParam_t>("Veltrano_vInterpretDevParam");
+        vGetTree = bind<Veltrano_vGetTree_t>("Veltrano_vGetTree");
+        ui16GetNumberOfNodes = bind<Veltrano_ui16GetNumberOfNodes_t>("Veltrano_ui16GetNumberOfNodes");
+        vGetEntry = bind<Veltrano_vGetEntry_t>("Veltrano_vGetEntry");
+        ui16GetNumberOfEntries = bind<Veltrano_ui16GetNumberOfEntries_t>("Veltrano_ui16GetNumberOfEntries");
+        i32GetNumberOfCaptions = bind<Veltrano_i32GetNumberOfCaptions_t>("Veltrano_i32GetNumberOfCaptions");
+        vGetCaption = bind<Veltrano_vGetCaption_t>("Veltrano_vGetCaption");
+        vGetValue = bind<Veltrano_vGetValue_t>("Veltrano_vGetValue");
+    }
+
+    void TearDown() override
+    {
+        if (library.isLoaded())
+            vReset();
+        library.unload();
+    }
+
+    template <typename F>
+    F bind(const char *name)
+    {
+        auto function = reinterpret_cast<F>(library.resolve(name));
+        EXPECT_NE(function, nullptr) << name;
+        return function;
+    }
+
+    std::string path(const char *name = "machine.db") const { return dir.filePath(name).toStdString(); }
+
+    // A view text or caption fetched through a buffer of length bytes.
+    std::string text(Veltrano_vGetCaption_t get, int32_t index, uint32_t length = 6144)
+    {
+        std::string buffer(length, '#');
+        get(index, buffer.data(), length);
+        return std::string(buffer.c_str());
+    }
+
+    QLibrary library;
+    QTemporaryDir dir;
+    Veltrano_vInit_t vInit = nullptr;
+    Veltrano_vReset_t vReset = nullptr;
+    Veltrano_bIsInitialized_t bIsInitialized = nullptr;
+    Veltrano_bSetVPCState_t bSetVPCState = nullptr;
+    Veltrano_vInterpretDevInfo_t vInterpretDevInfo = nullptr;
+    Veltrano_vInterpretDevParam_t vInterpretDevParam = nullptr;
+    Veltrano_vGetTree_t vGetTree = nullptr;
+    Veltrano_ui16GetNumberOfNodes_t ui16GetNumberOfNodes = nullptr;
+    Veltrano_vGetEntry_t vGetEntry = nullptr;
+    Veltrano_ui16GetNumberOfEntries_t ui16GetNumberOfEntries = nullptr;
+    Veltrano_i32GetNumberOfCaptions_t i32GetNumberOfCaptions = nullptr;
+    Veltrano_vGetCaption_t vGetCaption = nullptr;
+    Veltrano_vGetValue_t vGetValue = nullptr;
+};
+
+} // namespace
+
+TEST(VeltranoInterface, RecordLayout)
+{
+    static_assert(sizeof(void *) == 8, "the records are checked for 64-bit builds");
+    EXPECT_EQ(offsetof(TreeNode, u16Id), 0u);
+    EXPECT_EQ(offsetof(TreeNode, u16ParentId), 2u);
+    EXPECT_EQ(offsetof(TreeNode, u16Level), 4u);
+    EXPECT_EQ(offsetof(TreeNode, pName), 8u);
+    EXPECT_EQ(sizeof(TreeNode), 16u);
+    EXPECT_EQ(offsetof(E2Entry, u16NodeId), 0u);
+    EXPECT_EQ(offsetof(E2Entry, pValue), 8u);
+    EXPECT_EQ(offsetof(E2Entry, pLabel), 16u);
+}
+
+TEST_F(VeltranoLibrary, ExportsItsThirteenFunctionsAndNothingElse)
+{
+    for (const char *name : kExports)
+        EXPECT_NE(library.resolve(name), nullptr) << name;
+
+    QProcess nm;
+    nm.start(VELTRANO_NM, {"-D", "--defined-only", VELTRANO_LIBRARY_PATH});
+    ASSERT_TRUE(nm.waitForFinished(30000));
+    ASSERT_EQ(nm.exitCode(), 0);
+    std::set<std::string> defined;
+    std::istringstream lines(nm.readAllStandardOutput().toStdString());
+    std::string address, type, name;
+    while (lines >> address >> type >> name)
+        defined.insert(name);
+    EXPECT_EQ(defined, std::set<std::string>(std::begin(kExports), std::end(kExports)));
+}
+
+TEST_F(VeltranoLibrary, FreshLibraryIsNotInitialized)
+{
+    EXPECT_EQ(bIsInitialized(), 0);
+    EXPECT_EQ(text(vGetValue, 0), "Not initialized");
+    EXPECT_EQ(text(vGetValue, 36), "Not initialized");
+    EXPECT_EQ(i32GetNumberOfCaptions(), 36);
+    EXPECT_EQ(text(vGetCaption, 0, 64), "Gerätetyp");
+    EXPECT_EQ(text(vGetCaption, 36, 64), "Invalid Key");
+    EXPECT_EQ(text(vGetCaption, -1, 64), "Invalid Key");
+}
+
+TEST_F(VeltranoLibrary, TextBuffersAreZeroFilledAndCut)
+{
+    char buffer[8];
+    std::memset(buffer, '#', sizeof buffer);
+    vGetCaption(0, buffer, 5);
+    EXPECT_EQ(std::string(buffer, 6), std::string("Ger\xC3\0#", 6)) << "cut inside the two-byte character";
+
+    std::memset(buffer, '#', sizeof buffer);
+    vGetCaption(0, buffer, 1);
+    EXPECT_EQ(std::string(buffer, 2), std::string("\0#", 2));
+
+    std::memset(buffer, '#', sizeof buffer);
+    vGetCaption(0, buffer, 0);
+    vGetValue(0, buffer, 0);
+    EXPECT_EQ(std::string(buffer, 2), "##") << "length 0 writes nothing";
+
+    std::memset(buffer, '#', sizeof buffer);
+    vGetValue(5, buffer, sizeof buffer);
+    EXPECT_EQ(std::string(buffer, sizeof buffer), std::string("Not ini\0", 8));
+
+    vGetCaption(0, nullptr, 64);
+    vGetValue(0, nullptr, 64);
+}
+
+TEST_F(VeltranoLibrary, LoadResetAndInvalidKey)
+{
+    writeMachineDatabase(path(), MachineValues{{1, "1"}}); // no table EEPROM_2G
+    EXPECT_EQ(vInit(path().c_str()), 1);
+    EXPECT_EQ(bIsInitialized(), 1);
+    EXPECT_EQ(text(vGetValue, 36), "Invalid Key");
+    EXPECT_EQ(text(vGetValue, 0), "");
+
+    vReset();
+    EXPECT_EQ(bIsInitialized(), 0);
+    EXPECT_EQ(text(vGetValue, 0), "Not initialized");
+
+    EXPECT_EQ(vInit(path("absent.db").c_str()), 0);
+    EXPECT_FALSE(std::filesystem::exists(path("absent.db")));
+    EXPECT_EQ(vInit(nullptr), 0);
+}
+
+TEST_F(VeltranoLibrary, TreeAndEntries)
+{
+    ASSERT_EQ(ui16GetNumberOfNodes(), 147);
+    TreeNode node{};
+    vGetTree(146, &node);
+    EXPECT_EQ(node.u16Id, 174);
+    EXPECT_EQ(node.u16ParentId, 178);
+    EXPECT_EQ(node.u16Level, 4);
+    EXPECT_STREQ(node.pName, "Abgleich");
+    vGetTree(147, &node);
+    EXPECT_EQ(node.u16Id, 0);
+    vGetTree(0, nullptr);
+
+    ASSERT_EQ(ui16GetNumberOfEntries(), 161);
+    writeMachineDatabase(path(), MachineValues{{5440, "1"}, {5436, "3232235777"}});
+    char value[256] = {};
+    char label[256] = {};
+    E2Entry entry{0, value, label};
+    vGetEntry(0, &entry, path().c_str(), sizeof value);
+    EXPECT_EQ(entry.u16NodeId, 15);
+    EXPECT_STREQ(value, "Prozess (Kaskade)");
+    std::memset(value, 0, sizeof value);
+    vGetEntry(20, &entry, path().c_str(), sizeof value);
+    EXPECT_EQ(entry.u16NodeId, 136);
+    EXPECT_STREQ(value, "192.168.1.1");
+    EXPECT_STREQ(label, "IP-Adresse :    ");
+
+    entry.u16NodeId = 7;
+    vGetEntry(161, &entry, path().c_str(), sizeof value);
+    EXPECT_EQ(entry.u16NodeId, 0);
+    vGetEntry(0, &entry, nullptr, sizeof value); // no path: nothing to read
+    vGetEntry(0, nullptr, path().c_str(), sizeof value);
+}
+
+TEST_F(VeltranoLibrary, VpcStateAndIgnoredData)
+{
+    const char text[] = "VPC serial no: 7";
+    EXPECT_EQ(bSetVPCState(nullptr, 4), 0);
+    EXPECT_EQ(bSetVPCState(text, sizeof text - 1), 1);
+    EXPECT_EQ(bSetVPCState(text, 0), 0);
+    EXPECT_EQ(bSetVPCState("other", 5), 0);
+    const uint8_t data[3] = {1, 2, 3};
+    vInterpretDevInfo(data, sizeof data);
+    vInterpretDevParam(data, sizeof data);
+    vInterpretDevInfo(nullptr, 100);
+    vInterpretDevParam(nullptr, 100);
+}

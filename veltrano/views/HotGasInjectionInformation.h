@@ -1,0 +1,9 @@
+#pragma once
+
+#include <string>
+
+class HotGasInjectionInformation {
+public:
+    static void vInitialize();
+    static std::string sGetValue();
+};
