@@ -130,9 +130,10 @@ bool DataWindowRecording::ReadCsvRecording(const QString& path, int n, const std
     if (wait)
         wait(true);
     graph.hide();
-    w->UpdateSeconds = file.UpdateSeconds;
-    if (!file.X.empty())
+    if (!file.X.empty()) {
+        w->UpdateSeconds = file.UpdateSeconds;
         bottom.SetIncrement(file.UpdateSeconds * tavo::kOneSecond);
+    }
     RecordingChart::AddPoints(graph, file, m_texts, [] { QApplication::processEvents(); });
     if (wait)
         wait(false);

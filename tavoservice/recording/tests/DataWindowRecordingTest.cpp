@@ -141,6 +141,26 @@ private slots:
         QCOMPARE(w->SavedRanges[1], 46000.5);
     }
 
+    void fileWithoutRowsKeepsTheTimeRange()
+    {
+        NumberTexts texts;
+        tavo::ScriptedDialogs dialogs;
+        TmdiSubWindow* w = makeWindow(1, TmdiSubWindow::ViewMode);
+        w->graDataGraph->BottomAxis().SetRange(46000, 46000.5);
+        QByteArray file = SampleFile();
+        const int rows = file.indexOf("46000,5;"), sections = file.indexOf("[PROTOCOL]");
+        file.remove(rows, sections - rows);
+        const QString path = files.filePath("empty_11.csv");
+        QVERIFY(WriteBytes(path, file));
+        DataWindowRecording recording(*host, texts);
+        QVERIFY(recording.ReadCsvRecording(path, 1));
+        QVERIFY(dialogs.asked.empty());
+        QCOMPARE(w->graDataGraph->BottomAxis().Minimum(), 46000.0);
+        QCOMPARE(w->graDataGraph->BottomAxis().Maximum(), 46000.5);
+        QCOMPARE(w->graDataGraph->Series(0)->Count(), 0);
+        QVERIFY(w->memSerialData->toPlainText().endsWith(QStringLiteral(" 0T134:")));
+    }
+
     void filesThatAreNotRead_data()
     {
         QTest::addColumn<QString>("name");
