@@ -84,8 +84,12 @@ void RecordingSaver::FileSave1Execute(const RecordingWindowState& window, bool& 
 void RecordingSaver::FileSave2Execute(const RecordingWindowState& window, bool& fileNameChosen)
 {
     const QString name = ChooseName(window, fileNameChosen);
-    if (name.isEmpty())
+    if (name.isEmpty()) {
+        // A silent save without a path has nowhere to go.
+        if (SilentSave)
+            Fail(149, fileNameChosen);
         return;
+    }
     const QString fileName = RecordingFileName(name, QStringLiteral(".csv"), window.WindowNumber, window.FileNumber);
     if (!window.RecordingRunning || !window.Graph)
         return Fail(149, fileNameChosen);

@@ -167,6 +167,7 @@ private slots:
         QTest::newRow("no device") << false << true << true << QStringList{"T149:"};
         QTest::newRow("no folder") << true << true << false << QStringList{"T151:", "T149:"};
         QTest::newRow("no key") << true << false << true << QStringList{"No key configured for recordings."};
+        QTest::newRow("no path") << true << true << true << QStringList{"T149:"};
     }
 
     void failuresAreReported()
@@ -186,6 +187,8 @@ private slots:
         RecordingSaver saver(texts);
         saver.SilentSave = true;
         RecordingWindowState w = Window(chart, folderExists ? dir.filePath("run") : dir.filePath("missing/run"));
+        if (QByteArray(QTest::currentDataTag()) == "no path")
+            w.SavePath.clear();
         w.RecordingRunning = running;
         bool chosen = true;
         saver.FileSave1Execute(w, chosen);
