@@ -175,7 +175,7 @@ void CChannel::ParseServiceReply(const QByteArray& reply)
         if (HasErrorSignalMark(reply) && !m_SignalListError) {
             m_SignalListError = true;
             ShowMessage(QString::fromUtf8(link_texts::kSignalListError),
-                        QString::fromUtf8(link_texts::kSignalListErrorCaption));
+                        QString::fromUtf8(link_texts::kFehlerCaption));
         }
         break;
     case 'Y': {

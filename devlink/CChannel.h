@@ -8,6 +8,17 @@
 // One class serves both programs: a TavoService channel works for an
 // IDataWindow and IMainWindow (signal list, value map), a TavoLight channel
 // for an ILightChannelWindow (fixed read commands, 24 values).
+//
+// How a window uses it:
+//   connect:  channel = new CRS232/CTCPIP(n, texts, ...); ReadSettings();
+//             Open(); Resume();  (Open shows its own message on failure)
+//   result:   OnConnectionResult(n, true): SetPendingCommand(G0D frame,
+//             its length, C14 frame, its length, n, 24); RestartTransceiver(n)
+//             OnConnectionResult(n, false): Stop(1)
+//   ticks:    PollRequest = 1; TavoService reads its value map, TavoLight
+//             reads Values[k]; after the reply time-out LinkClosed = 1, and
+//             0 again after the time-out message
+//   close:    Stop(3) (recording) or Stop(2), then delete the channel
 
 #include "devlink/ChannelSettings.h"
 #include "devlink/LightReplies.h"

@@ -327,7 +327,6 @@ void CIdentification::RunLight()
         if (Finished())
             break;
         if (!Step('S', s.row, s.code)) {
-            m_Result = true;
             AddMemo(T(SupportsGVL));
             Succeed();
             break;

@@ -60,7 +60,6 @@ private:
     QByteArray m_Reply;
     bool m_Failed = false;
     bool m_Succeeded = false;
-    bool m_Result = false;
 };
 
 }  // namespace tavo

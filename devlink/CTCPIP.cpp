@@ -3,6 +3,7 @@
 #include "devlink/CTransceiverTCPIP.h"
 #include "devlink/IDataWindow.h"
 #include "devlink/ILightChannelWindow.h"
+#include "devlink/LinkTexts.h"
 
 namespace tavo {
 
@@ -38,9 +39,9 @@ bool CTCPIP::ReadSettings()
     bool ok = false;
     const int port = m_Port.trimmed().toInt(&ok);
     if (!ok || port < 1 || port > 65535 || m_IPAddress.isEmpty()) {
-        ShowMessage(QStringLiteral("'%1' is not a valid address and port.")
+        ShowMessage(QString::fromUtf8(link_texts::kInvalidAddress)
                         .arg(m_Settings.IPAddress + QLatin1Char(':') + m_Port),
-                    QStringLiteral("Fehler"));
+                    QString::fromUtf8(link_texts::kFehlerCaption));
         return false;
     }
     m_UpdateSeconds = m_Settings.UpdateSeconds.toInt();

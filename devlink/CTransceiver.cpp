@@ -184,9 +184,14 @@ void CTransceiver::run()
     try {
         Loop();
     } catch (const Ended&) {
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // TavoService shows the failure's own text first.
         CChannel* channel = &m_Channel;
-        PostGui([channel] {
+        const QString what = QString::fromLocal8Bit(e.what());
+        const bool service = !IsLight();
+        PostGui([channel, what, service] {
+            if (service)
+                channel->ShowMessage(what, QString::fromUtf8(link_texts::kWarningCaption));
             channel->ShowMessage(QString::fromUtf8(link_texts::kFatalThreadError),
                                  QString::fromUtf8(link_texts::kWarningCaption));
         });
@@ -209,7 +214,7 @@ void CTransceiver::Loop()
             PollOnce();
             if (m_Channel.LinkClosed)
                 CloseTransport();
-            else if (!TransportOpen())
+            else if (!TransportOpen() && !m_KeepClosed)
                 ReopenWithPause();
         }
         Sleep(m_PeriodMs);
@@ -256,7 +261,12 @@ void CTransceiver::ReopenWithPause()
     bool reopened = ReopenTransport();
     Sleep(m_ReopenPauseMs);
     reopened = reopened && TransportOpen();
-    m_ReopenPauseMs = reopened ? 3000 : qMin(m_ReopenPauseMs * 2, kMaxReopenPauseMs);
+    m_ReopenPauseMs = NextReopenPauseMs(m_ReopenPauseMs, reopened);
+}
+
+int CTransceiver::NextReopenPauseMs(int currentMs, bool reopened)
+{
+    return reopened ? 3000 : qMin(currentMs * 2, kMaxReopenPauseMs);
 }
 
 }  // namespace tavo

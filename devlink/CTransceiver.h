@@ -41,7 +41,12 @@ public:
     // Polling starts; the identification has ended.
     void SetStarted() { m_Started = true; }
     bool Started() const { return m_Started; }
-    void RequestClose() { m_CloseRequest = true; }
+    // The port is closed and stays closed (Stop modes 1 and 4).
+    void RequestClose()
+    {
+        m_KeepClosed = true;
+        m_CloseRequest = true;
+    }
     void RequestEnd() { m_End = true; }
     bool EndRequested() const { return m_End; }
     void SetState(int state) { m_State = state; }
@@ -56,6 +61,10 @@ public:
     void SetSecondPendingRow(int row);
     QByteArray CommandEntry(int row, int column) const;
     int CommandCount() const;
+
+    // The pause after a reopen attempt: 3 s after a success, otherwise
+    // doubled up to 30 s.
+    static int NextReopenPauseMs(int currentMs, bool reopened);
 
     // The thread of the last port or socket exchange (for checks).
     QThread* LastExchangeThread() const { return m_ExchangeThread; }
@@ -113,6 +122,7 @@ private:
     std::atomic<bool> m_Identify{false};
     std::atomic<bool> m_Started{false};
     std::atomic<bool> m_CloseRequest{false};
+    std::atomic<bool> m_KeepClosed{false};
     std::atomic<bool> m_End{false};
     std::atomic<int> m_State;
     std::atomic<QThread*> m_ExchangeThread{nullptr};

@@ -32,7 +32,7 @@ bool CTransceiverRS232::Configure(QSerialPort& port, const SerialLineSettings& s
     }
     if (s.ParityIndex < 0 || s.ParityIndex > 3 || s.StopBitsIndex < 0 || s.StopBitsIndex > 2 ||
         s.DataBits < 5 || s.DataBits > 8 || s.BaudRate <= 0) {
-        *why = QStringLiteral("Invalid line settings.");
+        *why = QString::fromUtf8(link_texts::kInvalidLineSettings);
         return false;
     }
     const bool ok = port.setBaudRate(s.BaudRate) &&
@@ -166,10 +166,12 @@ void CTransceiverRS232::PollExchange(const QByteArray& frame, int replyLength)
         Purge();
         reply = ReadUpTo(100);
     }
-    if (!reply.isEmpty())
-        DeliverPollReply(reply);
+    // Cleared before the reply is handed on, so a tick that follows the
+    // reply's decoding is never lost.
     if (Channel().GetBuild() == CChannel::Build::Service)
         Channel().PollRequest = 0;
+    if (!reply.isEmpty())
+        DeliverPollReply(reply);
 }
 
 }  // namespace tavo

@@ -79,10 +79,10 @@ void CTransceiverTCPIP::TakeArrivals()
             m_Raw = m_Raw.right(ReplyAssembler::MaxCollected);
         return;
     }
-    for (const QByteArray& reply : m_Assembler.Feed(data))
-        DeliverPollReply(reply);
     if (Channel().GetBuild() == CChannel::Build::Service)
         Channel().PollRequest = 0;
+    for (const QByteArray& reply : m_Assembler.Feed(data))
+        DeliverPollReply(reply);
 }
 
 void CTransceiverTCPIP::Send(const QByteArray& frame)

@@ -33,14 +33,13 @@ enum Number {
 };
 
 inline constexpr const char* kSignalListError = "Fehler in der Signalliste!";
-inline constexpr const char* kSignalListErrorCaption = "Fehler";
+inline constexpr const char* kFehlerCaption = "Fehler";
 inline constexpr const char* kFatalThreadError =
     "A fatal error (thread exception) has been detected. Save your data and restart the "
     "application.";
 inline constexpr const char* kWarningCaption = "Warning";
-inline constexpr const char* kBadCommunication =
-    "Bad Communication.\r\nPlease connect directly to the device.";
-inline constexpr const char* kErrorCaption = "Error";
+inline constexpr const char* kInvalidLineSettings = "The line settings are not valid.";
+inline constexpr const char* kInvalidAddress = "'%1' is not a valid address and port.";
 inline constexpr const char* kStopBitsUnsupported =
     "1.5 stop bits are not available on this system's serial ports.";
 

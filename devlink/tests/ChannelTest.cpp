@@ -12,6 +12,10 @@
 #include "platform/Clock.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -69,7 +73,7 @@ class ServiceLink : public ::testing::TestWithParam<Transport> {
 protected:
     void SetUp() override
     {
-        SetTimeScale(0.1);
+        SetTimeScale(kTestTimeScale);
         g_OffGuiCalls = 0;
         const bool tcp = GetParam() == Transport::Tcp;
         ASSERT_TRUE(sim.Start(tcp ? UnitSimulatorThread::Transport::Tcp
@@ -196,7 +200,9 @@ TEST_P(ServiceLink, LostListMakesTheNextTickResendX)
     channel->PollRequest = 1;
     ASSERT_TRUE(WaitFor([&] { return channel->Transceiver()->State() == 3; }));
     channel->PollRequest = 1;  // the next tick sends X
-    ASSERT_TRUE(WaitFor([&] { return CountFrames(sim.Sim().FrameTexts(), 'X') == 1; }));
+    ASSERT_TRUE(WaitFor([&] {
+        return CountFrames(sim.Sim().FrameTexts(), 'X') == 1 && channel->PollRequest == 0;
+    }));
     ASSERT_TRUE(Tick());  // and the one after it Y again
     const QList<QByteArray> frames = sim.Sim().FrameTexts();
     ASSERT_GE(frames.size(), 3);
@@ -263,6 +269,14 @@ TEST_P(ServiceLink, StopInEveryModeWhileIdentifyingAndPolling)
                                                  main.IdentWindows.back()->Progress > 0; }));
             }
             channel->Stop(mode);
+            if (polling && (mode == 1 || mode == 4)) {
+                // The port stays closed: ticks send nothing.
+                RunLoops(2);
+                sim.Sim().ClearFrames();
+                channel->PollRequest = 1;
+                RunLoops(4);
+                EXPECT_TRUE(sim.Sim().Frames().isEmpty());
+            }
             if (mode == 3) {
                 EXPECT_TRUE(channel->Transceiver()->isFinished());
             }
@@ -339,7 +353,13 @@ TEST_P(ServiceTcpLink, UnitClosingTheConnectionIsReconnected)
     sim.Sim().SetCloseAfterFrames(1);
     channel->PollRequest = 1;
     ASSERT_TRUE(WaitFor([&] { return sim.Sim().Connections() > connections; }));
-    ASSERT_TRUE(Tick());
+    // The Y lost with the connection leaves the cycle at its X row; ticks
+    // go on until values come again.
+    const int before = window.NewValues;
+    ASSERT_TRUE(WaitFor([&] {
+        channel->PollRequest = 1;
+        return window.NewValues > before;
+    }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Tcp, ServiceTcpLink, ::testing::Values(Transport::Tcp),
@@ -368,17 +388,22 @@ TEST_P(ServiceSerialLink, LineSettingsThePortRefusesFailOpen)
         const char* name;
         QString port;
         int stopBits;
+        int parity;
         bool opens;
     };
     const Case cases[] = {
-        {"1.5 stop bits", sim.PtyPath(), 1, false},
-        {"2 stop bits", sim.PtyPath(), 2, true},
-        {"missing port", "/dev/tavo-no-such-port", 0, false},
+        {"1.5 stop bits", sim.PtyPath(), 1, 0, false},
+        {"2 stop bits", sim.PtyPath(), 2, 0, true},
+        {"mark parity", sim.PtyPath(), 0, 3, true},
+        // A pseudo-terminal cannot keep even parity: the port refuses it.
+        {"even parity refused", sim.PtyPath(), 0, 2, false},
+        {"missing port", "/dev/tavo-no-such-port", 0, 0, false},
     };
     for (const Case& c : cases) {
         main.Messages.clear();
         window.Settings.Port = c.port;
         window.Settings.StopBitsIndex = c.stopBits;
+        window.Settings.ParityIndex = c.parity;
         channel = std::make_unique<CRS232>(1, texts, main, window);
         ASSERT_TRUE(channel->ReadSettings()) << c.name;
         EXPECT_EQ(channel->Open(), c.opens) << c.name;
@@ -422,6 +447,59 @@ TEST(TcpChannel, NormalizeIPAddress)
     EXPECT_TRUE(channel.GetSerialNumber().isEmpty());
     EXPECT_TRUE(channel.GetInterfaceName().isEmpty());
     EXPECT_EQ(channel.GetSlaveAddress(), 1);
+}
+
+}  // namespace
+}  // namespace tavo
+
+namespace tavo {
+namespace {
+
+// The serial channel on a pseudo-terminal made by socat, which carries the
+// line to the simulated unit's TCP port: a line set up by an outside tool.
+TEST(SerialOverSocat, IdentifiesAndPolls)
+{
+    const QString socat = QStandardPaths::findExecutable("socat");
+    if (socat.isEmpty())
+        GTEST_SKIP() << "socat not installed";
+    SetTimeScale(kTestTimeScale);
+    g_OffGuiCalls = 0;
+    UnitSimulatorThread sim;
+    ASSERT_TRUE(sim.Start(UnitSimulatorThread::Transport::Tcp));
+    QTemporaryDir dir;
+    const QString tty = dir.filePath("tty");
+    QProcess bridge;
+    bridge.start(socat, {"PTY,link=" + tty + ",raw,echo=0",
+                         "TCP:127.0.0.1:" + QString::number(sim.TcpPort())});
+    ASSERT_TRUE(bridge.waitForStarted());
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(tty); }));
+
+    StubTexts texts;
+    FakeDataWindow window;
+    FakeMainWindow main(window);
+    main.DefinedIds = {7};
+    window.Settings.Port = tty;
+    window.Settings.BaudRate = "19200";
+    window.Settings.DataBits = "8";
+    window.Settings.UpdateSeconds = "3";
+    auto channel = std::make_unique<CRS232>(1, texts, main, window);
+    window.OnResult = [&](bool ok) {
+        if (ok)
+            channel->RestartTransceiver(1);
+    };
+    ASSERT_TRUE(channel->ReadSettings());
+    ASSERT_TRUE(channel->Open());
+    channel->Resume();
+    ASSERT_TRUE(WaitFor([&] { return window.Result.Reports > 0; }));
+    EXPECT_TRUE(window.Result.Established);
+    channel->PollRequest = 1;
+    ASSERT_TRUE(WaitFor([&] { return window.NewValues > 0; }));
+    EXPECT_EQ(window.Values.value(7), 7);
+    channel.reset();
+    bridge.terminate();
+    bridge.waitForFinished();
+    EXPECT_EQ(g_OffGuiCalls.load(), 0);
+    SetTimeScale(1.0);
 }
 
 }  // namespace

@@ -21,6 +21,10 @@ namespace tavo::testing_link {
 
 inline std::atomic<int> g_OffGuiCalls{0};
 
+// The link's pauses and time-outs in the tests: a quarter of the real
+// ones, still long enough for a loaded machine to answer within them.
+inline constexpr double kTestTimeScale = 0.25;
+
 inline void CheckGui()
 {
     if (QThread::currentThread() != QCoreApplication::instance()->thread())

@@ -1,0 +1,12 @@
+#pragma once
+// File-dialog filters of the language table are written as
+// "description|pattern|description|pattern" with ";" between patterns;
+// the dialog seam takes "description (pattern pattern);;...".
+
+#include <QString>
+
+namespace tavoservice {
+
+QString DialogFilterFromTable(const QString& tableFilter);
+
+}  // namespace tavoservice

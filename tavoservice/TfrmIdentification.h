@@ -1,0 +1,52 @@
+#pragma once
+// The window that shows a device identification's progress and outcome
+// and keeps the user's confirmation. The identification fills the memo
+// and the progress bar, sets the result and enables OK; the window cannot
+// be left until OK was pressed.
+
+#include <QWidget>
+
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+
+namespace tavoservice {
+
+class TfrmIdentification : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfrmIdentification(QWidget* owner = nullptr);
+
+    void SetResult(bool recognised) { m_result = recognised; }
+    bool GetResult() const { return m_result; }
+    bool IsConfirmed() const { return m_confirmed; }
+
+    // The window number of the data window being identified.
+    int Tag = 0;
+
+    QProgressBar* proIdentification = nullptr;
+    QPlainTextEdit* memIdentification = nullptr;
+    QPushButton* bitOK = nullptr;
+
+public slots:
+    void bitOKClick();
+    // Leaving the window before OK: beep and take the focus back.
+    void FormDeactivate();
+
+signals:
+    void Confirmed();
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // Each window has its own pair, so two identifications at once never
+    // read each other's outcome.
+    bool m_result = false;
+    bool m_confirmed = false;
+};
+
+extern TfrmIdentification* frmIdentification;
+
+}  // namespace tavoservice
