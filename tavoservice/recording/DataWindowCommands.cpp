@@ -30,17 +30,16 @@ void DataWindowCommands::btnFileSaveClick(int n, const std::function<void()>& ex
         return;
     try {
         if (w->WindowMode != TmdiSubWindow::ViewMode && !w->cmdEstablishConnection->isEnabled() && !w->ViewLayout) {
-            RecordingSaver& saver = m_recording.Saver();
-            saver.SilentSave = true;
+            m_host.SetSilentSave(true);
             w->SavePath = w->ChosenPath;
             m_recording.SaveQlmRecording(n);
             m_recording.SaveCsvRecording(n);
-            saver.SilentSave = false;
+            m_host.SetSilentSave(false);
         } else if (w->WindowMode == TmdiSubWindow::ViewMode && exportGrid) {
             exportGrid();
         }
     } catch (const std::exception&) {
-        m_recording.Saver().SilentSave = false;
+        m_host.SetSilentSave(false);
     }
 }
 

@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <QTabWidget>
 
 namespace tavoservice {
@@ -64,6 +65,7 @@ void DataWindowRecording::SaveQlmRecording(int n)
         return;
     if (const TmdiSubWindow* w = m_host.SubWindow(n)) {
         m_saver.Language = m_host.Language();
+        const QScopedValueRollback<bool> silent(m_saver.SilentSave, true);
         m_saver.FileSave1Execute(StateOf(*w), FileNameChosen[n]);
     }
 }
@@ -77,6 +79,7 @@ void DataWindowRecording::SaveCsvRecording(int n)
         const SeriesSetup& setup = TmdiSubWindow::ProgramSeriesSetup();
         m_saver.SpecialIdPresent = {setup.SpecialIdPresent(23), setup.SpecialIdPresent(33),
                                     setup.SpecialIdPresent(43), setup.SpecialIdPresent(303)};
+        const QScopedValueRollback<bool> silent(m_saver.SilentSave, true);
         m_saver.FileSave2Execute(StateOf(*w), FileNameChosen[n]);
     }
 }

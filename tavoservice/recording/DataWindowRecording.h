@@ -2,9 +2,7 @@
 // The recordings of TavoService's data windows: the writer behind the data
 // window's recording seam, and the reading of a .csv recording into a view
 // window. The main window owns one DataWindowRecording, registers it with
-// SetRecordingWriter, keeps its saver's SilentSave in step with its own
-// (IDataWindowHost::SetSilentSave) and calls ReadCsvRecording from its
-// open command.
+// SetRecordingWriter and calls ReadCsvRecording from its open command.
 
 #include "tavoservice/datawindow/IRecordingWriter.h"
 #include "tavoservice/recording/RecordingSaver.h"
@@ -28,7 +26,8 @@ public:
     // g_FileNameChosen: the save dialog has supplied window n's name.
     std::array<bool, 11> FileNameChosen{};
 
-    // FileSave1Execute / FileSave2Execute of window n (nothing without it).
+    // FileSave1Execute / FileSave2Execute of window n (nothing without it),
+    // silently, as the seam saves.
     void SaveQlmRecording(int windowNumber) override;
     void SaveCsvRecording(int windowNumber) override;
 

@@ -329,6 +329,7 @@ private slots:
         QVERIFY(QFile::exists(files.filePath("chosen_11.qlm")));
         QVERIFY(QFile::exists(files.filePath("chosen_11.csv")));
         QVERIFY(!recording.Saver().SilentSave);
+        QVERIFY(!host->silentSave);
         int exported = 0;
         commands.btnFileSaveClick(2, [&] { ++exported; });
         QCOMPARE(exported, 1);
@@ -364,7 +365,6 @@ private slots:
         s->Add(46000.5, 20.5);
         DataWindowRecording recording(*host, texts);
         SetRecordingWriter(&recording);
-        recording.Saver().SilentSave = true;  // as the main window keeps it during a data window's save
         RecordingWriter()->SaveQlmRecording(2);
         RecordingWriter()->SaveCsvRecording(2);
         RecordingWriter()->SaveCsvRecording(7);  // no such window: nothing
