@@ -5,6 +5,10 @@
 
 #include <QString>
 
+namespace tavo {
+class IMainWindow;
+}
+
 namespace tavoservice {
 
 class CSeriesDefinitions;
@@ -47,6 +51,9 @@ public:
     virtual void SetGradientFlag(bool on) = 0;
     // The series definitions the program was given; nullptr when none.
     virtual const CSeriesDefinitions* SeriesDefinitions() const = 0;
+    // The main window as the device link sees it (series set-up,
+    // identification window); the window's channels are made for it.
+    virtual tavo::IMainWindow* LinkMainWindow() = 0;
 };
 
 }  // namespace tavoservice

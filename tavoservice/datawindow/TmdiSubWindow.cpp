@@ -1,10 +1,12 @@
 #include "tavoservice/datawindow/TmdiSubWindow.h"
 
 #include "tavoservice/CLanguage.h"
-#include "tavoservice/datawindow/FrameCompletion.h"
+#include "tavoservice/WindowTables.h"
+#include "tavoservice/datawindow/DevlinkChannel.h"
 #include "tavoservice/datawindow/IRecordingWriter.h"
 #include "tavoservice/datawindow/RecordingFileName.h"
 
+#include "devlink/CQuelmarProtocol.h"
 #include "platform/Clock.h"
 #include "platform/DateTime.h"
 #include "platform/Dialogs.h"
@@ -25,6 +27,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -271,6 +274,7 @@ void TmdiSubWindow::BuildForm()
         g->addWidget(chkAutomaticScale, 4, 0, 1, 2);
         g->addWidget(chkAutomaticScaleY, 5, 0, 1, 2);
         g->addWidget(chkAutomaticScaleY2, 6, 0, 1, 2);
+        g->setRowStretch(7, 1);
         page->addWidget(grpScale, 1);
         grpGraph = new QGroupBox(tabDataOptions);
         auto* v = new QVBoxLayout(grpGraph);
@@ -322,6 +326,8 @@ void TmdiSubWindow::BuildForm()
     }
     for (int i = 0; i < kUnnamedSeries; ++i)
         graDataGraph->AddSeries();
+    // The title as the form holds it; the unit's line replaces the first.
+    graDataGraph->SetTitleLines({QStringLiteral("Datenaufzeichnung"), QStringLiteral("Datei")});
     graDataGraph->LeftAxis().SetRange(kLeftDefaultMin, kLeftDefaultMax);
     graDataGraph->RightAxis().SetRange(kRightDefaultMin, kRightDefaultMax);
 
@@ -331,8 +337,23 @@ void TmdiSubWindow::BuildForm()
     tmrMessage->setInterval(tavo::ScaledMs(100));
 }
 
+bool TmdiSubWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // The port list is refilled when it is about to drop down.
+    if (watched == cmbPort && event->type() == QEvent::MouseButtonPress)
+        cmbPortDropDown();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TmdiSubWindow::cmbPortDropDown()
+{
+    if (cmbInterface->currentText() == QStringLiteral("RS232") && m_portListEnabled)
+        FillPortList();
+}
+
 void TmdiSubWindow::ConnectHandlers()
 {
+    cmbPort->installEventFilter(this);
     connect(cmbInterface, &QComboBox::activated, this, [this] { cmbInterfaceChange(); });
     connect(cmbPort, &QComboBox::activated, this, [this] { cmbPortChange(); });
     connect(cmdEstablishConnection, &QPushButton::clicked, this, [this] { cmdEstablishConnectionClick(); });
@@ -421,9 +442,198 @@ void TmdiSubWindow::FormCreate()
         cmbPort->setCurrentIndex(0);
     tabDataControl->setTabVisible(tabDataControl->indexOf(tabDataOptions), false);
     tabDataControl->setTabVisible(tabDataControl->indexOf(tabDataGraph), false);
-    PortListEnabled = true;
+    m_portListEnabled = true;
     ChannelLeftOver = false;
     TimeWindowSpan = 1800 * tavo::kOneSecond;
+}
+
+// ---------------------------------------------------------------- the main window's side
+
+bool TmdiSubWindow::WindowActive() const { return m_tag >= 1 && m_tag <= kMaxWindowNumber && g_WindowActive[m_tag]; }
+
+void TmdiSubWindow::SetWindowActive(bool on)
+{
+    if (m_tag >= 1 && m_tag <= kMaxWindowNumber)
+        g_WindowActive[m_tag] = on;
+}
+
+void TmdiSubWindow::SetReadOutColours(bool gradient)
+{
+    const QColor colour = gradient ? QColor(Qt::white) : palette().color(QPalette::Button);
+    for (QLabel* l : {lblXCoord, lblY1Coord, lblY2Coord, txtSeries, txtSelection}) {
+        QPalette p = l->palette();
+        p.setColor(QPalette::Window, colour);
+        l->setPalette(p);
+    }
+}
+
+void TmdiSubWindow::SetUpNewWindow(bool gradient)
+{
+    TimeoutMessage.clear();
+    m_cadence = CRecordingCadence();
+    NewValues = false;
+    Legend.padWidth = 0;
+    tabDataControl->setCurrentWidget(tabDataConnection);
+    for (QWidget* page : {tabDataGraph, tabDataInfo, tabDataOptions, tabDataStatus})
+        tabDataControl->setTabVisible(tabDataControl->indexOf(page), false);
+    cmbSlave->setEnabled(false);
+    clbDataGraph->Attach(graDataGraph);
+    SetReadOutColours(gradient);
+    chkGradient->setChecked(gradient);
+    graDataGraph->SetGradientVisible(gradient);
+}
+
+void TmdiSubWindow::SetUpRecordLayout()
+{
+    graDataGraph->RemoveAllSeries();
+    graDataGraph->SetTag(m_tag);
+    WindowMode = RecordingMode;
+    NumericTimeAxis = false;
+    graDataGraph->SetZoomAllowed(false);
+    for (QWidget* w : std::initializer_list<QWidget*>{chkAutomaticScale, chkTimeWindow, txtTimeWindow, edTimeWindow})
+        w->setEnabled(true);
+    chkLabel->setVisible(false);
+    for (QWidget* w : std::initializer_list<QWidget*>{edTimeMin, edTimeMax, cmdGraphRefresh})
+        w->setEnabled(false);
+    chkLogFile->setVisible(false);
+}
+
+void TmdiSubWindow::SetUpViewLayout(const QString& caption)
+{
+    WindowMode = ViewMode;
+    QStringList title = graDataGraph->TitleLines();
+    if (title.isEmpty())
+        title << caption;
+    else
+        title[0] = caption;
+    graDataGraph->SetTitleLines(title);
+    ViewLayout = true;
+    tabDataControl->setTabVisible(tabDataControl->indexOf(tabDataConnection), false);
+    tabDataControl->setTabVisible(tabDataControl->indexOf(tabDataGraph), true);
+    tabDataControl->setTabVisible(tabDataControl->indexOf(tabDataOptions), true);
+    clbDataGraph->setVisible(false);
+    cmdRename->setEnabled(false);
+    chkError->setEnabled(false);
+    chkLabel->setEnabled(false);
+    tabDataControl->setTabVisible(tabDataControl->indexOf(tabDataInfo), false);
+    tabDataControl->setTabVisible(tabDataControl->indexOf(tabDataStatus), false);
+    tabDataControl->setCurrentWidget(tabDataGraph);
+    chkLabel->setVisible(false);
+    chkError->setChecked(false);
+}
+
+void TmdiSubWindow::FinishViewLayout()
+{
+    const tavo::ChartAxis& b = graDataGraph->BottomAxis();
+    const tavo::ChartAxis& l = graDataGraph->LeftAxis();
+    const tavo::ChartAxis& r = graDataGraph->RightAxis();
+    WholeViewRanges = {b.Minimum(), b.Maximum(), l.Minimum(), l.Maximum(), r.Minimum(), r.Maximum()};
+    tavo::ChartAxis& bottom = graDataGraph->BottomAxis();
+    bottom.SetDateTime(true);
+    bottom.SetDateTimeFormat(QStringLiteral("hh:nn:ss"));
+    bottom.SetTitle(QStringLiteral("Zeit in hh:mm:ss"));
+    for (int i = 0; i < graDataGraph->SeriesCount(); ++i) {
+        tavo::ChartSeries* s = graDataGraph->Series(i);
+        s->SetMarksBackColor(kMarksRed);
+        s->SetMarksClip(true);
+        s->SetMarksVisible(false);
+        s->SetXDateTime(true);
+        s->SetTag(1);
+        s->SetActive(i <= 2);
+    }
+    for (QWidget* w : std::initializer_list<QWidget*>{chkAutomaticScale, chkAutomaticScaleY, chkAutomaticScaleY2,
+                                                      chkTimeWindow, cmdGraphRefresh, txtTimeWindow, edTimeWindow})
+        w->setEnabled(false);
+    edTimeMin->setEnabled(true);
+    edTimeMax->setEnabled(true);
+    bottom.SetAutomaticMaximum(false);
+}
+
+void TmdiSubWindow::SetStartRanges(const AxisRanges& ranges)
+{
+    SetAxisRange(kBottom, ranges.Bottom.Minimum, ranges.Bottom.Maximum);
+    SetAxisRange(kLeft, ranges.Left.Minimum, ranges.Left.Maximum);
+    SetAxisRange(kRight, ranges.Right.Minimum, ranges.Right.Maximum);
+    SavedRanges = {ranges.Bottom.Maximum, ranges.Bottom.Minimum, ranges.Left.Maximum,
+                   ranges.Left.Minimum,   ranges.Right.Maximum,  ranges.Right.Minimum};
+    ConfiguredRightRange = {ranges.Right.Minimum, ranges.Right.Maximum};
+}
+
+QComboBox* TmdiSubWindow::ConnectionCombo(ConnectionList list) const
+{
+    switch (list) {
+    case ConnectionList::Interface: return cmbInterface;
+    case ConnectionList::Port: return cmbPort;
+    case ConnectionList::Baudrate: return cmbBaudrate;
+    case ConnectionList::DataBits: return cmbDataBits;
+    case ConnectionList::StopBits: return cmbStopBits;
+    case ConnectionList::Parity: return cmbParity;
+    case ConnectionList::Update: return cmbActual;
+    case ConnectionList::TimeAxis: return cmbTimeAxisStyle;
+    case ConnectionList::Slave: return cmbSlave;
+    }
+    return cmbInterface;
+}
+
+int TmdiSubWindow::ListCount(ConnectionList list) const { return ConnectionCombo(list)->count(); }
+int TmdiSubWindow::SelectedIndex(ConnectionList list) const { return ConnectionCombo(list)->currentIndex(); }
+void TmdiSubWindow::SelectIndex(ConnectionList list, int index) { ConnectionCombo(list)->setCurrentIndex(index); }
+QString TmdiSubWindow::IPAddress() const { return edIPAddress->text(); }
+void TmdiSubWindow::SetIPAddress(const QString& text) { edIPAddress->setText(text); }
+QString TmdiSubWindow::IPPort() const { return edPort->text(); }
+void TmdiSubWindow::SetIPPort(const QString& text) { edPort->setText(text); }
+void TmdiSubWindow::FocusConnectButton() { cmdEstablishConnection->setFocus(); }
+
+// ---------------------------------------------------------------- the channel's side
+
+tavo::ChannelSettings TmdiSubWindow::ConnectionSettings() const
+{
+    tavo::ChannelSettings settings;
+    settings.Port = cmbPort->currentText();
+    settings.BaudRate = cmbBaudrate->currentText();
+    settings.DataBits = cmbDataBits->currentText();
+    settings.StopBitsIndex = cmbStopBits->currentIndex();
+    settings.ParityIndex = cmbParity->currentIndex();
+    settings.UpdateSeconds = cmbActual->currentText();
+    settings.IPAddress = edIPAddress->text();
+    settings.IPPort = edPort->text();
+    return settings;
+}
+
+void TmdiSubWindow::PrepareUpdateTimer(int, int updateSeconds) { UpdateSeconds = updateSeconds; }
+
+QVector<tavo::SeriesSlot> TmdiSubWindow::SeriesSlots() const
+{
+    QVector<tavo::SeriesSlot> result;
+    for (int i = 0; i < graDataGraph->SeriesCount(); ++i)
+        result.append({graDataGraph->Series(i)->Tag(), GetSeriesExponent(i)});
+    return result;
+}
+
+void TmdiSubWindow::StoreValues(const tavo::ValueMap& values)
+{
+    for (auto it = values.begin(); it != values.end(); ++it)
+        m_valueMap[it.key()] = it.value();
+    NewValues = true;
+}
+
+void TmdiSubWindow::ShowConnectionLine(const QString& line)
+{
+    memConnections->clear();
+    memConnections->appendPlainText(line);
+    QStringList title = graDataGraph->TitleLines();
+    if (title.isEmpty())
+        title << line;
+    else
+        title[0] = line;
+    graDataGraph->SetTitleLines(title);
+}
+
+void TmdiSubWindow::ShowInfoLines(const QString& first, const QString& second)
+{
+    memInfo->clear();
+    memInfo->appendPlainText(first);
+    memInfo->appendPlainText(second);
 }
 
 // ---------------------------------------------------------------- tables and series set-up
@@ -432,7 +642,7 @@ QByteArray TmdiSubWindow::FinishFrame(const QByteArray& frame, int windowNumber)
 {
     TmdiSubWindow* owner = windowNumber == m_tag ? this : m_host.SubWindow(windowNumber);
     IDataWindowChannel* channel = owner ? owner->Channel() : nullptr;
-    return CompleteFrame(frame, channel ? channel->GetSlaveAddress() : 1);
+    return tavo::CQuelmarProtocol::FinishFrame(frame, channel ? channel->GetSlaveAddress() : 1);
 }
 
 bool TmdiSubWindow::PrepareSeriesGroup(int)
@@ -534,7 +744,7 @@ void TmdiSubWindow::cmbInterfaceChange()
     edIPAddress->setEnabled(!serial);
     edPort->setEnabled(!serial);
     cmbSlave->setEnabled(false);
-    if (serial && PortListEnabled)
+    if (serial && m_portListEnabled)
         FillPortList();
 }
 
@@ -579,7 +789,7 @@ void TmdiSubWindow::cmdEstablishConnectionClick()
     const int n = m_tag;
     auto fail = [this](const QString& text) {
         tavo::Dialogs().Message(this, Text(125), text, tavo::MsgIcon::Error, {QStringLiteral("OK")});
-        PortListEnabled = true;
+        m_portListEnabled = true;
         DeleteChannel();
     };
     // A broken series-definition document refuses the connection before a
@@ -593,7 +803,7 @@ void TmdiSubWindow::cmdEstablishConnectionClick()
         return;
     }
 
-    PortListEnabled = false;
+    m_portListEnabled = false;
     m_host.WriteSettings(*this);
     if (ChannelLeftOver) {
         ChannelLeftOver = false;
@@ -602,8 +812,12 @@ void TmdiSubWindow::cmdEstablishConnectionClick()
         DeleteChannel();
     }
     const QString kind = cmbInterface->currentText();
-    if (m_channelFactory && ((kind == QStringLiteral("RS232") && !RecordingRunning) || kind == QStringLiteral("TCP/IP")))
-        m_channel = m_channelFactory(*this, kind);
+    if ((kind == QStringLiteral("RS232") && !RecordingRunning) || kind == QStringLiteral("TCP/IP")) {
+        if (m_channelFactory)
+            m_channel = m_channelFactory(*this, kind);
+        else if (tavo::IMainWindow* main = m_host.LinkMainWindow())
+            m_channel = std::make_unique<CDevlinkChannel>(kind, n, *main, *this);
+    }
     memConnections->clear();
     memInfo->clear();
     UpdateSeconds = cmbActual->currentText().toInt();
@@ -627,7 +841,7 @@ void TmdiSubWindow::OnConnectionResult(int windowNumber, bool established)
         memConnections->clear();
         memInfo->clear();
         graDataGraph->RemoveAllSeries();
-        PortListEnabled = true;
+        m_portListEnabled = true;
         ChannelLeftOver = true;
         if (m_channel)
             m_channel->Stop(1);
@@ -712,7 +926,8 @@ void TmdiSubWindow::RefreshActivation(int windowNumber, bool activate)
     // No nested event processing here: the caller may be a tick or the
     // connection result, which must not see the window closed under them.
     if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        frame->setFocus();
+        if (QMdiArea* area = frame->mdiArea())
+            area->setActiveSubWindow(frame);
     FormActivate();
 }
 
@@ -734,7 +949,7 @@ void TmdiSubWindow::EnableDeviceCommands(bool enable)
 void TmdiSubWindow::FormActivate()
 {
     const int n = m_tag;
-    if (!WindowActive || !m_host.IsWindowOpen(n) || n == m_host.LastActivated())
+    if (!WindowActive() || !m_host.IsWindowOpen(n) || n == m_host.LastActivated())
         return;
     const bool view = WindowMode == ViewMode;
     const bool connected = !view && !cmdEstablishConnection->isEnabled();
@@ -810,7 +1025,7 @@ void TmdiSubWindow::CloseChannel()
         return;
     const int n = m_tag;
     if (WindowMode != ViewMode) {
-        WindowActive = false;
+        SetWindowActive(false);
         if (RecordingRunning) {
             tmrDataUpdate->stop();
             tmrMessage->stop();
@@ -828,7 +1043,7 @@ void TmdiSubWindow::CloseChannel()
             DeleteChannel();
         }
     } else {
-        WindowActive = false;
+        SetWindowActive(false);
     }
     m_closed = true;
     m_host.SetWindowOpen(n, false);
@@ -891,7 +1106,7 @@ void TmdiSubWindow::PrepareRecording(int windowNumber)
     tmrDataUpdate->setInterval(tavo::ScaledMs(UpdateSeconds * 1000));
     bottom.SetDateTime(true);
     bottom.SetDateTimeFormat(QStringLiteral("hh:nn:ss"));
-    WindowActive = true;
+    SetWindowActive(true);
     for (tavo::ChartAxis* axis : {&graDataGraph->LeftAxis(), &graDataGraph->RightAxis()}) {
         axis->SetMaximumOffset(4);
         axis->SetMinimumOffset(4);
@@ -1246,16 +1461,11 @@ void TmdiSubWindow::chkLabelClick()
 void TmdiSubWindow::chkGradientMouseDown()
 {
     const bool on = !chkGradient->isChecked();  // the state the box is about to take
-    const QColor colour = on ? QColor(Qt::white) : palette().color(QPalette::Button);
     for (int i = 1; i <= 10; ++i) {
         TmdiSubWindow* w = m_host.IsWindowOpen(i) ? m_host.SubWindow(i) : nullptr;
         if (!w)
             continue;
-        for (QLabel* l : {w->lblXCoord, w->lblY1Coord, w->lblY2Coord, w->txtSeries, w->txtSelection}) {
-            QPalette p = l->palette();
-            p.setColor(QPalette::Window, colour);
-            l->setPalette(p);
-        }
+        w->SetReadOutColours(on);
         if (w != this) {
             const QSignalBlocker block(w->chkGradient);
             w->chkGradient->setChecked(on);

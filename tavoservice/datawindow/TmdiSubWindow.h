@@ -13,6 +13,9 @@
 #include "tavoservice/datawindow/SignalDefaults.h"
 #include "tavoservice/datawindow/SignalTables.h"
 
+#include "devlink/IDataWindow.h"
+#include "tavoservice/DataWindowInterface.h"
+
 #include <QLibrary>
 #include <QString>
 #include <QWidget>
@@ -46,7 +49,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-class TmdiSubWindow : public QWidget {
+class TmdiSubWindow : public QWidget, public tavo::IDataWindow, public DataWindowInterface {
     Q_OBJECT
 public:
     enum Mode : int { RecordingMode = 0, ViewMode = 1 };
@@ -57,21 +60,58 @@ public:
                   const QString& libraryFolder = QString());
     ~TmdiSubWindow() override;
 
-    int Tag() const { return m_tag; }
+    int Tag() const override { return m_tag; }
+
+    // ---- what the main window drives ----
+    QWidget* Widget() override { return this; }
+    void SetUpNewWindow(bool gradient) override;
+    void SetLanguageTexts(int language) override { SetLanguageTexts(language, m_tag); }
+    void SetUpRecordLayout() override;
+    void SetUpViewLayout(const QString& caption) override;
+    void FinishViewLayout() override;
+    void SetStartRanges(const AxisRanges& ranges) override;
+    void RefreshActivation(bool activate) override { RefreshActivation(m_tag, activate); }
+    void FocusConnectButton() override;
+    int ListCount(ConnectionList list) const override;
+    int SelectedIndex(ConnectionList list) const override;
+    void SelectIndex(ConnectionList list, int index) override;
+    QString IPAddress() const override;
+    void SetIPAddress(const QString& text) override;
+    QString IPPort() const override;
+    void SetIPPort(const QString& text) override;
+    // The COM port list may be refilled; off while a connect is under way.
+    bool PortListEnabled() const override { return m_portListEnabled; }
+    void SetPortListEnabled(bool enabled) override { m_portListEnabled = enabled; }
+    // This window's entry of the process-wide table of active windows.
+    bool WindowActive() const;
+    void SetWindowActive(bool on);
     void SetChannelFactory(DataWindowChannelFactory factory) { m_channelFactory = std::move(factory); }
 
     // ---- signal tables and frames (used by the device link) ----
-    int GetSignalId(int index) const { return m_tables.GetSignalId(index); }
-    void SetSignalId(int index, int id) { m_tables.SetSignalId(index, id); }
+    int GetSignalId(int index) const override { return m_tables.GetSignalId(index); }
+    void SetSignalId(int index, int id) override { m_tables.SetSignalId(index, id); }
     int GetSeriesExponent(int index) const { return m_tables.GetSeriesExponent(index); }
     void SetSeriesExponent(int index, int exponent) { m_tables.SetSeriesExponent(index, exponent); }
     void SetSignalFlag(int index, int value) { m_tables.SetSignalFlag(index, value); }
     CSignalTables& SignalTables() { return m_tables; }
     QByteArray FinishFrame(const QByteArray& frame, int windowNumber);
-    void SetCloseWithoutQuery(bool on) { CloseWithoutQuery = on; }
+    void SetCloseWithoutQuery(bool on) override { CloseWithoutQuery = on; }
     void InitSignalDefaults();
     SignalColour SeriesColourOf(const QString& idText) const { return m_defaults.SeriesColourOf(idText); }
     int SeriesAxisOf(const QString& idText) const { return m_defaults.SeriesAxisOf(idText); }
+
+    // ---- what the channel reads and writes ----
+    tavo::ChannelSettings ConnectionSettings() const override;
+    void PrepareUpdateTimer(int windowNumber, int updateSeconds) override;
+    QByteArray SignalList() const override { return m_tables.SignalList.toLatin1(); }
+    void SetSignalListText(const QByteArray& list) override { m_tables.SignalList = QString::fromLatin1(list); }
+    QVector<tavo::SeriesSlot> SeriesSlots() const override;
+    void StoreValues(const tavo::ValueMap& values) override;
+    void ResetTimeoutTicks() override { m_cadence.ResetTimeout(); }
+    void SetSerialNumber(qint32 serial) override { SerialNumber = serial; }
+    void SetDeviceName(const QString& name) override { DeviceName = name; }
+    void ShowConnectionLine(const QString& line) override;
+    void ShowInfoLines(const QString& first, const QString& second) override;
 
     // ---- series set-up from the series definitions ----
     bool PrepareSeriesGroup(int serialNumber);
@@ -85,11 +125,12 @@ public:
 
     // ---- connection ----
     void FillPortList();
-    void cmbInterfaceChange();
+    void cmbPortDropDown();
+    void cmbInterfaceChange() override;
     void cmbPortChange();
     void tabDataConnectionShow();
     void cmdEstablishConnectionClick();
-    void OnConnectionResult(int windowNumber, bool established);
+    void OnConnectionResult(int windowNumber, bool established) override;
     void MakeRecordingFileName(int windowNumber);
     void LockConnectionSettings();
     void RefreshActivation(int windowNumber, bool activate);
@@ -138,7 +179,6 @@ public:
     int WindowMode = RecordingMode;
     bool RecordingRunning = false;
     bool ChannelLeftOver = false;
-    bool PortListEnabled = true;
     bool NewValues = false;
     bool CloseWithoutQuery = false;
     int UpdateSeconds = 3;
@@ -165,8 +205,6 @@ public:
     std::array<double, 6> WholeViewRanges{};
     Range ConfiguredRightRange{kRightDefaultMin, kRightDefaultMax};
     LegendState Legend;
-    // This window's entry of the table of active recordings and views.
-    bool WindowActive = false;
     // Closes without asking (the main window closes all its windows).
     bool FormClose(bool closingAll);
     // The series set-up of the window set up last in the program.
@@ -221,9 +259,12 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BindLibrary(const QString& folder);
+    void SetReadOutColours(bool gradient);
+    QComboBox* ConnectionCombo(ConnectionList list) const;
     void BuildForm();
     void FormCreate();
     void ConnectHandlers();
@@ -247,6 +288,7 @@ private:
     std::unique_ptr<IDataWindowChannel> m_channel;
     DataWindowChannelFactory m_channelFactory;
     bool m_closed = false;
+    bool m_portListEnabled = true;
     bool m_mouseEnterHooked = false;
     std::array<QFunctionPointer, 8> m_entries{};
 };

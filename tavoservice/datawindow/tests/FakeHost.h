@@ -64,6 +64,8 @@ public:
     void TotalFocus() override { ++totalFocus; }
     bool GradientFlag() const override { return gradient; }
     void SetGradientFlag(bool on) override { gradient = on; }
+    tavo::IMainWindow* linkMain = nullptr;
+    tavo::IMainWindow* LinkMainWindow() override { return linkMain; }
     const CSeriesDefinitions* SeriesDefinitions() const override
     {
         return definitions.IsLoaded() ? &definitions : nullptr;

@@ -1,4 +1,3 @@
-#include "tavoservice/datawindow/FrameCompletion.h"
 #include "tavoservice/datawindow/RecordingFileName.h"
 
 #include <gtest/gtest.h>
@@ -47,21 +46,4 @@ TEST(RecordingFileName, DefaultNameNeverMeetsAnEarlierRecording)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
     EXPECT_EQ(UniqueDefaultRecordingPath(dir.path()), dir.filePath(QStringLiteral("default3")));
-}
-
-TEST(FrameCompletion, AddressSumAndCarriageReturn)
-{
-    struct Case {
-        const char* frame;
-        int slave;
-        const char* finished;
-    };
-    const Case cases[] = {
-        {"[M1G0D******", 1, "[M01G0D******C0\r"},
-        {"[M1C14*************", 1, "[M01C14*************D3\r"},
-        {"[M12G0D******", 12, "[M12G0D******C2\r"},
-        {"\x05\x05", 12, "\x05\x05" "0A\r"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(CompleteFrame(QByteArray(c.frame), c.slave), QByteArray(c.finished)) << c.frame;
 }

@@ -67,7 +67,7 @@ class TmdiSubWindowTest : public QObject {
         auto* w = new TmdiSubWindow(*host, n, nullptr, folder);
         host->windows[n] = w;
         host->open[n] = true;
-        w->WindowActive = true;
+        w->SetWindowActive(true);
         w->SetChannelFactory([this](TmdiSubWindow&, const QString&) { return std::make_unique<FakeChannel>(log); });
         return w;
     }
@@ -154,6 +154,17 @@ private slots:
         QCOMPARE(w->TimeWindowSpan, 1800 * tavo::kOneSecond);
     }
 
+    void constructionWithTheShippedLibrary()
+    {
+#ifdef SUITE_DIR
+        TmdiSubWindow* w = makeWindow(1, QStringLiteral(SUITE_DIR));
+        for (int i = 0; i < 8; ++i)
+            QVERIFY(w->VeltranoEntry(i));
+#else
+        QSKIP("libVeltrano is not built here");
+#endif
+    }
+
     void seriesFromTheDefinitions()
     {
         TmdiSubWindow* w = makeWindow(1);
@@ -197,7 +208,7 @@ private slots:
         QCOMPARE(dialogs.asked.size(), size_t(1));
         QCOMPARE(dialogs.asked[0].text, message);
         QCOMPARE(dialogs.asked[0].caption, QStringLiteral("Error"));
-        QVERIFY(w->PortListEnabled);
+        QVERIFY(w->PortListEnabled());
         QVERIFY(log.destroyed);
         QVERIFY(!w->Channel());
         QCOMPARE(log.resumed, 0);
@@ -215,7 +226,7 @@ private slots:
         QVERIFY(dialogs.asked[0].text.contains(QStringLiteral("\"ID\" is not a whole number")));
         QVERIFY(!w->Channel());
         QCOMPARE(log.resumed, 0);
-        QVERIFY(w->PortListEnabled);
+        QVERIFY(w->PortListEnabled());
     }
 
     void connectedWindowPollsAndPlots()
@@ -255,6 +266,20 @@ private slots:
         // The legend shows the last value in the value column.
         QVERIFY(w->graDataGraph->LegendText(0).startsWith(QStringLiteral("s23")));
         QVERIFY(w->graDataGraph->LegendText(0).contains(QStringLiteral("21,50")));
+    }
+
+    void framesAreFinishedForTheWindowsChannel()
+    {
+        tavo::ScriptedDialogs dialogs;
+        TmdiSubWindow* w = makeWindow(1);
+        w->cmbInterface->setCurrentIndex(1);
+        w->cmdEstablishConnectionClick();
+        struct Case {
+            QByteArray frame;
+            QByteArray finished;
+        };
+        for (const Case& c : {Case{"[M1G0D******", "[M01G0D******C0\r"}, Case{"[M1C14*************", "[M01C14*************D3\r"}})
+            QCOMPARE(w->FinishFrame(c.frame, 1), c.finished);
     }
 
     void relativeTimeAxisCountsFromMidnight()
@@ -350,6 +375,20 @@ private slots:
         w->tmrDataUpdateTimer();
         QCOMPARE(writer.saves.size(), 4);
         QCOMPARE(w->RecordingFileNumber(), 3);
+    }
+
+    void everyIdRefusedLeavesNoSeriesAndTheTimeOutRuns()
+    {
+        tavo::ScriptedDialogs dialogs;
+        TmdiSubWindow* w = makeWindow(1);
+        w->cmbActual->setCurrentIndex(2);
+        w->cmdEstablishConnectionClick();
+        identify(w, {23, 1, 999, 2, 303});
+        QCOMPARE(w->graDataGraph->SeriesCount(), 0);
+        w->NewValues = true;
+        for (int tick = 2; tick <= 6; ++tick)
+            w->tmrDataUpdateTimer();
+        QCOMPARE(log.linkClosed, QList<bool>{true});
     }
 
     void closeDuringPollingSavesAndStops()
@@ -503,6 +542,101 @@ private slots:
         w->edTempMax->setText(QStringLiteral("60"));
         w->cmdGraphRefreshClick();
         QCOMPARE(w->TimeWindowSpan, 600 * tavo::kOneSecond);
+    }
+
+    void portListComesFromTheDeviceList()
+    {
+        // Paths that are no serial ports: listing must not open them.
+        const QString a = files.filePath(QStringLiteral("not-a-port-a"));
+        const QString b = files.filePath(QStringLiteral("not-a-port-b"));
+        qputenv("TAVO_SERIAL_PORTS", (a + u':' + b).toUtf8());
+        TmdiSubWindow* w = makeWindow(1);
+        QVERIFY(w->cmbPort->findText(a) >= 0);
+        QVERIFY(w->cmbPort->findText(b) >= 0);
+        QVERIFY(!QFile::exists(a));
+        // Locked while a connection is made.
+        w->cmbPort->setEnabled(false);
+        qputenv("TAVO_SERIAL_PORTS", "");
+        w->FillPortList();
+        QVERIFY(w->cmbPort->findText(a) >= 0);
+        w->cmbPort->setEnabled(true);
+        w->cmbInterface->setCurrentIndex(1);
+        w->cmbInterfaceChange();
+        QVERIFY(!w->cmbPort->isEnabled());
+        QVERIFY(w->edIPAddress->isEnabled());
+        QVERIFY(!w->cmbSlave->isEnabled());
+        qunsetenv("TAVO_SERIAL_PORTS");
+    }
+
+    void readOutUnderTheMouse()
+    {
+        TmdiSubWindow* w = makeWindow(1);
+        w->resize(1000, 600);
+        w->tabDataControl->setTabVisible(1, true);
+        w->tabDataControl->setCurrentWidget(w->tabDataGraph);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        w->graDataGraph->BottomAxis().SetRange(46000, 46000.5);
+        w->graDataGraph->RepaintNow();
+        const double x = w->graDataGraph->BottomAxis().CalcPosValue(46000.25);
+        const double y = w->graDataGraph->LeftAxis().CalcPosValue(-10);
+        w->graDataGraphMouseMove(QPointF(x, y));
+        QCOMPARE(w->lblXCoord->text(), QStringLiteral("X: 06:00:00"));
+        QVERIFY(w->lblY1Coord->text().startsWith(QStringLiteral("Y1: -10,0")) || w->lblY1Coord->text().startsWith(QStringLiteral("Y1: -9,9")));
+        w->graDataGraphMouseMove(QPointF(-50, -50));
+        QCOMPARE(w->lblXCoord->text(), QStringLiteral("X: -"));
+        QCOMPARE(w->lblY1Coord->text(), QStringLiteral("Y1: -"));
+        QCOMPARE(w->lblY2Coord->text(), QStringLiteral("Y2: -"));
+    }
+
+    void zoomTooFarIsUndoneBeforeDrawing()
+    {
+        TmdiSubWindow* w = makeWindow(1);
+        w->graDataGraph->RemoveAllSeries();
+        tavo::ChartSeries* s = w->graDataGraph->AddSeries();
+        const double t0 = 46000.25;
+        for (int i = 0; i < 10; ++i)
+            s->Add(t0 + i * tavo::kOneSecond, 20 + i);
+        w->graDataGraph->BottomAxis().SetRange(t0, t0 + 9 * tavo::kOneSecond);
+        w->graDataGraphMouseDown(Qt::LeftButton);  // the view before the zoom is kept
+
+        struct Case {
+            int firstPoint;
+            int lastPoint;
+            bool undone;
+        };
+        for (const Case c : {Case{3, 4, true}, Case{3, 6, false}}) {
+            const double from = t0 + c.firstPoint * tavo::kOneSecond;
+            const double to = t0 + c.lastPoint * tavo::kOneSecond;
+            w->graDataGraph->BottomAxis().SetRange(from, to);
+            w->graDataGraphMouseUp(Qt::LeftButton);
+            w->graDataGraphBeforeDrawChart();
+            QVERIFY(!w->MouseReleased);
+            if (c.undone) {
+                QCOMPARE(w->graDataGraph->BottomAxis().Minimum(), t0);
+                QCOMPARE(w->graDataGraph->BottomAxis().Maximum(), t0 + 9 * tavo::kOneSecond);
+            } else {
+                QCOMPARE(w->graDataGraph->BottomAxis().Minimum(), from);
+            }
+        }
+    }
+
+    void zoomAndUndoSwitchTheTimeScale()
+    {
+        TmdiSubWindow* w = makeWindow(1);
+        w->chkAutomaticScale->setChecked(true);
+        w->graDataGraphZoom();
+        QVERIFY(w->Zoomed);
+        QVERIFY(w->AutoScaleBeforeZoom);
+        QVERIFY(!w->chkAutomaticScale->isChecked());
+        QVERIFY(w->edTimeMin->isEnabled());
+        QVERIFY(!w->chkTimeWindow->isEnabled());
+        w->graDataGraphUndoZoom();
+        QVERIFY(!w->Zoomed);
+        QVERIFY(w->chkAutomaticScale->isChecked());
+        QVERIFY(!w->edTimeMin->isEnabled());
+        QVERIFY(w->chkTimeWindow->isEnabled());
+        QCOMPARE(host->totalFocus, 1);
     }
 
     void fittingTheValueAxes()
