@@ -26,7 +26,7 @@ bool FileOpenCommand::OpenFile(const QString& path, int n)
     if (IPackageView* view = m_viewOf ? m_viewOf(n) : nullptr)
         view->HideGraph();
     if (HasRecordingExtension(path, QStringLiteral(".csv")))
-        return m_recording.ReadCsvRecording(path, n);
+        return m_recording.ReadCsvRecording(path, n, Wait);
     if (HasRecordingExtension(path, QStringLiteral(".qlm")))
         return OpenQlmFile(path, n);
     return false;  // ".xlu" and anything else are not opened here

@@ -54,6 +54,8 @@ public:
 
     // The main window's memory stream for the inflated archive.
     QBuffer PackageStream;
+    // Shows (true) and hides (false) the wait window while a recording is read.
+    std::function<void(bool)> Wait;
 
 private:
     DataWindowRecording& m_recording;

@@ -3,6 +3,7 @@
 #include "tavoservice/CLanguage.h"
 #include "tavoservice/DataWindowInterface.h"
 #include "tavoservice/TfrmMainWindow.h"
+#include "tavoservice/TfrmWait.h"
 #include "tavoservice/datawindow/IDataWindowHost.h"
 #include "tavoservice/datawindow/IRecordingWriter.h"
 #include "tavoservice/datawindow/TmdiSubWindow.h"
@@ -26,6 +27,10 @@ MainWindowRecordings::MainWindowRecordings(TfrmMainWindow& main, IDataWindowHost
                                                    : main.VersionBuffer();
     saver.InstallationNumber = static_cast<std::uint32_t>(main.Installation().InstallationNumber());
     SetRecordingWriter(&m_recording);
+    m_opener.Wait = [](bool show) {
+        if (frmWait)
+            frmWait->setVisible(show);
+    };
     main.SetFileOpener([this](TfrmMainWindow&, const QString& path) { OpenChosenFile(path); });
 
     auto on = [this](QAction* action, auto handler) {
