@@ -1,0 +1,140 @@
+#include "tavoservice/datawindow/GraphRules.h"
+
+#include "platform/DateTime.h"
+#include "platform/Formats.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tavoservice {
+
+double RoundToMultiple(double value, double step)
+{
+    // nearbyint rounds halves to even in the default rounding mode; the
+    // quotient is first cleaned of the binary noise of the product (0.35
+    // stays 0.35, not 0.35000000000000003).
+    const double q = std::round((value / step) * 1e9) / 1e9;
+    return std::nearbyint(q) * step;
+}
+
+AxisFit FitValueAxis(const std::vector<SeriesExtent>& series, ValueAxis axis)
+{
+    bool any = false;
+    double maximum = 0;
+    double minimum = 0;
+    for (const SeriesExtent& s : series) {
+        if (!s.active || !s.onAxis || !s.hasPoints)
+            continue;
+        if (!any) {
+            maximum = s.maximum;
+            minimum = s.minimum;
+            any = true;
+        }
+        maximum = std::max(maximum, s.maximum);
+        minimum = std::min(minimum, s.minimum);
+    }
+    AxisFit fit;
+    if (axis == ValueAxis::Left) {
+        const double margin = RoundToMultiple((maximum - minimum) * 0.05, 0.1);
+        fit.fittedUpper = maximum + margin;
+        fit.fittedLower = minimum - margin;
+    } else {
+        const double margin = RoundToMultiple((maximum - minimum) * 0.05, 1);
+        fit.fittedUpper = RoundToMultiple(maximum + margin, 1);
+        fit.fittedLower = RoundToMultiple(minimum - margin, 1);
+    }
+    if (fit.fittedUpper != fit.fittedLower) {
+        fit.action = AxisFit::Action::SetRange;
+        fit.lower = fit.fittedLower;
+        fit.upper = fit.fittedUpper;
+    } else if (fit.fittedUpper == 0) {
+        fit.action = AxisFit::Action::SetDefault;
+        fit.lower = axis == ValueAxis::Left ? kLeftDefaultMin : kRightDefaultMin;
+        fit.upper = axis == ValueAxis::Left ? kLeftDefaultMax : kRightDefaultMax;
+    } else {
+        fit.action = AxisFit::Action::Unchanged;
+    }
+    return fit;
+}
+
+QString LegendValueText(double value)
+{
+    const double fraction = value - std::trunc(value);
+    if (fraction > -0.01 && fraction < 0.01)
+        return tavo::FormatFixed(value, 0);
+    return tavo::FormatFixed(value, 2);
+}
+
+QString LegendText(const QString& title, bool firstSeriesHasPoints, double lastValue,
+                   bool viewLayout, const QStringList& legendTitles, LegendState& state)
+{
+    constexpr int kTitleWidth = 14;
+    QString text = title.left(kTitleWidth);
+    if (!firstSeriesHasPoints)
+        return text;
+    if (viewLayout)
+        return text + QString(7, u' ');
+    const QString value = LegendValueText(lastValue);
+    if (state.longestTitle.isEmpty()) {
+        for (const QString& t : legendTitles)
+            if (t.size() > state.longestTitle.size())
+                state.longestTitle = t;
+    }
+    if (state.padWidth == 0)
+        state.padWidth = static_cast<int>(state.longestTitle.size()) + 8;
+    const int d = state.padWidth - static_cast<int>(text.size() + 1 + value.size());
+    // A value too wide for the column still shows, one blank behind the title.
+    const QString gap = d > 0 ? QString(1 + d, u' ') : QStringLiteral(" ");
+    return text + gap + value + QString(state.longestTitle.size() + 8, u' ');
+}
+
+ReadOut ReadOutTexts(double x, double y1, double y2, const Range& bottom, const Range& left,
+                     const Range& right)
+{
+    if (bottom.Contains(x) && left.Contains(y1) && right.Contains(y2))
+        return {QStringLiteral("X: ") + tavo::TimeToStr(x),
+                QStringLiteral("Y1: ") + tavo::FormatFixed(y1, 2),
+                QStringLiteral("Y2: ") + tavo::FormatFixed(y2, 2)};
+    return {QStringLiteral("X: -"), QStringLiteral("Y1: -"), QStringLiteral("Y2: -")};
+}
+
+bool ShouldStoreZoomStart(const Range& bottom, const Range& left, double unit)
+{
+    return left.Span() > 0.05 && bottom.Span() > 2 * unit;
+}
+
+bool ZoomWentTooFar(const Range& bottom, const Range& left, int visiblePoints, double unit,
+                    const Range& storedBottom)
+{
+    const int c = std::max(visiblePoints - 1, 0);
+    const bool tooSmall = left.Span() <= 0.005 || bottom.Span() <= 2 * unit
+                          || bottom.maximum == bottom.minimum || c == 1 || c == 2;
+    const bool stored = storedBottom.maximum != 0 && storedBottom.minimum != 0;
+    return tooSmall && stored;
+}
+
+QString FilterMarkText(const QString& text, bool setpointSeries)
+{
+    const bool note = text == QStringLiteral("Timeout!")
+                      || text == QStringLiteral("Neue Datenaufzeichnung !")
+                      || text == QStringLiteral("New data recording !");
+    if (!setpointSeries)
+        return note ? text : QString();
+    if (note || tavo::ParseFloat(text, false))
+        return QString();
+    return text;
+}
+
+TimeWindowEntry ParseTimeWindowMinutes(const QString& text, int& minutes)
+{
+    bool ok = false;
+    const int m = text.trimmed().toInt(&ok, 10);
+    if (!ok)
+        return TimeWindowEntry::NotANumber;
+    if (m < 10 || m > 720)
+        return TimeWindowEntry::OutOfRange;
+    minutes = m;
+    return TimeWindowEntry::Accepted;
+}
+
+}  // namespace tavoservice

@@ -1,0 +1,1650 @@
+#include "tavoservice/datawindow/TmdiSubWindow.h"
+
+#include "tavoservice/CLanguage.h"
+#include "tavoservice/WindowTables.h"
+#include "tavoservice/datawindow/DevlinkChannel.h"
+#include "tavoservice/datawindow/IRecordingWriter.h"
+#include "tavoservice/datawindow/RecordingFileName.h"
+
+#include "devlink/CQuelmarProtocol.h"
+#include "platform/Clock.h"
+#include "platform/DateTime.h"
+#include "platform/Dialogs.h"
+#include "platform/Formats.h"
+#include "platform/SerialPorts.h"
+#include "platform/chart/Chart.h"
+#include "platform/chart/ChartError.h"
+#include "platform/chart/ChartSeriesList.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace tavoservice {
+namespace {
+
+struct PredefinedSeries {
+    const char* name;
+    const char* title;
+    int axis;
+    int colour;
+    bool setpoint;
+};
+
+constexpr PredefinedSeries kPredefinedSeries[] = {
+#include "tavoservice/datawindow/PredefinedSeries.inc"
+};
+constexpr int kUnnamedSeries = 18;
+
+constexpr const char* kVeltranoEntries[8] = {
+    "Veltrano_i32GetNumberOfCaptions", "Veltrano_vGetCaption",   "Veltrano_vGetValue",
+    "Veltrano_vInit",                  "Veltrano_vGetTree",      "Veltrano_ui16GetNumberOfNodes",
+    "Veltrano_vGetEntry",              "Veltrano_ui16GetNumberOfEntries",
+};
+constexpr int kRequiredEntries = 4;
+
+constexpr int kMarksRed = 0x0000FF;
+constexpr int kMarksLightYellow = 0x80FFFF;
+
+// Axis indexes of the stored range pairs: maximum at 2k, minimum at 2k+1.
+enum AxisIndex { kBottom = 0, kLeft = 1, kRight = 2 };
+
+SeriesSetup& programSetup()
+{
+    static SeriesSetup setup;
+    return setup;
+}
+
+QComboBox* combo(QWidget* parent, const QStringList& items, int selected)
+{
+    auto* c = new QComboBox(parent);
+    c->addItems(items);
+    c->setCurrentIndex(selected);
+    return c;
+}
+
+}  // namespace
+
+const SeriesSetup& TmdiSubWindow::ProgramSeriesSetup() { return programSetup(); }
+
+TmdiSubWindow::TmdiSubWindow(IDataWindowHost& host, int windowNumber, QWidget* parent,
+                             const QString& libraryFolder)
+    : QWidget(parent), m_host(host), m_tag(windowNumber)
+{
+    InitSignalDefaults();
+    BindLibrary(libraryFolder.isEmpty() ? QCoreApplication::applicationDirPath() : libraryFolder);
+    BuildForm();
+    ConnectHandlers();
+    FormCreate();
+}
+
+TmdiSubWindow::~TmdiSubWindow()
+{
+    m_closed = true;
+    if (tmrDataUpdate)
+        tmrDataUpdate->stop();
+    if (tmrMessage)
+        tmrMessage->stop();
+    // A window destroyed without its close still ends its channel's threads.
+    if (m_channel)
+        m_channel->Stop(RecordingRunning ? 3 : 2);
+    m_channel.reset();
+    if (m_library.isLoaded())
+        m_library.unload();
+}
+
+QString TmdiSubWindow::Text(int key) const { return CLanguage::GetText(m_host.Language(), key); }
+
+void TmdiSubWindow::InitSignalDefaults() { m_defaults.InitSignalDefaults(); }
+
+QFunctionPointer TmdiSubWindow::VeltranoEntry(int index) const
+{
+    return index >= 0 && index < int(m_entries.size()) ? m_entries[size_t(index)] : nullptr;
+}
+
+void TmdiSubWindow::BindLibrary(const QString& folder)
+{
+    const QString path = QDir(folder).absoluteFilePath(QStringLiteral("libVeltrano.so"));
+    m_library.setFileName(path);
+    if (!m_library.load()) {
+        tavo::Dialogs().Message(nullptr, QStringLiteral("Error"), QStringLiteral("libVeltrano.so is missing!"),
+                                tavo::MsgIcon::Error, {QStringLiteral("OK")});
+        throw DataWindowError("libVeltrano.so is missing: " + m_library.errorString().toStdString());
+    }
+    for (int i = 0; i < 8; ++i) {
+        m_entries[size_t(i)] = m_library.resolve(kVeltranoEntries[i]);
+        if (i < kRequiredEntries && !m_entries[size_t(i)]) {
+            tavo::Dialogs().Message(nullptr, QStringLiteral("Warnung"),
+                                    QStringLiteral("Fehler in Funktionsdeklaration in libVeltrano.so!"),
+                                    tavo::MsgIcon::Warning, {QStringLiteral("OK")});
+            m_library.unload();
+            throw DataWindowError(std::string("libVeltrano.so lacks ") + kVeltranoEntries[i]);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- form
+
+void TmdiSubWindow::BuildForm()
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    tabDataControl = new QTabWidget(this);
+    outer->addWidget(tabDataControl);
+
+    // Connection page.
+    tabDataConnection = new QWidget;
+    {
+        auto* page = new QHBoxLayout(tabDataConnection);
+        grpCommParameters = new QGroupBox(tabDataConnection);
+        auto* g = new QGridLayout(grpCommParameters);
+        int row = 0;
+        auto add = [&](QLabel*& label, QWidget* field) {
+            label = new QLabel(grpCommParameters);
+            g->addWidget(label, row, 0);
+            g->addWidget(field, row, 1);
+            ++row;
+        };
+        cmbInterface = combo(grpCommParameters, {QStringLiteral("RS232"), QStringLiteral("TCP/IP")}, 0);
+        add(txtInterface, cmbInterface);
+        cmbPort = new QComboBox(grpCommParameters);
+        add(txtComPort, cmbPort);
+        cmbBaudrate = combo(grpCommParameters,
+                            {QStringLiteral("19200"), QStringLiteral("14400"), QStringLiteral("9600"),
+                             QStringLiteral("4800"), QStringLiteral("2400"), QStringLiteral("1200")},
+                            2);
+        add(txtBaudrate, cmbBaudrate);
+        cmbDataBits = combo(grpCommParameters, {QStringLiteral("8"), QStringLiteral("7"), QStringLiteral("6"), QStringLiteral("5")}, 0);
+        add(txtDatabits, cmbDataBits);
+        cmbStopBits = combo(grpCommParameters, {QStringLiteral("1"), QStringLiteral("1.5"), QStringLiteral("2")}, 0);
+        add(txtStopbits, cmbStopBits);
+        cmbParity = combo(grpCommParameters,
+                          {QStringLiteral("NO"), QStringLiteral("ODD"), QStringLiteral("EVEN"), QStringLiteral("MARK")}, 0);
+        add(txtParity, cmbParity);
+        cmbActual = combo(grpCommParameters, {QStringLiteral("3"), QStringLiteral("5"), QStringLiteral("10")}, 0);
+        add(txtActual, cmbActual);
+        cmbTimeAxisStyle = combo(grpCommParameters, {QStringLiteral("relativ"), QStringLiteral("absolut")}, 1);
+        add(txtTimeAxisStyle, cmbTimeAxisStyle);
+        QStringList slaves;
+        for (int i = 1; i <= 30; ++i)
+            slaves << QString::number(i);
+        cmbSlave = combo(grpCommParameters, slaves, 0);
+        cmbSlave->setEnabled(false);
+        add(txtSlave, cmbSlave);
+        edIPAddress = new QLineEdit(QStringLiteral("192.168.010.120"), grpCommParameters);
+        add(txtIPAddress, edIPAddress);
+        edPort = new QLineEdit(QStringLiteral("8101"), grpCommParameters);
+        add(txtPort, edPort);
+        chkLogFile = new QCheckBox(grpCommParameters);
+        g->addWidget(chkLogFile, row++, 0, 1, 2);
+        cmdEstablishConnection = new QPushButton(grpCommParameters);
+        g->addWidget(cmdEstablishConnection, row++, 0, 1, 2);
+        page->addWidget(grpCommParameters);
+        grpConnections = new QGroupBox(tabDataConnection);
+        auto* c = new QVBoxLayout(grpConnections);
+        memConnections = new QPlainTextEdit(grpConnections);
+        memConnections->setReadOnly(true);
+        c->addWidget(memConnections);
+        page->addWidget(grpConnections, 1);
+    }
+    tabDataControl->addTab(tabDataConnection, QString());
+
+    // Graph page.
+    tabDataGraph = new QWidget;
+    {
+        auto* page = new QHBoxLayout(tabDataGraph);
+        graDataGraph = new tavo::Chart(tabDataGraph);
+        graDataGraph->SetTag(m_tag);
+        page->addWidget(graDataGraph, 1);
+        grpVariables = new QGroupBox(tabDataGraph);
+        auto* v = new QVBoxLayout(grpVariables);
+        clbDataGraph = new tavo::ChartSeriesList(grpVariables);
+        v->addWidget(clbDataGraph, 1);
+        auto* buttons = new QHBoxLayout;
+        btnAllon = new QPushButton(grpVariables);
+        btnAlloff = new QPushButton(grpVariables);
+        buttons->addWidget(btnAllon);
+        buttons->addWidget(btnAlloff);
+        v->addLayout(buttons);
+        cmdRename = new QPushButton(grpVariables);
+        v->addWidget(cmdRename);
+        txtSeries = new QLabel(grpVariables);
+        txtSelection = new QLabel(grpVariables);
+        lblXCoord = new QLabel(QStringLiteral("X: -"), grpVariables);
+        lblY1Coord = new QLabel(QStringLiteral("Y1: -"), grpVariables);
+        lblY2Coord = new QLabel(QStringLiteral("Y2: -"), grpVariables);
+        for (QLabel* l : {txtSeries, txtSelection, lblXCoord, lblY1Coord, lblY2Coord}) {
+            l->setAutoFillBackground(true);
+            v->addWidget(l);
+        }
+        page->addWidget(grpVariables);
+    }
+    tabDataControl->addTab(tabDataGraph, QString());
+
+    // Options page.
+    tabDataOptions = new QWidget;
+    {
+        auto* page = new QHBoxLayout(tabDataOptions);
+        grpScale = new QGroupBox(tabDataOptions);
+        auto* g = new QGridLayout(grpScale);
+        txtMin = new QLabel(grpScale);
+        txtMax = new QLabel(grpScale);
+        g->addWidget(txtMin, 0, 1);
+        g->addWidget(txtMax, 0, 2);
+        auto axisRow = [&](int row, QLabel*& title, QLineEdit*& minimum, QLineEdit*& maximum, QLabel*& labelTitle,
+                           QLineEdit*& label, QPushButton*& back) {
+            title = new QLabel(grpScale);
+            minimum = new QLineEdit(grpScale);
+            maximum = new QLineEdit(grpScale);
+            labelTitle = new QLabel(grpScale);
+            label = new QLineEdit(grpScale);
+            back = new QPushButton(QStringLiteral("↺"), grpScale);
+            g->addWidget(title, row, 0);
+            g->addWidget(minimum, row, 1);
+            g->addWidget(maximum, row, 2);
+            g->addWidget(labelTitle, row, 3);
+            g->addWidget(label, row, 4);
+            g->addWidget(back, row, 5);
+        };
+        axisRow(1, txtTempAxis, edTempMin, edTempMax, txtTempAxisLabel, edTempAxisLabel, btnBackTempAxis);
+        axisRow(2, txtPowerAxis, edPowerMin, edPowerMax, txtPowerAxisLabel, edPowerAxisLabel, btnBackPowerAxis);
+        axisRow(3, txtTimeAxis, edTimeMin, edTimeMax, txtTimeAxisLabel, edTimeAxisLabel, btnBackTimeAxis);
+        chkAutomaticScale = new QCheckBox(grpScale);
+        chkAutomaticScaleY = new QCheckBox(grpScale);
+        chkAutomaticScaleY2 = new QCheckBox(grpScale);
+        g->addWidget(chkAutomaticScale, 4, 0, 1, 2);
+        g->addWidget(chkAutomaticScaleY, 5, 0, 1, 2);
+        g->addWidget(chkAutomaticScaleY2, 6, 0, 1, 2);
+        g->setRowStretch(7, 1);
+        page->addWidget(grpScale, 1);
+        grpGraph = new QGroupBox(tabDataOptions);
+        auto* v = new QVBoxLayout(grpGraph);
+        chkTimeWindow = new QCheckBox(grpGraph);
+        txtTimeWindow = new QLabel(grpGraph);
+        edTimeWindow = new QLineEdit(QStringLiteral("30"), grpGraph);
+        chkError = new QCheckBox(grpGraph);
+        chkLabel = new QCheckBox(grpGraph);
+        chkGradient = new QCheckBox(grpGraph);
+        txtZoomWarning = new QLabel(grpGraph);
+        txtZoomWarning->setVisible(false);
+        cmdGraphRefresh = new QPushButton(grpGraph);
+        for (QWidget* w : std::initializer_list<QWidget*>{chkTimeWindow, txtTimeWindow, edTimeWindow, chkError,
+                                                          chkLabel, chkGradient, txtZoomWarning, cmdGraphRefresh})
+            v->addWidget(w);
+        v->addStretch();
+        page->addWidget(grpGraph);
+    }
+    tabDataControl->addTab(tabDataOptions, QString());
+
+    tabDataInfo = new QWidget;
+    {
+        auto* page = new QHBoxLayout(tabDataInfo);
+        memMemo = new QPlainTextEdit(tabDataInfo);
+        memInfo = new QPlainTextEdit(tabDataInfo);
+        memInfo->setReadOnly(true);
+        page->addWidget(memMemo, 1);
+        page->addWidget(memInfo, 1);
+    }
+    tabDataControl->addTab(tabDataInfo, QString());
+
+    tabDataStatus = new QWidget;
+    {
+        auto* page = new QVBoxLayout(tabDataStatus);
+        memSerialData = new QPlainTextEdit(tabDataStatus);
+        memSerialData->setReadOnly(true);
+        page->addWidget(memSerialData);
+    }
+    tabDataControl->addTab(tabDataStatus, QString());
+
+    // The series of the form; recording windows replace them.
+    for (const PredefinedSeries& p : kPredefinedSeries) {
+        tavo::ChartSeries* s = graDataGraph->AddSeries();
+        s->SetTitle(QString::fromUtf8(p.title));
+        s->SetVerticalAxis(p.axis == 1 ? tavo::ChartSeries::VerticalAxis::Left : tavo::ChartSeries::VerticalAxis::Right);
+        s->SetColor(p.colour);
+        const bool setpoint = p.setpoint;
+        s->SetOnGetMarkText([setpoint](tavo::ChartSeries&, int, QString& text) { text = FilterMarkText(text, setpoint); });
+    }
+    for (int i = 0; i < kUnnamedSeries; ++i)
+        graDataGraph->AddSeries();
+    // The title as the form holds it; the unit's line replaces the first.
+    graDataGraph->SetTitleLines({QStringLiteral("Datenaufzeichnung"), QStringLiteral("Datei")});
+    graDataGraph->LeftAxis().SetRange(kLeftDefaultMin, kLeftDefaultMax);
+    graDataGraph->RightAxis().SetRange(kRightDefaultMin, kRightDefaultMax);
+
+    tmrDataUpdate = new QTimer(this);
+    tmrMessage = new QTimer(this);
+    tmrMessage->setSingleShot(true);
+    tmrMessage->setInterval(tavo::ScaledMs(100));
+}
+
+bool TmdiSubWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // The port list is refilled when it is about to drop down.
+    if (watched == cmbPort && event->type() == QEvent::MouseButtonPress)
+        cmbPortDropDown();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TmdiSubWindow::cmbPortDropDown()
+{
+    if (cmbInterface->currentText() == QStringLiteral("RS232") && m_portListEnabled)
+        FillPortList();
+}
+
+void TmdiSubWindow::ConnectHandlers()
+{
+    cmbPort->installEventFilter(this);
+    connect(cmbInterface, &QComboBox::activated, this, [this] { cmbInterfaceChange(); });
+    connect(cmbPort, &QComboBox::activated, this, [this] { cmbPortChange(); });
+    connect(cmdEstablishConnection, &QPushButton::clicked, this, [this] { cmdEstablishConnectionClick(); });
+    connect(tabDataControl, &QTabWidget::currentChanged, this, [this](int index) {
+        QWidget* page = tabDataControl->widget(index);
+        if (page == tabDataConnection)
+            tabDataConnectionShow();
+        else if (page == tabDataOptions)
+            tabDataOptionsShow();
+    });
+    connect(tmrDataUpdate, &QTimer::timeout, this, [this] { tmrDataUpdateTimer(); });
+    connect(tmrMessage, &QTimer::timeout, this, [this] { tmrMessageTimer(); });
+
+    connect(cmdGraphRefresh, &QPushButton::clicked, this, [this] { cmdGraphRefreshClick(); });
+    for (QLineEdit* e : {edTempMin, edTempMax, edPowerMin, edPowerMax, edTimeMin, edTimeMax, edTimeWindow,
+                         edTempAxisLabel, edPowerAxisLabel, edTimeAxisLabel})
+        connect(e, &QLineEdit::textEdited, this, [this] { cmdGraphRefresh->setEnabled(true); });
+    connect(edTimeWindow, &QLineEdit::returnPressed, this, [this] { ApplyTimeWindow(); });
+    connect(chkTimeWindow, &QCheckBox::clicked, this, [this] { cmdGraphRefresh->setEnabled(true); });
+    connect(chkError, &QCheckBox::clicked, this, [this] {
+        cmdGraphRefresh->setEnabled(true);
+        chkErrorClick();
+    });
+    connect(chkLabel, &QCheckBox::clicked, this, [this] { chkLabelClick(); });
+    connect(chkAutomaticScale, &QCheckBox::pressed, this, [this] {
+        AutoScaleBeforeZoom = !chkAutomaticScale->isChecked();
+        if (Zoomed)
+            txtZoomWarning->setVisible(true);
+    });
+    connect(chkAutomaticScale, &QCheckBox::clicked, this, [this] { chkAutomaticScaleClick(); });
+    connect(chkGradient, &QCheckBox::pressed, this, [this] { chkGradientMouseDown(); });
+    connect(btnBackTempAxis, &QPushButton::clicked, this, [this] {
+        edTempAxisLabel->setText(Text(88));
+        graDataGraph->LeftAxis().SetTitle(edTempAxisLabel->text());
+    });
+    connect(btnBackPowerAxis, &QPushButton::clicked, this, [this] {
+        edPowerAxisLabel->setText(Text(121));
+        graDataGraph->RightAxis().SetTitle(edPowerAxisLabel->text());
+    });
+    connect(btnBackTimeAxis, &QPushButton::clicked, this, [this] {
+        edTimeAxisLabel->setText(Text(NumericTimeAxis ? 133 : 89));
+        graDataGraph->BottomAxis().SetTitle(edTimeAxisLabel->text());
+    });
+    connect(cmdRename, &QPushButton::clicked, this, [this] { cmdRenameClick(); });
+    connect(btnAllon, &QPushButton::clicked, this, [this] { btnAllonClick(); });
+    connect(btnAlloff, &QPushButton::clicked, this, [this] { btnAlloffClick(); });
+
+    connect(graDataGraph, &tavo::Chart::zoomed, this, [this] { graDataGraphZoom(); });
+    connect(graDataGraph, &tavo::Chart::undoZoomed, this, [this] { graDataGraphUndoZoom(); });
+    connect(graDataGraph, &tavo::Chart::mousePressed, this,
+            [this](Qt::MouseButton b, QPointF) { graDataGraphMouseDown(b); });
+    connect(graDataGraph, &tavo::Chart::mouseReleased, this,
+            [this](Qt::MouseButton b, QPointF) { graDataGraphMouseUp(b); });
+    connect(graDataGraph, &tavo::Chart::mouseMoved, this, [this](QPointF p) { graDataGraphMouseMove(p); });
+    connect(graDataGraph, &tavo::Chart::beforeDrawChart, this, [this] { graDataGraphBeforeDrawChart(); });
+    graDataGraph->SetOnGetLegendText([this](int index, QString& text) {
+        try {
+            tavo::ChartSeries* series = graDataGraph->SeriesAtLegendIndex(index);
+            if (!series)
+                return;
+            tavo::ChartSeries* first = graDataGraph->Series(0);
+            QStringList titles;
+            for (int i = 0; i < graDataGraph->LegendCount(); ++i)
+                if (tavo::ChartSeries* s = graDataGraph->SeriesAtLegendIndex(i))
+                    titles << s->Title();
+            const double last = series->IsEmpty() ? 0.0 : series->YValue(series->Count() - 1);
+            text = LegendText(text, first && !first->IsEmpty(), last, ViewLayout, titles, Legend);
+        } catch (const std::exception&) {
+            // the entry keeps its title
+        }
+    });
+    HookSeriesMouseEnter();
+}
+
+void TmdiSubWindow::FormCreate()
+{
+    QFont f = font();
+    f.setPointSize(8);
+    setFont(f);
+    ViewLayout = false;
+    NumericTimeAxis = false;
+    FillPortList();
+    RecordingRunning = false;
+    AutoScaleBeforeZoom = true;
+    if (cmbPort->count() > 0)
+        cmbPort->setCurrentIndex(0);
+    tabDataControl->setTabVisible(tabDataControl->indexOf(tabDataOptions), false);
+    tabDataControl->setTabVisible(tabDataControl->indexOf(tabDataGraph), false);
+    m_portListEnabled = true;
+    ChannelLeftOver = false;
+    TimeWindowSpan = 1800 * tavo::kOneSecond;
+}
+
+// ---------------------------------------------------------------- the main window's side
+
+bool TmdiSubWindow::WindowActive() const { return m_tag >= 1 && m_tag <= kMaxWindowNumber && g_WindowActive[m_tag]; }
+
+void TmdiSubWindow::SetWindowActive(bool on)
+{
+    if (m_tag >= 1 && m_tag <= kMaxWindowNumber)
+        g_WindowActive[m_tag] = on;
+}
+
+void TmdiSubWindow::SetReadOutColours(bool gradient)
+{
+    const QColor colour = gradient ? QColor(Qt::white) : palette().color(QPalette::Button);
+    for (QLabel* l : {lblXCoord, lblY1Coord, lblY2Coord, txtSeries, txtSelection}) {
+        QPalette p = l->palette();
+        p.setColor(QPalette::Window, colour);
+        l->setPalette(p);
+    }
+}
+
+void TmdiSubWindow::SetUpNewWindow(bool gradient)
+{
+    TimeoutMessage.clear();
+    m_cadence = CRecordingCadence();
+    NewValues = false;
+    Legend.padWidth = 0;
+    tabDataControl->setCurrentWidget(tabDataConnection);
+    for (QWidget* page : {tabDataGraph, tabDataInfo, tabDataOptions, tabDataStatus})
+        tabDataControl->setTabVisible(tabDataControl->indexOf(page), false);
+    cmbSlave->setEnabled(false);
+    clbDataGraph->Attach(graDataGraph);
+    SetReadOutColours(gradient);
+    chkGradient->setChecked(gradient);
+    graDataGraph->SetGradientVisible(gradient);
+}
+
+void TmdiSubWindow::SetUpRecordLayout()
+{
+    graDataGraph->RemoveAllSeries();
+    graDataGraph->SetTag(m_tag);
+    WindowMode = RecordingMode;
+    NumericTimeAxis = false;
+    graDataGraph->SetZoomAllowed(false);
+    for (QWidget* w : std::initializer_list<QWidget*>{chkAutomaticScale, chkTimeWindow, txtTimeWindow, edTimeWindow})
+        w->setEnabled(true);
+    chkLabel->setVisible(false);
+    for (QWidget* w : std::initializer_list<QWidget*>{edTimeMin, edTimeMax, cmdGraphRefresh})
+        w->setEnabled(false);
+    chkLogFile->setVisible(false);
+}
+
+void TmdiSubWindow::SetUpViewLayout(const QString& caption)
+{
+    WindowMode = ViewMode;
+    QStringList title = graDataGraph->TitleLines();
+    if (title.isEmpty())
+        title << caption;
+    else
+        title[0] = caption;
+    graDataGraph->SetTitleLines(title);
+    ViewLayout = true;
+    tabDataControl->setTabVisible(tabDataControl->indexOf(tabDataConnection), false);
+    tabDataControl->setTabVisible(tabDataControl->indexOf(tabDataGraph), true);
+    tabDataControl->setTabVisible(tabDataControl->indexOf(tabDataOptions), true);
+    clbDataGraph->setVisible(false);
+    cmdRename->setEnabled(false);
+    chkError->setEnabled(false);
+    chkLabel->setEnabled(false);
+    tabDataControl->setTabVisible(tabDataControl->indexOf(tabDataInfo), false);
+    tabDataControl->setTabVisible(tabDataControl->indexOf(tabDataStatus), false);
+    tabDataControl->setCurrentWidget(tabDataGraph);
+    chkLabel->setVisible(false);
+    chkError->setChecked(false);
+}
+
+void TmdiSubWindow::FinishViewLayout()
+{
+    const tavo::ChartAxis& b = graDataGraph->BottomAxis();
+    const tavo::ChartAxis& l = graDataGraph->LeftAxis();
+    const tavo::ChartAxis& r = graDataGraph->RightAxis();
+    WholeViewRanges = {b.Minimum(), b.Maximum(), l.Minimum(), l.Maximum(), r.Minimum(), r.Maximum()};
+    tavo::ChartAxis& bottom = graDataGraph->BottomAxis();
+    bottom.SetDateTime(true);
+    bottom.SetDateTimeFormat(QStringLiteral("hh:nn:ss"));
+    bottom.SetTitle(QStringLiteral("Zeit in hh:mm:ss"));
+    for (int i = 0; i < graDataGraph->SeriesCount(); ++i) {
+        tavo::ChartSeries* s = graDataGraph->Series(i);
+        s->SetMarksBackColor(kMarksRed);
+        s->SetMarksClip(true);
+        s->SetMarksVisible(false);
+        s->SetXDateTime(true);
+        s->SetTag(1);
+        s->SetActive(i <= 2);
+    }
+    for (QWidget* w : std::initializer_list<QWidget*>{chkAutomaticScale, chkAutomaticScaleY, chkAutomaticScaleY2,
+                                                      chkTimeWindow, cmdGraphRefresh, txtTimeWindow, edTimeWindow})
+        w->setEnabled(false);
+    edTimeMin->setEnabled(true);
+    edTimeMax->setEnabled(true);
+    bottom.SetAutomaticMaximum(false);
+}
+
+void TmdiSubWindow::SetStartRanges(const AxisRanges& ranges)
+{
+    SetAxisRange(kBottom, ranges.Bottom.Minimum, ranges.Bottom.Maximum);
+    SetAxisRange(kLeft, ranges.Left.Minimum, ranges.Left.Maximum);
+    SetAxisRange(kRight, ranges.Right.Minimum, ranges.Right.Maximum);
+    SavedRanges = {ranges.Bottom.Maximum, ranges.Bottom.Minimum, ranges.Left.Maximum,
+                   ranges.Left.Minimum,   ranges.Right.Maximum,  ranges.Right.Minimum};
+    ConfiguredRightRange = {ranges.Right.Minimum, ranges.Right.Maximum};
+}
+
+QComboBox* TmdiSubWindow::ConnectionCombo(ConnectionList list) const
+{
+    switch (list) {
+    case ConnectionList::Interface: return cmbInterface;
+    case ConnectionList::Port: return cmbPort;
+    case ConnectionList::Baudrate: return cmbBaudrate;
+    case ConnectionList::DataBits: return cmbDataBits;
+    case ConnectionList::StopBits: return cmbStopBits;
+    case ConnectionList::Parity: return cmbParity;
+    case ConnectionList::Update: return cmbActual;
+    case ConnectionList::TimeAxis: return cmbTimeAxisStyle;
+    case ConnectionList::Slave: return cmbSlave;
+    }
+    return cmbInterface;
+}
+
+int TmdiSubWindow::ListCount(ConnectionList list) const { return ConnectionCombo(list)->count(); }
+int TmdiSubWindow::SelectedIndex(ConnectionList list) const { return ConnectionCombo(list)->currentIndex(); }
+void TmdiSubWindow::SelectIndex(ConnectionList list, int index) { ConnectionCombo(list)->setCurrentIndex(index); }
+QString TmdiSubWindow::IPAddress() const { return edIPAddress->text(); }
+void TmdiSubWindow::SetIPAddress(const QString& text) { edIPAddress->setText(text); }
+QString TmdiSubWindow::IPPort() const { return edPort->text(); }
+void TmdiSubWindow::SetIPPort(const QString& text) { edPort->setText(text); }
+void TmdiSubWindow::FocusConnectButton() { cmdEstablishConnection->setFocus(); }
+
+// ---------------------------------------------------------------- the channel's side
+
+tavo::ChannelSettings TmdiSubWindow::ConnectionSettings() const
+{
+    tavo::ChannelSettings settings;
+    settings.Port = cmbPort->currentText();
+    settings.BaudRate = cmbBaudrate->currentText();
+    settings.DataBits = cmbDataBits->currentText();
+    settings.StopBitsIndex = cmbStopBits->currentIndex();
+    settings.ParityIndex = cmbParity->currentIndex();
+    settings.UpdateSeconds = cmbActual->currentText();
+    settings.IPAddress = edIPAddress->text();
+    settings.IPPort = edPort->text();
+    return settings;
+}
+
+void TmdiSubWindow::PrepareUpdateTimer(int, int updateSeconds) { UpdateSeconds = updateSeconds; }
+
+QVector<tavo::SeriesSlot> TmdiSubWindow::SeriesSlots() const
+{
+    QVector<tavo::SeriesSlot> result;
+    for (int i = 0; i < graDataGraph->SeriesCount(); ++i)
+        result.append({graDataGraph->Series(i)->Tag(), GetSeriesExponent(i)});
+    return result;
+}
+
+void TmdiSubWindow::StoreValues(const tavo::ValueMap& values)
+{
+    for (auto it = values.begin(); it != values.end(); ++it)
+        m_valueMap[it.key()] = it.value();
+    NewValues = true;
+}
+
+void TmdiSubWindow::ShowConnectionLine(const QString& line)
+{
+    memConnections->clear();
+    memConnections->appendPlainText(line);
+    QStringList title = graDataGraph->TitleLines();
+    if (title.isEmpty())
+        title << line;
+    else
+        title[0] = line;
+    graDataGraph->SetTitleLines(title);
+}
+
+void TmdiSubWindow::ShowInfoLines(const QString& first, const QString& second)
+{
+    memInfo->clear();
+    memInfo->appendPlainText(first);
+    memInfo->appendPlainText(second);
+}
+
+// ---------------------------------------------------------------- tables and series set-up
+
+QByteArray TmdiSubWindow::FinishFrame(const QByteArray& frame, int windowNumber)
+{
+    TmdiSubWindow* owner = windowNumber == m_tag ? this : m_host.SubWindow(windowNumber);
+    IDataWindowChannel* channel = owner ? owner->Channel() : nullptr;
+    return tavo::CQuelmarProtocol::FinishFrame(frame, channel ? channel->GetSlaveAddress() : 1);
+}
+
+bool TmdiSubWindow::PrepareSeriesGroup(int)
+{
+    graDataGraph->ClearSeriesGroups();
+    graDataGraph->AddSeriesGroup(QStringLiteral("Visible"));
+    return true;
+}
+
+bool TmdiSubWindow::LoadSignalIds(QString* error)
+{
+    const CSeriesDefinitions* defs = m_host.SeriesDefinitions();
+    if (!defs || !defs->IsLoaded()) {
+        m_tables.Reset();
+        if (error)
+            *error = QStringLiteral("No series definitions are loaded.");
+        return false;
+    }
+    return defs->LoadSignalIds(m_tables, error);
+}
+
+bool TmdiSubWindow::NextSignalListChunk(int count) { return CSeriesDefinitions::NextSignalListChunk(m_tables, count); }
+
+void TmdiSubWindow::SetSignalList(const QString& text) { CSeriesDefinitions::SetSignalList(m_tables, text); }
+
+bool TmdiSubWindow::SetupSeries(bool create, QString* error)
+{
+    const CSeriesDefinitions* defs = m_host.SeriesDefinitions();
+    if (!defs || !defs->IsLoaded()) {
+        if (error)
+            *error = QStringLiteral("No series definitions are loaded.");
+        return false;
+    }
+    SeriesSetup setup;
+    if (!defs->SetupSeries(m_tables, create, setup, error))
+        return false;
+    // New series take the positions of their exponents: the chart of a
+    // newly identified window starts empty (the form's series go).
+    if (create)
+        graDataGraph->RemoveAllSeries();
+    ApplySeriesSetup(setup);
+    m_lastSetup = setup;
+    programSetup() = setup;
+    return true;
+}
+
+void TmdiSubWindow::ApplySeriesSetup(const SeriesSetup& setup)
+{
+    tavo::ChartSeriesGroup* group = graDataGraph->FindSeriesGroup(QStringLiteral("Visible"));
+    for (const SeriesToCreate& c : setup.created) {
+        tavo::ChartSeries* s = graDataGraph->AddSeries();
+        s->SetTag(c.id);
+        s->SetTitle(c.name);
+        s->SetVerticalAxis(c.rightAxis ? tavo::ChartSeries::VerticalAxis::Right : tavo::ChartSeries::VerticalAxis::Left);
+        s->SetColor(c.colour);
+        SetSeriesExponent(c.index, c.exponent);
+        s->SetActive(c.active);
+        s->SetShowInLegend(c.visible);
+        s->SetXDateTime(true);
+        // Marks show only the time-out and new-recording notes.
+        s->SetOnGetMarkText([](tavo::ChartSeries&, int, QString& text) { text = FilterMarkText(text, false); });
+        if (c.visible && group)
+            group->Add(s);
+    }
+    for (const SeriesRestyle& r : setup.restyles) {
+        for (int i = 0; i < graDataGraph->SeriesCount(); ++i) {
+            tavo::ChartSeries* s = graDataGraph->Series(i);
+            if (s->Tag() != r.id)
+                continue;
+            s->SetColor(r.colour);
+            s->SetVerticalAxis(r.leftAxis ? tavo::ChartSeries::VerticalAxis::Left : tavo::ChartSeries::VerticalAxis::Right);
+            if (!r.keepState) {
+                s->SetActive(r.visible);
+                s->SetShowInLegend(r.visible);
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------- connection
+
+void TmdiSubWindow::FillPortList()
+{
+    if (!cmbPort->isEnabled())
+        return;
+    // The list comes from the system's device list: opening a port to probe
+    // it can reset the unit behind it.
+    cmbPort->clear();
+    cmbPort->addItems(tavo::AvailableSerialPorts());
+    if (cmbPort->count() > 0)
+        cmbPort->setCurrentIndex(0);
+}
+
+void TmdiSubWindow::cmbInterfaceChange()
+{
+    const bool serial = cmbInterface->currentText() == QStringLiteral("RS232");
+    for (QWidget* w : std::initializer_list<QWidget*>{cmbPort, cmbBaudrate, cmbDataBits, cmbParity, cmbStopBits})
+        w->setEnabled(serial);
+    edIPAddress->setEnabled(!serial);
+    edPort->setEnabled(!serial);
+    cmbSlave->setEnabled(false);
+    if (serial && m_portListEnabled)
+        FillPortList();
+}
+
+void TmdiSubWindow::cmbPortChange()
+{
+    cmbSlave->clear();
+    for (int i = 1; i <= 30; ++i)
+        cmbSlave->addItem(QString::number(i));
+    cmbSlave->setCurrentIndex(0);
+    for (int i = 1; i <= 10; ++i) {
+        TmdiSubWindow* w = m_host.IsWindowOpen(i) ? m_host.SubWindow(i) : nullptr;
+        if (!w || !w->RecordingRunning || !w->Channel())
+            continue;
+        IDataWindowChannel* c = w->Channel();
+        if (c->GetPortName() == cmbPort->currentText() && c->GetInterfaceName() == QStringLiteral("RS485")) {
+            const int at = cmbSlave->findText(QString::number(c->GetSlaveAddress()));
+            if (at >= 0)
+                cmbSlave->removeItem(at);
+            cmbSlave->setCurrentIndex(0);
+        }
+    }
+}
+
+void TmdiSubWindow::tabDataConnectionShow()
+{
+    memConnections->clear();
+    if (!RecordingRunning)
+        return;
+    for (int i = 1; i <= 10; ++i) {
+        TmdiSubWindow* w = m_host.IsWindowOpen(i) ? m_host.SubWindow(i) : nullptr;
+        if (!w || !w->RecordingRunning)
+            continue;
+        const QStringList title = w->graDataGraph->TitleLines();
+        memConnections->appendPlainText(w->ViewLayout ? Text(8) : title.value(0));
+    }
+}
+
+void TmdiSubWindow::DeleteChannel() { m_channel.reset(); }
+
+void TmdiSubWindow::cmdEstablishConnectionClick()
+{
+    const int n = m_tag;
+    auto fail = [this](const QString& text) {
+        tavo::Dialogs().Message(this, Text(125), text, tavo::MsgIcon::Error, {QStringLiteral("OK")});
+        m_portListEnabled = true;
+        DeleteChannel();
+    };
+    // A broken series-definition document refuses the connection before a
+    // unit is asked for anything.
+    const CSeriesDefinitions* defs = m_host.SeriesDefinitions();
+    QString error;
+    if (!defs || !defs->Validate(&error)) {
+        if (error.isEmpty())
+            error = QStringLiteral("No series definitions are loaded.");
+        tavo::Dialogs().Message(this, Text(125), error, tavo::MsgIcon::Error, {QStringLiteral("OK")});
+        return;
+    }
+
+    m_portListEnabled = false;
+    m_host.WriteSettings(*this);
+    if (ChannelLeftOver) {
+        ChannelLeftOver = false;
+        if (m_channel)
+            m_channel->Stop(2);
+        DeleteChannel();
+    }
+    const QString kind = cmbInterface->currentText();
+    if ((kind == QStringLiteral("RS232") && !RecordingRunning) || kind == QStringLiteral("TCP/IP")) {
+        if (m_channelFactory)
+            m_channel = m_channelFactory(*this, kind);
+        else if (tavo::IMainWindow* main = m_host.LinkMainWindow())
+            m_channel = std::make_unique<CDevlinkChannel>(kind, n, *main, *this);
+    }
+    memConnections->clear();
+    memInfo->clear();
+    UpdateSeconds = cmbActual->currentText().toInt();
+    if (!m_channel || !m_channel->ReadSettings()) {
+        fail(Text(434));
+        return;
+    }
+    if (!m_channel->Open()) {
+        fail(Text(430));
+        return;
+    }
+    m_channel->Resume(n);
+}
+
+void TmdiSubWindow::OnConnectionResult(int windowNumber, bool established)
+{
+    const int n = windowNumber;
+    if (m_closed)
+        return;
+    if (!established) {
+        memConnections->clear();
+        memInfo->clear();
+        graDataGraph->RemoveAllSeries();
+        m_portListEnabled = true;
+        ChannelLeftOver = true;
+        if (m_channel)
+            m_channel->Stop(1);
+        if (tavo::ChartSeriesGroup* g = graDataGraph->FindSeriesGroup(QStringLiteral("Visible")))
+            for (tavo::ChartSeries* s : QList<tavo::ChartSeries*>(g->Series()))
+                g->Remove(s);
+        return;
+    }
+    QPointer<TmdiSubWindow> self(this);
+    MakeRecordingFileName(n);
+    if (!self || m_closed)
+        return;
+    LockConnectionSettings();
+    RecordingRunning = true;
+    PrepareRecording(n);
+    clbDataGraph->Attach(graDataGraph, QStringLiteral("Visible"));
+
+    if (m_channel) {
+        const QByteArray slave = QByteArray::number(m_channel->GetSlaveAddress());
+        const QByteArray g0d = FinishFrame("[M" + slave + "G0D******", n);
+        const QByteArray c14 = FinishFrame("[M" + slave + "C14*************", n);
+        m_channel->SetPendingCommand(g0d, int(g0d.size()), c14, int(c14.size()), n, 24);
+    }
+    FileStem = FileStemOf(FileStem);
+    memInfo->appendPlainText(Text(118));
+    memInfo->appendPlainText(QlmFileName.toUpper());
+    memInfo->appendPlainText(Text(199));
+    memInfo->appendPlainText(QString::number(SerialNumber));
+    m_host.EnableCommand(MainCommand::mnuControlPanel, true);
+    m_host.SetCommandImageIndex(MainCommand::mnuControlPanel, -1);
+
+    StartRecordingClock(n);
+    if (!self || m_closed)
+        return;
+    cmdEstablishConnection->setEnabled(false);
+    tmrDataUpdate->start();
+    if (m_channel)
+        m_channel->RestartTransceiver(n);
+    m_host.SetLastActivated(-1);
+    RefreshActivation(n, true);
+    tabDataControl->setCurrentWidget(tabDataGraph);
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        frame->showMaximized();
+}
+
+void TmdiSubWindow::MakeRecordingFileName(int windowNumber)
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    for (;;) {
+        const QString chosen = tavo::Dialogs().SaveFileName(
+            this, QString(), QDir(documents).filePath(QString::number(SerialNumber)),
+            QStringLiteral("CSV-Datei (*.csv)"));
+        if (chosen.isEmpty()) {
+            // Never "C:\default": a name of its own in the documents folder,
+            // so that no earlier recording is overwritten.
+            QDir().mkpath(documents);
+            const QString path = UniqueDefaultRecordingPath(documents);
+            SavePath = ChosenPath = FileStem = path;
+            QlmFileName = FirstQlmFileName(path, windowNumber);
+            return;
+        }
+        const QString name = StripRecordingExtension(chosen);
+        SavePath = ChosenPath = FileStem = name;
+        QlmFileName = FirstQlmFileName(name, windowNumber);
+        if (!QFile::exists(QlmFileName) || m_host.AskYesNo(Text(333)))
+            return;
+    }
+}
+
+void TmdiSubWindow::LockConnectionSettings()
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{cmbInterface, cmbPort, cmbBaudrate, cmbDataBits, cmbParity,
+                                                      cmbStopBits, cmbActual, cmbTimeAxisStyle, cmbSlave,
+                                                      edIPAddress, edPort, chkLogFile})
+        w->setEnabled(false);
+}
+
+void TmdiSubWindow::RefreshActivation(int windowNumber, bool activate)
+{
+    if (!m_host.IsWindowOpen(windowNumber) || !activate)
+        return;
+    // No nested event processing here: the caller may be a tick or the
+    // connection result, which must not see the window closed under them.
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        if (QMdiArea* area = frame->mdiArea())
+            area->setActiveSubWindow(frame);
+    FormActivate();
+}
+
+void TmdiSubWindow::EnableGraphCommands(bool enable)
+{
+    for (MainCommand c : {MainCommand::mnuPrint, MainCommand::mnuExport, MainCommand::cmdTotalFocus,
+                          MainCommand::cmdSeriesShowLeft, MainCommand::cmdSeriesShowRight, MainCommand::mnuTotalFocus,
+                          MainCommand::mnuSeriesShowLeft, MainCommand::mnuSeriesShowRight})
+        m_host.EnableCommand(c, enable);
+}
+
+void TmdiSubWindow::EnableDeviceCommands(bool enable)
+{
+    for (MainCommand c : {MainCommand::mnuCirculationON, MainCommand::mnuDeviceON, MainCommand::mnuDeviceOFF,
+                          MainCommand::mnuSetSetpoint})
+        m_host.EnableCommand(c, enable);
+}
+
+void TmdiSubWindow::FormActivate()
+{
+    const int n = m_tag;
+    if (!WindowActive() || !m_host.IsWindowOpen(n) || n == m_host.LastActivated())
+        return;
+    const bool view = WindowMode == ViewMode;
+    const bool connected = !view && !cmdEstablishConnection->isEnabled();
+    m_host.EnableCommand(MainCommand::btnFileOpen, view);
+    m_host.EnableCommand(MainCommand::mnuOpenFile, view);
+    m_host.EnableCommand(MainCommand::btnFileSave, connected);
+    m_host.EnableCommand(MainCommand::mnuFileSaveItem, connected);
+    EnableGraphCommands(view || connected);
+    EnableDeviceCommands(false);
+    if (view) {
+        chkLogFile->setVisible(false);
+        chkLabel->setVisible(true);
+    }
+    m_host.SetLastActivated(n);
+}
+
+void TmdiSubWindow::closeEvent(QCloseEvent* event)
+{
+    if (FormClose(false))
+        event->accept();
+    else
+        event->ignore();
+}
+
+bool TmdiSubWindow::FormClose(bool closingAll)
+{
+    if (m_closed)
+        return true;
+    if (closingAll || CloseWithoutQuery) {
+        CloseWithoutQuery = false;
+        CloseChannel();
+        m_host.SetLastActivated(-1);
+        return true;
+    }
+    QString question = Text(122);
+    question.replace(u'$', QString::number(m_tag));
+    QPointer<TmdiSubWindow> self(this);
+    const bool yes = m_host.AskYesNo(question);
+    if (!self)
+        return true;
+    m_host.SetLastActivated(-1);
+    if (!yes)
+        return false;
+    CloseChannel();
+    return true;
+}
+
+bool TmdiSubWindow::SaveRecordingFiles()
+{
+    // The writers may show a message, during which the window can be closed
+    // and destroyed: nothing of it is touched after a writer returned unless
+    // it still exists.
+    QPointer<TmdiSubWindow> self(this);
+    IDataWindowHost& host = m_host;
+    const int n = m_tag;
+    host.SetSilentSave(true);
+    host.EnableCommand(MainCommand::btnFileSave, false);
+    host.EnableCommand(MainCommand::mnuFileSaveItem, false);
+    if (IRecordingWriter* writer = RecordingWriter()) {
+        writer->SaveQlmRecording(n);
+        if (self)
+            writer->SaveCsvRecording(n);
+    }
+    host.SetSilentSave(false);
+    host.EnableCommand(MainCommand::btnFileSave, true);
+    host.EnableCommand(MainCommand::mnuFileSaveItem, true);
+    return !self.isNull();
+}
+
+void TmdiSubWindow::CloseChannel()
+{
+    if (m_closed)
+        return;
+    const int n = m_tag;
+    if (WindowMode != ViewMode) {
+        SetWindowActive(false);
+        if (RecordingRunning) {
+            tmrDataUpdate->stop();
+            tmrMessage->stop();
+            // Nothing of this window may run again while the files are saved.
+            m_closed = true;
+            if (!SaveRecordingFiles())
+                return;
+            if (m_channel)
+                m_channel->Stop(3);
+            DeleteChannel();
+        } else if (m_channel) {
+            // A failed identification left its channel, or one still runs.
+            ChannelLeftOver = false;
+            m_channel->Stop(2);
+            DeleteChannel();
+        }
+    } else {
+        SetWindowActive(false);
+    }
+    m_closed = true;
+    m_host.SetWindowOpen(n, false);
+    if (m_host.SubWindowCount() <= 1) {
+        for (MainCommand c : {MainCommand::mnuFileNewItem, MainCommand::mnuDatenaufzeichnung,
+                              MainCommand::mnuVisualisierung, MainCommand::mnuOpenFile,
+                              MainCommand::mnuDruckereinstellungen, MainCommand::mnuFileExitItem,
+                              MainCommand::mnuEnglish, MainCommand::mnuGerman, MainCommand::mnuInformation,
+                              MainCommand::btnFileOpen})
+            m_host.EnableCommand(c, true);
+        for (MainCommand c : {MainCommand::mnuProgrammgeber, MainCommand::mnuTPVentrix, MainCommand::mnuFileSaveItem,
+                              MainCommand::mnuFileCloseItem, MainCommand::mnuPrint, MainCommand::mnuExport,
+                              MainCommand::mnuCirculationON, MainCommand::mnuDeviceON, MainCommand::mnuDeviceOFF,
+                              MainCommand::mnuSetSetpoint, MainCommand::mnuTotalFocus, MainCommand::mnuSeriesShowLeft,
+                              MainCommand::mnuSeriesShowRight, MainCommand::btnFileSave, MainCommand::cmdTotalFocus,
+                              MainCommand::cmdSeriesShowLeft, MainCommand::cmdSeriesShowRight,
+                              MainCommand::mnuControlPanel})
+            m_host.EnableCommand(c, false);
+        m_host.ShowCommand(MainCommand::mnuProgrammgeber, false);
+        m_host.ShowCommand(MainCommand::mnuTPVentrix, false);
+        m_host.SetCommandImageIndex(MainCommand::mnuControlPanel, 40);
+    } else {
+        for (MainCommand c : {MainCommand::mnuFileNewItem, MainCommand::mnuDatenaufzeichnung, MainCommand::mnuVisualisierung})
+            m_host.EnableCommand(c, true);
+        for (MainCommand c : {MainCommand::mnuProgrammgeber, MainCommand::mnuTPVentrix}) {
+            m_host.EnableCommand(c, false);
+            m_host.ShowCommand(c, false);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- recording
+
+void TmdiSubWindow::PrepareRecording(int windowNumber)
+{
+    (void)windowNumber;
+    cmdEstablishConnection->setEnabled(false);
+    for (QWidget* page : {tabDataGraph, tabDataInfo, tabDataOptions, tabDataStatus})
+        tabDataControl->setTabVisible(tabDataControl->indexOf(page), true);
+    tavo::ChartAxis& bottom = graDataGraph->BottomAxis();
+    bottom.SetIncrement(tavo::kOneSecond);
+    bottom.SetAutomaticMaximum(true);
+    bottom.SetAutomatic(false);
+    for (int i = 0; i < graDataGraph->SeriesCount(); ++i)
+        graDataGraph->Series(i)->Clear();
+    for (int id = 0; id < 1000; ++id)
+        m_valueMap.try_emplace(id, 0.0);
+    for (int i = 0; i < graDataGraph->SeriesCount(); ++i) {
+        tavo::ChartSeries* s = graDataGraph->Series(i);
+        s->SetMarksBackColor(kMarksRed);
+        s->SetMarksClip(true);
+        s->SetMarksVisible(false);
+        s->SetXDateTime(true);
+    }
+    chkError->setChecked(false);
+    chkLabel->setChecked(true);
+    m_cadence.SetUpdateSeconds(UpdateSeconds);
+    UpdateSeconds = m_cadence.UpdateSeconds();
+    m_cadence.ResetPointsSinceSave();
+    tmrDataUpdate->setInterval(tavo::ScaledMs(UpdateSeconds * 1000));
+    bottom.SetDateTime(true);
+    bottom.SetDateTimeFormat(QStringLiteral("hh:nn:ss"));
+    SetWindowActive(true);
+    for (tavo::ChartAxis* axis : {&graDataGraph->LeftAxis(), &graDataGraph->RightAxis()}) {
+        axis->SetMaximumOffset(4);
+        axis->SetMinimumOffset(4);
+    }
+    HookSeriesMouseEnter();
+}
+
+void TmdiSubWindow::StartRecordingClock(int windowNumber)
+{
+    (void)windowNumber;
+    const double now = tavo::NowDays();
+    m_cadence.StartRecording(now);
+    for (int i = 0; i < graDataGraph->SeriesCount(); ++i)
+        graDataGraph->Series(i)->Clear();
+    chkAutomaticScale->setChecked(true);
+    tavo::ChartAxis& bottom = graDataGraph->BottomAxis();
+    if (cmbTimeAxisStyle->currentIndex() != 0) {
+        SetAxisRange(kBottom, now, now);
+        TimeOffset = 0;
+        AbsoluteTimeAxis = true;
+    } else {
+        const double today = std::floor(now);
+        SetAxisRange(kBottom, today, today);
+        TimeOffset = now - today;
+        AbsoluteTimeAxis = false;
+    }
+    bottom.SetExactDateTime(true);
+    tmrDataUpdateTimer();
+}
+
+void TmdiSubWindow::SetAxisRange(int axis, double minimum, double maximum)
+{
+    tavo::ChartAxis& a = axis == kBottom ? graDataGraph->BottomAxis()
+                         : axis == kLeft ? graDataGraph->LeftAxis()
+                                         : graDataGraph->RightAxis();
+    try {
+        a.SetRange(minimum, maximum);
+    } catch (const tavo::ChartError&) {
+        // a range the axis refuses leaves it as it was
+    }
+}
+
+void TmdiSubWindow::tmrDataUpdateTimer()
+{
+    if (m_closed || !RecordingRunning)
+        return;
+    const int n = m_tag;
+    // Pending events are not processed here: a close handled inside the
+    // tick would pull the window away under it.
+    if (m_channel)
+        m_channel->SetPollRequest();
+    const QString label = CheckTimeout(n);
+
+    tavo::ChartSeries* first = graDataGraph->Series(0);
+    const bool firstHasPoints = first && !first->IsEmpty();
+    graDataGraph->SetZoomAllowed(first && first->Count() > 5);
+
+    tavo::ChartAxis& bottom = graDataGraph->BottomAxis();
+    if (bottom.Maximum() - bottom.Minimum() >= TimeWindowSpan && chkAutomaticScale->isChecked()
+        && chkTimeWindow->isChecked() && !Zoomed && firstHasPoints) {
+        SetAxisRange(kBottom, bottom.Maximum() - TimeWindowSpan, bottom.Maximum());
+        bottom.SetAutomatic(false);
+        bottom.SetAutomaticMaximum(true);
+    } else if (chkAutomaticScale->isChecked() && firstHasPoints) {
+        SetAxisRange(kBottom, first->FirstX(), first->LastX());
+        bottom.SetAutomatic(false);
+        bottom.SetAutomaticMaximum(true);
+    }
+
+    const double t = tavo::NowDays();
+    if (NewValues) {
+        for (int i = 0; i < graDataGraph->SeriesCount(); ++i) {
+            tavo::ChartSeries* s = graDataGraph->Series(i);
+            const double y = m_valueMap.try_emplace(std::abs(s->Tag()), 0.0).first->second;
+            s->Add(t - TimeOffset, y, label);
+        }
+    }
+
+    const CRecordingCadence::TickActions actions = m_cadence.CountPoint(t);
+    if (actions.save) {
+        QPointer<TmdiSubWindow> self(this);
+        if (!SaveRecordingFiles() || !self || m_closed)
+            return;  // a writer's message let the user close the window
+        if (actions.newFile)
+            StartNewRecordingFile();
+        m_cadence.Saved();
+    }
+    m_cadence.FinishTick();
+    if (chkAutomaticScaleY->isChecked() && !Zoomed)
+        FitLeftAxis(n);
+    if (chkAutomaticScaleY2->isChecked() && !Zoomed)
+        FitRightAxis(n);
+}
+
+QString TmdiSubWindow::CheckTimeout(int windowNumber)
+{
+    const double now = tavo::NowDays();
+    switch (m_cadence.CheckTimeout()) {
+    case CRecordingCadence::TimeoutCheck::TimedOut: {
+        if (m_channel)
+            m_channel->SetLinkClosed(true);
+        memSerialData->appendPlainText(tavo::DateToStr(now) + u' ' + tavo::TimeToStr(now) + QStringLiteral(" Timeout!"));
+        const int slave = m_channel ? m_channel->GetSlaveAddress() : 0;
+        TimeoutMessage = QStringLiteral("Channel: %1 Slave: %2 Date: %3\r\n%4")
+                             .arg(windowNumber)
+                             .arg(slave)
+                             .arg(tavo::DateTimeToStr(now), Text(423));
+        tmrMessage->start();
+        return Text(126);
+    }
+    case CRecordingCadence::TimeoutCheck::FirstTick:
+        memSerialData->appendPlainText(tavo::DateToStr(now) + u' ' + tavo::TimeToStr(now) + Text(119));
+        return QString();
+    case CRecordingCadence::TimeoutCheck::Counting:
+        break;
+    }
+    return QString();
+}
+
+void TmdiSubWindow::tmrMessageTimer()
+{
+    tmrMessage->stop();
+    if (m_closed)
+        return;
+    QPointer<TmdiSubWindow> self(this);
+    tavo::Dialogs().Message(this, Text(265), TimeoutMessage, tavo::MsgIcon::Warning, {QStringLiteral("OK")});
+    if (!self || m_closed)
+        return;
+    m_cadence.ResetTimeout();
+    if (m_channel)
+        m_channel->SetLinkClosed(false);
+}
+
+void TmdiSubWindow::StartNewRecordingFile()
+{
+    const double now = tavo::NowDays();
+    m_cadence.StartNewFile(now);
+    tmrDataUpdate->stop();
+    for (int i = 0; i < graDataGraph->SeriesCount(); ++i) {
+        tavo::ChartSeries* s = graDataGraph->Series(i);
+        s->Clear();
+    }
+    const QString kept = graDataGraph->TitleLines().value(0);
+    memSerialData->clear();
+    memInfo->clear();
+    memInfo->appendPlainText(Text(118));
+    memInfo->appendPlainText(FileStem + u'_' + QString::number(m_tag) + QString::number(m_cadence.FileNumber()));
+    memInfo->appendPlainText(Text(199));
+    memInfo->appendPlainText(QString::number(SerialNumber));
+    graDataGraph->SetTitleLines({kept});
+    if (AbsoluteTimeAxis) {
+        SetAxisRange(kBottom, now, now);
+        TimeOffset = 0;
+    } else {
+        const double start = m_cadence.RecordingStart();
+        const double today = std::floor(now);
+        SetAxisRange(kBottom, today, today);
+        TimeOffset = start - std::floor(start);
+    }
+    graDataGraph->Repaint();
+    tmrDataUpdate->start();
+}
+
+// ---------------------------------------------------------------- graph
+
+std::vector<SeriesExtent> TmdiSubWindow::Extents(bool leftAxis) const
+{
+    std::vector<SeriesExtent> out;
+    const auto wanted = leftAxis ? tavo::ChartSeries::VerticalAxis::Left : tavo::ChartSeries::VerticalAxis::Right;
+    for (int i = 0; i < graDataGraph->SeriesCount(); ++i) {
+        const tavo::ChartSeries* s = graDataGraph->Series(i);
+        SeriesExtent e;
+        e.active = s->Active();
+        e.onAxis = s->GetVerticalAxis() == wanted;
+        e.hasPoints = !s->IsEmpty();
+        if (e.hasPoints) {
+            e.minimum = s->MinY();
+            e.maximum = s->MaxY();
+        }
+        out.push_back(e);
+    }
+    return out;
+}
+
+void TmdiSubWindow::FitLeftAxis(int)
+{
+    const AxisFit fit = FitValueAxis(Extents(true), ValueAxis::Left);
+    if (fit.action == AxisFit::Action::Unchanged)
+        return;
+    SetAxisRange(kLeft, fit.lower, fit.upper);
+    SavedRanges[2] = fit.upper;
+    SavedRanges[3] = fit.lower;
+}
+
+void TmdiSubWindow::FitRightAxis(int)
+{
+    const AxisFit fit = FitValueAxis(Extents(false), ValueAxis::Right);
+    if (fit.action == AxisFit::Action::Unchanged)
+        return;
+    SetAxisRange(kRight, fit.lower, fit.upper);
+    SavedRanges[4] = fit.upper;
+    SavedRanges[5] = fit.lower;
+}
+
+void TmdiSubWindow::AlignLeftAxis()
+{
+    const AxisFit fit = FitValueAxis(Extents(true), ValueAxis::Left);
+    WholeViewRanges[2] = fit.fittedLower;
+    WholeViewRanges[3] = fit.fittedUpper;
+    if (fit.action != AxisFit::Action::Unchanged)
+        SetAxisRange(kLeft, fit.lower, fit.upper);
+}
+
+void TmdiSubWindow::AlignRightAxis()
+{
+    const AxisFit fit = FitValueAxis(Extents(false), ValueAxis::Right);
+    WholeViewRanges[4] = ConfiguredRightRange.minimum;
+    WholeViewRanges[5] = ConfiguredRightRange.maximum;
+    if (fit.action != AxisFit::Action::Unchanged)
+        SetAxisRange(kRight, fit.lower, fit.upper);
+}
+
+void TmdiSubWindow::HookSeriesMouseEnter()
+{
+    if (m_mouseEnterHooked)
+        return;
+    m_mouseEnterHooked = true;
+    connect(graDataGraph, &tavo::Chart::seriesMouseEnter, this, [this](tavo::ChartSeries* s) {
+        if (s)
+            txtSelection->setText(s->Title());
+    });
+}
+
+void TmdiSubWindow::graDataGraphMouseMove(QPointF pos)
+{
+    const tavo::Chart::ReadOut r = graDataGraph->ValuesAt(pos);
+    const tavo::ChartAxis& b = graDataGraph->BottomAxis();
+    const tavo::ChartAxis& l = graDataGraph->LeftAxis();
+    const tavo::ChartAxis& rt = graDataGraph->RightAxis();
+    const ReadOut texts = ReadOutTexts(r.x, r.y1, r.y2, {b.Minimum(), b.Maximum()}, {l.Minimum(), l.Maximum()},
+                                       {rt.Minimum(), rt.Maximum()});
+    lblXCoord->setText(texts.x);
+    lblY1Coord->setText(texts.y1);
+    lblY2Coord->setText(texts.y2);
+}
+
+void TmdiSubWindow::graDataGraphZoom()
+{
+    if (Zoomed || ViewLayout)
+        return;
+    Zoomed = true;
+    AutoScaleBeforeZoom = chkAutomaticScale->isChecked();
+    graDataGraph->BottomAxis().SetAutomaticMaximum(false);
+    chkAutomaticScale->setChecked(false);
+    chkAutomaticScaleClick();
+    edTimeMin->setEnabled(true);
+    edTimeMax->setEnabled(true);
+    chkTimeWindow->setEnabled(false);
+}
+
+void TmdiSubWindow::graDataGraphUndoZoom()
+{
+    txtZoomWarning->setVisible(false);
+    Zoomed = false;
+    if (!ViewLayout) {
+        graDataGraph->BottomAxis().SetAutomaticMaximum(AutoScaleBeforeZoom);
+        chkAutomaticScale->setChecked(AutoScaleBeforeZoom);
+        edTimeMin->setEnabled(!AutoScaleBeforeZoom);
+        edTimeMax->setEnabled(!AutoScaleBeforeZoom);
+        chkTimeWindow->setEnabled(AutoScaleBeforeZoom);
+    }
+    graDataGraph->Repaint();
+    m_host.TotalFocus();
+}
+
+void TmdiSubWindow::graDataGraphMouseDown(Qt::MouseButton button)
+{
+    if (button != Qt::LeftButton)
+        return;
+    const double u = NumericTimeAxis ? 1.0 : tavo::kOneSecond;
+    const tavo::ChartAxis& b = graDataGraph->BottomAxis();
+    const tavo::ChartAxis& l = graDataGraph->LeftAxis();
+    const tavo::ChartAxis& r = graDataGraph->RightAxis();
+    if (ShouldStoreZoomStart({b.Minimum(), b.Maximum()}, {l.Minimum(), l.Maximum()}, u))
+        ZoomStartRanges = {b.Maximum(), b.Minimum(), l.Maximum(), l.Minimum(), r.Maximum(), r.Minimum()};
+}
+
+void TmdiSubWindow::graDataGraphMouseUp(Qt::MouseButton button)
+{
+    if (button == Qt::LeftButton)
+        MouseReleased = true;
+}
+
+void TmdiSubWindow::graDataGraphBeforeDrawChart()
+{
+    if (!MouseReleased)
+        return;
+    MouseReleased = false;
+    try {
+        const double u = NumericTimeAxis ? 1.0 : tavo::kOneSecond;
+        const tavo::ChartAxis& b = graDataGraph->BottomAxis();
+        const tavo::ChartAxis& l = graDataGraph->LeftAxis();
+        const tavo::ChartSeries* s = graDataGraph->FirstActiveSeries();
+        const int visible = s ? s->VisibleCount() : 0;
+        if (ZoomWentTooFar({b.Minimum(), b.Maximum()}, {l.Minimum(), l.Maximum()}, visible, u,
+                           {ZoomStartRanges[1], ZoomStartRanges[0]})) {
+            SetAxisRange(kBottom, ZoomStartRanges[1], ZoomStartRanges[0]);
+            SetAxisRange(kLeft, ZoomStartRanges[3], ZoomStartRanges[2]);
+            SetAxisRange(kRight, ZoomStartRanges[5], ZoomStartRanges[4]);
+            graDataGraph->SetZoomAllowed(true);
+        }
+    } catch (const std::exception&) {
+        // the view stays as the zoom left it
+    }
+}
+
+void TmdiSubWindow::chkAutomaticScaleClick()
+{
+    const bool on = chkAutomaticScale->isChecked();
+    graDataGraph->BottomAxis().SetAutomaticMaximum(on);
+    edTimeMin->setEnabled(!on);
+    edTimeMax->setEnabled(!on);
+    edTimeWindow->setEnabled(on);
+    chkTimeWindow->setEnabled(on);
+    if (on) {
+        chkAutomaticScaleY->setEnabled(true);
+        chkAutomaticScaleY2->setEnabled(true);
+    } else {
+        chkAutomaticScaleY->setChecked(false);
+        chkAutomaticScaleY2->setChecked(false);
+        chkAutomaticScaleY->setEnabled(false);
+        chkAutomaticScaleY2->setEnabled(false);
+    }
+    cmdGraphRefresh->setEnabled(true);
+}
+
+void TmdiSubWindow::chkErrorClick()
+{
+    for (int i = 0; i < graDataGraph->SeriesCount(); ++i)
+        if (i != 2)
+            graDataGraph->Series(i)->SetMarksVisible(chkError->isChecked());
+}
+
+void TmdiSubWindow::chkLabelClick()
+{
+    if (tavo::ChartSeries* s = graDataGraph->Series(2)) {
+        s->SetMarksVisible(chkLabel->isChecked());
+        s->SetMarksBackColor(kMarksLightYellow);
+    }
+}
+
+void TmdiSubWindow::chkGradientMouseDown()
+{
+    const bool on = !chkGradient->isChecked();  // the state the box is about to take
+    for (int i = 1; i <= 10; ++i) {
+        TmdiSubWindow* w = m_host.IsWindowOpen(i) ? m_host.SubWindow(i) : nullptr;
+        if (!w)
+            continue;
+        w->SetReadOutColours(on);
+        if (w != this) {
+            const QSignalBlocker block(w->chkGradient);
+            w->chkGradient->setChecked(on);
+        }
+        w->graDataGraph->SetGradientVisible(on);
+    }
+    m_host.SetGradientFlag(on);
+}
+
+void TmdiSubWindow::cmdRenameClick()
+{
+    if (clbDataGraph->StartRename()) {
+        Legend.padWidth = 0;
+        NewValues = false;
+    }
+}
+
+void TmdiSubWindow::btnAllonClick()
+{
+    for (int i = 0; i < graDataGraph->SeriesCount(); ++i)
+        if (graDataGraph->Series(i)->ShowInLegend())
+            graDataGraph->Series(i)->SetActive(true);
+}
+
+void TmdiSubWindow::btnAlloffClick()
+{
+    for (int i = 0; i < graDataGraph->SeriesCount(); ++i)
+        if (graDataGraph->Series(i)->ShowInLegend())
+            graDataGraph->Series(i)->SetActive(false);
+}
+
+void TmdiSubWindow::tabDataOptionsShow()
+{
+    if (tabDataControl->currentWidget() != tabDataOptions)
+        return;
+    const tavo::ChartAxis& b = graDataGraph->BottomAxis();
+    if (NumericTimeAxis) {
+        edTimeMin->setInputMask(QString());
+        edTimeMax->setInputMask(QString());
+        edTimeMin->setText(QString::number(std::trunc(b.Minimum()), 'f', 0));
+        edTimeMax->setText(QString::number(std::trunc(b.Maximum()), 'f', 0));
+    } else {
+        edTimeMin->setInputMask(QStringLiteral("99.99.9999 99:99:99;_"));
+        edTimeMax->setInputMask(QStringLiteral("99.99.9999 99:99:99;_"));
+        edTimeMin->setText(tavo::DateTimeToStr(b.Minimum()));
+        edTimeMax->setText(tavo::DateTimeToStr(b.Maximum()));
+    }
+    edTempMin->setText(tavo::FormatFixed(graDataGraph->LeftAxis().Minimum(), 2));
+    edTempMax->setText(tavo::FormatFixed(graDataGraph->LeftAxis().Maximum(), 2));
+    edPowerMin->setText(tavo::FormatFixed(graDataGraph->RightAxis().Minimum(), 2));
+    edPowerMax->setText(tavo::FormatFixed(graDataGraph->RightAxis().Maximum(), 2));
+    cmdGraphRefresh->setEnabled(true);
+}
+
+void TmdiSubWindow::ApplyTimeWindow()
+{
+    int minutes = 0;
+    switch (ParseTimeWindowMinutes(edTimeWindow->text(), minutes)) {
+    case TimeWindowEntry::Accepted:
+        TimeWindowSpan = minutes * 60 * tavo::kOneSecond;
+        break;
+    case TimeWindowEntry::OutOfRange:
+        tavo::Dialogs().Message(this, Text(265), Text(321), tavo::MsgIcon::Warning, {QStringLiteral("OK")});
+        break;
+    case TimeWindowEntry::NotANumber:
+        tavo::Dialogs().Message(this, Text(265), Text(124), tavo::MsgIcon::Warning, {QStringLiteral("OK")});
+        break;
+    }
+}
+
+void TmdiSubWindow::cmdGraphRefreshClick()
+{
+    cmdGraphRefresh->setEnabled(false);
+    auto number = [this](QLineEdit* e, double& value) {
+        const std::optional<double> v = tavo::ParseFloat(e->text());
+        if (!v) {
+            tavo::Dialogs().Message(this, Text(125),
+                                    QStringLiteral("\"%1\" is not a valid number.").arg(e->text()),
+                                    tavo::MsgIcon::Error, {QStringLiteral("OK")});
+            return false;
+        }
+        value = *v;
+        return true;
+    };
+    auto dateTime = [this, &number](QLineEdit* e, double& value) {
+        if (NumericTimeAxis)
+            return number(e, value);
+        if (!tavo::ParseDays(e->text().trimmed(), value)) {
+            tavo::Dialogs().Message(this, Text(125),
+                                    QStringLiteral("\"%1\" is not a valid date and time.").arg(e->text()),
+                                    tavo::MsgIcon::Error, {QStringLiteral("OK")});
+            return false;
+        }
+        return true;
+    };
+    double tMin = 0, tMax = 0, lMin = 0, lMax = 0, rMin = 0, rMax = 0;
+    if (!dateTime(edTimeMin, tMin) || !dateTime(edTimeMax, tMax))
+        return;
+    if (!number(edTempMin, lMin) || !number(edTempMax, lMax) || !number(edPowerMin, rMin) || !number(edPowerMax, rMax))
+        return;
+    SetAxisRange(kBottom, tMin, tMax);
+    SetAxisRange(kLeft, lMin, lMax);
+    SetAxisRange(kRight, rMin, rMax);
+    ConfiguredRightRange = {rMin, rMax};
+    ApplyTimeWindow();
+    graDataGraph->LeftAxis().SetTitle(edTempAxisLabel->text());
+    graDataGraph->RightAxis().SetTitle(edPowerAxisLabel->text());
+    graDataGraph->BottomAxis().SetTitle(edTimeAxisLabel->text());
+    tavo::ChartSeries* first = graDataGraph->Series(0);
+    if (first && !first->IsEmpty()) {
+        const tavo::ChartAxis& b = graDataGraph->BottomAxis();
+        const tavo::ChartAxis& l = graDataGraph->LeftAxis();
+        const tavo::ChartAxis& r = graDataGraph->RightAxis();
+        SavedRanges = {b.Maximum(), b.Minimum(), l.Maximum(), l.Minimum(), r.Maximum(), r.Minimum()};
+    }
+}
+
+// ---------------------------------------------------------------- texts
+
+void TmdiSubWindow::SetLanguageTexts(int language, int windowNumber)
+{
+    auto t = [language](int key) { return CLanguage::GetText(language, key); };
+    tabDataControl->setTabText(tabDataControl->indexOf(tabDataConnection), t(65));
+    tabDataControl->setTabText(tabDataControl->indexOf(tabDataGraph), t(66));
+    tabDataControl->setTabText(tabDataControl->indexOf(tabDataOptions), t(67));
+    tabDataControl->setTabText(tabDataControl->indexOf(tabDataInfo), t(68));
+    tabDataControl->setTabText(tabDataControl->indexOf(tabDataStatus), t(69));
+    const std::pair<QLabel*, int> labels[] = {
+        {txtInterface, 70}, {txtComPort, 71},   {txtBaudrate, 72},      {txtDatabits, 73},   {txtStopbits, 74},
+        {txtParity, 75},    {txtActual, 77},    {txtTimeAxisStyle, 78}, {txtSlave, 79},      {txtIPAddress, 80},
+        {txtPort, 81},      {txtSeries, 86},    {txtSelection, 87},     {txtMin, 98},        {txtMax, 99},
+        {txtTempAxis, 100}, {txtPowerAxis, 101}, {txtTimeAxis, 102},    {txtZoomWarning, 105},
+        {txtTempAxisLabel, 429}, {txtTimeAxisLabel, 429}, {txtPowerAxisLabel, 429}, {txtTimeWindow, 334},
+    };
+    for (const auto& [label, key] : labels)
+        label->setText(t(key));
+    const std::pair<QAbstractButton*, int> buttons[] = {
+        {cmdEstablishConnection, 83}, {chkLogFile, 350},          {chkAutomaticScale, 103},
+        {chkAutomaticScaleY, 358},    {chkAutomaticScaleY2, 428}, {chkTimeWindow, 104},
+        {chkError, 108},              {chkLabel, 205},            {chkGradient, 316},
+        {cmdGraphRefresh, 109},       {cmdRename, 427},           {btnAlloff, 436},
+        {btnAllon, 437},
+    };
+    for (const auto& [button, key] : buttons)
+        button->setText(t(key));
+    cmbTimeAxisStyle->clear();
+    cmbTimeAxisStyle->addItems({t(84), t(85)});
+    cmbTimeAxisStyle->setCurrentIndex(1);
+    grpCommParameters->setTitle(t(204));
+    grpConnections->setTitle(t(82));
+    grpVariables->setTitle(t(91));
+    grpScale->setTitle(t(97));
+    grpGraph->setTitle(t(106));
+    edTempAxisLabel->setText(t(88));
+    graDataGraph->LeftAxis().SetTitle(t(88));
+    edPowerAxisLabel->setText(t(121));
+    graDataGraph->RightAxis().SetTitle(t(121));
+    TmdiSubWindow* target = windowNumber == m_tag ? this : m_host.SubWindow(windowNumber);
+    const int bottomKey = target && target->NumericTimeAxis ? 174 : 89;
+    edTimeAxisLabel->setText(t(bottomKey));
+    graDataGraph->BottomAxis().SetTitle(t(bottomKey));
+    for (QPushButton* b : {btnBackTempAxis, btnBackPowerAxis, btnBackTimeAxis})
+        b->setToolTip(t(370));
+    const QString title = graDataGraph->TitleLines().join(u'\n');
+    if (title.contains(QStringLiteral("Daten")) || title.contains(QStringLiteral("Data")))
+        graDataGraph->SetTitleLines({t(90)});
+    if (target)
+        target->graDataGraph->SetLegendTitle(t(328));
+
+    const QString caption = windowTitle().toUpper();
+    const QString n = QString::number(windowNumber);
+    if (caption.startsWith(QStringLiteral("DATEN")) || caption.startsWith(QStringLiteral("DATA")))
+        setWindowTitle(t(135) + n);
+    else if (caption.startsWith(QStringLiteral("VISUAL")) || caption.startsWith(QStringLiteral("VIEW")))
+        setWindowTitle(t(136) + n);
+    else if (caption.startsWith(QStringLiteral("PROGRAM")))
+        setWindowTitle(t(203) + n);
+    else if (caption.startsWith(QStringLiteral("TP VE")))
+        setWindowTitle(t(206) + n);
+}
+
+}  // namespace tavoservice

@@ -1,0 +1,296 @@
+#pragma once
+// TavoService's data window: an MDI child that records one unit over one
+// channel (recording window) or shows a recording (view window). It holds
+// the connection page, the graph with its read-out, zoom and legend, the
+// options page, the info memos and the event report, the update timer with
+// its time-out and autosave, and the per-signal tables the device link uses.
+
+#include "tavoservice/datawindow/GraphRules.h"
+#include "tavoservice/datawindow/IDataWindowChannel.h"
+#include "tavoservice/datawindow/IDataWindowHost.h"
+#include "tavoservice/datawindow/RecordingCadence.h"
+#include "tavoservice/datawindow/SeriesDefinitions.h"
+#include "tavoservice/datawindow/SignalDefaults.h"
+#include "tavoservice/datawindow/SignalTables.h"
+
+#include "devlink/IDataWindow.h"
+#include "tavoservice/DataWindowInterface.h"
+
+#include <QLibrary>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <map>
+#include <memory>
+#include <stdexcept>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QTimer;
+
+namespace tavo {
+class Chart;
+class ChartSeries;
+class ChartSeriesList;
+}  // namespace tavo
+
+namespace tavoservice {
+
+// Construction failed (libVeltrano missing or incomplete); the message was shown.
+class DataWindowError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class TmdiSubWindow : public QWidget, public tavo::IDataWindow, public DataWindowInterface {
+    Q_OBJECT
+public:
+    enum Mode : int { RecordingMode = 0, ViewMode = 1 };
+
+    // Loads libVeltrano from libraryFolder (the running program's folder
+    // when empty); throws DataWindowError when it cannot be bound.
+    TmdiSubWindow(IDataWindowHost& host, int windowNumber, QWidget* parent = nullptr,
+                  const QString& libraryFolder = QString());
+    ~TmdiSubWindow() override;
+
+    int Tag() const override { return m_tag; }
+
+    // ---- what the main window drives ----
+    QWidget* Widget() override { return this; }
+    void SetUpNewWindow(bool gradient) override;
+    void SetLanguageTexts(int language) override { SetLanguageTexts(language, m_tag); }
+    void SetUpRecordLayout() override;
+    void SetUpViewLayout(const QString& caption) override;
+    void FinishViewLayout() override;
+    void SetStartRanges(const AxisRanges& ranges) override;
+    void RefreshActivation(bool activate) override { RefreshActivation(m_tag, activate); }
+    void FocusConnectButton() override;
+    int ListCount(ConnectionList list) const override;
+    int SelectedIndex(ConnectionList list) const override;
+    void SelectIndex(ConnectionList list, int index) override;
+    QString IPAddress() const override;
+    void SetIPAddress(const QString& text) override;
+    QString IPPort() const override;
+    void SetIPPort(const QString& text) override;
+    // The COM port list may be refilled; off while a connect is under way.
+    bool PortListEnabled() const override { return m_portListEnabled; }
+    void SetPortListEnabled(bool enabled) override { m_portListEnabled = enabled; }
+    // This window's entry of the process-wide table of active windows.
+    bool WindowActive() const;
+    void SetWindowActive(bool on);
+    void SetChannelFactory(DataWindowChannelFactory factory) { m_channelFactory = std::move(factory); }
+
+    // ---- signal tables and frames (used by the device link) ----
+    int GetSignalId(int index) const override { return m_tables.GetSignalId(index); }
+    void SetSignalId(int index, int id) override { m_tables.SetSignalId(index, id); }
+    int GetSeriesExponent(int index) const { return m_tables.GetSeriesExponent(index); }
+    void SetSeriesExponent(int index, int exponent) { m_tables.SetSeriesExponent(index, exponent); }
+    void SetSignalFlag(int index, int value) { m_tables.SetSignalFlag(index, value); }
+    CSignalTables& SignalTables() { return m_tables; }
+    QByteArray FinishFrame(const QByteArray& frame, int windowNumber);
+    void SetCloseWithoutQuery(bool on) override { CloseWithoutQuery = on; }
+    void InitSignalDefaults();
+    SignalColour SeriesColourOf(const QString& idText) const { return m_defaults.SeriesColourOf(idText); }
+    int SeriesAxisOf(const QString& idText) const { return m_defaults.SeriesAxisOf(idText); }
+
+    // ---- what the channel reads and writes ----
+    tavo::ChannelSettings ConnectionSettings() const override;
+    void PrepareUpdateTimer(int windowNumber, int updateSeconds) override;
+    QByteArray SignalList() const override { return m_tables.SignalList.toLatin1(); }
+    void SetSignalListText(const QByteArray& list) override { m_tables.SignalList = QString::fromLatin1(list); }
+    QVector<tavo::SeriesSlot> SeriesSlots() const override;
+    void StoreValues(const tavo::ValueMap& values) override;
+    void ResetTimeoutTicks() override { m_cadence.ResetTimeout(); }
+    void SetSerialNumber(qint32 serial) override { SerialNumber = serial; }
+    void SetDeviceName(const QString& name) override { DeviceName = name; }
+    void ShowConnectionLine(const QString& line) override;
+    void ShowInfoLines(const QString& first, const QString& second) override;
+
+    // ---- series set-up from the series definitions ----
+    bool PrepareSeriesGroup(int serialNumber);
+    bool LoadSignalIds(QString* error);
+    bool NextSignalListChunk(int count);
+    void SetSignalList(const QString& text);
+    // create: the series of a newly identified window; otherwise restyles.
+    // A broken document gives false and the error (the caller refuses).
+    bool SetupSeries(bool create, QString* error);
+    const SeriesSetup& LastSeriesSetup() const { return m_lastSetup; }
+
+    // ---- connection ----
+    void FillPortList();
+    void cmbPortDropDown();
+    void cmbInterfaceChange() override;
+    void cmbPortChange();
+    void tabDataConnectionShow();
+    void cmdEstablishConnectionClick();
+    void OnConnectionResult(int windowNumber, bool established) override;
+    void MakeRecordingFileName(int windowNumber);
+    void LockConnectionSettings();
+    void RefreshActivation(int windowNumber, bool activate);
+    void FormActivate();
+    void CloseChannel();
+    void EnableGraphCommands(bool enable);
+    void EnableDeviceCommands(bool enable);
+    IDataWindowChannel* Channel() const { return m_channel.get(); }
+
+    // ---- recording ----
+    void PrepareRecording(int windowNumber);
+    void StartRecordingClock(int windowNumber);
+    void tmrDataUpdateTimer();
+    QString CheckTimeout(int windowNumber);
+    void tmrMessageTimer();
+    void StartNewRecordingFile();
+    // A reply with a valid byte sum (the reply decoder).
+    void ReplyReceived() { m_cadence.ResetTimeout(); }
+    std::map<int, double>& ValueMap() { return m_valueMap; }
+
+    // ---- graph ----
+    void FitLeftAxis(int windowNumber);
+    void FitRightAxis(int windowNumber);
+    void AlignLeftAxis();
+    void AlignRightAxis();
+    void HookSeriesMouseEnter();
+    void SetLanguageTexts(int language, int windowNumber);
+    void cmdGraphRefreshClick();
+    void tabDataOptionsShow();
+    void chkAutomaticScaleClick();
+    void chkErrorClick();
+    void chkLabelClick();
+    void chkGradientMouseDown();
+    void cmdRenameClick();
+    void btnAllonClick();
+    void btnAlloffClick();
+    void graDataGraphZoom();
+    void graDataGraphUndoZoom();
+    void graDataGraphMouseDown(Qt::MouseButton button);
+    void graDataGraphMouseUp(Qt::MouseButton button);
+    void graDataGraphBeforeDrawChart();
+    void graDataGraphMouseMove(QPointF pos);
+    void ApplyTimeWindow();
+
+    // ---- fields the device link, the main window and the writers use ----
+    int WindowMode = RecordingMode;
+    bool RecordingRunning = false;
+    bool ChannelLeftOver = false;
+    bool NewValues = false;
+    bool CloseWithoutQuery = false;
+    int UpdateSeconds = 3;
+    int SerialNumber = 0;
+    QString DeviceName;
+    QString SavePath;
+    QString ChosenPath;
+    QString FileStem;
+    QString QlmFileName;
+    QString TimeoutMessage;
+    double TimeOffset = 0;
+    bool AbsoluteTimeAxis = false;
+    double TimeWindowSpan = 0;
+    bool ViewLayout = false;
+    bool NumericTimeAxis = false;
+    bool AutoScaleBeforeZoom = true;
+    bool Zoomed = false;
+    bool MouseReleased = false;
+    // bottom, left, right: maximum, minimum
+    std::array<double, 6> SavedRanges{};
+    std::array<double, 6> ZoomStartRanges{};
+    // The whole view the overview command returns to (bottom, left, right:
+    // minimum, maximum) and the configured right range.
+    std::array<double, 6> WholeViewRanges{};
+    Range ConfiguredRightRange{kRightDefaultMin, kRightDefaultMax};
+    LegendState Legend;
+    // Closes without asking (the main window closes all its windows).
+    bool FormClose(bool closingAll);
+    // The series set-up of the window set up last in the program.
+    static const SeriesSetup& ProgramSeriesSetup();
+    // An entry point of libVeltrano by its order of binding; nullptr when
+    // an optional one is missing.
+    QFunctionPointer VeltranoEntry(int index) const;
+
+    int RecordingFileNumber() const { return m_cadence.FileNumber(); }
+    const CRecordingCadence& Cadence() const { return m_cadence; }
+    int TimeoutTicks() const { return m_cadence.TimeoutTicks(); }
+
+    // ---- controls ----
+    QTabWidget* tabDataControl = nullptr;
+    QWidget* tabDataConnection = nullptr;
+    QWidget* tabDataGraph = nullptr;
+    QWidget* tabDataOptions = nullptr;
+    QWidget* tabDataInfo = nullptr;
+    QWidget* tabDataStatus = nullptr;
+    QGroupBox* grpCommParameters = nullptr;
+    QGroupBox* grpConnections = nullptr;
+    QLabel *txtInterface = nullptr, *txtComPort = nullptr, *txtBaudrate = nullptr, *txtDatabits = nullptr,
+           *txtStopbits = nullptr, *txtParity = nullptr, *txtActual = nullptr, *txtTimeAxisStyle = nullptr,
+           *txtSlave = nullptr, *txtIPAddress = nullptr, *txtPort = nullptr;
+    QComboBox *cmbInterface = nullptr, *cmbPort = nullptr, *cmbBaudrate = nullptr, *cmbDataBits = nullptr,
+              *cmbStopBits = nullptr, *cmbParity = nullptr, *cmbActual = nullptr, *cmbTimeAxisStyle = nullptr,
+              *cmbSlave = nullptr;
+    QLineEdit *edIPAddress = nullptr, *edPort = nullptr;
+    QCheckBox* chkLogFile = nullptr;
+    QPushButton* cmdEstablishConnection = nullptr;
+    QPlainTextEdit* memConnections = nullptr;
+    tavo::Chart* graDataGraph = nullptr;
+    tavo::ChartSeriesList* clbDataGraph = nullptr;
+    QGroupBox* grpVariables = nullptr;
+    QLabel *lblXCoord = nullptr, *lblY1Coord = nullptr, *lblY2Coord = nullptr, *txtSeries = nullptr,
+           *txtSelection = nullptr;
+    QPushButton *cmdRename = nullptr, *btnAllon = nullptr, *btnAlloff = nullptr;
+    QGroupBox *grpScale = nullptr, *grpGraph = nullptr;
+    QLabel *txtMin = nullptr, *txtMax = nullptr, *txtTempAxis = nullptr, *txtPowerAxis = nullptr,
+           *txtTimeAxis = nullptr, *txtTempAxisLabel = nullptr, *txtPowerAxisLabel = nullptr,
+           *txtTimeAxisLabel = nullptr, *txtTimeWindow = nullptr, *txtZoomWarning = nullptr;
+    QLineEdit *edTempMin = nullptr, *edTempMax = nullptr, *edPowerMin = nullptr, *edPowerMax = nullptr,
+              *edTimeMin = nullptr, *edTimeMax = nullptr, *edTimeWindow = nullptr, *edTempAxisLabel = nullptr,
+              *edPowerAxisLabel = nullptr, *edTimeAxisLabel = nullptr;
+    QPushButton *btnBackTempAxis = nullptr, *btnBackPowerAxis = nullptr, *btnBackTimeAxis = nullptr;
+    QCheckBox *chkAutomaticScale = nullptr, *chkAutomaticScaleY = nullptr, *chkAutomaticScaleY2 = nullptr,
+              *chkTimeWindow = nullptr, *chkError = nullptr, *chkLabel = nullptr, *chkGradient = nullptr;
+    QPushButton* cmdGraphRefresh = nullptr;
+    QPlainTextEdit *memMemo = nullptr, *memInfo = nullptr, *memSerialData = nullptr;
+    QTimer* tmrDataUpdate = nullptr;
+    QTimer* tmrMessage = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BindLibrary(const QString& folder);
+    void SetReadOutColours(bool gradient);
+    QComboBox* ConnectionCombo(ConnectionList list) const;
+    void BuildForm();
+    void FormCreate();
+    void ConnectHandlers();
+    QString Text(int key) const;
+    void DeleteChannel();
+    void ApplySeriesSetup(const SeriesSetup& setup);
+    void SetAxisRange(int axis, double minimum, double maximum);
+    std::vector<SeriesExtent> Extents(bool leftAxis) const;
+    void AddMemoLine(QPlainTextEdit* memo, const QString& line);
+    // False when the window was destroyed meanwhile.
+    bool SaveRecordingFiles();
+
+    IDataWindowHost& m_host;
+    int m_tag;
+    QLibrary m_library;
+    CSignalTables m_tables;
+    CSignalDefaults m_defaults;
+    SeriesSetup m_lastSetup;
+    CRecordingCadence m_cadence;
+    std::map<int, double> m_valueMap;
+    std::unique_ptr<IDataWindowChannel> m_channel;
+    DataWindowChannelFactory m_channelFactory;
+    bool m_closed = false;
+    bool m_portListEnabled = true;
+    bool m_mouseEnterHooked = false;
+    std::array<QFunctionPointer, 8> m_entries{};
+};
+
+}  // namespace tavoservice
