@@ -139,9 +139,15 @@ struct SweepLinksOnFailure {
     }
 };
 
+// List names give a part's place inside the package, written from the
+// package's root ("/data/servicedata_1.qlm"); they are kept as written.
+// A name that would lead out of the package is left out.
 bool IsSafeListName(const QString& name)
 {
-    return detail::IsContainedRelativePath(name);
+    QString inside = name;
+    if (inside.startsWith(u'/') || inside.startsWith(u'\\'))
+        inside.remove(0, 1);
+    return detail::IsContainedRelativePath(inside);
 }
 
 }  // namespace

@@ -297,7 +297,9 @@ TEST_F(SprPackage, FileListLines)
         {"a NUL ends a name", QByteArray("a.qlm\0junk\nb.qlm\n", 17), {"a.qlm", "b.qlm"}},
         {"Windows-1252", "K\xe4lte.qlm\n", {QString::fromUtf8("Kälte.qlm")}},
         {"names leaving the package are left out",
-         "../x\n/etc/passwd\ndata\\..\\..\\y\nC:\\z\ndata/ok.qlm\n", {"data/ok.qlm"}},
+         "../x\n/../etc/passwd\n//etc/passwd\ndata\\..\\..\\y\nC:\\z\ndata/ok.qlm\n", {"data/ok.qlm"}},
+        {"names from the package's root are kept as written",
+         "/devinfo.qlm\r\n\\data\\servicedata_1.qlm\r\n", {"/devinfo.qlm", "\\data\\servicedata_1.qlm"}},
         {"empty", "", {}},
     };
     for (const Case& tc : cases) {
