@@ -21,7 +21,10 @@ double ToDays(const QDateTime& dt)
 
 QDateTime FromDays(double days)
 {
-    if (!std::isfinite(days))
+    // Beyond about a billion years no calendar date exists, and the day
+    // count would not even fit the integer arithmetic below.
+    constexpr double kMaxDays = 1e12;
+    if (!std::isfinite(days) || std::fabs(days) > kMaxDays)
         return {};
     double whole = std::trunc(days);
     qint64 ms = std::llround(std::fabs(days - whole) * kMsPerDay);

@@ -3,11 +3,14 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <archive.h>
 #include <archive_entry.h>
+#include <exception>
 #include <memory>
+#include <unistd.h>
 #include <zlib.h>
 
 #include "SprState.h"
@@ -56,9 +59,95 @@ bool LinkStaysInside(const QString& entry, const QString& target)
            !resolved.startsWith(u'/');
 }
 
+// Whether the link at `link` (below `root`, which has no links in it) leads
+// to a place inside root when it is followed on disk, link by link. Its
+// text alone does not tell: "a/b/up/.." climbs two folders by its text, but
+// only one when "a/b/up" is itself a link to "..". A part that does not
+// exist is taken by its text: nothing can be reached through it.
+bool LinkLeadsInside(const QString& root, const QString& link)
+{
+    auto inside = [&](const QString& p) { return p == root || p.startsWith(root + u'/'); };
+    // Start in the link's folder with the link's own name still to follow.
+    QString current = QFileInfo(link).absolutePath();
+    QStringList parts(QFileInfo(link).fileName());
+    int hops = 0;
+    auto take = [&](const QString& target) {
+        if (target.startsWith(u'/'))
+            current = QStringLiteral("/");
+        parts = target.split(u'/', Qt::SkipEmptyParts) + parts;
+    };
+    while (!parts.isEmpty()) {
+        const QString part = parts.takeFirst();
+        if (part == QLatin1String("."))
+            continue;
+        if (part == QLatin1String("..")) {
+            current = QFileInfo(current).path();
+        } else {
+            const QString next = current == QLatin1String("/") ? u'/' + part : current + u'/' + part;
+            const QFileInfo info(next);
+            if (info.isSymLink()) {
+                if (++hops > 40)
+                    return false;
+                const QByteArray encoded = QFile::encodeName(next);
+                QByteArray target(4096, Qt::Uninitialized);
+                const ssize_t n = ::readlink(encoded.constData(), target.data(), target.size());
+                if (n < 0 || n >= target.size())
+                    return false;
+                take(QFile::decodeName(target.left(n)));
+                continue;
+            }
+            if (!info.exists()) {
+                // Nothing below a missing part exists: the rest by its text.
+                const QString rest = QDir::cleanPath(next + u'/' + parts.join(u'/'));
+                return inside(rest);
+            }
+            current = next;
+        }
+        if (!inside(current))
+            return false;
+    }
+    return inside(current);
+}
+
+// Removes every link below root that leads out of it when followed on
+// disk; returns their names relative to root.
+QStringList RemoveLinksLeadingOut(const QString& root)
+{
+    QStringList outside;
+    QDirIterator it(root, QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (QFileInfo(path).isSymLink() && !LinkLeadsInside(root, path))
+            outside << path;
+    }
+    for (QString& path : outside) {
+        QFile::remove(path);
+        path = path.mid(root.size() + 1);
+    }
+    return outside;
+}
+
+// Runs RemoveLinksLeadingOut when its scope is left by an exception.
+struct SweepLinksOnFailure {
+    const QString& root;
+    const int exceptions = std::uncaught_exceptions();
+    ~SweepLinksOnFailure()
+    {
+        if (std::uncaught_exceptions() > exceptions)
+            RemoveLinksLeadingOut(root);
+    }
+};
+
+// List names give a part's place inside the package, written from the
+// package's root ("/data/servicedata_1.qlm"); they are kept as written.
+// A name that would lead out of the package is left out.
 bool IsSafeListName(const QString& name)
 {
-    return detail::IsContainedRelativePath(name);
+    QString inside = name;
+    if (inside.startsWith(u'/') || inside.startsWith(u'\\'))
+        inside.remove(0, 1);
+    return detail::IsContainedRelativePath(inside);
 }
 
 }  // namespace
@@ -136,6 +225,8 @@ void unpackTar(int slot)
         throw SprError(QStringLiteral("The extraction folder %1 does not exist.").arg(target));
     const QString tarFile = detail::TempDir() + QStringLiteral("blob.tar");
 
+    // Links unpacked before a failure are checked as well.
+    const SweepLinksOnFailure sweep{root};
     ArchiveReader reader;
     archive_read_support_format_tar(reader.a);
     archive_read_support_format_gnutar(reader.a);
@@ -161,6 +252,12 @@ void unpackTar(int slot)
             continue;
         if (!detail::IsContainedRelativePath(name))
             throw SprError(QStringLiteral("The package archive holds \"%1\", which would leave its folder.").arg(name));
+        // A package holds folders, files and links; a pipe or a device in
+        // its place would block or redirect whoever opens it later.
+        const auto type = archive_entry_filetype(entry);
+        if (type != AE_IFREG && type != AE_IFDIR && type != AE_IFLNK && !archive_entry_hardlink(entry))
+            throw SprError(QStringLiteral("The package archive holds \"%1\", which is neither a file nor a folder.")
+                               .arg(name));
         if (const char* link = archive_entry_symlink(entry)) {
             if (!LinkStaysInside(name, QFile::decodeName(link)))
                 throw SprError(QStringLiteral("The package archive holds the link \"%1\", which points out of its folder.")
@@ -196,6 +293,13 @@ void unpackTar(int slot)
     }
     if (archive_write_close(writer.a) < ARCHIVE_WARN)
         throw SprError(QStringLiteral("Cannot unpack the package archive: %1").arg(ArchiveError(writer.a)));
+
+    // The links are checked again on disk, now that all of them stand: one
+    // link can lead another out of the folder although each text stays in.
+    const QStringList outside = RemoveLinksLeadingOut(root);
+    if (!outside.isEmpty())
+        throw SprError(QStringLiteral("The package archive holds the link \"%1\", which points out of its folder.")
+                           .arg(outside.front()));
 }
 
 namespace {

@@ -121,8 +121,8 @@ bool IsContainedRelativePath(const QString& path)
 
 void SaveStreamToFile(QIODevice& stream, const QString& path)
 {
-    // QSaveFile renames its finished copy over the target, so a link in
-    // the target's place is replaced, never followed.
+    // QSaveFile renames its finished copy over the target, so a cut write
+    // never leaves half a file behind.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw SprError(QStringLiteral("Cannot create %1: %2").arg(path, file.errorString()));

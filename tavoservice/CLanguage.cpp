@@ -14,16 +14,4 @@ CLanguage* CLanguage::Instance()
     return &instance;
 }
 
-QString CLanguage::GetText(int language, int key)
-{
-    if (key < 0 || key >= kTextCount)
-        return {};
-    const LanguageText& row = g_LanguageTexts[key];
-    switch (language) {
-    case kGerman: return QString::fromUtf8(row.german);
-    case kEnglish: return QString::fromUtf8(row.english);
-    default: return {};
-    }
-}
-
 }  // namespace tavoservice

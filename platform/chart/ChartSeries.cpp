@@ -88,10 +88,10 @@ int ChartSeries::Add(double x, double y, const QString& label)
     auto data = m_graph->data();
     int index = data->size();
     if (index > 0 && x < (data->constEnd() - 1)->key) {
-        // Out of order: it goes behind the last point with the same or a
-        // smaller x, as the container places it; the labels behind move up.
-        auto it = std::upper_bound(data->constBegin(), data->constEnd(), x,
-                                   [](double k, const QCPGraphData& d) { return k < d.key; });
+        // Out of order: the container puts it before the first point with
+        // the same or a larger x; the labels from there on move up.
+        auto it = std::lower_bound(data->constBegin(), data->constEnd(), x,
+                                   [](const QCPGraphData& d, double k) { return d.key < k; });
         index = int(it - data->constBegin());
         std::map<int, QString> moved;
         for (auto& [i, text] : m_labels)

@@ -27,6 +27,17 @@ TEST(DateTime, OneSecondAndRounding)
     EXPECT_EQ(FromDays(46000.0 - 1e-12), QDateTime(QDate::fromJulianDay(QDate(1899, 12, 30).toJulianDay() + 46000), QTime(0, 0)));
 }
 
+TEST(DateTime, DayCountsBeyondTheCalendar)
+{
+    // Values such as a damaged recording holds: no date, and no undefined
+    // arithmetic on the way there.
+    for (double days : {1e300, -1e300, 9.3e18, -9.3e18, 9.2233720368547748e18, 1e13}) {
+        EXPECT_FALSE(FromDays(days).isValid()) << days;
+        FormatDays("dd.mm.yyyy hh:nn:ss", days);
+    }
+    EXPECT_TRUE(FromDays(2958465.5).isValid());  // 31.12.9999 12:00
+}
+
 TEST(DateTime, Formats)
 {
     const double d = ToDays(QDateTime(QDate(2026, 3, 7), QTime(9, 5, 3, 42)));

@@ -6,9 +6,13 @@
 #include <QBuffer>
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <climits>
+#include <cstdlib>
+#include <unistd.h>
 
 #include "Spr.h"
 #include "SprState.h"
@@ -23,6 +27,25 @@ namespace {
 const QByteArray kKey = QByteArray::fromHex("00112233445566778899aabbccddeeff0123456789abcdeffedcba9876543210");
 const QByteArray kIv = QByteArray::fromHex("0f0e0d0c0b0a09080706050403020100");
 const QByteArray kListIv = QByteArray::fromHex("1111111111111111111111111111ffff");
+
+// Where a link leads on disk, following every link on the way; for a
+// target that does not exist, where its folder leads.
+QString PhysicalLinkTarget(const QString& link)
+{
+    char raw[4096];
+    const ssize_t n = ::readlink(QFile::encodeName(link).constData(), raw, sizeof raw - 1);
+    if (n < 0)
+        return QString();
+    const QByteArray target(raw, n);
+    const QByteArray full = target.startsWith('/') ? target : QFile::encodeName(QFileInfo(link).path()) + '/' + target;
+    char resolved[PATH_MAX];
+    if (::realpath(full.constData(), resolved))
+        return QFile::decodeName(resolved);
+    const qsizetype slash = full.lastIndexOf('/');
+    if (::realpath(full.left(slash).constData(), resolved))
+        return QFile::decodeName(resolved) + QFile::decodeName(full.mid(slash));
+    return QString();
+}
 
 QByteArray PadZeros(QByteArray b)
 {
@@ -201,6 +224,17 @@ TEST_F(SprPackage, HostileArchivesLeaveNothingOutside)
         {"absolute link", {TarSymlink("spr/link", "/etc")}},
         {"hard link out", {TarHardlink("spr/hard", "../x")}},
         {"file through a link", {TarSymlink("up", ".."), TarFile("up/x", "evil")}},
+        // Each link alone stays inside by its text; followed on disk, the
+        // second climbs out through the first.
+        {"link out through an inner link",
+         {TarFile("a/b/keep", "k"), TarSymlink("a/b/up", "../.."), TarSymlink("out", "a/b/up/../..")}},
+        {"hard link through a link that leads out",
+         {TarFile("a/b/keep", "k"), TarSymlink("a/b/up", "../.."), TarSymlink("out", "a/b/up/../.."),
+          TarHardlink("h", "out/blob.tar")}},
+        // A pipe in the list's place would block the reader of the list.
+        {"named pipe", {TarFile("spr/ok.txt", "ok"), TarFifo("spr/list.qlm")}},
+        {"link out through an inner link made later",
+         {TarFile("a/b/keep", "k"), TarSymlink("out", "a/b/up/../../x"), TarSymlink("a/b/up", "../..")}},
     };
     Spr::setDateTimeTag(1);
     for (const Case& tc : cases) {
@@ -212,6 +246,21 @@ TEST_F(SprPackage, HostileArchivesLeaveNothingOutside)
         Spr::deleteDirectories(1);
         Spr::createDirectory(1);
         EXPECT_THROW(Spr::unpackTar(1), Spr::SprError);
+        // No link left behind leads out of the extraction folder.
+        const QString extract = temp_ + "spr1/" + Spr::getExtractDir(1);
+        const QString root = QFileInfo(extract).canonicalFilePath();
+        QDirIterator it(extract, QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo link(it.next());
+            if (!link.isSymLink())
+                continue;
+            const QString physical = PhysicalLinkTarget(link.filePath());
+            EXPECT_TRUE(physical == root || physical.startsWith(root + "/"))
+                << link.filePath().toStdString() << " leads to " << physical.toStdString();
+        }
+        EXPECT_FALSE(QFileInfo::exists(extract + "/spr/list.qlm"));
+        EXPECT_FALSE(QFileInfo(extract + "/h").isFile());
         EXPECT_FALSE(QFileInfo::exists(temp_ + "spr1/x"));
         EXPECT_FALSE(QFileInfo::exists(temp_ + "x"));
         EXPECT_FALSE(QFileInfo::exists(dir_.path() + "/x"));
@@ -248,7 +297,9 @@ TEST_F(SprPackage, FileListLines)
         {"a NUL ends a name", QByteArray("a.qlm\0junk\nb.qlm\n", 17), {"a.qlm", "b.qlm"}},
         {"Windows-1252", "K\xe4lte.qlm\n", {QString::fromUtf8("Kälte.qlm")}},
         {"names leaving the package are left out",
-         "../x\n/etc/passwd\ndata\\..\\..\\y\nC:\\z\ndata/ok.qlm\n", {"data/ok.qlm"}},
+         "../x\n/../etc/passwd\n//etc/passwd\ndata\\..\\..\\y\nC:\\z\ndata/ok.qlm\n", {"data/ok.qlm"}},
+        {"names from the package's root are kept as written",
+         "/devinfo.qlm\r\n\\data\\servicedata_1.qlm\r\n", {"/devinfo.qlm", "\\data\\servicedata_1.qlm"}},
         {"empty", "", {}},
     };
     for (const Case& tc : cases) {

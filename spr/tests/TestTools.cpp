@@ -110,6 +110,14 @@ TarEntry TarHardlink(const QByteArray& name, const QByteArray& target)
     return e;
 }
 
+TarEntry TarFifo(const QByteArray& name)
+{
+    TarEntry e;
+    e.name = name;
+    e.fifo = true;
+    return e;
+}
+
 QByteArray MakeTar(const QList<TarEntry>& entries)
 {
     size_t capacity = 64 * 1024;
@@ -126,6 +134,8 @@ QByteArray MakeTar(const QList<TarEntry>& entries)
         archive_entry_set_perm(entry, e.folder ? 0755 : 0644);
         if (e.folder) {
             archive_entry_set_filetype(entry, AE_IFDIR);
+        } else if (e.fifo) {
+            archive_entry_set_filetype(entry, AE_IFIFO);
         } else if (!e.symlink.isEmpty()) {
             archive_entry_set_filetype(entry, AE_IFLNK);
             archive_entry_set_symlink(entry, e.symlink.constData());

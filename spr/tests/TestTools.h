@@ -47,11 +47,13 @@ struct TarEntry {
     QByteArray symlink;   // a symbolic link to this target
     QByteArray hardlink;  // a hard link to this entry name
     bool folder = false;
+    bool fifo = false;    // a named pipe
 };
 
 TarEntry TarFile(const QByteArray& name, const QByteArray& data);
 TarEntry TarSymlink(const QByteArray& name, const QByteArray& target);
 TarEntry TarHardlink(const QByteArray& name, const QByteArray& target);
+TarEntry TarFifo(const QByteArray& name);
 
 // A ustar/pax archive of the entries, written with libarchive.
 QByteArray MakeTar(const QList<TarEntry>& entries);

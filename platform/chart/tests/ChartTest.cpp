@@ -2,6 +2,7 @@
 // rule, mark texts through the filter, zoom and undo with their hooks, the
 // wheel, the read-out, the legend hook and the coalesced redraw.
 
+#include <map>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -129,6 +130,17 @@ private slots:
         QCOMPARE(s->LastX(), 30.0);
         QCOMPARE(s->MinY(), 1.0);
         QCOMPARE(s->MaxY(), 3.0);
+
+        // Late points with the x of points already there, at the front and
+        // in the middle: each label still belongs to its own point.
+        const int front = s->Add(10, 11, "a2");
+        const int middle = s->Add(20, 22, "b2");
+        QCOMPARE(s->Count(), 5);
+        QCOMPARE(s->YValue(front), 11.0);
+        QCOMPARE(s->YValue(middle), 22.0);
+        const std::map<double, QString> labelOfY{{1, "a"}, {11, "a2"}, {2, "b"}, {22, "b2"}, {3, "c"}};
+        for (int i = 0; i < s->Count(); ++i)
+            QCOMPARE(s->Label(i), labelOfY.at(s->YValue(i)));
 
         s->SetPoints({5, 1, 3}, {50, 10, 30}, {"", "one", ""});
         QCOMPARE(s->XValue(0), 1.0);

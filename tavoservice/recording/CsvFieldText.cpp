@@ -1,0 +1,28 @@
+#include "tavoservice/recording/CsvFieldText.h"
+
+namespace tavoservice {
+
+QString CsvFieldText(const QString& text)
+{
+    QString out = text;
+    for (QChar& c : out) {
+        switch (c.unicode()) {
+        case u'\r':
+        case u'\n':
+            c = u' ';
+            break;
+        case u';':
+            c = u',';
+            break;
+        case u'\u00A7':  // §
+        case u'$':
+            c = u'S';
+            break;
+        default:
+            break;
+        }
+    }
+    return out;
+}
+
+}  // namespace tavoservice

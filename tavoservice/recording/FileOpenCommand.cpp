@@ -1,0 +1,80 @@
+#include "tavoservice/recording/FileOpenCommand.h"
+
+#include "Spr.h"
+#include "platform/Dialogs.h"
+#include "tavoservice/recording/DataWindowRecording.h"
+#include "tavoservice/recording/PackageTreeView.h"
+#include "tavoservice/recording/QlmFileOpener.h"
+#include "tavoservice/recording/RecordingFileName.h"
+#include "tavoservice/recording/RecordingTexts.h"
+
+#include <QTreeWidget>
+
+namespace tavoservice {
+
+bool FileOpenCommand::OpenDialogAndFile(int n)
+{
+    const QString path = tavo::Dialogs().OpenFileName(m_parent, m_texts.Text(349), QString(),
+                                                     RecordingSaver::DialogFilter(m_texts.Text(361)));
+    if (path.isEmpty())
+        return false;
+    return OpenFile(path, n);
+}
+
+bool FileOpenCommand::OpenFile(const QString& path, int n)
+{
+    if (IPackageView* view = m_viewOf ? m_viewOf(n) : nullptr)
+        view->HideGraph();
+    if (HasRecordingExtension(path, QStringLiteral(".csv")))
+        return m_recording.ReadCsvRecording(path, n, Wait);
+    if (HasRecordingExtension(path, QStringLiteral(".qlm")))
+        return OpenQlmFile(path, n);
+    return false;  // ".xlu" and anything else are not opened here
+}
+
+bool FileOpenCommand::OpenQlmFile(const QString& path, int n)
+{
+    const int language = m_recording.Saver().Language;
+    const QlmOpenResult r = QlmFileOpener::OpenQlmFile(path, n, PackageStream);
+    switch (r.kind) {
+    case QlmOpenResult::Kind::NotServiceFile:
+        tavo::Dialogs().Error(m_parent, QStringLiteral("Fehler"), QString::fromUtf8(QlmFileOpener::kNotServiceFileText));
+        return false;
+    case QlmOpenResult::Kind::UnknownType:
+        tavo::Dialogs().Error(m_parent, QStringLiteral("Fehler"),
+                              RecordingText(RecordingTextId::QlmTypeUnknown, language).arg(r.Type));
+        return false;
+    case QlmOpenResult::Kind::Error:
+        tavo::Dialogs().Error(m_parent, m_texts.Text(150), r.Error);
+        return false;
+    case QlmOpenResult::Kind::ServiceData:
+        if (IPackageView* view = m_viewOf ? m_viewOf(n) : nullptr) {
+            view->ShowServiceDataView(r.File);
+            return true;
+        }
+        return false;
+    case QlmOpenResult::Kind::Package:
+        return ShowPackageTree(n);
+    }
+    return false;
+}
+
+bool FileOpenCommand::ShowPackageTree(int n)
+{
+    IPackageView* view = m_viewOf ? m_viewOf(n) : nullptr;
+    QTreeWidget* tree = view ? view->TreeView1() : nullptr;
+    if (!tree)
+        return false;
+    const QString folder = QlmFileOpener::PackageFolder(n);
+    PackageTreeView::FillTree(*tree, PackageTree::AddPackageFolder(folder));
+    if (!PackageTree::CheckPackageFiles(PackageTreeView::Nodes(*tree), Spr::getFiles())) {
+        tree->clear();
+        tavo::Dialogs().Error(m_parent, QStringLiteral("Fehler"),
+                              RecordingText(RecordingTextId::PackageRefused, m_recording.Saver().Language));
+        return false;
+    }
+    view->ShowPackage(PackageTree::ShowPackageIdentity(folder), PackageTreeView::FitTreePanel(*tree));
+    return true;
+}
+
+}  // namespace tavoservice

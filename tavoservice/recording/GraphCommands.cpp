@@ -1,0 +1,77 @@
+#include "tavoservice/recording/GraphCommands.h"
+
+#include "platform/DateTime.h"
+#include "platform/Dialogs.h"
+#include "platform/chart/Chart.h"
+#include "tavoservice/recording/RecordingSaver.h"
+
+#include <QFileInfo>
+#include <exception>
+
+namespace tavoservice {
+
+const char* const GraphCommands::kPictureFilter =
+    "BMP Image (*.bmp)|*.bmp|JPEG Image (*.jpg)|*.jpg|GIF Image (*.gif)|*.gif";
+
+void GraphCommands::ExportPicture(tavo::Chart& chart, const QString& path, int filterIndex)
+{
+    switch (filterIndex) {
+    case 1:
+        chart.SavePicture(path, tavo::Chart::PictureFormat::Bmp);
+        break;
+    case 2:
+        chart.SavePicture(path, tavo::Chart::PictureFormat::Jpeg);
+        break;
+    case 3:
+        chart.SavePicture(path, tavo::Chart::PictureFormat::Gif);
+        break;
+    default:
+        break;
+    }
+}
+
+void GraphCommands::mnuExportClick(tavo::Chart& chart, const tavo::TextSource& texts, QWidget* parent)
+{
+    int index = 2;
+    QString path = tavo::Dialogs().SaveFileName(parent, texts.Text(325), QStringLiteral("Picture"),
+                                                RecordingSaver::DialogFilter(QString::fromLatin1(kPictureFilter)),
+                                                &index);
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".jpg");
+    try {
+        ExportPicture(chart, path, index);
+    } catch (const std::exception&) {
+        tavo::Dialogs().Warning(parent, texts.Text(265), texts.Text(322));
+    }
+}
+
+void GraphCommands::cmdTotalFocusClick(tavo::Chart& chart, bool viewLayout, const SavedAxisRanges& saved,
+                                       const std::function<void()>& alignLeftAxis,
+                                       const std::function<void()>& alignRightAxis)
+{
+    try {
+        if (viewLayout) {
+            const double first = tavo::ToDays(QDateTime(QDate(100, 1, 1), QTime(0, 0)));
+            const double last = tavo::ToDays(QDateTime(QDate(10000, 1, 1), QTime(0, 0)));
+            for (double t : {saved.BottomMin, saved.BottomMax}) {
+                if (!(t >= first && t < last))
+                    return;
+            }
+            chart.BottomAxis().SetRange(saved.BottomMin, saved.BottomMax);
+            chart.RightAxis().SetRange(saved.RightMin, saved.RightMax);
+            chart.LeftAxis().SetRange(saved.LeftMin, saved.LeftMax);
+        } else {
+            chart.RightAxis().SetRange(-110, 1000);
+        }
+        if (alignLeftAxis)
+            alignLeftAxis();
+        if (alignRightAxis)
+            alignRightAxis();
+    } catch (const std::exception&) {
+        // The overview ends where the chart refused a range; what was set stays.
+    }
+}
+
+}  // namespace tavoservice

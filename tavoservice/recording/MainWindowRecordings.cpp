@@ -1,0 +1,97 @@
+#include "tavoservice/recording/MainWindowRecordings.h"
+
+#include "tavoservice/CLanguage.h"
+#include "tavoservice/DataWindowInterface.h"
+#include "tavoservice/TfrmMainWindow.h"
+#include "tavoservice/TfrmWait.h"
+#include "tavoservice/datawindow/IDataWindowHost.h"
+#include "tavoservice/datawindow/IRecordingWriter.h"
+#include "tavoservice/datawindow/TmdiSubWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMdiSubWindow>
+
+namespace tavoservice {
+
+MainWindowRecordings::MainWindowRecordings(TfrmMainWindow& main, IDataWindowHost& host, FileOpenCommand::ViewOf views)
+    : QObject(&main),
+      m_main(main),
+      m_host(host),
+      m_recording(host, *CLanguage::Instance(), &main),
+      m_commands(host, m_recording, *CLanguage::Instance(), &main),
+      m_opener(m_recording, *CLanguage::Instance(), std::move(views), &main)
+{
+    RecordingSaver& saver = m_recording.Saver();
+    saver.Version = main.VersionBuffer().isEmpty() ? QString::fromLatin1(TfrmMainWindow::kVersion)
+                                                   : main.VersionBuffer();
+    saver.InstallationNumber = static_cast<std::uint32_t>(main.Installation().InstallationNumber());
+    SetRecordingWriter(&m_recording);
+    m_opener.Wait = [](bool show) {
+        if (frmWait)
+            frmWait->setVisible(show);
+    };
+    main.SetFileOpener([this](TfrmMainWindow&, const QString& path) { OpenChosenFile(path); });
+
+    auto on = [this](QAction* action, auto handler) {
+        if (action)
+            connect(action, &QAction::triggered, this, handler);
+    };
+    auto save = [this] { m_commands.btnFileSaveClick(Active()); };
+    on(main.btnFileSave, save);
+    on(main.mnuFileSaveItem, save);
+    on(main.mnuPrintGraph, [this] { m_commands.mnuPrintGraphClick(Active(), *m_main.GetPrinter()); });
+    on(main.mnuPrintProtocol, [this] { m_commands.mnuPrintProtocolClick(Active(), *m_main.GetPrinter()); });
+    on(main.mnuPrintMemo, [this] { m_commands.mnuPrintMemoClick(Active(), *m_main.GetPrinter()); });
+    on(main.mnuExport, [this] { m_commands.mnuExportClick(Active()); });
+    for (QAction* a : {main.cmdTotalFocus, main.mnuTotalFocus})
+        on(a, [this] { m_commands.cmdTotalFocusClick(Active()); });
+    for (QAction* a : {main.cmdSeriesShowLeft, main.mnuSeriesShowLeft})
+        on(a, [this] { m_commands.cmdSeriesShowLeftClick(Active()); });
+    for (QAction* a : {main.cmdSeriesShowRight, main.mnuSeriesShowRight})
+        on(a, [this] { m_commands.cmdSeriesShowRightClick(Active()); });
+}
+
+MainWindowRecordings::~MainWindowRecordings()
+{
+    if (RecordingWriter() == &m_recording)
+        SetRecordingWriter(nullptr);
+}
+
+int MainWindowRecordings::Active() const
+{
+    return m_main.ActiveChannelNumber();
+}
+
+void MainWindowRecordings::OpenChosenFile(const QString& path)
+{
+    QApplication::processEvents();
+    if (m_main.DataWindowCount() > 0) {
+        const int active = Active();
+        if (DataWindowInterface* w = m_main.DataWindow(active)) {
+            w->SetCloseWithoutQuery(true);
+            if (QMdiSubWindow* sub = m_main.SubWindow(active))
+                sub->close();
+        }
+    }
+    m_main.mnuVisualisierungClick();
+
+    const bool openEnabled = m_main.btnFileOpen->isEnabled();
+    const bool saveEnabled = m_main.btnFileSave->isEnabled();
+    for (QAction* a : {m_main.btnFileOpen, m_main.btnFileSave, m_main.mnuFileSaveItem, m_main.mnuOpenFile})
+        a->setEnabled(false);
+    const int n = Active();
+    const TmdiSubWindow* window = n >= 1 ? m_host.SubWindow(n) : nullptr;
+    // A recording window in front: no view window could be opened. The
+    // commands stay disabled until a window activation sets them again.
+    if (!window || window->WindowMode != TmdiSubWindow::ViewMode)
+        return;
+    m_recording.Saver().Language = m_host.Language();
+    m_opener.OpenFile(path, n);
+    m_main.btnFileOpen->setEnabled(openEnabled);
+    m_main.btnFileSave->setEnabled(saveEnabled);
+    m_main.mnuFileSaveItem->setEnabled(saveEnabled);
+    m_main.mnuOpenFile->setEnabled(openEnabled);
+}
+
+}  // namespace tavoservice

@@ -1,0 +1,46 @@
+#pragma once
+// Puts the recordings into TavoService's main window: the writer behind the
+// data windows' recording seam, the open command's file opener and the
+// handlers of the save, print, export, overview and arrange commands, all
+// on the active data window.
+//
+// host is the main window as the data windows see it (their window tables
+// and the silent-save flag); views gives the service-data part of window n
+// for packages (nullptr while a window has none).
+
+#include "tavoservice/recording/DataWindowCommands.h"
+#include "tavoservice/recording/DataWindowRecording.h"
+#include "tavoservice/recording/FileOpenCommand.h"
+
+#include <QObject>
+
+namespace tavoservice {
+
+class IDataWindowHost;
+class TfrmMainWindow;
+
+class MainWindowRecordings : public QObject {
+public:
+    MainWindowRecordings(TfrmMainWindow& main, IDataWindowHost& host, FileOpenCommand::ViewOf views = {});
+    ~MainWindowRecordings() override;
+
+    DataWindowRecording& Recording() { return m_recording; }
+    DataWindowCommands& Commands() { return m_commands; }
+    FileOpenCommand& Opener() { return m_opener; }
+
+    // The open command after its dialog: the active window closes without
+    // its question, a new view window opens and the file goes into it;
+    // the open and save commands are disabled meanwhile and then restored.
+    void OpenChosenFile(const QString& path);
+
+private:
+    int Active() const;
+
+    TfrmMainWindow& m_main;
+    IDataWindowHost& m_host;
+    DataWindowRecording m_recording;
+    DataWindowCommands m_commands;
+    FileOpenCommand m_opener;
+};
+
+}  // namespace tavoservice

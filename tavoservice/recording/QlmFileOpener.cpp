@@ -1,0 +1,65 @@
+#include "tavoservice/recording/QlmFileOpener.h"
+
+#include "Spr.h"
+
+#include <QFile>
+
+namespace tavoservice {
+
+const char* const QlmFileOpener::kNotServiceFileText =
+    "Inhalt der Datei kein Servicepaket und keine Servicedaten des Corvane!";
+
+QString QlmFileOpener::PackageFolder(int windowNumber)
+{
+    return Spr::getTempDir() + QStringLiteral("spr") + QString::number(windowNumber) + u'/'
+           + Spr::getExtractDir(windowNumber) + QStringLiteral("/spr/");
+}
+
+QlmOpenResult QlmFileOpener::OpenQlmFile(const QString& path, int n, QBuffer& packageStream)
+{
+    QlmOpenResult result;
+    try {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            result.Error = file.errorString();
+            return result;
+        }
+        QBuffer memory;
+        memory.setData(file.readAll());
+        file.close();
+        memory.open(QIODevice::ReadOnly);
+
+        if (!Spr::readQlmHeader(memory, n)) {
+            result.kind = QlmOpenResult::Kind::NotServiceFile;
+            return result;
+        }
+        result.Type = Spr::getType(n);
+        if (result.Type == QLatin1String("SERVICE_ARCHIVE")) {
+            Spr::setDateTimeTag(n);
+            QBuffer plain;
+            plain.open(QIODevice::ReadWrite);
+            Spr::decryptStream(memory, plain, true);
+            Spr::unpackStream(plain, packageStream);
+            Spr::saveBlobToTemp(packageStream, QStringLiteral("blob.tar"));
+            Spr::deleteDirectories(n);
+            Spr::createDirectory(n);
+            Spr::unpackTar(n);
+            Spr::decryptFileList(n);
+            result.kind = QlmOpenResult::Kind::Package;
+        } else if (result.Type == QLatin1String("SERVICE_DATA")) {
+            result.File = memory.data();
+            result.kind = QlmOpenResult::Kind::ServiceData;
+        } else {
+            result.kind = QlmOpenResult::Kind::UnknownType;
+        }
+    } catch (const Spr::SprError& e) {
+        result.kind = QlmOpenResult::Kind::Error;
+        result.Error = e.message();
+    } catch (const std::exception& e) {
+        result.kind = QlmOpenResult::Kind::Error;
+        result.Error = QString::fromLocal8Bit(e.what());
+    }
+    return result;
+}
+
+}  // namespace tavoservice

@@ -1,0 +1,102 @@
+#include "tavoservice/recording/RecordingChart.h"
+
+#include "platform/chart/Chart.h"
+#include "platform/chart/ChartStream.h"
+
+#include <QBuffer>
+
+namespace tavoservice {
+
+std::vector<RecordingSeries> RecordingSeriesOf(const tavo::Chart& chart)
+{
+    std::vector<RecordingSeries> out;
+    out.reserve(chart.SeriesCount());
+    for (int i = 0; i < chart.SeriesCount(); ++i) {
+        const tavo::ChartSeries* s = chart.Series(i);
+        RecordingSeries r;
+        r.Tag = s->Tag();
+        r.Title = s->Title();
+        const int count = s->Count();
+        r.X.reserve(count);
+        r.Y.reserve(count);
+        for (int k = 0; k < count; ++k) {
+            r.X.push_back(s->XValue(k));
+            r.Y.push_back(s->YValue(k));
+        }
+        if (!s->Labels().empty()) {
+            r.Labels.resize(count);
+            for (const auto& [index, text] : s->Labels()) {
+                if (index >= 0 && index < count)
+                    r.Labels[index] = text;
+            }
+        }
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
+QByteArray ChartStreamOf(const tavo::Chart& chart)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    tavo::ChartStream::Write(chart, buffer);
+    buffer.close();
+    return bytes;
+}
+
+tavo::ChartSeriesGroup* RecordingChart::ApplyColumns(tavo::Chart& chart, const CsvRecording& file)
+{
+    const int count = std::min(file.FileSeriesCount, chart.SeriesCount());
+    for (int i = 0; i < count; ++i) {
+        tavo::ChartSeries* s = chart.Series(i);
+        s->SetTitle(file.Titles.value(i));
+        if (file.Marker == '$' && i < static_cast<int>(file.Colours.size())) {
+            s->SetColor(static_cast<int>(file.Colours[i]));
+            s->SetVerticalAxis(file.RightAxis[i] ? tavo::ChartSeries::VerticalAxis::Right
+                                                 : tavo::ChartSeries::VerticalAxis::Left);
+        }
+    }
+    chart.ClearSeriesGroups();
+    tavo::ChartSeriesGroup* visible = chart.AddSeriesGroup(QStringLiteral("Visible"));
+    for (int i = 0; i < chart.SeriesCount(); ++i) {
+        tavo::ChartSeries* s = chart.Series(i);
+        s->SetXDateTime(true);
+        s->Clear();
+        const bool used = i < count;
+        s->SetActive(used);
+        s->SetShowInLegend(used);
+        if (used)
+            visible->Add(s);
+    }
+    return visible;
+}
+
+void RecordingChart::AddPoints(tavo::Chart& chart, const CsvRecording& file, const tavo::TextSource& texts,
+                               const std::function<void()>& processEvents)
+{
+    std::vector<QString> labels;
+    labels.reserve(file.Labels.size());
+    for (const QString& label : file.Labels)
+        labels.push_back(TranslateCsvLabel(label, texts));
+
+    constexpr size_t kChunk = 5000;
+    const int count = std::min(file.FileSeriesCount, chart.SeriesCount());
+    size_t sincePause = 0;
+    for (int i = 0; i < count; ++i) {
+        const std::vector<double>& ys = file.Y[i];
+        const std::vector<double> xs(file.X.begin(), file.X.begin() + static_cast<long>(ys.size()));
+        const std::vector<QString> ls(labels.begin(), labels.begin() + static_cast<long>(ys.size()));
+        chart.Series(i)->SetPoints(xs, ys, ls);
+        sincePause += ys.size();
+        if (sincePause >= kChunk && processEvents) {
+            processEvents();
+            sincePause = 0;
+        }
+    }
+    tavo::ChartSeries* first = chart.Series(0);
+    if (first && !first->IsEmpty())
+        chart.BottomAxis().SetRange(first->FirstX(), first->LastX());
+}
+
+}  // namespace tavoservice

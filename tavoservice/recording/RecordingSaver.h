@@ -1,0 +1,72 @@
+#pragma once
+// The main window's two recording writers as commands: FileSave1Execute
+// (the .qlm recording) and FileSave2Execute (the .csv recording) of one data
+// window, with the save dialog, the file names and the messages.
+//
+// The main window owns one RecordingSaver, keeps SilentSave, the version,
+// the special ids and the installation number in it, and hands over the
+// window's state and its entry of g_FileNameChosen at each call.
+
+#include "platform/TextSource.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+
+class QWidget;
+
+namespace tavo {
+class Chart;
+}
+
+namespace tavoservice {
+
+// What the writers read of data window n.
+struct RecordingWindowState {
+    int WindowNumber = 0;
+    bool RecordingRunning = false;  // a device was identified and is recorded
+    QString SavePath;               // the recording path without extension
+    int FileNumber = 1;
+    const tavo::Chart* Graph = nullptr;
+    QString DeviceName;
+    int UpdateSeconds = 0;
+    QStringList Protocol;  // memSerialData
+    QStringList Memo;      // memMemo
+    QStringList Info;      // memInfo
+};
+
+class RecordingSaver {
+public:
+    explicit RecordingSaver(const tavo::TextSource& texts, QWidget* dialogParent = nullptr)
+        : m_texts(texts), m_parent(dialogParent) {}
+
+    bool SilentSave = false;
+    QString Version = QStringLiteral("V106.12.11.0");
+    std::array<bool, 4> SpecialIdPresent{};  // channel ids 23, 33, 43, 303
+    std::uint32_t InstallationNumber = 0;
+    int Language = 1;  // 0 German, 1 English: for the texts outside the table
+
+    // fileNameChosen: the window's entry of g_FileNameChosen.
+    void FileSave1Execute(const RecordingWindowState& window, bool& fileNameChosen);
+    void FileSave2Execute(const RecordingWindowState& window, bool& fileNameChosen);
+
+    // The file each writer saved last (empty before the first save).
+    QString LastQlmFile() const { return m_lastQlm; }
+    QString LastCsvFile() const { return m_lastCsv; }
+
+    // The dialog's filter from the language table's "text|pattern" form.
+    static QString DialogFilter(const QString& pairs);
+
+private:
+    // Steps 2 and 3 of both writers: the name to write under, or empty.
+    QString ChooseName(const RecordingWindowState& window, bool& fileNameChosen);
+    void Fail(int text, bool& fileNameChosen, const QString& detail = QString());
+
+    const tavo::TextSource& m_texts;
+    QWidget* m_parent;
+    QString m_dialogFileName;  // kept from one dialog to the next, as the dialog does
+    QString m_lastQlm, m_lastCsv;
+};
+
+}  // namespace tavoservice

@@ -1,0 +1,34 @@
+#include "tavoservice/recording/RecordingTexts.h"
+
+namespace tavoservice {
+
+QString RecordingText(RecordingTextId id, int language)
+{
+    const bool de = language == 0;
+    switch (id) {
+    case RecordingTextId::NotANumber:
+        return de ? QStringLiteral("'%1' ist kein gültiger Gleitkommawert.")
+                  : QStringLiteral("'%1' is not a valid floating point value.");
+    case RecordingTextId::TooManyColumns:
+        return de ? QStringLiteral("Die Datei enthält %1 Datenspalten; angezeigt werden die ersten %2.")
+                  : QStringLiteral("The file holds %1 data columns; the first %2 are shown.");
+    case RecordingTextId::NotAnInteger:
+        return de ? QStringLiteral("'%1' ist kein gültiger ganzzahliger Wert.")
+                  : QStringLiteral("'%1' is not a valid integer value.");
+    case RecordingTextId::QlmTypeUnknown:
+        return de ? QStringLiteral("Die Datei hat den unbekannten Typ \"%1\" und wird nicht angezeigt.")
+                  : QStringLiteral("The file has the unknown type \"%1\" and is not shown.");
+    case RecordingTextId::PackageRefused:
+        return de ? QStringLiteral("Das Servicepaket enthält Dateien, die seine Dateiliste nicht nennt; es wird nicht angezeigt.")
+                  : QStringLiteral("The service package holds files that its file list does not name; it is not shown.");
+    case RecordingTextId::PackageCannotOpen:
+        return de ? QStringLiteral("Die Datei kann nicht geöffnet werden: %1")
+                  : QStringLiteral("The file cannot be opened: %1");
+    case RecordingTextId::NoRecordingKey:
+        return de ? QStringLiteral("Kein Schlüssel für Aufzeichnungen eingestellt. %1")
+                  : QStringLiteral("No key configured for recordings. %1");
+    }
+    return QString();
+}
+
+}  // namespace tavoservice

@@ -1,0 +1,244 @@
+#include "tavoservice/recording/CsvRecordingReader.h"
+#include "tavoservice/recording/CsvRecordingWriter.h"
+
+#include "TestFiles.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace tavoservice {
+namespace {
+
+using test::NumberTexts;
+using test::WriteBytes;
+
+class CsvRecordingReaderTest : public ::testing::Test {
+protected:
+    // Writes bytes as a file of the given name and reads it back.
+    CsvRecording ReadFile(const QByteArray& bytes, int maxSeries = 40,
+                          const QString& name = QStringLiteral("run_11.csv"))
+    {
+        const QString path = m_dir.filePath(name);
+        EXPECT_TRUE(WriteBytes(path, bytes));
+        return CsvRecordingReader(maxSeries).Read(path);
+    }
+
+    QTemporaryDir m_dir;
+};
+
+// A TavoService file with three value columns, two rows and all sections;
+// its header line is shorter than 59 bytes.
+const QByteArray kShort =
+    "\xA7;13.12.2026;14:05:06;/r.csv;\r\n"
+    "[DATA];\r\n"
+    "Date|Time;Error;TimeStep;TIntern [\xB0""C];TProzess;Sollwert;\r\n"
+    "46000,5;0;5;1.5;2;3;\r\n"
+    "46000,75;Timeout!;10;-4,25;5;6;\r\n"
+    "[PROTOCOL];\r\nconnected;\r\n;\r\n\xA7;\r\n"
+    "[MEMO];\r\nfirst;\r\n(null);\r\nlast;\r\n\xA7;\r\n"
+    "[INFO];\r\n(null);\r\nSeriennummer: ;\r\n12345;\r\n\xA7;\r\n"
+    "$;\r\n";
+
+TEST_F(CsvRecordingReaderTest, ReadsTavoServiceFlavour)
+{
+    const CsvRecording r = ReadFile(kShort);
+    ASSERT_EQ(r.status, CsvRecording::Status::Read);
+    EXPECT_EQ(r.Marker, '\xA7');
+    EXPECT_EQ(r.CsvFileName, QStringLiteral("RUN_11.CSV"));
+    EXPECT_EQ(r.CsvFileDate, QStringLiteral("13.12.2026"));
+    EXPECT_EQ(r.Titles, (QStringList{"TIntern [\u00B0C]", "TProzess", "Sollwert"}));
+    EXPECT_EQ(r.FileSeriesCount, 3);
+    EXPECT_FALSE(r.Clamped);
+    EXPECT_EQ(r.X, (std::vector<double>{46000.5, 46000.75}));
+    EXPECT_EQ(r.Labels, (std::vector<QString>{"0", "Timeout!"}));
+    EXPECT_EQ(r.UpdateSeconds, 10);
+    ASSERT_EQ(r.Y.size(), 3u);
+    EXPECT_EQ(r.Y[0], (std::vector<double>{1.5, -4.25}));  // "." in a number field
+    EXPECT_EQ(r.Y[2], (std::vector<double>{3, 6}));
+    EXPECT_EQ(r.RowsRead(), 2);
+    EXPECT_TRUE(r.XError.isEmpty());
+
+    ASSERT_TRUE(r.SectionsRead);
+    EXPECT_EQ(r.Protocol, QStringList{"connected"});
+    EXPECT_EQ(r.Memo, (QStringList{"first", "", "last"}));  // "(null)" reads back empty
+    EXPECT_EQ(r.Info, (QStringList{"(null)", "Seriennummer: ", "12345"}));
+    EXPECT_EQ(r.GraphTitle(NumberTexts()),
+              (QStringList{"T308:RUN_11.CSV", "T310:13.12.2026", "T199:12345"}));
+}
+
+TEST_F(CsvRecordingReaderTest, ReadsTavoLightFlavour)
+{
+    const QByteArray light =
+        "$;13.12.2026;09:00:00;/home/u/light.csv;V1;\r\n"
+        "[DATA];\r\n"
+        "Date|Time;Error;TimeStep;TIntern;Setpoint;Pump;\r\n"
+        "0000FF;00FF00;FF0000;\r\n"
+        "L;R;Left;\r\n"
+        "46001;0;3;1;2;3;\r\n"
+        "[PROTOCOL];\r\n\xA7;\r\n[MEMO];\r\n\xA7;\r\n[INFO];\r\n\xA7;\r\n$;\r\n";
+    const CsvRecording r = ReadFile(light);
+    ASSERT_EQ(r.status, CsvRecording::Status::Read);
+    EXPECT_EQ(r.Marker, '$');
+    EXPECT_EQ(r.CsvFileDate, QStringLiteral("13.12.2026"));
+    EXPECT_EQ(r.Titles, (QStringList{"TIntern", "Setpoint", "Pump"}));
+    EXPECT_EQ(r.Colours, (std::vector<quint32>{0x0000FF, 0x00FF00, 0xFF0000}));
+    EXPECT_EQ(r.RightAxis, (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(r.X, std::vector<double>{46001});
+    EXPECT_EQ(r.Y[1], std::vector<double>{2});
+    EXPECT_TRUE(r.ColumnsError.isEmpty());
+    EXPECT_TRUE(r.SectionsRead);
+}
+
+TEST_F(CsvRecordingReaderTest, ReadsWhatTheWriterWrites)
+{
+    CsvRecordingSource src;
+    src.FilePath = m_dir.filePath("rt_11.csv");
+    src.UpdateSeconds = 3;
+    for (int tag : {1, 3, 100}) {
+        RecordingSeries s;
+        s.Tag = tag;
+        for (int i = 0; i < 100; ++i) {
+            s.X.push_back(46000 + i / 86400.0);
+            s.Y.push_back(tag * 1000.0 + i * 0.125);  // thousands: no grouping may creep in
+        }
+        s.Labels.resize(100);
+        s.Labels[10] = QStringLiteral("Neue Datenaufzeichnung!");
+        s.Labels[20] = QStringLiteral("Timeout!");
+        src.Series.push_back(s);
+    }
+    src.Memo = {"one", "", "three"};
+    src.Info = {"Info", "Seriennummer: ", "777"};
+    CsvRecordingWriter writer;
+    const CsvRecording r = ReadFile(writer.Build(src), 40, "rt_11.csv");
+    ASSERT_EQ(r.status, CsvRecording::Status::Read);
+    EXPECT_EQ(r.FileSeriesCount, 20);
+    ASSERT_EQ(r.X.size(), 100u);
+    EXPECT_EQ(r.UpdateSeconds, 3);
+    EXPECT_EQ(r.Labels[10], QStringLiteral("Neue Datenaufzeichnung!"));
+    EXPECT_EQ(r.Labels[20], QStringLiteral("Timeout!"));
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_NEAR(r.X[i], src.Series[0].X[i], 1e-9);
+        EXPECT_DOUBLE_EQ(r.Y[0][i], src.Series[0].Y[i]);   // TIntern
+        EXPECT_DOUBLE_EQ(r.Y[1][i], src.Series[1].Y[i]);   // TProzess
+        EXPECT_DOUBLE_EQ(r.Y[2][i], src.Series[2].Y[i]);   // Sollwert
+        EXPECT_EQ(r.Y[3][i], 0);
+    }
+    EXPECT_EQ(r.Memo, (QStringList{"one", "", "three"}));
+    EXPECT_EQ(r.GraphTitle(NumberTexts()).last(), QStringLiteral("T199:777"));
+}
+
+TEST_F(CsvRecordingReaderTest, FilesThatAreNotRead)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        CsvRecording::Status status;
+    } cases[] = {
+        {"run.qlm", kShort, CsvRecording::Status::NotCsv},
+        {"run.txt", kShort, CsvRecording::Status::NotCsv},
+        {"empty.csv", "", CsvRecording::Status::BadHeader},
+        {"other.csv", "Date;Time;Value\r\n1;2;3\r\n", CsvRecording::Status::NotRecording},
+        {"UPPER.CSV", kShort, CsvRecording::Status::Read},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ReadFile(c.bytes, 40, QString::fromLatin1(c.name)).status, c.status);
+    }
+    EXPECT_EQ(CsvRecordingReader().Read(m_dir.filePath("missing.csv")).status,
+              CsvRecording::Status::CannotOpen);
+}
+
+TEST_F(CsvRecordingReaderTest, DataEndings)
+{
+    const QByteArray head =
+        "\xA7;13.12.2026;14:05:06;/r.csv;\r\n[DATA];\r\nDate|Time;Error;TimeStep;A;B;\r\n";
+    struct Case {
+        const char* what;
+        QByteArray rows;
+        size_t xCount;
+        size_t aPoints, bPoints;
+        bool sections;
+        bool xError;
+    } cases[] = {
+        {"no data rows", "[PROTOCOL];\r\n\xA7;\r\n[MEMO];\r\n\xA7;\r\n[INFO];\r\n\xA7;\r\n$;\r\n", 0, 0, 0, true, false},
+        {"no sections", "1;0;5;1;2;\r\n2;0;5;3;4;\r\n", 2, 2, 2, false, false},
+        {"cut inside a row", "1;0;5;1;2;\r\n2;0;5;3", 2, 2, 1, false, false},
+        {"only the column lines", "", 0, 0, 0, false, false},
+        {"$ ends the data", "1;0;5;1;2;\r\n$;\r\n", 1, 1, 1, false, false},
+        {"x is no number", "1;0;5;1;2;\r\nabc;0;5;3;4;\r\n", 1, 1, 1, false, true},
+        {"x with a point", "1;0;5;1;2;\r\n2.5;0;5;3;4;\r\n", 1, 1, 1, false, true},
+        {"value is no number", "1;0;5;1;2;\r\n2;0;5;x;4;\r\n", 2, 1, 1, true, false},
+        {"overlong value", "1;0;5;" + QByteArray(300, '1') + ";2;\r\n", 1, 0, 0, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CsvRecording r = ReadFile(head + c.rows);
+        ASSERT_EQ(r.status, CsvRecording::Status::Read);
+        EXPECT_EQ(r.X.size(), c.xCount);
+        EXPECT_EQ(r.Y[0].size(), c.aPoints);
+        EXPECT_EQ(r.Y[1].size(), c.bPoints);
+        EXPECT_EQ(r.SectionsRead, c.sections);
+        EXPECT_EQ(!r.XError.isEmpty(), c.xError) << r.XError.toStdString();
+    }
+}
+
+TEST_F(CsvRecordingReaderTest, MoreColumnsThanTheGraphHasSeries)
+{
+    QByteArray file = "\xA7;13.12.2026;14:05:06;/r.csv;\r\n[DATA];\r\nDate|Time;Error;TimeStep;";
+    for (int i = 0; i < 50; ++i)
+        file += "S" + QByteArray::number(i) + ";";
+    file += "\r\n";
+    for (int row = 0; row < 3; ++row) {
+        file += QByteArray::number(46000 + row) + ";0;5;";
+        for (int i = 0; i < 50; ++i)
+            file += QByteArray::number(row * 100 + i) + ";";
+        file += "\r\n";
+    }
+    file += "[PROTOCOL];\r\n\xA7;\r\n$;\r\n";
+    const CsvRecording r = ReadFile(file, 40);
+    EXPECT_EQ(r.FileColumns, 50);
+    EXPECT_EQ(r.FileSeriesCount, 40);
+    EXPECT_TRUE(r.Clamped);
+    EXPECT_EQ(r.Titles.size(), 40);
+    EXPECT_EQ(r.Titles.last(), QStringLiteral("S39"));
+    ASSERT_EQ(r.X.size(), 3u);  // the rows stay aligned behind the extra columns
+    EXPECT_EQ(r.X[2], 46002);
+    EXPECT_EQ(r.Y[39], (std::vector<double>{39, 139, 239}));
+    EXPECT_EQ(r.RowsRead(), 3);
+}
+
+TEST_F(CsvRecordingReaderTest, LongSectionLinesAndBadColoursAreKept)
+{
+    const QByteArray longLine(1000, 'm');
+    const QByteArray file =
+        "$;13.12.2026;09:00:00;/x.csv;\r\n[DATA];\r\nDate|Time;Error;TimeStep;A;\r\nZZ;\r\nL;\r\n"
+        "[PROTOCOL];\r\n\xA7;\r\n[MEMO];\r\n" + longLine + ";\r\n\xA7;\r\n[INFO];\r\n\xA7;\r\n$;\r\n";
+    const CsvRecording r = ReadFile(file);
+    EXPECT_EQ(r.Memo, QStringList{QString::fromLatin1(longLine)});
+    EXPECT_FALSE(r.ColumnsError.isEmpty());
+    EXPECT_EQ(r.Colours, std::vector<quint32>{0});
+}
+
+TEST_F(CsvRecordingReaderTest, EveryCutOfAFileReadsWithoutHarm)
+{
+    for (int size = 0; size <= kShort.size(); ++size) {
+        SCOPED_TRACE(size);
+        const CsvRecording r = ReadFile(kShort.left(size));
+        EXPECT_LE(r.X.size(), 2u);
+        for (const auto& y : r.Y)
+            EXPECT_LE(y.size(), r.X.size());
+    }
+}
+
+TEST(CsvRecordingLabels, MarkCodesOfOlderFiles)
+{
+    const NumberTexts texts;
+    EXPECT_EQ(TranslateCsvLabel("0", texts), QString());
+    EXPECT_EQ(TranslateCsvLabel("1", texts), QStringLiteral("T178:"));
+    EXPECT_EQ(TranslateCsvLabel("2", texts), QStringLiteral("T179:"));
+    EXPECT_EQ(TranslateCsvLabel("3", texts), QStringLiteral("T315:"));
+    EXPECT_EQ(TranslateCsvLabel("Timeout!", texts), QStringLiteral("Timeout!"));
+}
+
+}  // namespace
+}  // namespace tavoservice

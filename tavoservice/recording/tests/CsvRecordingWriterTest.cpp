@@ -1,0 +1,221 @@
+#include "tavoservice/recording/CsvRecordingWriter.h"
+
+#include "TestFiles.h"
+#include "platform/DateTime.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace tavoservice {
+namespace {
+
+using test::ReadBytes;
+
+RecordingSeries Series(int tag, std::vector<double> y, std::vector<QString> labels = {})
+{
+    RecordingSeries s;
+    s.Tag = tag;
+    s.Y = std::move(y);
+    for (size_t i = 0; i < s.Y.size(); ++i)
+        s.X.push_back(46000.5 + 0.25 * static_cast<double>(i));
+    s.Labels = std::move(labels);
+    return s;
+}
+
+// A window with two points, channel 23 present, marks on series 0 and 2 and
+// every kind of memo line.
+CsvRecordingSource SampleWindow()
+{
+    CsvRecordingSource src;
+    src.FilePath = QStringLiteral("/rec/run_11.csv");
+    src.WrittenAt = tavo::ToDays(QDateTime(QDate(2026, 12, 13), QTime(14, 5, 6)));
+    src.Version = QStringLiteral("V106.12.11.0");
+    src.DeviceName = QStringLiteral("Unit; 7");
+    src.UpdateSeconds = 5;
+    src.SpecialIdPresent = {true, false, false, false};
+    src.Series.push_back(Series(1, {20.5, 1234567.8915}, {QStringLiteral("Neue Datenaufzeichnung!"), QStringLiteral("x")}));
+    src.Series.push_back(Series(100, {40, 40}));
+    src.Series.push_back(Series(23, {0.1, 2.25}, {QString(), QStringLiteral("Timeout!")}));
+    src.Series.push_back(Series(21, {9, 9}));
+    src.Series.push_back(Series(3, {1.5, -0.0004}));
+    src.Protocol = {QStringLiteral("13.12.2026 14:00:00 connected"), QString(), QStringLiteral("a;b")};
+    src.Memo = {QStringLiteral("first"), QString(), QStringLiteral("x$y")};
+    src.Info = {QStringLiteral("Info"), QStringLiteral("Seriennummer: "), QStringLiteral("12345")};
+    return src;
+}
+
+// Built by hand from the file layout, byte for byte.
+const QByteArray kGolden =
+    "\xA7;13.12.2026;14:05:06;/rec/run_11.csv;V106.12.11.0;Unit, 7;Quelmar;Service;Quelmar Service;\r\n"
+    "[DATA];\r\n"
+    "Date|Time;Error;TimeStep;TIntern [\xB0""C];TProzess [\xB0""C];Sollwert [\xB0""C];HT;TC [\xB0""C];T1;T0;V;"
+    "Heizung [%];F [%];I;TU [\xB0""C];TX0;TX1;AIF_In [%];AIF_Out;PoKo;ECS;Drehzahl;Druck [mbar];\r\n"
+    "46000,5;Neue Datenaufzeichnung!;5;20,5;1,5;40;0;0,1;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;\r\n"
+    "46000,75;Timeout!;5;1234567,892;0;40;0;2,25;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;\r\n"
+    "[PROTOCOL];\r\n13.12.2026 14:00:00 connected;\r\n;\r\na,b;\r\n\xA7;\r\n"
+    "[MEMO];\r\nfirst;\r\n(null);\r\nxSy;\r\n\xA7;\r\n"
+    "[INFO];\r\nInfo;\r\nSeriennummer: ;\r\n12345;\r\n\xA7;\r\n"
+    "$;\r\n";
+
+TEST(CsvRecordingWriter, WritesTheGoldenFile)
+{
+    CsvRecordingWriter writer;
+    const QByteArray bytes = writer.Build(SampleWindow());
+    EXPECT_EQ(bytes, kGolden) << bytes.toStdString();
+}
+
+TEST(CsvRecordingWriter, PythonCsvModuleReadsTheFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("run_11.csv");
+    CsvRecordingWriter writer;
+    QString error;
+    ASSERT_TRUE(SaveRecordingFile(path, writer.Build(SampleWindow()), &error)) << error.toStdString();
+
+    const char* script =
+        "import csv, json, sys\n"
+        "with open(sys.argv[1], newline='', encoding='cp1252') as f:\n"
+        "    print(json.dumps(list(csv.reader(f, delimiter=';'))))\n";
+    QProcess python;
+    python.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(script), path});
+    ASSERT_TRUE(python.waitForFinished(30000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    const QJsonArray rows = QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+    ASSERT_EQ(rows.size(), 21);
+    const QJsonArray header = rows[0].toArray();
+    EXPECT_EQ(header[0].toString(), QStringLiteral("\u00A7"));
+    EXPECT_EQ(header[5].toString(), QStringLiteral("Unit, 7"));
+    const QJsonArray titles = rows[2].toArray();
+    ASSERT_EQ(titles.size(), 24);  // 23 fields and the empty one behind the last ";"
+    EXPECT_EQ(titles[3].toString(), QStringLiteral("TIntern [\u00B0C]"));
+    EXPECT_EQ(titles[22].toString(), QStringLiteral("Druck [mbar]"));
+    for (int r : {3, 4}) {
+        const QJsonArray row = rows[r].toArray();
+        ASSERT_EQ(row.size(), 24);
+        EXPECT_EQ(row[23].toString(), QString());
+    }
+    EXPECT_EQ(rows[4].toArray()[3].toString(), QStringLiteral("1234567,892"));
+    EXPECT_EQ(rows[20].toArray()[0].toString(), QStringLiteral("$"));
+}
+
+TEST(CsvRecordingWriter, ErrorFieldFromTheMarksOfSeriesZeroAndTwo)
+{
+    struct Case {
+        const char* first;
+        const char* third;
+        const char* written;
+    } cases[] = {
+        {"", "", "0"},
+        {"Neue Datenaufzeichnung!", "", "Neue Datenaufzeichnung!"},
+        {"", "Timeout!", "Timeout!"},
+        {"Neue Datenaufzeichnung!", "Timeout!", "Timeout!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written);
+        std::vector<RecordingSeries> series = {Series(1, {1}, {QString::fromUtf8(c.first)}), Series(3, {1}),
+                                               Series(100, {1}, {QString::fromUtf8(c.third)})};
+        EXPECT_EQ(CsvRecordingWriter::ErrorField(series, 0), QString::fromUtf8(c.written));
+    }
+}
+
+TEST(CsvRecordingWriter, ColumnsFiveToEightFollowTheSpecialIds)
+{
+    // One series per candidate id, each with its id as value.
+    std::vector<RecordingSeries> series;
+    for (int id : {21, 23, 41, 43, 31, 33, 301, 303})
+        series.push_back(Series(id, {double(id)}));
+    struct Case {
+        std::array<bool, 4> special;  // 23, 33, 43, 303
+        const char* columns5to8;
+    } cases[] = {
+        {{false, false, false, false}, "21;41;31;301;"},
+        {{true, false, false, false}, "23;41;31;301;"},
+        {{false, true, false, false}, "21;41;33;301;"},
+        {{false, false, true, false}, "21;43;31;301;"},
+        {{false, false, false, true}, "21;41;31;303;"},
+        {{true, true, true, true}, "23;43;33;303;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.columns5to8);
+        CsvRecordingWriter writer;
+        writer.ResetCsvColumnIds(c.special);
+        writer.MapCsvColumns(series);
+        const QList<QByteArray> fields = writer.WriteCsvValues(series, 0).split(';');
+        ASSERT_EQ(fields.size(), 21);
+        EXPECT_EQ(fields.mid(4, 4).join(';') + ';', QByteArray(c.columns5to8));
+    }
+}
+
+TEST(CsvRecordingWriter, ColumnsWithoutSeriesAndRowsWithoutValuesWriteZero)
+{
+    // No series of channel 100; the series of channel 3 has one point less.
+    std::vector<RecordingSeries> series = {Series(1, {1.5, 2.5}), Series(3, {7})};
+    CsvRecordingWriter writer;
+    writer.ResetCsvColumnIds({});
+    writer.MapCsvColumns(series);
+    EXPECT_EQ(writer.WriteCsvValues(series, 0), QByteArray("1,5;7;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;"));
+    EXPECT_EQ(writer.WriteCsvValues(series, 1), QByteArray("2,5;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;"));
+    // The first series with the id fills the column.
+    series.push_back(Series(1, {99, 99}));
+    writer.ResetCsvColumnIds({});
+    writer.MapCsvColumns(series);
+    EXPECT_TRUE(writer.WriteCsvValues(series, 0).startsWith("1,5;"));
+}
+
+TEST(CsvRecordingWriter, WindowsWithoutPointsOrWithFewSeries)
+{
+    CsvRecordingWriter writer;
+    CsvRecordingSource empty = SampleWindow();
+    for (auto& s : empty.Series) {
+        s.X.clear();
+        s.Y.clear();
+        s.Labels.clear();
+    }
+    const QByteArray noRows = writer.Build(empty);
+    const int dataAt = kGolden.indexOf("46000,5;");
+    const int protocolAt = kGolden.indexOf("[PROTOCOL]");
+    EXPECT_EQ(noRows, kGolden.left(dataAt) + kGolden.mid(protocolAt));
+
+    for (int count : {0, 1, 2}) {
+        SCOPED_TRACE(count);
+        CsvRecordingSource few = SampleWindow();
+        few.Series.resize(count);
+        const QByteArray bytes = writer.Build(few);
+        EXPECT_TRUE(bytes.endsWith("$;\r\n"));
+        if (count > 0) {
+            EXPECT_TRUE(bytes.contains("\r\n46000,5;Neue Datenaufzeichnung!;5;20,5;"));
+        }
+    }
+}
+
+TEST(CsvRecordingWriter, SaveReplacesTheFileOrKeepsTheOldOne)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("run_11.csv");
+    QString error;
+    bool created = false;
+    ASSERT_TRUE(SaveRecordingFile(path, "first", &error, &created));
+    EXPECT_TRUE(created);
+    ASSERT_TRUE(SaveRecordingFile(path, "second", &error));
+    EXPECT_EQ(ReadBytes(path), QByteArray("second"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"run_11.csv"});  // no leftovers
+
+    EXPECT_FALSE(SaveRecordingFile(dir.filePath("missing/run_11.csv"), "x", &error, &created));
+    EXPECT_FALSE(created);
+    EXPECT_FALSE(error.isEmpty());
+
+    // A folder that cannot be written: the old file stays whole.
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    if (!QFileInfo(dir.path()).isWritable()) {
+        EXPECT_FALSE(SaveRecordingFile(path, "third", &error));
+        EXPECT_EQ(ReadBytes(path), QByteArray("second"));
+    }
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+}  // namespace
+}  // namespace tavoservice

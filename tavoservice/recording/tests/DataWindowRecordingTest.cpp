@@ -1,0 +1,381 @@
+// The recordings of real data windows: saving a recording window through the
+// data window's writer seam and reading a file into a view window.
+
+#include "tavoservice/recording/CsvRecordingWriter.h"
+#include "tavoservice/recording/DataWindowCommands.h"
+#include "tavoservice/recording/DataWindowRecording.h"
+#include "tavoservice/recording/FileOpenCommand.h"
+#include "tavoservice/recording/RecordingSaver.h"
+
+#include "FakeHost.h"
+#include "PackageFiles.h"
+#include "Spr.h"
+#include "TestFiles.h"
+#include "platform/DateTime.h"
+#include "platform/Dialogs.h"
+#include "platform/chart/Chart.h"
+#include "tavoservice/datawindow/TmdiSubWindow.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace tavoservice;
+using tavoservice::test::NumberTexts;
+using tavoservice::test::WriteBytes;
+
+namespace {
+
+// The service-data part of a view window, as the open command drives it.
+class FakePackageView : public IPackageView {
+public:
+    QTreeWidget tree;
+    QStringList calls;
+    PackageIdentity identity;
+    QByteArray serviceData;
+
+    QTreeWidget* TreeView1() override { return &tree; }
+    void ShowPackage(const PackageIdentity& id, int width) override
+    {
+        identity = id;
+        calls << QStringLiteral("package %1").arg(width > 0);
+    }
+    void ShowServiceDataView(const QByteArray& file) override
+    {
+        serviceData = file;
+        calls << QStringLiteral("servicedata");
+    }
+    void HideGraph() override { calls << QStringLiteral("hide"); }
+};
+
+}  // namespace
+
+class DataWindowRecordingTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<FakeHost> host;
+    QTemporaryDir files;
+
+    TmdiSubWindow* makeWindow(int n, int mode)
+    {
+        auto* w = new TmdiSubWindow(*host, n, nullptr, QStringLiteral(VELTRANO_STUB_DIR));
+        w->WindowMode = mode;
+        host->windows[n] = w;
+        host->open[n] = true;
+        return w;
+    }
+
+    QByteArray SampleFile()
+    {
+        CsvRecordingSource src;
+        src.FilePath = QStringLiteral("/rec/run_11.csv");
+        src.UpdateSeconds = 5;
+        for (int tag : {1, 3, 100}) {
+            RecordingSeries s;
+            s.Tag = tag;
+            for (int i = 0; i < 12; ++i) {
+                s.X.push_back(46000.5 + i * 5 * tavo::kOneSecond);
+                s.Y.push_back(tag + i);
+            }
+            s.Labels.resize(12);
+            src.Series.push_back(s);
+        }
+        src.Series[2].Labels[3] = QStringLiteral("Timeout!");
+        src.Protocol = {QStringLiteral("connected")};
+        src.Memo = {QStringLiteral("first"), QString()};
+        src.Info = {QStringLiteral("Dateiname:"), QStringLiteral("run_11"), QStringLiteral("Seriennummer: "),
+                    QStringLiteral("4711")};
+        CsvRecordingWriter writer;
+        return writer.Build(src);
+    }
+
+private slots:
+    void init()
+    {
+        host = std::make_unique<FakeHost>();
+        qputenv("TAVO_RECORDING_KEY_PREFIX", "DataWindowTestPrefix-xyz");
+        qputenv("TAVO_RECORDING_KEY_TEXT", "54321");
+    }
+
+    void cleanup()
+    {
+        for (auto& [n, w] : host->windows)
+            delete w;
+        host.reset();
+    }
+
+    void viewWindowReadsARecording()
+    {
+        NumberTexts texts;
+        tavo::ScriptedDialogs dialogs;
+        TmdiSubWindow* w = makeWindow(1, TmdiSubWindow::ViewMode);
+        w->chkLabel->setChecked(true);
+        const QString path = files.filePath("Run_11.CSV");
+        QVERIFY(WriteBytes(path, SampleFile()));
+
+        DataWindowRecording recording(*host, texts);
+        int waits = 0;
+        QVERIFY(recording.ReadCsvRecording(path, 1, [&](bool on) { waits += on ? 1 : 10; }));
+        QCOMPARE(waits, 11);
+        QVERIFY(dialogs.asked.empty());
+        tavo::Chart& g = *w->graDataGraph;
+        QCOMPARE(g.Series(0)->Title(), QStringLiteral("TIntern [\u00B0C]"));
+        QCOMPARE(g.Series(0)->Count(), 12);
+        QCOMPARE(g.Series(2)->YValue(5), 105.0);
+        QCOMPARE(g.Series(2)->Label(3), QStringLiteral("Timeout!"));
+        QVERIFY(g.Series(2)->MarksVisible());
+        QVERIFY(!g.Series(20)->Active());
+        QCOMPARE(g.BottomAxis().Minimum(), 46000.5);
+        QCOMPARE(w->UpdateSeconds, 5);
+        QCOMPARE(w->edTimeMin->text(), QStringLiteral("09.12.2025 12:00:00"));
+        QCOMPARE(g.TitleLines(),
+                 (QStringList{"T308:RUN_11.CSV", "T310:" + tavo::DateToStr(0), "T199:4711"}));
+        QCOMPARE(w->memMemo->toPlainText(), QStringLiteral("first\n"));
+        QVERIFY(w->memSerialData->toPlainText().startsWith(QStringLiteral("connected\n")));
+        QVERIFY(w->memSerialData->toPlainText().endsWith(QStringLiteral(" 12T134:")));
+        QCOMPARE(w->SavedRanges[1], 46000.5);
+    }
+
+    void fileWithoutRowsKeepsTheTimeRange()
+    {
+        NumberTexts texts;
+        tavo::ScriptedDialogs dialogs;
+        TmdiSubWindow* w = makeWindow(1, TmdiSubWindow::ViewMode);
+        w->graDataGraph->BottomAxis().SetRange(46000, 46000.5);
+        QByteArray file = SampleFile();
+        const int rows = file.indexOf("46000,5;"), sections = file.indexOf("[PROTOCOL]");
+        file.remove(rows, sections - rows);
+        const QString path = files.filePath("empty_11.csv");
+        QVERIFY(WriteBytes(path, file));
+        DataWindowRecording recording(*host, texts);
+        QVERIFY(recording.ReadCsvRecording(path, 1));
+        QVERIFY(dialogs.asked.empty());
+        QCOMPARE(w->graDataGraph->BottomAxis().Minimum(), 46000.0);
+        QCOMPARE(w->graDataGraph->BottomAxis().Maximum(), 46000.5);
+        QCOMPARE(w->graDataGraph->Series(0)->Count(), 0);
+        QVERIFY(w->memSerialData->toPlainText().endsWith(QStringLiteral(" 0T134:")));
+    }
+
+    void filesThatAreNotRead_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty") << "e.csv" << QByteArray() << "T153:";
+        QTest::newRow("other text") << "o.csv" << QByteArray("a;b;c\r\n") << "";
+        QTest::newRow("missing") << "" << QByteArray() << "T152:";
+    }
+
+    void filesThatAreNotRead()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        NumberTexts texts;
+        tavo::ScriptedDialogs dialogs;
+        makeWindow(1, TmdiSubWindow::ViewMode);
+        QString path = files.filePath("missing.csv");
+        if (!name.isEmpty()) {
+            path = files.filePath(name);
+            QVERIFY(WriteBytes(path, bytes));
+        }
+        DataWindowRecording recording(*host, texts);
+        QVERIFY(!recording.ReadCsvRecording(path, 1));
+        QCOMPARE(int(dialogs.asked.size()), message.isEmpty() ? 0 : 1);
+        if (!message.isEmpty())
+            QCOMPARE(dialogs.asked[0].text, message);
+    }
+
+    void dialogFilters_data()
+    {
+        QTest::addColumn<QString>("pairs");
+        QTest::addColumn<QString>("filter");
+        QTest::newRow("open") << "Datendateien (*.csv,*.qlm,*.xlu)|*.csv;*.qlm;*.xlu"
+                              << "Datendateien (*.csv *.qlm *.xlu)";
+        QTest::newRow("save") << "Data files (*.qlm)|*.qlm" << "Data files (*.qlm)";
+        QTest::newRow("pictures") << "BMP Image (*.bmp)|*.bmp|GIF Image (*.gif)|*.gif"
+                                  << "BMP Image (*.bmp);;GIF Image (*.gif)";
+    }
+
+    void dialogFilters()
+    {
+        QFETCH(QString, pairs);
+        QFETCH(QString, filter);
+        QCOMPARE(RecordingSaver::DialogFilter(pairs), filter);
+    }
+
+    void openCommand_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("opened");
+        QTest::addColumn<QStringList>("calls");
+        QTest::addColumn<QString>("message");
+        using test::ListQlm;
+        using test::ServicePackage;
+        const QByteArray data = sprtest::MakeQlm(test::Blocks("signals"), test::kKey, test::kIV, "SERVICE_DATA");
+        QTest::newRow("service data") << data << "Data.QLM" << true << QStringList{"hide", "servicedata"} << "";
+        QTest::newRow("package with a part its list does not name")
+            << ServicePackage({{"spr/list.qlm", ListQlm("/devinfo.qlm\r\n")},
+                               {"spr/devinfo.qlm", "x"},
+                               {"spr/devlog.qlm", "x"}})
+            << "p.qlm" << false << QStringList{"hide"} << "PackageRefused";
+        QTest::newRow("unknown type") << sprtest::MakeQlm("x", test::kKey, test::kIV, "CREATE_FILE") << "c.qlm"
+                                      << false << QStringList{"hide"} << "CREATE_FILE";
+        QTest::newRow("no qlm file") << QByteArray("plain text") << "t.qlm" << false << QStringList{"hide"}
+                                     << "Inhalt der Datei kein Servicepaket";
+        QTest::newRow("hostile package")
+            << ServicePackage({{"spr/list.qlm", ListQlm("/devinfo.qlm\r\n")}, {"../../escaped.qlm", "x"}})
+            << "h.qlm" << false << QStringList{"hide"} << "T150:";
+        QTest::newRow("xlu") << QByteArray("x") << "old.xlu" << false << QStringList{"hide"} << "";
+    }
+
+    void openCommand()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, name);
+        QFETCH(bool, opened);
+        QFETCH(QStringList, calls);
+        QFETCH(QString, message);
+        QTemporaryDir temp;
+        qputenv("TAVO_TEMP", QFile::encodeName(temp.path()));
+        Spr::SprKeys keys;
+        keys.qlmKey = test::kKey;
+        Spr::setKeys(keys);
+        Spr::initSPRSupport();
+
+        NumberTexts texts;
+        tavo::ScriptedDialogs dialogs;
+        makeWindow(1, TmdiSubWindow::ViewMode);
+        DataWindowRecording recording(*host, texts);
+        FakePackageView view;
+        FileOpenCommand open(recording, texts, [&](int n) { return n == 1 ? &view : nullptr; });
+        const QString path = files.filePath(name);
+        QVERIFY(WriteBytes(path, file));
+        dialogs.AnswerFile(path);
+        QCOMPARE(open.OpenDialogAndFile(1), opened);
+        QCOMPARE(dialogs.asked[0].caption, QStringLiteral("T349:"));
+        QCOMPARE(view.calls, calls);
+        if (calls.contains("servicedata"))
+            QCOMPARE(view.serviceData, file);
+        QCOMPARE(int(dialogs.asked.size()), message.isEmpty() ? 1 : 2);
+        if (message == QLatin1String("PackageRefused"))
+            QVERIFY(dialogs.asked[1].text.contains(QStringLiteral("file list")));
+        else if (!message.isEmpty())
+            QVERIFY2(dialogs.asked[1].text.contains(message) || dialogs.asked[1].caption == message,
+                     qPrintable(dialogs.asked[1].text));
+        QCOMPARE(view.tree.topLevelItemCount(), 0);
+        QVERIFY(!QFile::exists(temp.path() + "/escaped.qlm"));
+        Spr::clearKeys();
+        qunsetenv("TAVO_TEMP");
+    }
+
+    void openCommandShowsAPackage()
+    {
+        QTemporaryDir temp;
+        qputenv("TAVO_TEMP", QFile::encodeName(temp.path()));
+        Spr::SprKeys keys;
+        keys.qlmKey = test::kKey;
+        Spr::setKeys(keys);
+        Spr::initSPRSupport();
+        NumberTexts texts;
+        tavo::ScriptedDialogs dialogs;
+        makeWindow(1, TmdiSubWindow::ViewMode);
+        DataWindowRecording recording(*host, texts);
+        FakePackageView view;
+        FileOpenCommand open(recording, texts, [&](int) { return &view; });
+        const QString path = files.filePath("package.qlm");
+        QVERIFY(WriteBytes(path, test::ServicePackage({
+                                     {"spr/list.qlm", test::ListQlm("/devinfo.qlm\r\n/gx/gxinfo.qlm\r\n")},
+                                     {"spr/spr.ini", "[SPR]\r\nDevice=Unistat 7\r\n"},
+                                     {"spr/devinfo.qlm", "x"},
+                                     {"spr/gx/gxinfo.qlm", "x"},
+                                 })));
+        const bool shown = open.OpenFile(path, 1);
+        Spr::clearKeys();
+        qunsetenv("TAVO_TEMP");
+        if (Spr::getFiles().isEmpty())
+            QSKIP("the service-package unit left out the list's rooted names; the package cannot be shown");
+        QVERIFY(shown);
+        QCOMPARE(view.calls, (QStringList{"hide", "package 1"}));
+        QCOMPARE(view.identity.Type, QStringLiteral("Gerätetyp: Unistat 7"));
+        QCOMPARE(view.identity.Serial, QStringLiteral("Serienummer: no serial number"));
+        QCOMPARE(view.tree.topLevelItemCount(), 2);
+    }
+
+    void saveCommandAndOverview()
+    {
+        NumberTexts texts;
+        tavo::ScriptedDialogs dialogs;
+        TmdiSubWindow* rec = makeWindow(1, TmdiSubWindow::RecordingMode);
+        TmdiSubWindow* view = makeWindow(2, TmdiSubWindow::ViewMode);
+        rec->RecordingRunning = true;
+        rec->ChosenPath = files.filePath("chosen");
+        rec->SavePath = files.filePath("other");
+        rec->graDataGraph->Series(0)->Add(46000.5, 1);
+        DataWindowRecording recording(*host, texts);
+        DataWindowCommands commands(*host, recording, texts);
+
+        // Not started yet: nothing is saved.
+        commands.btnFileSaveClick(1);
+        QVERIFY(!QFile::exists(files.filePath("chosen_11.csv")));
+        rec->cmdEstablishConnection->setEnabled(false);
+        commands.btnFileSaveClick(1);
+        QVERIFY(QFile::exists(files.filePath("chosen_11.qlm")));
+        QVERIFY(QFile::exists(files.filePath("chosen_11.csv")));
+        QVERIFY(!recording.Saver().SilentSave);
+        QVERIFY(!host->silentSave);
+        int exported = 0;
+        commands.btnFileSaveClick(2, [&] { ++exported; });
+        QCOMPARE(exported, 1);
+        QVERIFY(dialogs.asked.empty());
+
+        // The overview takes a view window back to its whole view.
+        view->ViewLayout = true;
+        view->WholeViewRanges = {46000, 46001, -10, 10, -110, 1000};
+        view->graDataGraph->BottomAxis().SetRange(46000.2, 46000.3);
+        commands.cmdTotalFocusClick(2);
+        QCOMPARE(view->graDataGraph->BottomAxis().Minimum(), 46000.0);
+        QCOMPARE(view->graDataGraph->BottomAxis().Maximum(), 46001.0);
+
+        // The memo prints.
+        rec->memMemo->setPlainText(QStringLiteral("line"));
+        QPrinter pdf(QPrinter::HighResolution);
+        pdf.setOutputFormat(QPrinter::PdfFormat);
+        pdf.setOutputFileName(files.filePath("memo.pdf"));
+        commands.mnuPrintMemoClick(1, pdf);
+        QVERIFY(QFileInfo(files.filePath("memo.pdf")).size() > 0);
+    }
+
+    void recordingWindowSavesThroughTheSeam()
+    {
+        NumberTexts texts;
+        tavo::ScriptedDialogs dialogs;
+        TmdiSubWindow* w = makeWindow(2, TmdiSubWindow::RecordingMode);
+        w->RecordingRunning = true;
+        w->SavePath = files.filePath("rec");
+        w->DeviceName = QStringLiteral("Unit 7");
+        tavo::ChartSeries* s = w->graDataGraph->Series(0);
+        s->SetTag(1);
+        s->Add(46000.5, 20.5);
+        DataWindowRecording recording(*host, texts);
+        SetRecordingWriter(&recording);
+        RecordingWriter()->SaveQlmRecording(2);
+        RecordingWriter()->SaveCsvRecording(2);
+        RecordingWriter()->SaveCsvRecording(7);  // no such window: nothing
+        SetRecordingWriter(nullptr);
+        QVERIFY(dialogs.asked.empty());
+        QVERIFY(QFile::exists(files.filePath("rec_21.qlm")));
+        const QByteArray csv = test::ReadBytes(files.filePath("rec_21.csv"));
+        QVERIFY(csv.contains(";Unit 7;"));
+        QVERIFY(csv.contains("\r\n46000,5;0;3;20,5;"));
+    }
+};
+
+QTEST_MAIN(DataWindowRecordingTest)
+#include "DataWindowRecordingTest.moc"

@@ -1,0 +1,65 @@
+#include "tavoservice/recording/CsvFieldText.h"
+#include "tavoservice/recording/RecordingFileName.h"
+
+#include <gtest/gtest.h>
+
+namespace tavoservice {
+namespace {
+
+TEST(RecordingFileName, InsertsWindowAndFileNumberBeforeTheExtension)
+{
+    struct Case {
+        const char* name;
+        const char* extension;
+        int window, file;
+        const char* expected;
+    } cases[] = {
+        {"/rec/test", ".csv", 1, 2, "/rec/test_12.csv"},
+        {"/rec/test", ".qlm", 2, 1, "/rec/test_21.qlm"},
+        {"/rec/test.csv", ".csv", 1, 1, "/rec/test_11.csv"},
+        {"/rec/Test.QLM", ".qlm", 2, 1, "/rec/Test_21.QLM"},      // case kept
+        {"/rec/Messung", ".csv", 10, 12, "/rec/Messung_1012.csv"},
+        {"/rec.csv/run", ".csv", 1, 3, "/rec.csv/run_13.csv"},     // folder untouched
+        {"/a.qlm/b.qlm/run.qlm", ".qlm", 1, 1, "/a.qlm/b.qlm/run_11.qlm"},
+        {"/rec/test.qlm", ".csv", 1, 1, "/rec/test.qlm_11.csv"},   // the other extension stays
+        {"test", ".csv", 1, 1, "test_11.csv"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(RecordingFileName(QString::fromUtf8(c.name), QString::fromLatin1(c.extension), c.window, c.file),
+                  QString::fromUtf8(c.expected));
+    }
+}
+
+TEST(RecordingFileName, OpenCommandLooksAtTheFileNameInAnyCase)
+{
+    EXPECT_TRUE(HasRecordingExtension("/data/run_11.csv", ".csv"));
+    EXPECT_TRUE(HasRecordingExtension("/data/RUN_11.CSV", ".csv"));
+    EXPECT_TRUE(HasRecordingExtension("/data/Paket.Qlm", ".qlm"));
+    EXPECT_FALSE(HasRecordingExtension("/data.csv/run.qlm", ".csv"));
+    EXPECT_FALSE(HasRecordingExtension("/data/run.xlu", ".csv"));
+    EXPECT_FALSE(HasRecordingExtension("/data/run.xlu", ".qlm"));
+}
+
+TEST(CsvFieldText, ReplacesTheCharactersThatBreakAField)
+{
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"plain text 12,5 \xC2\xB0""C", "plain text 12,5 \xC2\xB0""C"},
+        {"a;b", "a,b"},
+        {"line\r\nnext", "line  next"},
+        {"cr\ronly", "cr only"},
+        {"\xC2\xA7 7", "S 7"},
+        {"cost 5$", "cost 5S"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(CsvFieldText(QString::fromUtf8(c.in)), QString::fromUtf8(c.out));
+    }
+}
+
+}  // namespace
+}  // namespace tavoservice
