@@ -7,6 +7,12 @@
 #include "TfrmTitleLight.h"
 #include "TfrmWait.h"
 
+#include "tavoservice/datawindow/CMainWindowLink.h"
+#include "tavoservice/datawindow/TmdiSubWindow.h"
+#include "tavoservice/recording/MainWindowRecordings.h"
+#include "tavoservice/recording/TPackagePanel.h"
+
+#include "platform/chart/Chart.h"
 #include "spr/Spr.h"
 
 #include "platform/Dialogs.h"
@@ -29,6 +35,18 @@ int main(int argc, char* argv[])
         frmTitleLight = new TfrmTitleLight(main.get());
         frmTitleLight->setWindowFlag(Qt::Window);
         frmLicense = new TfrmLicense(main.get());
+        CMainWindowLink& link = InstallDataWindows(*main);
+        // A window's package part is made when the first package opens in it.
+        auto packageView = [&link](int n) -> IPackageView* {
+            TmdiSubWindow* window = link.SubWindow(n);
+            if (!window || !window->Panel5)
+                return nullptr;
+            for (QObject* child : window->Panel5->children())
+                if (auto* panel = dynamic_cast<TPackagePanel*>(child))
+                    return panel;
+            return new TPackagePanel(window->Panel5, window->graDataGraph);
+        };
+        MainWindowRecordings recordings(*main, link, packageView);
         // Maximised also where no window manager honours the request.
         if (const QScreen* screen = QGuiApplication::primaryScreen())
             main->setGeometry(screen->availableGeometry());

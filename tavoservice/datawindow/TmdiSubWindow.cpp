@@ -212,6 +212,11 @@ void TmdiSubWindow::BuildForm()
     tabDataGraph = new QWidget;
     {
         auto* page = new QHBoxLayout(tabDataGraph);
+        Panel5 = new QWidget(tabDataGraph);
+        auto* packageLayout = new QVBoxLayout(Panel5);
+        packageLayout->setContentsMargins(0, 0, 0, 0);
+        Panel5->hide();
+        page->addWidget(Panel5);
         graDataGraph = new tavo::Chart(tabDataGraph);
         graDataGraph->SetTag(m_tag);
         page->addWidget(graDataGraph, 1);

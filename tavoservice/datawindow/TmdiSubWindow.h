@@ -236,6 +236,9 @@ public:
     QCheckBox* chkLogFile = nullptr;
     QPushButton* cmdEstablishConnection = nullptr;
     QPlainTextEdit* memConnections = nullptr;
+    // Left of the graph: the place of an opened service package's tree and
+    // identity (filled by the package view, hidden until a package opens).
+    QWidget* Panel5 = nullptr;
     tavo::Chart* graDataGraph = nullptr;
     tavo::ChartSeriesList* clbDataGraph = nullptr;
     QGroupBox* grpVariables = nullptr;
