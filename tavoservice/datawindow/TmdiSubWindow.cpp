@@ -241,6 +241,9 @@ void TmdiSubWindow::BuildForm()
             l->setAutoFillBackground(true);
             v->addWidget(l);
         }
+        // Takes the list's room when a view window hides the list, so the
+        // labels stay together at the top.
+        v->addStretch();
         page->addWidget(grpVariables);
     }
     tabDataControl->addTab(tabDataGraph, QString());
