@@ -50,9 +50,13 @@ void TPackagePanel::ShowPackage(const PackageIdentity& identity, int panelWidth)
     if (m_graph)
         m_graph->show();
     if (m_panel5) {
-        // The tree's widest node plus the group box's frame.
-        const int frame = GroupBox5->contentsMargins().left() + GroupBox5->contentsMargins().right() + 24;
-        m_panel5->setFixedWidth(qMax(panelWidth + frame, 180));
+        // The tree's widest node (measured again here: the tree was not laid
+        // out yet when the width was first taken) plus the frames around it.
+        m_tree->resizeColumnToContents(0);
+        const int tree = qMax(panelWidth, m_tree->columnWidth(0) + 25);
+        const int frames = 2 * (GroupBox5->contentsMargins().left() + GroupBox1->contentsMargins().left()) +
+                           2 * m_tree->frameWidth() + 24;
+        m_panel5->setFixedWidth(qMax(tree + frames, 180));
         m_panel5->show();
     }
 }
