@@ -3,7 +3,6 @@
 #include "CLanguage.h"
 #include "DataWindowInterface.h"
 #include "FileFilter.h"
-#include "TDataWindowStandIn.h"
 #include "TfrmLicense.h"
 #include "TfrmTitleLight.h"
 
@@ -85,10 +84,6 @@ TfrmMainWindow::TfrmMainWindow(const QStringList& arguments, QWidget* parent)
 
     BuildMenus();
     BuildToolBar();
-
-    m_factory = [](TfrmMainWindow& main, int number) -> DataWindowInterface* {
-        return new TDataWindowStandIn(main, number);
-    };
 
     SetLanguageTexts(m_language);
     m_versionBuffer = QString::fromLatin1(kVersion);
@@ -406,7 +401,7 @@ DataWindowInterface* TfrmMainWindow::CreateChannelWindow(const QString& caption,
 {
     DataWindowInterface* window = nullptr;
     try {
-        window = m_factory(*this, n);
+        window = m_factory ? m_factory(*this, n) : nullptr;
     } catch (const std::exception&) {
         window = nullptr;  // the window has said why
     }

@@ -3,7 +3,7 @@
 
 #include "tavoservice/CLanguage.h"
 #include "tavoservice/DataWindowInterface.h"
-#include "tavoservice/TDataWindowStandIn.h"
+#include "tavoservice/tests/TDataWindowStandIn.h"
 #include "tavoservice/TfrmLicense.h"
 #include "tavoservice/TfrmMainWindow.h"
 #include "tavoservice/TfrmTitleLight.h"
@@ -43,7 +43,15 @@ private:
         qputenv("LC_ALL", locale.toLatin1());
         auto main = std::make_unique<TfrmMainWindow>(
             QStringList{QStringLiteral("source002"), word, launcherFolder(), QStringLiteral("V2.0 Test")});
+        useStandIns(*main);
         return main;
+    }
+
+    static void useStandIns(TfrmMainWindow& main)
+    {
+        main.SetDataWindowFactory([](TfrmMainWindow& m, int number) -> DataWindowInterface* {
+            return new TDataWindowStandIn(m, number);
+        });
     }
 
     static TDataWindowStandIn* standIn(TfrmMainWindow& main, int n)
@@ -172,6 +180,7 @@ private slots:
         tavo::ScriptedDialogs dialogs;
         qputenv("LC_ALL", "en_US.UTF-8");
         TfrmMainWindow main(QStringList{QStringLiteral("p"), QStringLiteral("record"), folder.path() + u'/'});
+        useStandIns(main);
         main.show();
         main.FormShow();
         QVERIFY(!main.Installation().SeriesLoaded());

@@ -1,6 +1,7 @@
 // The recordings in TavoService's main window: its open, export and print
 // commands reach the data window's graph and memos.
 
+#include "tavoservice/tests/TDataWindowStandIn.h"
 #include "tavoservice/recording/CsvRecordingWriter.h"
 #include "tavoservice/recording/MainWindowRecordings.h"
 
@@ -37,6 +38,9 @@ private slots:
     void commandsReachTheActiveDataWindow()
     {
         TfrmMainWindow main({"source002", "record", m_launcher.path() + u'/', "V2.0 Test"});
+        main.SetDataWindowFactory([](TfrmMainWindow& m, int number) -> DataWindowInterface* {
+            return new TDataWindowStandIn(m, number);
+        });
         FakeHost host;
         auto* view = new TmdiSubWindow(host, 1, nullptr, QStringLiteral(VELTRANO_STUB_DIR));
         view->WindowMode = TmdiSubWindow::ViewMode;

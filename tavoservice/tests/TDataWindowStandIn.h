@@ -1,10 +1,10 @@
 #pragma once
-// A plain data window that holds the connection page only, so the main
-// window can be run and tested before the full data window is there.
+// A plain data window that holds the connection page only, for the main
+// window's tests, which need no device link or graph.
 // It keeps the connection lists, the close question and the menu states
 // of an unconnected record window or a view window.
 
-#include "DataWindowInterface.h"
+#include "tavoservice/DataWindowInterface.h"
 
 #include <QWidget>
 

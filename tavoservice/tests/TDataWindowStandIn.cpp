@@ -1,8 +1,8 @@
 #include "TDataWindowStandIn.h"
 
-#include "CLanguage.h"
-#include "TfrmMainWindow.h"
-#include "WindowTables.h"
+#include "tavoservice/CLanguage.h"
+#include "tavoservice/TfrmMainWindow.h"
+#include "tavoservice/WindowTables.h"
 
 #include "platform/SerialPorts.h"
 
