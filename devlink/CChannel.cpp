@@ -2,6 +2,7 @@
 
 #include "devlink/CTransceiver.h"
 #include "devlink/IDataWindow.h"
+#include "devlink/IIdentificationWindow.h"
 #include "devlink/ILightChannelWindow.h"
 #include "devlink/IMainWindow.h"
 #include "devlink/LinkTexts.h"
@@ -33,8 +34,26 @@ CChannel::CChannel(int windowNumber, const TextSource& texts, ILightChannelWindo
 CChannel::~CChannel()
 {
     // The worker first: it may still post to the GUI context.
+    if (m_Transceiver) {
+        m_Transceiver->RequestEnd();
+        m_Transceiver->wait();
+        CloseLeftIdentificationWindow();
+    }
     m_Transceiver.reset();
     m_GuiContext.reset();
+}
+
+void CChannel::CloseLeftIdentificationWindow()
+{
+    IIdentificationWindow* window = m_Transceiver ? m_Transceiver->TakeLeftIdentificationWindow()
+                                                  : nullptr;
+    if (!window)
+        return;
+    window->Close();
+    if (m_Main)
+        m_Main->DestroyIdentificationWindow(window);
+    else if (m_Light)
+        m_Light->DestroyIdentificationWindow(window);
 }
 
 void CChannel::ShowMessage(const QString& text, const QString& caption) const
@@ -47,6 +66,11 @@ void CChannel::ShowMessage(const QString& text, const QString& caption) const
 
 bool CChannel::StartTransceiver(std::unique_ptr<CTransceiver> transceiver)
 {
+    if (m_Transceiver) {
+        m_Transceiver->RequestEnd();
+        m_Transceiver->wait();
+        CloseLeftIdentificationWindow();
+    }
     m_Transceiver.reset();
     QString why;
     if (!transceiver->StartAndOpen(&why)) {
@@ -81,6 +105,7 @@ void CChannel::Stop(int mode)
     case 3:
         m_Transceiver->RequestEnd();
         m_Transceiver->wait();
+        CloseLeftIdentificationWindow();
         break;
     default:
         break;

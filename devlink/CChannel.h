@@ -111,6 +111,9 @@ protected:
     bool StartTransceiver(std::unique_ptr<CTransceiver> transceiver);
     void ParseServiceReply(const QByteArray& reply);
     void ParseLightReply(const QByteArray& reply);
+    // Closes the window of an identification the worker ended early; the
+    // worker must have ended.
+    void CloseLeftIdentificationWindow();
 
     ChannelSettings m_Settings;
     int m_UpdateSeconds = 0;

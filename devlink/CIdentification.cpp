@@ -43,14 +43,22 @@ void CIdentification::ParseStepReply()
 
 void CIdentification::Run()
 {
-    if (m_C.GetBuild() == CChannel::Build::Service) {
-        m_Protocol.BuildPollTable(TakeSignalList());
-        RunService();
-    } else {
-        m_Protocol.BuildPollTable();
-        RunLight();
+    try {
+        if (m_C.GetBuild() == CChannel::Build::Service) {
+            m_Protocol.BuildPollTable(TakeSignalList());
+            RunService();
+        } else {
+            m_Protocol.BuildPollTable();
+            RunLight();
+        }
+        WaitForConfirmationAndClose();
+    } catch (const CTransceiver::Ended&) {
+        // The GUI thread may be waiting for this thread to end: the channel
+        // closes the window afterwards.
+        if (m_IdentWindow)
+            m_T.LeaveIdentificationWindow(m_IdentWindow);
+        throw;
     }
-    WaitForConfirmationAndClose();
 }
 
 bool CIdentification::ExchangeIdent(char letter, const char* code2, const QByteArray& frame,

@@ -24,6 +24,7 @@
 namespace tavo {
 
 class CChannel;
+class IIdentificationWindow;
 
 class CTransceiver : public QThread {
     Q_OBJECT
@@ -65,6 +66,12 @@ public:
     // The pause after a reopen attempt: 3 s after a success, otherwise
     // doubled up to 30 s.
     static int NextReopenPauseMs(int currentMs, bool reopened);
+
+    // The identification window of an identification that was told to end
+    // before it could close it; the channel closes it once the thread has
+    // ended (it cannot be reached from the thread then).
+    void LeaveIdentificationWindow(IIdentificationWindow* window) { m_LeftIdentWindow = window; }
+    IIdentificationWindow* TakeLeftIdentificationWindow() { return m_LeftIdentWindow.exchange(nullptr); }
 
     // The thread of the last port or socket exchange (for checks).
     QThread* LastExchangeThread() const { return m_ExchangeThread; }
@@ -126,6 +133,7 @@ private:
     std::atomic<bool> m_End{false};
     std::atomic<int> m_State;
     std::atomic<QThread*> m_ExchangeThread{nullptr};
+    std::atomic<IIdentificationWindow*> m_LeftIdentWindow{nullptr};
 
     mutable std::mutex m_Mutex;  // guards the protocol and the cycles
     CQuelmarProtocol m_Protocol;

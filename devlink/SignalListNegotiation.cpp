@@ -12,6 +12,11 @@ struct Texts {
     QByteArray y;
     QVector<int>* dropped;
 
+    // True when the four characters at 0-based index i are an id of the
+    // frame: after "[M", address, letter and length field, before the sum
+    // and CR. A mark or C504 anywhere else stands on no id.
+    bool OnId(int i) const { return i >= 7 && i + 4 <= frame.size() - 3; }
+
     // Drops the id at 0-based index i from all three texts.
     void DropAt(int i)
     {
@@ -46,6 +51,11 @@ NegotiationOutcome NegotiateReplies(const QByteArray& sentFrame, const QByteArra
             break;
         const int p = index + 1;
         if (p % 4 == 0) {
+            if (!t.OnId(index)) {
+                out.Result = -1;
+                out.DroppedIds.clear();
+                return out;
+            }
             t.DropAt(index);
             from = p - 3 < 1 ? 1 : p - 3;
         } else {
@@ -64,7 +74,13 @@ NegotiationOutcome NegotiateReplies(const QByteArray& sentFrame, const QByteArra
                 result = 1;
             break;
         }
-        t.DropAt(es >= 0 ? es : nc);
+        const int at = es >= 0 ? es : nc;
+        if (!t.OnId(at)) {
+            out.Result = -1;
+            out.DroppedIds.clear();
+            return out;
+        }
+        t.DropAt(at);
         removed = true;
     }
 

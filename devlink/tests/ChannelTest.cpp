@@ -281,6 +281,10 @@ TEST_P(ServiceLink, StopInEveryModeWhileIdentifyingAndPolling)
                 EXPECT_TRUE(channel->Transceiver()->isFinished());
             }
             channel.reset();  // never hangs
+            // An identification cut short takes its window with it.
+            for (const auto& ident : main.IdentWindows)
+                EXPECT_TRUE(ident->Closed);
+            EXPECT_EQ(main.Destroyed, static_cast<int>(main.IdentWindows.size()));
         }
     }
     sim.Sim().SetSilent(false);

@@ -58,6 +58,12 @@ TEST(SignalListNegotiation, Cases)
         {"wrong letter in X reply", "0001", Reply('Z', "0001"), Reply('Y', "1234"), -1, "", {}},
         {"Y reply to X", "0001", Reply('X', "0001"), Reply('X', "1234"), -1, "", {}},
         {"not a reply", "0001", "[M01X0B0001", Reply('Y', "1234"), -1, "", {}},
+        // Marks that stand on no id of the sent frame: the replies do not fit.
+        {"ES past the sent ids", "0001", Reply('X', "0001\"ES\""), Reply('Y', "1234"), -1, "",
+         {}},
+        {"C504 past the sent ids", "0001", Reply('X', "0001"), Reply('Y', "1234C504"), -1, "",
+         {}},
+        {"NC in the length field", "0001", "[S01X\"NC\"0001\r", Reply('Y', "1234"), -1, "", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

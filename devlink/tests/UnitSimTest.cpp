@@ -5,10 +5,14 @@
 #include "devlink/CQuelmarProtocol.h"
 #include "devlink/ReplyCheck.h"
 
+#include <QSemaphore>
 #include <QTcpSocket>
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
@@ -221,6 +225,40 @@ TEST(UnitSim, ClosesTheConnectionWhenScripted)
         socket.waitForDisconnected(5000);
     EXPECT_EQ(socket.state(), QAbstractSocket::UnconnectedState);
     EXPECT_TRUE(socket.readAll().isEmpty());
+}
+
+// A peer that resets the connection while its frames still wait to be
+// answered: the unit's write fails, the connection ends under it, and it
+// goes on serving the next peer.
+TEST(UnitSim, PeerResetWhileFramesWaitKeepsServing)
+{
+    UnitSimulatorThread sim;
+    ASSERT_TRUE(sim.Start(UnitSimulatorThread::Transport::Tcp));
+    // Hold the unit's thread so the frames and the reset arrive together.
+    QSemaphore held;
+    QSemaphore release;
+    QMetaObject::invokeMethod(
+        &sim.Sim(), [&] { held.release(); release.acquire(); }, Qt::QueuedConnection);
+    held.acquire();
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(sim.TcpPort());
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const QByteArray v = CQuelmarProtocol::FinishFrame("[M1V07", 1);
+    const QByteArray frames = v + v + v;
+    ASSERT_EQ(::write(fd, frames.constData(), frames.size()), frames.size());
+    const linger reset{1, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    ::close(fd);
+    release.release();
+
+    TcpLine tcp(sim.TcpPort());
+    RawLine& line = tcp;
+    line.Write(v);
+    EXPECT_TRUE(ReplyAccepted(line.ReadReply()));
 }
 
 }  // namespace

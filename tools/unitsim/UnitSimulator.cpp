@@ -306,9 +306,13 @@ void UnitSimulator::OnTcpData(QTcpSocket* socket)
 {
     if (!m_TcpBuffers.contains(socket))
         return;
-    QByteArray& buffer = m_TcpBuffers[socket];
-    buffer += socket->readAll();
+    // Worked on outside the table: a reply whose write fails ends the
+    // connection, and removes its entry, while the frames are answered.
+    QByteArray buffer = m_TcpBuffers.take(socket) + socket->readAll();
+    QPointer<QTcpSocket> guard(socket);
     Consume(buffer, socket);
+    if (guard && socket->state() == QAbstractSocket::ConnectedState)
+        m_TcpBuffers.insert(socket, buffer);
 }
 
 void UnitSimulator::OnPtyData()
