@@ -128,14 +128,8 @@ QByteArray CIdentification::TakeSignalList()
     return list;
 }
 
-void CIdentification::RunService()
+void CIdentification::NameStep()
 {
-    Gui([this] {
-        m_IdentWindow = m_C.MainWindow()->CreateIdentificationWindow(m_Window);
-        m_IdentWindow->Begin(T(DeviceRecognition));
-    });
-    m_Summary = T(SupportsCommands);
-
     if (!Step('V', CQuelmarProtocol::RowV)) {
         AddMemo(T(NameNotDetermined));
         Fail();
@@ -146,6 +140,17 @@ void CIdentification::RunService()
         AddMemo(T(IdentifiedAs) + name + T(Identified));
         m_Summary += " V";
     }
+}
+
+void CIdentification::RunService()
+{
+    Gui([this] {
+        m_IdentWindow = m_C.MainWindow()->CreateIdentificationWindow(m_Window);
+        m_IdentWindow->Begin(T(DeviceRecognition));
+    });
+    m_Summary = T(SupportsCommands);
+
+    NameStep();
 
     if (!Finished()) {
         if (Step('F', CQuelmarProtocol::RowF)) {
@@ -285,16 +290,7 @@ void CIdentification::RunLight()
         });
     };
 
-    if (!Step('V', CQuelmarProtocol::RowV)) {
-        AddMemo(T(NameNotDetermined));
-        Fail();
-    } else {
-        ParseStepReply();
-        QString name;
-        Gui([this, &name] { name = m_C.GetDeviceName(); });
-        AddMemo(T(IdentifiedAs) + name + T(Identified));
-        m_Summary += " V";
-    }
+    NameStep();
     if (!Finished() && Step('F', CQuelmarProtocol::RowF)) {
         ParseStepReply();
         QString serial;

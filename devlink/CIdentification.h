@@ -39,6 +39,8 @@ private:
     // One exchange; true when it failed.
     bool ExchangeIdent(char letter, const char* code2, const QByteArray& frame, int replyLength,
                        QByteArray* reply);
+    // The V step: the unit's name, or the identification fails.
+    void NameStep();
     void SignalListStep();
     NegotiationOutcome NegotiateSignalList(const QByteArray& xFrame);
     QByteArray TakeSignalList();

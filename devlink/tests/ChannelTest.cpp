@@ -3,6 +3,7 @@
 // waits for an outcome. The link's pauses run shortened by the clock's
 // scale.
 
+#include "EventWaits.h"
 #include "LinkFakes.h"
 #include "UnitSimulatorThread.h"
 #include "devlink/CQuelmarProtocol.h"
@@ -24,32 +25,6 @@ namespace tavo {
 namespace {
 
 using namespace testing_link;
-
-// Runs the GUI thread's events until pred holds or the bound passes.
-bool WaitFor(const std::function<bool()>& pred, int boundMs = 30000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!pred()) {
-        if (clock.elapsed() > boundMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    return true;
-}
-
-// Lets the worker run a few of its loops.
-void RunLoops(int loops)
-{
-    QElapsedTimer clock;
-    clock.start();
-    const int ms = ScaledMs(400) * loops;
-    while (clock.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-}
 
 int CountFrames(const QList<QByteArray>& frames, char letter)
 {

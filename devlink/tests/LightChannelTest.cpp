@@ -1,6 +1,7 @@
 // TavoLight's build of the channels against the simulated unit: the nine
 // identification steps, the queue cycle and a control command.
 
+#include "EventWaits.h"
 #include "LinkFakes.h"
 #include "UnitSimulatorThread.h"
 #include "devlink/CQuelmarProtocol.h"
@@ -19,29 +20,6 @@ namespace tavo {
 namespace {
 
 using namespace testing_link;
-
-bool WaitFor(const std::function<bool()>& pred, int boundMs = 30000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!pred()) {
-        if (clock.elapsed() > boundMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    return true;
-}
-
-void RunLoops(int loops)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ScaledMs(400) * loops) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-}
 
 QByteArray Commands(const QList<QByteArray>& frames)
 {
