@@ -13,7 +13,7 @@ constexpr double kOneSecond = 1.0 / kSecondsPerDay;
 double ToDays(const QDateTime& dt);
 QDateTime FromDays(double days);
 
-// Delphi-style pattern: d dd m mm yy yyyy h hh n nn s ss z zzz, "text"
+// The class library's date-time pattern: d dd m mm yy yyyy h hh n nn s ss z zzz, "text"
 // and 'text' copied, other characters copied. "hh:nn:ss", "dd.mm.yyyy".
 QString FormatDays(const QString& pattern, double days);
 QString DateToStr(double days);   // "dd.mm.yyyy"

@@ -9,7 +9,7 @@ namespace tavo {
 
 constexpr QChar kDecimalSeparator = u',';
 
-// Delphi-style FormatFloat for the patterns the programs use: '0' digit,
+// FormatFloat as the class library has it, for the patterns the programs use: '0' digit,
 // '#' optional digit, '.' decimal point, ',' grouping (written without a
 // separator: these programs never group), e.g. "#,##0.###", "0.00", "0".
 QString FormatFloat(const QString& pattern, double value);
