@@ -18,6 +18,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QEventLoop>
+#include <QTimer>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -31,9 +33,27 @@ namespace tavoservice::test {
 constexpr int kBound = 30000;  // a bound on an outcome, never a measured time
 
 // The scripted seam, with a look at the program when a file dialog opens.
+// With modalMs set, a message box keeps the program waiting as a real one
+// does while the user reads it: its own event loop runs that long (a box
+// opened inside another answers at once, so nothing piles up without end).
 class HookedDialogs : public tavo::ScriptedDialogs {
 public:
     std::function<void()> onOpenDialog;
+    int modalMs = 0;
+
+    int Message(QWidget* parent, const QString& caption, const QString& text, tavo::MsgIcon icon,
+                const QStringList& buttons) override
+    {
+        const int answer = ScriptedDialogs::Message(parent, caption, text, icon, buttons);
+        if (modalMs > 0 && !m_inBox) {
+            m_inBox = true;
+            QEventLoop loop;
+            QTimer::singleShot(modalMs, &loop, &QEventLoop::quit);
+            loop.exec();
+            m_inBox = false;
+        }
+        return answer;
+    }
     QString OpenFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
                          int* filterIndex) override
     {
@@ -41,6 +61,9 @@ public:
             onOpenDialog();
         return ScriptedDialogs::OpenFileName(parent, caption, dir, filter, filterIndex);
     }
+
+private:
+    bool m_inBox = false;
 };
 
 class ProgramHarness {

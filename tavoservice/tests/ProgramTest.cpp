@@ -13,6 +13,7 @@
 #include "platform/Clock.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
@@ -140,6 +141,61 @@ private slots:
         QVERIFY(h.WaitRecording(again));
         QTRY_VERIFY_WITH_TIMEOUT(h.Points(again) > 0, kBound);
         QCOMPARE(again->QlmFileName, file(QStringLiteral("unitA2_11.qlm")));
+    }
+
+    // Automatic saves that fail (no recording key, the folder gone) say so
+    // once per cause, without holding the tick: points go on being plotted
+    // and the next files are still written where they can be.
+    void failingAutosavesDoNotHoldTheTick()
+    {
+        const QByteArray prefix = qgetenv("TAVO_RECORDING_KEY_PREFIX");
+        qunsetenv("TAVO_RECORDING_KEY_PREFIX");
+        QTemporaryDir folder;
+        tavo::UnitSimulatorThread sim;
+        QVERIFY(sim.Start(tavo::UnitSimulatorThread::Transport::Tcp));
+        sim.Sim().SetUnit(1, tavo::SimUnit());
+        ProgramHarness h;
+        // A user reads each box for three ticks before pressing OK.
+        h.dialogs.modalMs = tavo::ScaledMs(9000);
+        h.Start();
+        TmdiSubWindow* w = h.RecordData();
+        h.Connect(w, sim, true, folder.filePath(QStringLiteral("run")));
+        QVERIFY(h.WaitRecording(w));
+        QTRY_VERIFY_WITH_TIMEOUT(ProgramHarness::Points(w) > 1, kBound);
+
+        // Twelve hours pass: the tick saves both files and begins file 2.
+        QElapsedTimer clock;
+        clock.start();
+        const double start = tavo::NowDays();
+        double offset = 0;
+        tavo::SetNowForTests([&] { return start + offset + clock.elapsed() / 86400000.0; });
+        auto twelveHoursLater = [&](int fileNumber) {
+            offset += 0.5;
+            return QTest::qWaitFor([&] { return w->RecordingFileNumber() == fileNumber; }, kBound);
+        };
+        QVERIFY(twelveHoursLater(2));
+        QVERIFY(QFile::exists(folder.filePath(QStringLiteral("run_11.csv"))));
+        QVERIFY(twelveHoursLater(3));
+        QVERIFY(QFile::exists(folder.filePath(QStringLiteral("run_12.csv"))));
+        const QString noKey = QStringLiteral("recording_prefix");
+        QCOMPARE(h.Asked(noKey, QStringLiteral("notice")), 1);
+        QCOMPARE(h.Asked(noKey), 0);  // no box that waits
+        for (const auto& a : h.dialogs.asked)
+            if (a.text.contains(noKey))  // says what is missing once, and what was not saved
+                QVERIFY2(a.text.count(QStringLiteral("No key configured")) == 1 && a.text.contains(QStringLiteral(".qlm")),
+                         qPrintable(a.text));
+
+        // The folder goes: a second cause, said once too.
+        QVERIFY(folder.remove());
+        QVERIFY(twelveHoursLater(4));
+        QVERIFY(twelveHoursLater(5));
+        QCOMPARE(h.Asked(CLanguage::GetText(CLanguage::kEnglish, 149), QStringLiteral("notice")), 1);
+        QCOMPARE(h.Asked(noKey, QStringLiteral("notice")), 1);
+        for (const auto& a : h.dialogs.asked)
+            QVERIFY2(a.kind != u"message", qPrintable(a.text));
+        const int before = ProgramHarness::Points(w);
+        QTRY_VERIFY_WITH_TIMEOUT(ProgramHarness::Points(w) > before + 2, kBound);
+        qputenv("TAVO_RECORDING_KEY_PREFIX", prefix);
     }
 
     // The main window's save, export, print, overview and arrange commands
