@@ -4,6 +4,7 @@
 // expected texts are written with.
 
 #include "MachineDatabase.h"
+#include "Utf8Check.h"
 
 #include <QTemporaryDir>
 
@@ -17,10 +18,6 @@ namespace veltrano_test {
 
 // The lines, each ended by "\r\n".
 std::string lines(std::initializer_list<std::string> texts);
-
-// Whether text is well-formed UTF-8 (no cut or overlong sequence, no
-// surrogate).
-bool isValidUtf8(const std::string &text);
 
 class UnitViewTest : public ::testing::Test {
 protected:
