@@ -875,7 +875,7 @@ void TmdiSubWindow::OnConnectionResult(int windowNumber, bool established)
     }
     FileStem = FileStemOf(FileStem);
     memInfo->appendPlainText(Text(118));
-    memInfo->appendPlainText(QlmFileName.toUpper());
+    memInfo->appendPlainText(QlmFileName);  // as it is: names differ by case here
     memInfo->appendPlainText(Text(199));
     memInfo->appendPlainText(QString::number(SerialNumber));
     m_host.EnableCommand(MainCommand::mnuControlPanel, true);

@@ -7,6 +7,7 @@
 #include "tavoservice/datawindow/IDataWindowHost.h"
 #include "tavoservice/datawindow/IRecordingWriter.h"
 #include "tavoservice/datawindow/TmdiSubWindow.h"
+#include "tavoservice/recording/QlmRecordingWriter.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,7 +26,8 @@ MainWindowRecordings::MainWindowRecordings(TfrmMainWindow& main, IDataWindowHost
     RecordingSaver& saver = m_recording.Saver();
     saver.Version = main.VersionBuffer().isEmpty() ? QString::fromLatin1(TfrmMainWindow::kVersion)
                                                    : main.VersionBuffer();
-    saver.InstallationNumber = static_cast<std::uint32_t>(main.Installation().InstallationNumber());
+    // Written as three bytes: a number outside 0 .. 2^24 - 1 counts as none.
+    saver.InstallationNumber = ReadInstallationNumber(main.LauncherFolder());
     SetRecordingWriter(&m_recording);
     m_opener.Wait = [](bool show) {
         if (frmWait)

@@ -198,6 +198,56 @@ private slots:
         qputenv("TAVO_RECORDING_KEY_PREFIX", prefix);
     }
 
+    // What a recording is written from stays as the user gave it: the
+    // installation number from version.ini only when it fits its three
+    // bytes, the memo's own characters (only those that end a section are
+    // replaced), the file's real name in the window and in the view.
+    void recordingFilesKeepWhatTheUserWrote_data()
+    {
+        QTest::addColumn<QByteArray>("installation");
+        QTest::addColumn<QByteArray>("trailer");
+        QTest::newRow("70000") << QByteArray("70000") << QByteArray("\x70\x11\x01", 3);
+        QTest::newRow("negative") << QByteArray("-5") << QByteArray(3, '\0');
+        QTest::newRow("2^24") << QByteArray("16777216") << QByteArray(3, '\0');
+    }
+
+    void recordingFilesKeepWhatTheUserWrote()
+    {
+        QFETCH(QByteArray, installation);
+        QFETCH(QByteArray, trailer);
+        tavo::UnitSimulatorThread sim;
+        QVERIFY(sim.Start(tavo::UnitSimulatorThread::Transport::Tcp));
+        sim.Sim().SetUnit(1, tavo::SimUnit());
+        ProgramHarness h(installation);
+        TfrmMainWindow& main = h.Start().Main();
+        TmdiSubWindow* w = h.RecordData();
+        QTemporaryDir folder;
+        h.Connect(w, sim, true, folder.filePath(QStringLiteral("Run")));
+        QVERIFY(h.WaitRecording(w));
+        const QString qlm = folder.filePath(QStringLiteral("Run_11.qlm"));
+        QVERIFY2(w->memInfo->toPlainText().split(u'\n').contains(qlm), qPrintable(w->memInfo->toPlainText()));
+        QTRY_VERIFY_WITH_TIMEOUT(ProgramHarness::Points(w) > 0, kBound);
+        w->memMemo->setPlainText(QStringLiteral("Pumpe 3 $ 50 ; \u00A75 ok"));
+        h.dialogs.AnswerButton(0);
+        QVERIFY(main.SubWindow(1)->close());
+
+        QFile q(qlm);
+        QVERIFY(q.open(QIODevice::ReadOnly));
+        QCOMPARE(q.readAll().right(3), trailer);
+        QFile c(folder.filePath(QStringLiteral("Run_11.csv")));
+        QVERIFY(c.open(QIODevice::ReadOnly));
+        const QByteArray csv = c.readAll();
+        QVERIFY2(csv.contains("\r\n[MEMO];\r\nPumpe 3 $ 50 , S5 ok;\r\n\xA7;\r\n"), csv.constData());
+
+        h.dialogs.AnswerFile(c.fileName());
+        main.mnuOpenFile->trigger();
+        TmdiSubWindow* view = h.Active();
+        QVERIFY(view && view->IsViewWindow());
+        QCOMPARE(view->memMemo->toPlainText(), QStringLiteral("Pumpe 3 $ 50 , S5 ok"));
+        QCOMPARE(view->graDataGraph->TitleLines().value(0),
+                 CLanguage::GetText(CLanguage::kEnglish, 308) + QStringLiteral("Run_11.csv"));
+    }
+
     // The main window's save, export, print, overview and arrange commands
     // reach the active data window.
     void commandsReachTheActiveDataWindow()

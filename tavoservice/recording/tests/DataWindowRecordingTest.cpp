@@ -150,7 +150,7 @@ private slots:
         QCOMPARE(w->UpdateSeconds, 5);
         QCOMPARE(w->edTimeMin->text(), QStringLiteral("09.12.2025 12:00:00"));
         QCOMPARE(g.TitleLines(),
-                 (QStringList{"T308:RUN_11.CSV", "T310:" + tavo::DateToStr(0), "T199:4711"}));
+                 (QStringList{"T308:Run_11.CSV", "T310:" + tavo::DateToStr(0), "T199:4711"}));
         QCOMPARE(w->memMemo->toPlainText(), QStringLiteral("first\n"));
         QVERIFY(w->memSerialData->toPlainText().startsWith(QStringLiteral("connected\n")));
         QVERIFY(w->memSerialData->toPlainText().endsWith(QStringLiteral(" 12T134:")));
