@@ -576,7 +576,10 @@ void TfrmMainWindow::ReadSettings()
         m_settings = ConnectionSettings();
         return;
     }
-    m_settings = ConnectionSettings::Read(QDir(folder).filePath(ConnectionSettings::FileName()));
+    QString readError;
+    m_settings = ConnectionSettings::Read(QDir(folder).filePath(ConnectionSettings::FileName()), &readError);
+    if (!readError.isEmpty())
+        tavo::Dialogs().Message(this, QStringLiteral("Fehler"), readError, tavo::MsgIcon::Error, {QStringLiteral("OK")});
 }
 
 void TfrmMainWindow::WriteSettings(DataWindowInterface& window)

@@ -900,7 +900,7 @@ void TmdiSubWindow::MakeRecordingFileName(int windowNumber)
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     for (;;) {
         const QString chosen = tavo::Dialogs().SaveFileName(
-            this, QString(), QDir(documents).filePath(QString::number(SerialNumber)),
+            this, Text(362), QDir(documents).filePath(QString::number(SerialNumber)),
             QStringLiteral("CSV-Datei (*.csv)"));
         if (chosen.isEmpty()) {
             // Never "C:\default": a name of its own in the documents folder,

@@ -33,7 +33,7 @@ void GraphCommands::ExportPicture(tavo::Chart& chart, const QString& path, int f
 void GraphCommands::mnuExportClick(tavo::Chart& chart, const tavo::TextSource& texts, QWidget* parent)
 {
     int index = 2;
-    QString path = tavo::Dialogs().SaveFileName(parent, texts.Text(325), QStringLiteral("Picture"),
+    QString path = tavo::Dialogs().SaveFileName(parent, texts.Text(360), QStringLiteral("Picture"),
                                                 RecordingSaver::DialogFilter(QString::fromLatin1(kPictureFilter)),
                                                 &index);
     if (path.isEmpty())

@@ -18,10 +18,37 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QProgressBar>
+#include <QScrollBar>
+#include <QTextCursor>
 #include <QTabWidget>
 
 using namespace tavoservice;
 using namespace tavoservice::test;
+
+// Records every value the progress bar of each identification window
+// takes, from the moment the window shows.
+class ProgressWatch : public QObject {
+public:
+    explicit ProgressWatch(QList<int>& values) : m_values(values) { qApp->installEventFilter(this); }
+    ~ProgressWatch() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto* ident = qobject_cast<TfrmIdentification*>(watched); ident && !m_seen.contains(ident)) {
+                m_seen << ident;
+                connect(ident->proIdentification, &QProgressBar::valueChanged, this,
+                        [this](int v) { m_values << v; });
+            }
+        return false;
+    }
+
+private:
+    QList<int>& m_values;
+    QList<QPointer<TfrmIdentification>> m_seen;
+};
 
 class ProgramTest : public QObject {
     Q_OBJECT
@@ -99,6 +126,8 @@ private slots:
 
         h.Connect(w1, simA, true, file(QStringLiteral("unitA")));
         QVERIFY(h.WaitRecording(w1));
+        QCOMPARE(h.dialogs.asked.back().kind, QStringLiteral("save"));  // the recording's name
+        QCOMPARE(h.dialogs.asked.back().caption, CLanguage::GetText(CLanguage::kEnglish, 362));
         QVERIFY(main.btnFileSave->isEnabled());
         QVERIFY(main.mnuPrint->isEnabled());
         QVERIFY(main.mnuDatenaufzeichnung->isEnabled());
@@ -248,6 +277,67 @@ private slots:
                  CLanguage::GetText(CLanguage::kEnglish, 308) + QStringLiteral("Run_11.csv"));
     }
 
+    // A settings file that cannot be read is said under "Fehler"; the
+    // window opens with the defaults.
+    void unreadableSettingsFileIsReported()
+    {
+        const QString ini = QDir(qEnvironmentVariable("TAVO_TEMP")).filePath(QStringLiteral("002.ini"));
+        QFile::remove(ini);
+        QVERIFY(QDir().mkpath(ini));  // a folder where the file should be
+        ProgramHarness h;
+        h.Start();
+        TmdiSubWindow* w = h.RecordData();
+        QVERIFY(w);
+        QVERIFY(!h.dialogs.asked.empty());
+        QCOMPARE(h.dialogs.asked.back().kind, QStringLiteral("message"));
+        QCOMPARE(h.dialogs.asked.back().caption, QStringLiteral("Fehler"));
+        QVERIFY(h.dialogs.asked.back().text.contains(QStringLiteral("002.ini")));
+        QCOMPARE(w->cmbBaudrate->currentText(), QStringLiteral("9600"));
+        QVERIFY(QDir(ini).removeRecursively());
+    }
+
+    // The identification window: its bar steps by 5; a failure shows its
+    // text from the first line, where "Device recognition failed." and the
+    // advice stand.
+    void identificationWindowShowsItsOutcome()
+    {
+        tavo::UnitSimulatorThread sim;
+        QVERIFY(sim.Start(tavo::UnitSimulatorThread::Transport::Tcp));
+        tavo::SimUnit silent;
+        silent.Unanswered = {"V"};
+        sim.Sim().SetUnit(1, silent);
+        ProgramHarness h;
+        TfrmMainWindow& main = h.Start().Main();
+        QList<int> steps;
+        ProgressWatch watch(steps);
+        TmdiSubWindow* w = h.RecordData();
+        h.Connect(w, sim, true, file(QStringLiteral("ident")));
+        TfrmIdentification* ident = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            for (TfrmIdentification* i : main.findChildren<TfrmIdentification*>())
+                if (i->bitOK->isEnabled() && !i->IsConfirmed())
+                    ident = i;
+            return ident != nullptr;
+        }, kBound));
+        QVERIFY(!ident->GetResult());
+        const QString text = ident->memIdentification->toPlainText();
+        QVERIFY2(text.startsWith(CLanguage::GetText(CLanguage::kEnglish, 302)), qPrintable(text));
+        QCOMPARE(ident->memIdentification->verticalScrollBar()->value(), 0);
+        QCOMPARE(ident->memIdentification->cursorForPosition(QPoint(4, 4)).blockNumber(), 0);
+        ident->bitOK->click();
+        QTRY_VERIFY_WITH_TIMEOUT(w->ChannelLeftOver, kBound);
+
+        sim.Sim().SetUnit(1, tavo::SimUnit());
+        steps.clear();
+        h.dialogs.AnswerFile(file(QStringLiteral("ident")));
+        w->cmdEstablishConnection->click();
+        QVERIFY(h.WaitRecording(w));
+        QVERIFY(steps.size() > 2);
+        for (int v : steps)
+            QVERIFY2(v % 5 == 0, qPrintable(QString::number(v)));
+        QCOMPARE(steps.last(), 65);
+    }
+
     // The main window's save, export, print, overview and arrange commands
     // reach the active data window.
     void commandsReachTheActiveDataWindow()
@@ -263,6 +353,8 @@ private slots:
 
         h.dialogs.AnswerFile(file(QStringLiteral("p.gif")), 3);
         main.mnuExport->trigger();
+        QCOMPARE(h.dialogs.asked.back().kind, QStringLiteral("save"));
+        QCOMPARE(h.dialogs.asked.back().caption, CLanguage::GetText(CLanguage::kEnglish, 360));
         QFile gif(file(QStringLiteral("p.gif")));
         QVERIFY(gif.open(QIODevice::ReadOnly));
         QVERIFY(gif.read(4) == "GIF8");
