@@ -519,7 +519,11 @@ void TmdiSubWindow::SetUpViewLayout(const QString& caption)
     tabDataControl->setTabVisible(tabDataControl->indexOf(tabDataConnection), false);
     tabDataControl->setTabVisible(tabDataControl->indexOf(tabDataGraph), true);
     tabDataControl->setTabVisible(tabDataControl->indexOf(tabDataOptions), true);
+    // The series list goes, and its buttons with it; the legend switches
+    // the series of a view.
     clbDataGraph->setVisible(false);
+    for (QPushButton* b : {btnAllon, btnAlloff, cmdRename})
+        b->setVisible(false);
     cmdRename->setEnabled(false);
     chkError->setEnabled(false);
     chkLabel->setEnabled(false);
@@ -548,6 +552,9 @@ void TmdiSubWindow::FinishViewLayout()
         s->SetXDateTime(true);
         s->SetTag(1);
         s->SetActive(i <= 2);
+        // A series without a title would be a blank legend line; a file's
+        // columns give the series their titles and legend entries.
+        s->SetShowInLegend(!s->Title().isEmpty());
     }
     for (QWidget* w : std::initializer_list<QWidget*>{chkAutomaticScale, chkAutomaticScaleY, chkAutomaticScaleY2,
                                                       chkTimeWindow, cmdGraphRefresh, txtTimeWindow, edTimeWindow})

@@ -9,6 +9,8 @@
 #include "tavoservice/datawindow/TmdiSubWindow.h"
 #include "tavoservice/recording/QlmRecordingWriter.h"
 
+#include "platform/chart/Chart.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QMdiSubWindow>
@@ -68,7 +70,12 @@ int MainWindowRecordings::Active() const
 void MainWindowRecordings::OpenChosenFile(const QString& path, int n)
 {
     m_recording.Saver().Language = m_host.Language();
-    m_opener.OpenFile(path, n);
+    if (m_opener.OpenFile(path, n))
+        return;
+    // Nothing could be shown: the window keeps its empty graph beside the
+    // read-out, not a blank page.
+    if (TmdiSubWindow* window = m_host.SubWindow(n))
+        window->graDataGraph->show();
 }
 
 }  // namespace tavoservice

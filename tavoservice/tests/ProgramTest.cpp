@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
@@ -336,6 +337,33 @@ private slots:
         for (int v : steps)
             QVERIFY2(v % 5 == 0, qPrintable(QString::number(v)));
         QCOMPARE(steps.last(), 65);
+    }
+
+    // A view window: the graph with the read-out beside it, no list
+    // buttons without their list; a .qlm file that is no recording leaves
+    // its message and an empty graph.
+    void viewWindowLayout()
+    {
+        const QString bad = file(QStringLiteral("notes.qlm"));
+        QFile f(bad);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("no recording, no package");
+        f.close();
+        ProgramHarness h;
+        TfrmMainWindow& main = h.Start(QStringLiteral("view")).Main();
+        h.dialogs.AnswerFile(bad);
+        main.FormShow();
+        TmdiSubWindow* view = h.Window(1);
+        QVERIFY(view);
+        QVERIFY(h.Asked(QStringLiteral("Servicepaket")) == 1);
+        h.Shot(QStringLiteral("view-after-bad-qlm"));
+        QVERIFY(view->graDataGraph->isVisible());
+        QVERIFY(view->graDataGraph->width() > view->width() / 2);
+        for (QWidget* orphan : std::initializer_list<QWidget*>{view->btnAllon, view->btnAlloff, view->cmdRename})
+            QVERIFY(!orphan->isVisible());
+        QVERIFY(view->lblXCoord->isVisible());
+        for (int i = 0; i < view->graDataGraph->LegendCount(); ++i)  // no blank legend lines
+            QVERIFY(!view->graDataGraph->SeriesAtLegendIndex(i)->Title().isEmpty());
     }
 
     // The main window's save, export, print, overview and arrange commands
