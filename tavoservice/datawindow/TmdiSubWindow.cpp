@@ -1,6 +1,7 @@
 #include "tavoservice/datawindow/TmdiSubWindow.h"
 
 #include "tavoservice/CLanguage.h"
+#include "tavoservice/DialogFolder.h"
 #include "tavoservice/WindowTables.h"
 #include "tavoservice/datawindow/DevlinkChannel.h"
 #include "tavoservice/datawindow/IRecordingWriter.h"
@@ -907,8 +908,7 @@ void TmdiSubWindow::MakeRecordingFileName(int windowNumber)
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     for (;;) {
         const QString chosen = tavo::Dialogs().SaveFileName(
-            this, Text(362), QDir(documents).filePath(QString::number(SerialNumber)),
-            QStringLiteral("CSV-Datei (*.csv)"));
+            this, Text(362), InDialogFolder(QString::number(SerialNumber)), QStringLiteral("CSV-Datei (*.csv)"));
         if (chosen.isEmpty()) {
             // Never "C:\default": a name of its own in the documents folder,
             // so that no earlier recording is overwritten.
@@ -918,6 +918,7 @@ void TmdiSubWindow::MakeRecordingFileName(int windowNumber)
             QlmFileName = FirstQlmFileName(path, windowNumber);
             return;
         }
+        RememberDialogFolder(chosen);
         const QString name = StripRecordingExtension(chosen);
         SavePath = ChosenPath = FileStem = name;
         QlmFileName = FirstQlmFileName(name, windowNumber);

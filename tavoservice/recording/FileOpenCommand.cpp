@@ -12,15 +12,6 @@
 
 namespace tavoservice {
 
-bool FileOpenCommand::OpenDialogAndFile(int n)
-{
-    const QString path = tavo::Dialogs().OpenFileName(m_parent, m_texts.Text(349), QString(),
-                                                     RecordingSaver::DialogFilter(m_texts.Text(361)));
-    if (path.isEmpty())
-        return false;
-    return OpenFile(path, n);
-}
-
 bool FileOpenCommand::OpenFile(const QString& path, int n)
 {
     if (IPackageView* view = m_viewOf ? m_viewOf(n) : nullptr)

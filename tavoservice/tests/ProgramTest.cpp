@@ -6,6 +6,7 @@
 #include "ProgramHarness.h"
 
 #include "tavoservice/CLanguage.h"
+#include "tavoservice/DialogFolder.h"
 #include "tavoservice/WindowTables.h"
 #include "tavoservice/recording/CsvRecordingWriter.h"
 
@@ -364,6 +365,36 @@ private slots:
         QVERIFY(view->lblXCoord->isVisible());
         for (int i = 0; i < view->graDataGraph->LegendCount(); ++i)  // no blank legend lines
             QVERIFY(!view->graDataGraph->SeriesAtLegendIndex(i)->Title().isEmpty());
+    }
+
+    // The open and save dialogs start in the user's documents folder, and
+    // then in the folder where the user last chose a file.
+    void dialogsStartInTheFolderLastUsed()
+    {
+        ForgetDialogFolder();
+        const QString documents = QDir::home().filePath(QStringLiteral("Documents"));
+        QVERIFY(QDir().mkpath(documents));
+        const QString csv = writeCsv(QStringLiteral("folders_11.csv"), {1.5});
+        tavo::UnitSimulatorThread sim;
+        QVERIFY(sim.Start(tavo::UnitSimulatorThread::Transport::Tcp));
+        sim.Sim().SetUnit(1, tavo::SimUnit());
+        ProgramHarness h;
+        TfrmMainWindow& main = h.Start(QStringLiteral("view")).Main();
+        h.dialogs.AnswerFile(csv);
+        main.FormShow();
+        QCOMPARE(h.dialogs.asked.back().kind, QStringLiteral("open"));
+        QCOMPARE(h.dialogs.asked.back().text, documents);
+
+        main.mnuExport->trigger();  // cancelled
+        QCOMPARE(h.dialogs.asked.back().text, file(QStringLiteral("Picture")));
+
+        TmdiSubWindow* w = h.RecordData();
+        h.Connect(w, sim, true, QString());  // cancelled: a default name
+        QVERIFY(h.WaitRecording(w));
+        const auto& asked = h.dialogs.asked;
+        QVERIFY(std::any_of(asked.begin(), asked.end(), [&](const tavo::ScriptedDialogs::Asked& a) {
+            return a.kind == u"save" && a.text == file(QStringLiteral("123456"));
+        }));
     }
 
     // The main window's save, export, print, overview and arrange commands
