@@ -8,6 +8,7 @@
 #include "tavoservice/datawindow/RecordingFileName.h"
 
 #include "devlink/CQuelmarProtocol.h"
+#include "recording/RecordingTexts.h"
 #include "platform/Clock.h"
 #include "platform/DateTime.h"
 #include "platform/Dialogs.h"
@@ -544,7 +545,7 @@ void TmdiSubWindow::FinishViewLayout()
     tavo::ChartAxis& bottom = graDataGraph->BottomAxis();
     bottom.SetDateTime(true);
     bottom.SetDateTimeFormat(QStringLiteral("hh:nn:ss"));
-    bottom.SetTitle(QStringLiteral("Zeit in hh:mm:ss"));
+    bottom.SetTitle(Text(133));  // "Zeit in hh:mm:ss" / "Time in hh:mm:ss"
     for (int i = 0; i < graDataGraph->SeriesCount(); ++i) {
         tavo::ChartSeries* s = graDataGraph->Series(i);
         s->SetMarksBackColor(kMarksRed);
@@ -1564,7 +1565,8 @@ void TmdiSubWindow::cmdGraphRefreshClick()
         const std::optional<double> v = tavo::ParseFloat(e->text());
         if (!v) {
             tavo::Dialogs().Message(this, Text(125),
-                                    QStringLiteral("\"%1\" is not a valid number.").arg(e->text()),
+                                    tavo::RecordingText(tavo::RecordingTextId::NotANumber, m_host.Language())
+                                        .arg(e->text()),
                                     tavo::MsgIcon::Error, {QStringLiteral("OK")});
             return false;
         }
@@ -1576,7 +1578,8 @@ void TmdiSubWindow::cmdGraphRefreshClick()
             return number(e, value);
         if (!tavo::ParseDays(e->text().trimmed(), value)) {
             tavo::Dialogs().Message(this, Text(125),
-                                    QStringLiteral("\"%1\" is not a valid date and time.").arg(e->text()),
+                                    tavo::RecordingText(tavo::RecordingTextId::NotADateTime, m_host.Language())
+                                        .arg(e->text()),
                                     tavo::MsgIcon::Error, {QStringLiteral("OK")});
             return false;
         }

@@ -32,7 +32,7 @@ bool FileOpenCommand::OpenQlmFile(const QString& path, int n)
         tavo::Dialogs().Error(m_parent, QStringLiteral("Fehler"), QString::fromUtf8(QlmFileOpener::kNotServiceFileText));
         return false;
     case QlmOpenResult::Kind::UnknownType:
-        tavo::Dialogs().Error(m_parent, QStringLiteral("Fehler"),
+        tavo::Dialogs().Error(m_parent, m_texts.Text(150),
                               RecordingText(RecordingTextId::QlmTypeUnknown, language).arg(r.Type));
         return false;
     case QlmOpenResult::Kind::Error:
@@ -60,7 +60,7 @@ bool FileOpenCommand::ShowPackageTree(int n)
     PackageTreeView::FillTree(*tree, PackageTree::AddPackageFolder(folder));
     if (!PackageTree::CheckPackageFiles(PackageTreeView::Nodes(*tree), Spr::getFiles())) {
         tree->clear();
-        tavo::Dialogs().Error(m_parent, QStringLiteral("Fehler"),
+        tavo::Dialogs().Error(m_parent, m_texts.Text(150),
                               RecordingText(RecordingTextId::PackageRefused, m_recording.Saver().Language));
         return false;
     }

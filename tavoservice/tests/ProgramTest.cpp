@@ -10,12 +10,14 @@
 #include "tavoservice/WindowTables.h"
 #include "tavoservice/recording/CsvRecordingWriter.h"
 
+#include "TestTools.h"
 #include "devlink/CChannel.h"
 #include "platform/Clock.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
@@ -395,6 +397,40 @@ private slots:
         QVERIFY(std::any_of(asked.begin(), asked.end(), [&](const tavo::ScriptedDialogs::Asked& a) {
             return a.kind == u"save" && a.text == file(QStringLiteral("123456"));
         }));
+    }
+
+    // The texts follow the language where the table or the part of the
+    // program has both: the view's time axis, the caption of the program's
+    // own file messages, the options page's input errors.
+    void textsFollowTheLanguage()
+    {
+        const QString odd = file(QStringLiteral("odd.qlm"));
+        QFile f(odd);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(sprtest::MakeQlm("x", QByteArray(32, 'k'), QByteArray(16, 'i'), "SOMETHING_ELSE"));
+        f.close();
+        ProgramHarness h;
+        TfrmMainWindow& main = h.Start(QStringLiteral("view")).Main();
+        h.dialogs.AnswerFile(odd);
+        main.FormShow();
+        TmdiSubWindow* view = h.Window(1);
+        QCOMPARE(view->graDataGraph->BottomAxis().Title(), QStringLiteral("Time in hh:mm:ss"));
+        QCOMPARE(h.Asked(QStringLiteral("SOMETHING_ELSE")), 1);
+        QCOMPARE(h.dialogs.asked.back().caption, QStringLiteral("Error"));
+
+        main.mnuGermanClick();
+        view->tabDataControl->setCurrentWidget(view->tabDataOptions);
+        view->edTempMin->setText(QStringLiteral("abc"));
+        view->cmdGraphRefreshClick();
+        QCOMPARE(h.dialogs.asked.back().caption, QStringLiteral("Fehler"));
+        QVERIFY2(h.dialogs.asked.back().text.contains(QStringLiteral("kein gültiger")),
+                 qPrintable(h.dialogs.asked.back().text));
+        view->edTempMin->setText(QStringLiteral("0"));
+        view->edTimeMin->setText(QStringLiteral("99.99.9999 99:99:99"));
+        view->cmdGraphRefreshClick();
+        QVERIFY2(h.dialogs.asked.back().text.contains(QStringLiteral("kein gültig")),
+                 qPrintable(h.dialogs.asked.back().text));
+        main.mnuEnglishClick();
     }
 
     // The main window's save, export, print, overview and arrange commands
