@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMessageBox>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPrinter>
@@ -143,6 +144,8 @@ private slots:
         h.Connect(w2, simB, false, file(QStringLiteral("unitB")));
         QVERIFY(h.WaitRecording(w2));
         QTRY_VERIFY_WITH_TIMEOUT(h.Points(w1) > 1 && h.Points(w2) > 1, kBound);
+        main.mnuTileHorizontal->trigger();
+        h.Shot(QStringLiteral("two-record-windows"));
         QCOMPARE(w1->graDataGraph->Series(0)->YValue(0), 11.0);
         QCOMPARE(w2->graDataGraph->Series(0)->YValue(0), 22.0);
 
@@ -229,6 +232,17 @@ private slots:
         const int before = ProgramHarness::Points(w);
         QTRY_VERIFY_WITH_TIMEOUT(ProgramHarness::Points(w) > before + 2, kBound);
         qputenv("TAVO_RECORDING_KEY_PREFIX", prefix);
+        if (!qEnvironmentVariableIsEmpty("TAVO_SCREENSHOT_DIR")) {
+            // The notices as the real seam shows them, beside the recording.
+            for (const auto& a : h.dialogs.asked)
+                if (a.kind == u"notice")
+                    tavo::QtDialogs().Notice(&h.Main(), a.caption, a.text, a.icon);
+            QTest::qWait(200);
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible())
+                    ProgramHarness::Shot(box, QStringLiteral("notice-") + QString::number(quintptr(box) % 1000));
+            h.Shot(QStringLiteral("recording-with-notices"));
+        }
     }
 
     // What a recording is written from stays as the user gave it: the
@@ -323,6 +337,7 @@ private slots:
                     ident = i;
             return ident != nullptr;
         }, kBound));
+        ProgramHarness::Shot(ident, QStringLiteral("identification-failed"));
         QVERIFY(!ident->GetResult());
         const QString text = ident->memIdentification->toPlainText();
         QVERIFY2(text.startsWith(CLanguage::GetText(CLanguage::kEnglish, 302)), qPrintable(text));
@@ -560,6 +575,7 @@ private slots:
         QCOMPARE(atDialog, QStringList{QStringLiteral("View / Channel 1")});
         QCOMPARE(ProgramHarness::Points(h.Window(1)), 2);
         QVERIFY(main.btnFileOpen->isEnabled());
+        h.Shot(QStringLiteral("view-with-recording"));
 
         // Again from view window 1: it closes and view window 1 shows the file.
         h.dialogs.AnswerFile(second);
