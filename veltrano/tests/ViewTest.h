@@ -43,6 +43,12 @@ inline bool endsWith(const std::string &text, const std::string &end)
 // True when text is well-formed UTF-8 (no cut or stray sequences).
 bool isValidUtf8(const std::string &text);
 
+// Switches the process to a German locale (decimal comma), generating it into
+// folder when the system does not have it. False when that is impossible.
+bool switchToGermanLocale(const QString &folder);
+// Back to the "C" locale, for the C library and the C++ global locale.
+void switchToClassicLocale();
+
 class ViewTest : public ::testing::Test {
 protected:
     void TearDown() override { Veltrano::vReset(); }
