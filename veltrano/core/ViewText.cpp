@@ -39,6 +39,12 @@ std::string sNameLines(const std::string &indent, const std::string &name)
     return indent + Helper::wrap(name, indent, kWrapWidth) + kLineEnd;
 }
 
+std::string sCenteredRow(const std::string &indent, const std::string &left, const std::string &right,
+                         int32_t width)
+{
+    return indent + Helper::center(left, width) + " | " + Helper::center(right, width) + kLineEnd;
+}
+
 std::string sScaled(double value, double divisor)
 {
     ViewStream out;

@@ -24,6 +24,11 @@ std::string sCodeWrappedName(int64_t code, int32_t table, int32_t column, const 
 // the same indent, line end. An empty name leaves a line holding the indent.
 std::string sNameLines(const std::string &indent, const std::string &name);
 
+// One row of a two-column table: indent, left and right each centred in
+// width bytes, " | " between them, line end.
+std::string sCenteredRow(const std::string &indent, const std::string &left, const std::string &right,
+                         int32_t width);
+
 // value / divisor in the general format with 6 significant digits and "."
 // (45500 / 1000 gives "45.5", 123456789 / 1000 gives "123457").
 std::string sScaled(double value, double divisor);
