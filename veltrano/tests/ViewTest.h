@@ -5,6 +5,7 @@
 #include "core/Veltrano.h"
 
 #include "MachineDatabase.h"
+#include "Utf8Check.h"
 
 #include <QTemporaryDir>
 
@@ -39,9 +40,6 @@ inline bool endsWith(const std::string &text, const std::string &end)
 {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
-
-// True when text is well-formed UTF-8 (no cut or stray sequences).
-bool isValidUtf8(const std::string &text);
 
 // Switches the process to a German locale (decimal comma), generating it into
 // folder when the system does not have it. False when that is impossible.
