@@ -10,7 +10,7 @@
 #include "tavoservice/datawindow/CMainWindowLink.h"
 #include "tavoservice/datawindow/TmdiSubWindow.h"
 #include "tavoservice/recording/MainWindowRecordings.h"
-#include "tavoservice/recording/TPackagePanel.h"
+#include "tavoservice/servicedata/TServiceDataBrowser.h"
 
 #include "platform/chart/Chart.h"
 #include "spr/Spr.h"
@@ -36,17 +36,9 @@ int main(int argc, char* argv[])
         frmTitleLight->setWindowFlag(Qt::Window);
         frmLicense = new TfrmLicense(main.get());
         CMainWindowLink& link = InstallDataWindows(*main);
-        // A window's package part is made when the first package opens in it.
-        auto packageView = [&link](int n) -> IPackageView* {
-            TmdiSubWindow* window = link.SubWindow(n);
-            if (!window || !window->Panel5)
-                return nullptr;
-            for (QObject* child : window->Panel5->children())
-                if (auto* panel = dynamic_cast<TPackagePanel*>(child))
-                    return panel;
-            return new TPackagePanel(window->Panel5, window->graDataGraph);
-        };
-        MainWindowRecordings recordings(*main, link, packageView);
+        // A window's service-data browser is made when the first file opens in it.
+        MainWindowRecordings recordings(*main, link, ServiceDataViews(link));
+        InstallServiceDataBrowser(recordings, link);
         // Maximised also where no window manager honours the request.
         if (const QScreen* screen = QGuiApplication::primaryScreen())
             main->setGeometry(screen->availableGeometry());

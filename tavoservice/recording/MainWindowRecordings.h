@@ -13,6 +13,7 @@
 #include "tavoservice/recording/FileOpenCommand.h"
 
 #include <QObject>
+#include <functional>
 
 namespace tavoservice {
 
@@ -33,6 +34,9 @@ public:
     // the open and save commands are disabled meanwhile and then restored.
     void OpenChosenFile(const QString& path);
 
+    // What the save command does for a view window n (its info grid's export).
+    void SetGridExport(std::function<void(int windowNumber)> exportGrid) { m_exportGrid = std::move(exportGrid); }
+
 private:
     int Active() const;
 
@@ -41,6 +45,7 @@ private:
     DataWindowRecording m_recording;
     DataWindowCommands m_commands;
     FileOpenCommand m_opener;
+    std::function<void(int)> m_exportGrid;
 };
 
 }  // namespace tavoservice
