@@ -421,8 +421,11 @@ void TServiceDataBrowser::OpenTextPart(const QString& path)
         Report(part.Error);
         return;
     }
-    if (part.status == PartFile::Status::Read)
-        RichEdit1->setPlainText(tavo::FromCp1252(part.Plain));
+    if (part.status == PartFile::Status::Read) {
+        QString text = tavo::FromCp1252(part.Plain);
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+        RichEdit1->setPlainText(text);
+    }
     ShowPage(kText);
 }
 
