@@ -16,6 +16,7 @@
 #include "platform/chart/ChartError.h"
 #include "spr/Spr.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QDrag>
@@ -30,9 +31,11 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QStyleOptionHeader>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTreeWidget>
@@ -80,12 +83,15 @@ TServiceDataBrowser::TServiceDataBrowser(TmdiSubWindow& window, IDataWindowHost&
     m_dragToken = QStringLiteral("%1:%2").arg(QApplication::applicationPid()).arg(quintptr(this));
     BuildForm();
     ShowServiceDataPages(false);
+    show();
 }
 
 void TServiceDataBrowser::BuildForm()
 {
-    // Take the graph's place on the graph page.
+    // Take the graph's place on the graph page. Moving a widget to another
+    // parent hides it: what was shown is shown again.
     tavo::Chart* graph = m_window.graDataGraph;
+    const bool graphShown = !graph->isHidden();
     if (auto* page = qobject_cast<QBoxLayout*>(m_window.tabDataGraph->layout())) {
         page->replaceWidget(graph, this);
         page->setStretchFactor(this, 1);
@@ -129,6 +135,7 @@ void TServiceDataBrowser::BuildForm()
     auto* visual = new QVBoxLayout(tabVisualization);
     visual->setContentsMargins(0, 0, 0, 0);
     visual->addWidget(graph);
+    graph->setVisible(graphShown);
     tabDataControl2->addTab(tabVisualization, QStringLiteral("Grafik"));
 
     tabSQLite = new QWidget;
@@ -148,7 +155,8 @@ void TServiceDataBrowser::BuildForm()
     SimTree->setFont(mono);
     Splitter5->addWidget(SimGrid);
     Splitter5->addWidget(SimTree);
-    Splitter5->setStretchFactor(1, 1);
+    Splitter5->setStretchFactor(0, 2);
+    Splitter5->setStretchFactor(1, 3);
     SimTree->hide();
     inner->addWidget(Splitter5);
     sqlite->addWidget(GroupBox2);
@@ -167,8 +175,12 @@ void TServiceDataBrowser::BuildForm()
         page = new QWidget;
         auto* layout = new QVBoxLayout(page);
         view = grid(page);
-        view->verticalHeader()->setFixedWidth(100);
+        // The captions' column: at least 100 pixels, wide enough for each.
+        view->verticalHeader()->setMinimumWidth(100);
         view->verticalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        // The corner holds the caption of the record numbers.
+        if (auto* corner = view->findChild<QAbstractButton*>())
+            corner->installEventFilter(this);
         model = new GridCellsModel(view);
         view->setModel(model);
         layout->addWidget(view);
@@ -349,6 +361,18 @@ void TServiceDataBrowser::OpenPart(QTreeWidgetItem* node)
 
 bool TServiceDataBrowser::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Paint && qobject_cast<QAbstractButton*>(watched)) {
+        auto* corner = static_cast<QAbstractButton*>(watched);
+        QStyleOptionHeader option;
+        option.initFrom(corner);
+        option.text = CGxRecords::GCaption(0);
+        option.textAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+        option.rect = corner->rect();
+        option.position = QStyleOptionHeader::OnlyOneSection;
+        QPainter painter(corner);
+        corner->style()->drawControl(QStyle::CE_Header, &option, &painter, corner);
+        return true;
+    }
     if (watched == m_tree->viewport()) {
         switch (event->type()) {
         case QEvent::MouseButtonPress: {
@@ -643,6 +667,7 @@ void TServiceDataBrowser::ShowDbTable(MachineDatabase& db, const QString& table,
     m_tableModel->SetGrid(m_tableCells.get());
     m_table = db.ShowDbTable(table);
     m_tableModel->SetGrid(m_tableCells.get());
+    SimGrid->resizeColumnsToContents();
     if (m_table.status != MachineTable::Status::Read)
         RichEdit1->appendPlainText(m_table.FailureLine());
     if (m_table.status == MachineTable::Status::PrepareFailed)
@@ -677,8 +702,7 @@ void TServiceDataBrowser::BuildSimTree(const QString& databasePath)
         item->setTextAlignment(0, Qt::AlignLeft | Qt::AlignTop);
         items.push_back(item);
     }
-    for (int i = 0; i < SimTree->topLevelItemCount(); ++i)
-        SimTree->topLevelItem(i)->setExpanded(true);
+    SimTree->expandAll();
     m_diagramBuilt = !shapes.empty();
 }
 

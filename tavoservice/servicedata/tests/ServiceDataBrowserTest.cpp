@@ -284,9 +284,10 @@ private slots:
         // A message cell explains its number; other cells leave the memo.
         b->sgGInfo->setCurrentIndex(b->sgGInfo->model()->index(3, 0));
         QCOMPARE(Lines(b->memErrorTexts),
-                 (QStringList{"Fehlernummer 1234:", tavo::GetErrorText(1234), tavo::GetErrorHint(1234)}));
+                 (QStringList{"Fehlernummer 48:", tavo::GetErrorText(48), tavo::GetErrorHint(48)}));
+        QVERIFY(!tavo::GetErrorHint(48).isEmpty());
         b->sgGInfo->setCurrentIndex(b->sgGInfo->model()->index(4, 0));
-        QCOMPARE(Lines(b->memErrorTexts).first(), QStringLiteral("Fehlernummer 1234:"));
+        QCOMPARE(Lines(b->memErrorTexts).first(), QStringLiteral("Fehlernummer 48:"));
         b->sgXInfoSelectCell(2, 4);
         QCOMPARE(Lines(b->memErrorTexts).first(), QStringLiteral("Fehlernummer 11:"));
 
@@ -299,7 +300,7 @@ private slots:
         b->ExportGrid();
         QCOMPARE(dialogs.asked.back().kind, QStringLiteral("save"));
         QCOMPARE(sprtest::ReadFile(target + ".txt"), GridExport::Text(b->GInfoCells()));
-        QVERIFY(sprtest::ReadFile(target + ".txt").startsWith("No.\t1\t\r\nType\t1\t\r\n"));
+        QVERIFY(sprtest::ReadFile(target + ".txt").startsWith("No.\t1\t\r\nType\t1\t\r\nDate\t11.12.12\t\r\n"));
         // Cancelled: nothing; another page: not even the dialog.
         const size_t asked = dialogs.asked.size();
         b->ExportGrid();
