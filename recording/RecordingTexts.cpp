@@ -1,6 +1,6 @@
-#include "tavoservice/recording/RecordingTexts.h"
+#include "recording/RecordingTexts.h"
 
-namespace tavoservice {
+namespace tavo {
 
 QString RecordingText(RecordingTextId id, int language)
 {
@@ -31,4 +31,4 @@ QString RecordingText(RecordingTextId id, int language)
     return QString();
 }
 
-}  // namespace tavoservice
+}  // namespace tavo
