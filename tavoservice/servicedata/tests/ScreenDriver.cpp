@@ -9,10 +9,10 @@
 #include "BrowserFixture.h"
 #include "platform/Dialogs.h"
 #include "spr/Spr.h"
+#include "tavoservice/TavoServiceProgram.h"
 #include "tavoservice/TfrmMainWindow.h"
 #include "tavoservice/datawindow/CMainWindowLink.h"
 #include "tavoservice/datawindow/TmdiSubWindow.h"
-#include "tavoservice/recording/MainWindowRecordings.h"
 
 #include <QApplication>
 #include <QDir>
@@ -58,11 +58,10 @@ int main(int argc, char* argv[])
     Spr::setKeys(keys);
     QFile::copy(QStringLiteral(SUITE_DIR "/series.xml"), launcher.filePath("series.xml"));
 
-    TfrmMainWindow main({"source002", "record", launcher.path() + u'/', "V1.0"});
-    CMainWindowLink& link = InstallDataWindows(main);
+    TavoServiceProgram program({"source002", "record", launcher.path() + u'/', "V1.0"});
+    TfrmMainWindow& main = program.Main();
+    CMainWindowLink& link = program.Link();
     link.LibraryFolder = QStringLiteral(SUITE_DIR);
-    MainWindowRecordings recordings(main, link, ServiceDataViews(link));
-    InstallServiceDataBrowser(recordings, link);
     main.setGeometry(0, 0, 1400, 900);
     main.show();
     Settle();

@@ -1,6 +1,7 @@
-// A service package opened in TavoService as main.cpp composes it: the main
-// window's open command, a view window bound to the shipped libVeltrano,
-// the browser, and every part opened by a double click on its node.
+// A service package opened in TavoService as main.cpp composes it
+// (TavoServiceProgram): the main window's open command, a view window bound
+// to the shipped libVeltrano, the browser, and every part opened by a double
+// click on its node.
 
 #include "tavoservice/servicedata/TServiceDataBrowser.h"
 
@@ -8,10 +9,10 @@
 #include "platform/Dialogs.h"
 #include "platform/chart/Chart.h"
 #include "spr/Spr.h"
+#include "tavoservice/TavoServiceProgram.h"
 #include "tavoservice/TfrmMainWindow.h"
 #include "tavoservice/datawindow/CMainWindowLink.h"
 #include "tavoservice/datawindow/TmdiSubWindow.h"
-#include "tavoservice/recording/MainWindowRecordings.h"
 
 #include <QAction>
 #include <QLabel>
@@ -54,11 +55,10 @@ private slots:
 
     void everyPartOfAPackage()
     {
-        TfrmMainWindow main({"source002", "record", m_launcher.path() + u'/', "V1.0 Test"});
-        CMainWindowLink& link = InstallDataWindows(main);
+        TavoServiceProgram program({"source002", "record", m_launcher.path() + u'/', "V1.0 Test"});
+        TfrmMainWindow& main = program.Main();
+        CMainWindowLink& link = program.Link();
         link.LibraryFolder = QStringLiteral(SUITE_DIR);
-        MainWindowRecordings recordings(main, link, ServiceDataViews(link));
-        InstallServiceDataBrowser(recordings, link);
         main.resize(1300, 850);
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
