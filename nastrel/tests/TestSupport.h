@@ -3,10 +3,17 @@
 // programs run while the server answers them, and a job host that records
 // what the service did to it.
 
+#include "HttpServer.h"
 #include "IJobHost.h"
+#include "Spr.h"
 #include "TWebModule1.h"
+#include "TWebservicesImpl.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStringList>
@@ -93,6 +100,83 @@ public:
     {
         return lines.isEmpty() && calls.isEmpty() && stored.isEmpty() && failures.isEmpty() && messages.isEmpty();
     }
+};
+
+// The service-package key of the tests.
+inline QByteArray Key()
+{
+    return QByteArray::fromHex("000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f");
+}
+
+inline QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+inline void Write(const QString& path, const QByteArray& data)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(data);
+}
+
+// The envelope as the unit expects it, written out independently of the code.
+inline QByteArray Envelope(const QByteArray& op, const QByteArray& value)
+{
+    return "<S:Envelope xmlns:S=\"http://schemas.xmlsoap.org/soap/envelope/\"><S:Body><ns2:" + op
+        + "Response xmlns:ns2=\"http://web/\"><return>" + value + "</return></ns2:" + op
+        + "Response></S:Body></S:Envelope>";
+}
+
+// The service on a port of loopback with a job waiting for 127.0.0.1, the
+// upload and download folders in a temporary folder, the test key, and a
+// fixed clock (15 May 2023, 14:30:07).
+class ServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        host.upload = m_dir.filePath("up");
+        host.download = m_dir.filePath("down");
+        QDir().mkpath(host.upload);
+        QDir().mkpath(host.download);
+        host.serial = "123456";
+        host.module = &module;
+        service.SetClock([] { return QDateTime(QDate(2023, 5, 15), QTime(14, 30, 7)); });
+        QString error;
+        ASSERT_TRUE(server.Start(0, &error)) << error.toStdString();
+        module.SetWaitingCaller(QHostAddress::LocalHost);
+        Spr::SprKeys keys;
+        keys.qlmKey = Key();
+        Spr::setKeys(keys);
+    }
+    void TearDown() override { Spr::clearKeys(); }
+
+    // A fresh record and a job waiting again.
+    void Reset()
+    {
+        FakeJobHost fresh;
+        fresh.upload = host.upload;
+        fresh.download = host.download;
+        fresh.serial = host.serial;
+        fresh.module = &module;
+        host = fresh;
+        module.SetWaitingCaller(QHostAddress::LocalHost);
+    }
+
+    QString Url(const QString& path = "/soap/IWebservices") const
+    {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(server.Port()).arg(path);
+    }
+
+    QStringList Uploaded() const { return QDir(host.upload).entryList(QDir::Files | QDir::Hidden); }
+
+    QTemporaryDir m_dir;
+    FakeJobHost host;
+    nastrel::TWebservicesImpl service{host};
+    nastrel::TWebModule1 module{service};
+    nastrel::HttpServer server{module};
 };
 
 }  // namespace nastreltest

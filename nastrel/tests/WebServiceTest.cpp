@@ -32,14 +32,6 @@ using namespace nastreltest;
 
 namespace {
 
-// The envelope as the unit expects it, written out independently here.
-QByteArray Envelope(const QByteArray& op, const QByteArray& value)
-{
-    return "<S:Envelope xmlns:S=\"http://schemas.xmlsoap.org/soap/envelope/\"><S:Body><ns2:" + op
-        + "Response xmlns:ns2=\"http://web/\"><return>" + value + "</return></ns2:" + op
-        + "Response></S:Body></S:Envelope>";
-}
-
 QByteArray Call(const QByteArray& op, const QByteArray& inner = QByteArray())
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><soapenv:Envelope "
@@ -52,59 +44,8 @@ QByteArray Args(qint32 arg0, const QByteArray& bytes)
     return "<arg0>" + QByteArray::number(arg0) + "</arg0><arg1>" + bytes.toBase64() + "</arg1>";
 }
 
-QByteArray Key()
-{
-    return QByteArray::fromHex("000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f");
-}
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void Write(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
-
-class WebService : public ::testing::Test {
+class WebService : public ServiceTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        host.upload = m_dir.filePath("up");
-        host.download = m_dir.filePath("down");
-        QDir().mkpath(host.upload);
-        QDir().mkpath(host.download);
-        host.serial = "123456";
-        host.module = &module;
-        service.SetClock([] { return QDateTime(QDate(2023, 5, 15), QTime(14, 30, 7)); });
-        QString error;
-        ASSERT_TRUE(server.Start(0, &error)) << error.toStdString();
-        module.SetWaitingCaller(QHostAddress::LocalHost);
-        Spr::SprKeys keys;
-        keys.qlmKey = Key();
-        Spr::setKeys(keys);
-    }
-    void TearDown() override { Spr::clearKeys(); }
-
-    void Reset()
-    {
-        const auto keep = std::make_tuple(host.upload, host.download, host.serial);
-        host = FakeJobHost();
-        std::tie(host.upload, host.download, host.serial) = keep;
-        host.module = &module;
-        module.SetWaitingCaller(QHostAddress::LocalHost);
-    }
-
-    QString Url(const QString& path = "/soap/IWebservices") const
-    {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(server.Port()).arg(path);
-    }
-
     struct Reply {
         int status = 0;
         QByteArray body;
@@ -128,14 +69,6 @@ protected:
                                 "-H", "SOAPAction: \"\""}
                     + extra + QStringList{Url()});
     }
-
-    QStringList Uploaded() const { return QDir(host.upload).entryList(QDir::Files | QDir::Hidden); }
-
-    QTemporaryDir m_dir;
-    FakeJobHost host;
-    TWebservicesImpl service{host};
-    TWebModule1 module{service};
-    HttpServer server{module};
 };
 
 // ---- each operation ---------------------------------------------------------
