@@ -74,7 +74,6 @@ private:
     bool m_rootSeen = false;
     bool m_rootClosed = false;
     bool m_bomChecked = false;
-    qint64 m_offset = 0;        // bytes read, for error texts
     bool m_failed = false;
     QString m_error;
 };
