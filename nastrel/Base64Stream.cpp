@@ -45,7 +45,10 @@ bool Base64StreamDecoder::Feed(QByteArrayView text, QByteArray& out)
         return false;
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const auto* end = p + text.size();
-    out.reserve(out.size() + text.size() / 4 * 3 + 3);
+    // Room for every byte the text can give; cut to what was written.
+    const qsizetype start = out.size();
+    out.resize(start + text.size() / 4 * 3 + 3);
+    char* o = out.data() + start;
     while (p < end) {
         // Whole groups without blanks or padding: the common case, fast.
         if (m_count == 0 && m_padding == 0) {
@@ -54,8 +57,10 @@ bool Base64StreamDecoder::Feed(QByteArrayView text, QByteArray& out)
                 if ((a | b | c | d) < 0 || a == Pad || b == Pad || c == Pad || d == Pad)
                     break;
                 const quint32 v = (quint32(a) << 18) | (quint32(b) << 12) | (quint32(c) << 6) | quint32(d);
-                const char bytes[3] = {char(v >> 16), char(v >> 8), char(v)};
-                out.append(bytes, 3);
+                o[0] = char(v >> 16);
+                o[1] = char(v >> 8);
+                o[2] = char(v);
+                o += 3;
                 p += 4;
             }
             if (p == end)
@@ -64,27 +69,29 @@ bool Base64StreamDecoder::Feed(QByteArrayView text, QByteArray& out)
         const int v = Table[*p++];
         if (v == Skip)
             continue;
-        if (v == Bad)
-            return fail(QStringLiteral("the base64 text holds a character outside its alphabet"));
-        if (m_padding > 0 && m_count == 0)
-            return fail(QStringLiteral("the base64 text goes on after its padding"));
+        if (v == Bad || (m_padding > 0 && m_count == 0) || (v == Pad && m_count < 2) || (v != Pad && m_padding > 0)) {
+            out.truncate(o - out.data());
+            if (v == Bad)
+                return fail(QStringLiteral("the base64 text holds a character outside its alphabet"));
+            if (m_padding > 0 && m_count == 0)
+                return fail(QStringLiteral("the base64 text goes on after its padding"));
+            return fail(QStringLiteral("misplaced '=' in the base64 text"));
+        }
         if (v == Pad) {
-            if (m_count < 2)
-                return fail(QStringLiteral("misplaced '=' in the base64 text"));
             ++m_padding;
             m_group <<= 6;
         } else {
-            if (m_padding > 0)
-                return fail(QStringLiteral("misplaced '=' in the base64 text"));
             m_group = (m_group << 6) | quint32(v);
         }
         if (++m_count == 4) {
             const char bytes[3] = {char(m_group >> 16), char(m_group >> 8), char(m_group)};
-            out.append(bytes, 3 - m_padding);
+            for (int i = 0; i < 3 - m_padding; ++i)
+                *o++ = bytes[i];
             m_count = 0;
             m_group = 0;
         }
     }
+    out.truncate(o - out.data());
     return true;
 }
 

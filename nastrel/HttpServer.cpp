@@ -15,6 +15,7 @@ namespace {
 // What a connection reads and drops after its response was refused early.
 constexpr qint64 MaxDrainBytes = 4 * 1024 * 1024;
 constexpr int DrainMs = 5000;
+constexpr qint64 ReadPieceBytes = 256 * 1024;
 
 QByteArray ResponseBytes(const HttpResponse& response, bool headOnly)
 {
@@ -152,7 +153,19 @@ HttpConnection::~HttpConnection() = default;
 
 void HttpConnection::onReadyRead()
 {
-    const QByteArray data = m_socket->readAll();
+    // Read in pieces into one buffer: a large body never sits whole in memory.
+    if (m_readBuffer.isEmpty())
+        m_readBuffer.resize(ReadPieceBytes);
+    while (m_phase != Phase::Closed && m_socket->bytesAvailable() > 0) {
+        const qint64 got = m_socket->read(m_readBuffer.data(), m_readBuffer.size());
+        if (got <= 0)
+            return;
+        consume(QByteArrayView(m_readBuffer.constData(), got));
+    }
+}
+
+void HttpConnection::consume(QByteArrayView data)
+{
     if (m_phase == Phase::Draining) {
         m_drained += data.size();
         if (m_drained > MaxDrainBytes)

@@ -108,6 +108,7 @@ private:
     enum class Phase { Reading, Responding, Draining, Closed };
 
     void onReadyRead();
+    void consume(QByteArrayView data);
     void onBytesWritten();
     void onIdle();
     void close();
@@ -120,6 +121,7 @@ private:
     Phase m_phase = Phase::Reading;
     bool m_headOnly = false;  // HEAD: no body in the response
     qint64 m_drained = 0;
+    QByteArray m_readBuffer;
 };
 
 }  // namespace nastrel

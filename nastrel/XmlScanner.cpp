@@ -212,9 +212,11 @@ bool XmlScanner::Feed(QByteArrayView data)
     while (p < end && !m_failed) {
         switch (m_state) {
         case State::Content: {
-            const char* q = p;
-            while (q < end && *q != '<' && *q != '&')
-                ++q;
+            // Long runs of text (a base64 argument) are scanned with memchr.
+            const char* lt = static_cast<const char*>(std::memchr(p, '<', end - p));
+            const char* stop = lt ? lt : end;
+            const char* amp = static_cast<const char*>(std::memchr(p, '&', stop - p));
+            const char* q = amp ? amp : stop;
             if (!text(QByteArrayView(p, q - p)))
                 return false;
             if (q == end)
