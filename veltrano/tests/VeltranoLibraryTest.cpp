@@ -4,6 +4,7 @@
 #include "Veltrano.h"
 
 #include "MachineDatabase.h"
+#include "Utf8Check.h"
 
 #include <QLibrary>
 #include <QProcess>
@@ -149,7 +150,10 @@ TEST_F(VeltranoLibrary, TextBuffersAreZeroFilledAndCut)
     char buffer[8];
     std::memset(buffer, '#', sizeof buffer);
     vGetCaption(0, buffer, 5);
-    EXPECT_EQ(std::string(buffer, 6), std::string("Ger\xC3\0#", 6)) << "cut inside the two-byte character";
+    EXPECT_EQ(std::string(buffer, 6), std::string("Ger\0\0#", 6)) << "cut before the two-byte character";
+    std::memset(buffer, '#', sizeof buffer);
+    vGetCaption(0, buffer, 6);
+    EXPECT_EQ(std::string(buffer, 7), std::string("Ger\xC3\xA4\0#", 7)) << "the whole character fits";
 
     std::memset(buffer, '#', sizeof buffer);
     vGetCaption(0, buffer, 1);
@@ -168,13 +172,39 @@ TEST_F(VeltranoLibrary, TextBuffersAreZeroFilledAndCut)
     vGetValue(0, nullptr, 64);
 }
 
+TEST_F(VeltranoLibrary, ViewTextsAreCutBetweenCharacters)
+{
+    // The device view holds two-byte characters (ä, ü, °) and, with this name,
+    // a three-byte one; every buffer size gives the longest prefix that ends
+    // on a character boundary.
+    writeMachineDatabase(path(), MachineValues{{132, "Ger\xE2\x82\xAC\xC3\xBC"}, {208, "21"}});
+    ASSERT_EQ(vInit(path().c_str()), 1);
+    const std::string whole = text(vGetValue, 0);
+    ASSERT_TRUE(veltrano_test::isValidUtf8(whole));
+    for (uint32_t length = 1; length <= whole.size() + 1; ++length) {
+        const std::string cut = text(vGetValue, 0, length);
+        ASSERT_TRUE(veltrano_test::isValidUtf8(cut)) << length;
+        ASSERT_EQ(whole.compare(0, cut.size(), cut), 0) << length;
+        const std::size_t room = length - 1;
+        ASSERT_LE(cut.size(), room);
+        if (room >= whole.size()) {
+            ASSERT_EQ(cut, whole);
+            continue;
+        }
+        // The character after the cut does not fit.
+        const auto lead = static_cast<unsigned char>(whole[cut.size()]);
+        const std::size_t next = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        ASSERT_GT(cut.size() + next, room) << length;
+    }
+}
+
 TEST_F(VeltranoLibrary, LoadResetAndInvalidKey)
 {
     writeMachineDatabase(path(), MachineValues{{1, "1"}}); // no table EEPROM_2G
     EXPECT_EQ(vInit(path().c_str()), 1);
     EXPECT_EQ(bIsInitialized(), 1);
     EXPECT_EQ(text(vGetValue, 36), "Invalid Key");
-    EXPECT_EQ(text(vGetValue, 0), "");
+    EXPECT_EQ(text(vGetValue, 0).substr(0, 6), "Name\r\n");
 
     vReset();
     EXPECT_EQ(bIsInitialized(), 0);

@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QtTest>
+#include <climits>
 
 #include "platform/chart/Chart.h"
 #include "platform/chart/ChartStream.h"
@@ -56,6 +57,8 @@ void Fill(Chart& chart)
         for (int k = 0; k < 50 * i; ++k)
             s->Add(46000.25 + k / 86400.0 * 3, 20.5 + k * 0.125, k == 7 ? QString("Timeout!") : QString());
     }
+    // The clock went back: a point taken last with an earlier x.
+    chart.Series(1)->Add(46000.2, 1.5, "back");
 }
 
 QByteArray Bytes(const Chart& chart)
@@ -102,6 +105,8 @@ private slots:
         QCOMPARE(copy.Series(2)->Label(7), QString("Timeout!"));
         QCOMPARE(copy.Series(2)->Label(8), QString());
         QCOMPARE(copy.Series(2)->YValue(99), 20.5 + 99 * 0.125);
+        QCOMPARE(copy.Series(1)->LastX(), 46000.2);
+        QCOMPARE(copy.Series(1)->Label(50), QString("back"));
         QCOMPARE(copy.Series(0)->Title(), QString("Reihe 0 °C"));
         QCOMPARE(copy.FindSeriesGroup("Visible")->Series().size(), 2);
         QVERIFY(copy.FindSeriesGroup("Visible")->Contains(copy.Series(2)));
@@ -157,6 +162,14 @@ private slots:
         QByteArray nanX = Bytes(small);
         nanX.replace(nanX.size() - 20, 8, QByteArray::fromHex("7ff8000000000000"));
         QTest::newRow("x that is no number") << nanX << "cut or damaged";
+        // Axis offsets that would overflow the room left for the drawing.
+        for (int offset : {INT_MAX, INT_MIN, 10001}) {
+            Chart wide;
+            wide.LeftAxis().SetMinimumOffset(offset);
+            wide.BottomAxis().SetMaximumOffset(offset);
+            QTest::newRow(qPrintable(QString("axis offset %1").arg(offset)))
+                << Bytes(wide) << "axis offset";
+        }
     }
     void refusedStreams()
     {
