@@ -326,7 +326,7 @@ bool SimfileBuffer::bInitDatabaseUnion(const std::string &path, const std::strin
         for (std::size_t i = 0; i < rows.size(); ++i)
             order[i] = static_cast<uint32_t>(i);
         std::stable_sort(order.begin(), order.end(),
-                         [&rows](uint32_t a, uint32_t b) { return compareRows(rows[a], rows[b]) < 0; });
+                         [](uint32_t a, uint32_t b) { return compareRows(s_unionRows[a], s_unionRows[b]) < 0; });
         sAddez.reserve(order.size());
         sEntry.reserve(order.size());
         for (std::size_t i = 0; i < order.size(); ++i) {
