@@ -19,6 +19,7 @@
 #include "tavoservice/TfrmMainWindow.h"
 #include "tavoservice/datawindow/CMainWindowLink.h"
 #include "tavoservice/datawindow/TmdiSubWindow.h"
+#include "tavoservice/recording/MainWindowRecordings.h"
 
 #include "UnitSimulatorThread.h"
 #include "platform/Clock.h"
@@ -325,6 +326,7 @@ int main(int argc, char** argv)
     RunUntil([&] { return main.DataWindowCount() == 0; }, 60000);
     RunFor(300);
     meter.Finish();
+    program.Recordings().Recording().WaitForSaves();  // the saving thread's files
 
     const bool met = meter.Print();
     std::printf("points per series at the close: %d; recordings written: %s\n",

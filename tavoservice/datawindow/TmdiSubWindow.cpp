@@ -878,6 +878,11 @@ void TmdiSubWindow::OnConnectionResult(int windowNumber, bool established)
     RecordingRunning = true;
     PrepareRecording(n);
     clbDataGraph->Attach(graDataGraph, QStringLiteral("Visible"));
+    // A file holds at most 12 hours of points; the saves' copies of them
+    // are made ready beside the recording, not while it waits.
+    if (IRecordingWriter* writer = RecordingWriter())
+        writer->ReserveRecording(n, graDataGraph->SeriesCount(),
+                                 CRecordingCadence::kSplitSeconds / std::max(1, UpdateSeconds) + 64);
 
     if (m_channel) {
         const QByteArray slave = QByteArray::number(m_channel->GetSlaveAddress());

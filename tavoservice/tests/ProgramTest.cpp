@@ -161,6 +161,7 @@ private slots:
         h.dialogs.AnswerButton(0);
         QVERIFY(main.SubWindow(1)->close());
         ProgramHarness::FlushDeletes();
+        h.WaitForSaves();
         QVERIFY(QFile::exists(file(QStringLiteral("unitA_11.qlm"))));
         QVERIFY(QFile::exists(file(QStringLiteral("unitA_11.csv"))));
         QVERIFY(!tavo::g_Channel[1]);
@@ -177,6 +178,13 @@ private slots:
         QVERIFY(h.WaitRecording(again));
         QTRY_VERIFY_WITH_TIMEOUT(h.Points(again) > 0, kBound);
         QCOMPARE(again->QlmFileName, file(QStringLiteral("unitA2_11.qlm")));
+
+        // The program ends: both recordings are on disk when its window has
+        // closed (the files are written beside the work, never dropped).
+        h.dialogs.AnswerButton(0);
+        QVERIFY(main.close());
+        for (const char* name : {"unitA2_11.qlm", "unitA2_11.csv", "unitB_21.qlm", "unitB_21.csv"})
+            QVERIFY2(QFile::exists(file(QLatin1String(name))), name);
     }
 
     // Automatic saves that fail (no recording key, the folder gone) say so
@@ -207,7 +215,9 @@ private slots:
         tavo::SetNowForTests([&] { return start + offset + clock.elapsed() / 86400000.0; });
         auto twelveHoursLater = [&](int fileNumber) {
             offset += 0.5;
-            return QTest::qWaitFor([&] { return w->RecordingFileNumber() == fileNumber; }, kBound);
+            const bool next = QTest::qWaitFor([&] { return w->RecordingFileNumber() == fileNumber; }, kBound);
+            h.WaitForSaves();
+            return next;
         };
         QVERIFY(twelveHoursLater(2));
         QVERIFY(QFile::exists(folder.filePath(QStringLiteral("run_11.csv"))));
@@ -230,6 +240,7 @@ private slots:
         for (const auto& a : h.dialogs.asked)
             QVERIFY2(a.kind != u"message", qPrintable(a.text));
         const int before = ProgramHarness::Points(w);
+        // (the program's end below tells its last failure in a box that waits)
         QTRY_VERIFY_WITH_TIMEOUT(ProgramHarness::Points(w) > before + 2, kBound);
         qputenv("TAVO_RECORDING_KEY_PREFIX", prefix);
         if (!qEnvironmentVariableIsEmpty("TAVO_SCREENSHOT_DIR")) {
@@ -243,6 +254,13 @@ private slots:
                     ProgramHarness::Shot(box, QStringLiteral("notice-") + QString::number(quintptr(box) % 1000));
             h.Shot(QStringLiteral("recording-with-notices"));
         }
+
+        // The program ends with the folder still gone: its last save's
+        // failure is told in a box that waits, not one that goes with it.
+        h.dialogs.modalMs = 0;
+        h.dialogs.AnswerButton(0);
+        QVERIFY(h.Main().close());
+        QCOMPARE(h.Asked(CLanguage::GetText(CLanguage::kEnglish, 149)), 1);
     }
 
     // What a recording is written from stays as the user gave it: the
@@ -277,6 +295,7 @@ private slots:
         w->memMemo->setPlainText(QStringLiteral("Pumpe 3 $ 50 ; \u00A75 ok"));
         h.dialogs.AnswerButton(0);
         QVERIFY(main.SubWindow(1)->close());
+        h.WaitForSaves();
 
         QFile q(qlm);
         QVERIFY(q.open(QIODevice::ReadOnly));
