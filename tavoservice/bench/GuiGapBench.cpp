@@ -42,6 +42,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -81,7 +82,18 @@ public:
     }
 };
 
-// The largest gaps between the shots of a 10 ms timer, per phase.
+// The GUI thread's own processor time, in ms.
+double ThreadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// The largest gaps between the shots of a 10 ms timer, per phase. Beside
+// each gap's wall time stands the processor time the GUI thread spent in
+// it: on a machine busy with other work a gap can be long while the
+// thread itself did little.
 class GapMeter : public QObject {
 public:
     GapMeter()
@@ -91,6 +103,7 @@ public:
         connect(&m_timer, &QTimer::timeout, this, [this] { Shot(); });
         m_clock.start();
         m_last = m_clock.nsecsElapsed();
+        m_lastCpu = ThreadCpuMs();
         m_timer.start();
     }
 
@@ -109,44 +122,55 @@ public:
     bool Print() const
     {
         bool met = true;
-        std::printf("%-10s %6s  %-34s %s\n", "phase", "shots", "largest gaps (ms)", "over 50 ms");
+        std::printf("%-10s %6s  %-44s %s\n", "phase", "shots", "largest gaps, wall/GUI-thread CPU (ms)",
+                    "over 50 ms: wall, CPU");
         for (const auto& p : m_phases) {
-            std::vector<double> gaps = p.gaps;
-            std::sort(gaps.begin(), gaps.end(), std::greater<>());
+            std::vector<Gap> gaps = p.gaps;
+            std::sort(gaps.begin(), gaps.end(), [](const Gap& a, const Gap& b) { return a.wall > b.wall; });
             QString largest;
-            for (size_t i = 0; i < gaps.size() && i < 5; ++i)
-                largest += QString::asprintf("%6.1f", gaps[i]);
-            const long over = std::count_if(gaps.begin(), gaps.end(), [](double g) { return g > kLimitMs; });
+            for (size_t i = 0; i < gaps.size() && i < 4; ++i)
+                largest += QString::asprintf(" %5.0f/%-5.0f", gaps[i].wall, gaps[i].cpu);
+            const long over = std::count_if(gaps.begin(), gaps.end(), [](const Gap& g) { return g.wall > kLimitMs; });
+            const long overCpu = std::count_if(gaps.begin(), gaps.end(), [](const Gap& g) { return g.cpu > kLimitMs; });
             met = met && (over == 0 || !p.counted);
-            std::printf("%-10s %6d  %-34s %ld%s\n", p.name, p.shots, qPrintable(largest), over,
+            std::printf("%-10s %6d  %-44s %ld, %ld%s\n", p.name, p.shots, qPrintable(largest), over, overCpu,
                         p.counted ? "" : "  (the bench's own work)");
         }
         return met;
     }
 
 private:
+    struct Gap {
+        double wall, cpu;
+    };
+
     void Shot()
     {
         const qint64 now = m_clock.nsecsElapsed();
+        const double cpu = ThreadCpuMs();
+        const Gap gap{(now - m_last) / 1e6, cpu - m_lastCpu};
         if (auto* app = dynamic_cast<TracingApplication*>(QCoreApplication::instance());
-            app && app->trace && (now - m_last) / 1e6 > kLimitMs)
-            std::fprintf(stderr, "  gap of %.1f ms ending at %.1f\n", (now - m_last) / 1e6, app->clock.nsecsElapsed() / 1e6);
+            app && app->trace && gap.wall > kLimitMs)
+            std::fprintf(stderr, "  gap of %.1f ms (%.1f ms CPU) ending at %.1f\n", gap.wall, gap.cpu,
+                         app->clock.nsecsElapsed() / 1e6);
         if (!m_phases.empty()) {
-            m_phases.back().gaps.push_back((now - m_last) / 1e6);
+            m_phases.back().gaps.push_back(gap);
             ++m_phases.back().shots;
         }
         m_last = now;
+        m_lastCpu = cpu;
     }
 
     struct PhaseGaps {
         const char* name;
-        std::vector<double> gaps;
+        std::vector<Gap> gaps;
         int shots;
         bool counted;
     };
     QTimer m_timer;
     QElapsedTimer m_clock;
     qint64 m_last = 0;
+    double m_lastCpu = 0;
     std::vector<PhaseGaps> m_phases;
 };
 

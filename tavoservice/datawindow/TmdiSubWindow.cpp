@@ -907,9 +907,11 @@ void TmdiSubWindow::OnConnectionResult(int windowNumber, bool established)
         m_channel->RestartTransceiver(n);
     m_host.SetLastActivated(-1);
     RefreshActivation(n, true);
-    tabDataControl->setCurrentWidget(tabDataGraph);
+    // Maximised first, then the graph page: the graph is laid out once, at
+    // its final size (each new size makes the chart draw itself anew).
     if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
         frame->showMaximized();
+    tabDataControl->setCurrentWidget(tabDataGraph);
 }
 
 void TmdiSubWindow::MakeRecordingFileName(int windowNumber)
