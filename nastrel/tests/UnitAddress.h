@@ -4,10 +4,10 @@
 // machine) take others. 127.0.0.0/8 is loopback without any set-up.
 
 #include "JobUnitSimulator.h"
+#include "TestSupport.h"
 
 #include <QHostAddress>
 #include <QRandomGenerator>
-#include <QTcpServer>
 
 namespace nastreltest {
 
@@ -30,14 +30,6 @@ inline QHostAddress UnusedLoopback()
 {
     tavo::JobUnitSimulator probe;
     return ListenOnFreeLoopback(probe);  // the probe closes when it goes
-}
-
-// A port no one listens on now.
-inline quint16 FreePort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::Any, 0);
-    return server.serverPort();
 }
 
 }  // namespace nastreltest
