@@ -11,6 +11,8 @@ CJobDialogue::CJobDialogue(IJobDialogueOwner& owner, QObject* parent)
     : QObject(parent), m_owner(owner), m_socket(new QTcpSocket(this)), m_timer(new QTimer(this))
 {
     m_timer->setSingleShot(true);
+    // The unit's pacing: a coarse timer could fire up to 5% early.
+    m_timer->setTimerType(Qt::PreciseTimer);
     connect(m_timer, &QTimer::timeout, this, [this] {
         const auto step = m_step;
         m_step = nullptr;
