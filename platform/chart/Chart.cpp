@@ -91,22 +91,18 @@ private:
     void DrawMarks(QCPPainter* painter)
     {
         const QCPRange keys = keyAxis()->range();
-        auto begin = data()->findBegin(keys.lower, false);
-        auto end = data()->findEnd(keys.upper, false);
-        const int first = int(begin - data()->constBegin());
-        const int last = int(end - data()->constBegin());
         painter->save();
         if (!series->MarksClip())
             painter->setClipRect(parentPlot()->viewport());
         painter->setFont(parentPlot()->font());
         const QFontMetrics fm(painter->font());
         const QColor back = ChartSeries::FromColorNumber(series->MarksBackColor());
-        for (int i = first; i < last; ++i) {
+        for (int i : series->IndexesWithin(keys.lower, keys.upper)) {
             QString text;
             Guard([&] { text = series->MarkText(i); });
             if (text.isEmpty())
                 continue;
-            const QPointF p = coordsToPixels(data()->at(i)->key, data()->at(i)->value);
+            const QPointF p = coordsToPixels(series->XValue(i), series->YValue(i));
             QRectF box = fm.boundingRect(text);
             box.adjust(-2, -1, 2, 1);
             box.moveCenter(QPointF(p.x(), p.y() - 12 - box.height() / 2));
@@ -743,8 +739,8 @@ void Chart::ApplyAutomaticRanges()
                 continue;
             double a, b;
             if (axis == m_bottom.get()) {
-                a = s->FirstX();
-                b = s->LastX();
+                a = s->MinX();
+                b = s->MaxX();
             } else if (&AxisOf(s->GetVerticalAxis()) == axis) {
                 a = s->MinY();
                 b = s->MaxY();

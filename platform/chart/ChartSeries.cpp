@@ -86,17 +86,21 @@ int ChartSeries::Count() const
 int ChartSeries::Add(double x, double y, const QString& label)
 {
     auto data = m_graph->data();
-    int index = data->size();
-    if (index > 0 && x < (data->constEnd() - 1)->key) {
-        // Out of order: the container puts it before the first point with
-        // the same or a larger x; the labels from there on move up.
-        auto it = std::lower_bound(data->constBegin(), data->constEnd(), x,
-                                   [](const QCPGraphData& d, double k) { return d.key < k; });
-        index = int(it - data->constBegin());
-        std::map<int, QString> moved;
-        for (auto& [i, text] : m_labels)
-            moved.emplace(i >= index ? i + 1 : i, text);
-        m_labels.swap(moved);
+    const int index = data->size();
+    if (!m_outOfOrder && index > 0 && x < (data->constEnd() - 1)->key) {
+        // The first point out of order: from here on the taken order is
+        // kept beside the graph's sorted points.
+        m_takenX.reserve(size_t(index) + 1);
+        m_takenY.reserve(size_t(index) + 1);
+        for (auto it = data->constBegin(); it != data->constEnd(); ++it) {
+            m_takenX.push_back(it->key);
+            m_takenY.push_back(it->value);
+        }
+        m_outOfOrder = true;
+    }
+    if (m_outOfOrder) {
+        m_takenX.push_back(x);
+        m_takenY.push_back(y);
     }
     data->add(QCPGraphData(x, y));
     if (!label.isEmpty())
@@ -113,19 +117,23 @@ void ChartSeries::SetPoints(const std::vector<double>& xs, const std::vector<dou
     for (double x : xs)
         if (std::isnan(x))
             throw ChartError(QStringLiteral("a point without an x value"));
-    std::vector<int> order(xs.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = int(i);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return xs[a] < xs[b]; });
-    QVector<QCPGraphData> points;
-    points.reserve(int(xs.size()));
-    m_labels.clear();
-    for (size_t i = 0; i < order.size(); ++i) {
-        points.append(QCPGraphData(xs[order[i]], ys[order[i]]));
-        if (!labels.empty() && !labels[order[i]].isEmpty())
-            m_labels[int(i)] = labels[order[i]];
+    QVector<QCPGraphData> points(qsizetype(xs.size()));
+    for (size_t i = 0; i < xs.size(); ++i)
+        points[qsizetype(i)] = QCPGraphData(xs[i], ys[i]);
+    const bool sorted = std::is_sorted(xs.begin(), xs.end());
+    m_graph->data()->set(points, sorted);
+    m_outOfOrder = !sorted;
+    if (sorted) {
+        m_takenX.clear();
+        m_takenY.clear();
+    } else {
+        m_takenX = xs;
+        m_takenY = ys;
     }
-    m_graph->data()->set(points, true);
+    m_labels.clear();
+    for (size_t i = 0; i < labels.size(); ++i)
+        if (!labels[i].isEmpty())
+            m_labels.emplace_hint(m_labels.end(), int(i), labels[i]);
     m_chart->Repaint();
 }
 
@@ -133,6 +141,9 @@ void ChartSeries::Clear()
 {
     m_graph->data()->clear();
     m_labels.clear();
+    m_outOfOrder = false;
+    m_takenX.clear();
+    m_takenY.clear();
     m_chart->Repaint();
 }
 
@@ -145,13 +156,13 @@ static void CheckIndex(const ChartSeries& s, int index)
 double ChartSeries::XValue(int index) const
 {
     CheckIndex(*this, index);
-    return m_graph->data()->at(index)->key;
+    return m_outOfOrder ? m_takenX[size_t(index)] : m_graph->data()->at(index)->key;
 }
 
 double ChartSeries::YValue(int index) const
 {
     CheckIndex(*this, index);
-    return m_graph->data()->at(index)->value;
+    return m_outOfOrder ? m_takenY[size_t(index)] : m_graph->data()->at(index)->value;
 }
 
 QString ChartSeries::Label(int index) const
@@ -182,12 +193,31 @@ double ChartSeries::LastX() const
 
 double ChartSeries::MinX() const
 {
-    return FirstX();
+    CheckIndex(*this, 0);
+    return m_graph->data()->constBegin()->key;
 }
 
 double ChartSeries::MaxX() const
 {
-    return LastX();
+    CheckIndex(*this, 0);
+    return (m_graph->data()->constEnd() - 1)->key;
+}
+
+std::vector<int> ChartSeries::IndexesWithin(double lower, double upper) const
+{
+    std::vector<int> indexes;
+    auto data = m_graph->data();
+    if (!m_outOfOrder) {
+        const int first = int(data->findBegin(lower, false) - data->constBegin());
+        const int end = int(data->findEnd(upper, false) - data->constBegin());
+        for (int i = first; i < end; ++i)
+            indexes.push_back(i);
+        return indexes;
+    }
+    for (size_t i = 0; i < m_takenX.size(); ++i)
+        if (m_takenX[i] >= lower && m_takenX[i] <= upper)
+            indexes.push_back(int(i));
+    return indexes;
 }
 
 double ChartSeries::MinY() const

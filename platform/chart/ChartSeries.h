@@ -1,6 +1,7 @@
 #pragma once
-// A fast-line series of a Chart: points (x, y, mark text) in the order of
-// their x values, the properties the windows set (Tag, title, colour as the
+// A fast-line series of a Chart: points (x, y, mark text) in the order they
+// were taken (the x values need not rise: a wall clock may go back), drawn
+// in the order of their x values; the properties the windows set (Tag, title, colour as the
 // Windows colour number 0x00BBGGRR, axis, active, legend entry) and the
 // marks, whose texts pass through the series' OnGetMarkText filter.
 
@@ -43,8 +44,8 @@ public:
     bool XDateTime() const { return m_xDateTime; }
     void SetXDateTime(bool on) { m_xDateTime = on; }
 
-    // Points. A point whose x is below the last one goes to its place, so
-    // the indexes always follow the x values.
+    // Points. Indexes follow the order the points were taken in; Add gives
+    // the new point's index (always the last).
     int Count() const;
     bool IsEmpty() const { return Count() == 0; }
     int Add(double x, double y, const QString& label = QString());
@@ -56,7 +57,8 @@ public:
     QString Label(int index) const;
     void SetLabel(int index, const QString& label);
     const std::map<int, QString>& Labels() const { return m_labels; }
-    // First and last x; throw ChartError when the series has no points.
+    // The x of the first and of the last point taken, the smallest and the
+    // largest x; all throw ChartError when the series has no points.
     double FirstX() const;
     double LastX() const;
     double MinX() const;
@@ -78,6 +80,8 @@ public:
     // label is empty, after the filter.
     QString MarkText(int index);
     QString ValueText(int index) const;
+    // The indexes of the points whose x lies within [lower, upper], rising.
+    std::vector<int> IndexesWithin(double lower, double upper) const;
 
     static QColor FromColorNumber(int color);
     static int ToColorNumber(const QColor& colour);
@@ -96,7 +100,12 @@ private:
     bool m_active = true;
     bool m_showInLegend = true;
     bool m_xDateTime = false;
-    std::map<int, QString> m_labels;  // sparse: most points carry none
+    std::map<int, QString> m_labels;  // by index; sparse: most points carry none
+    // The graph holds the points sorted by x for drawing. While they came
+    // in that order its positions are the indexes; from the first point
+    // taken out of order on, these lists keep the points as taken.
+    bool m_outOfOrder = false;
+    std::vector<double> m_takenX, m_takenY;
     bool m_marksVisible = false;
     int m_marksBackColor = 0xE1FFFF;
     bool m_marksClip = true;

@@ -219,9 +219,6 @@ void ChartStream::Read(Chart& chart, QIODevice& device)
                 throw ChartError(QStringLiteral("the chart stream labels a point it does not hold"));
             p.labels[index] = text;
         }
-        for (size_t k = 1; k < p.xs.size(); ++k)
-            if (p.xs[k] < p.xs[k - 1])
-                throw ChartError(QStringLiteral("the chart stream is cut or damaged"));
     }
 
     // Everything read: now replace the chart.

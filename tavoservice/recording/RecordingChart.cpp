@@ -94,9 +94,12 @@ void RecordingChart::AddPoints(tavo::Chart& chart, const CsvRecording& file, con
             sincePause = 0;
         }
     }
+    // The time axis spans series 0; a recording whose clock went back ends
+    // before its latest point, so the axis runs from its smallest to its
+    // largest x.
     tavo::ChartSeries* first = chart.Series(0);
     if (first && !first->IsEmpty())
-        chart.BottomAxis().SetRange(first->FirstX(), first->LastX());
+        chart.BottomAxis().SetRange(first->MinX(), first->MaxX());
 }
 
 }  // namespace tavoservice

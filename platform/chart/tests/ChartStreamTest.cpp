@@ -56,6 +56,8 @@ void Fill(Chart& chart)
         for (int k = 0; k < 50 * i; ++k)
             s->Add(46000.25 + k / 86400.0 * 3, 20.5 + k * 0.125, k == 7 ? QString("Timeout!") : QString());
     }
+    // The clock went back: a point taken last with an earlier x.
+    chart.Series(1)->Add(46000.2, 1.5, "back");
 }
 
 QByteArray Bytes(const Chart& chart)
@@ -102,6 +104,8 @@ private slots:
         QCOMPARE(copy.Series(2)->Label(7), QString("Timeout!"));
         QCOMPARE(copy.Series(2)->Label(8), QString());
         QCOMPARE(copy.Series(2)->YValue(99), 20.5 + 99 * 0.125);
+        QCOMPARE(copy.Series(1)->LastX(), 46000.2);
+        QCOMPARE(copy.Series(1)->Label(50), QString("back"));
         QCOMPARE(copy.Series(0)->Title(), QString("Reihe 0 °C"));
         QCOMPARE(copy.FindSeriesGroup("Visible")->Series().size(), 2);
         QVERIFY(copy.FindSeriesGroup("Visible")->Contains(copy.Series(2)));

@@ -109,53 +109,105 @@ private slots:
         QCOMPARE(chart.SeriesCount(), 0);
     }
 
-    void pointsKeepTheirLabels()
+    // Points keep the order they were taken in, whatever their x: a clock
+    // that goes back (end of daylight saving) must not interleave them.
+    // Only the drawing sorts them.
+    void pointsKeepTheOrderTheyWereTaken()
     {
         Chart chart;
+        chart.resize(600, 400);
         ChartSeries* s = chart.AddSeries();
         s->Add(10, 1, "a");
         s->Add(30, 3, "c");
-        // A point that comes late goes to its place; the labels stay with
-        // their points.
-        QCOMPARE(s->Add(20, 2, "b"), 1);
-        QCOMPARE(s->Count(), 3);
-        for (int i = 0; i < 3; ++i) {
-            QCOMPARE(s->XValue(i), 10.0 * (i + 1));
-            QCOMPARE(s->YValue(i), double(i + 1));
-        }
-        QCOMPARE(s->Label(0), QString("a"));
-        QCOMPARE(s->Label(1), QString("b"));
-        QCOMPARE(s->Label(2), QString("c"));
-        QCOMPARE(s->FirstX(), 10.0);
-        QCOMPARE(s->LastX(), 30.0);
-        QCOMPARE(s->MinY(), 1.0);
-        QCOMPARE(s->MaxY(), 3.0);
-
-        // Late points with the x of points already there, at the front and
-        // in the middle: each label still belongs to its own point.
-        const int front = s->Add(10, 11, "a2");
-        const int middle = s->Add(20, 22, "b2");
+        QCOMPARE(s->Add(20, 2, "b"), 2);
+        QCOMPARE(s->Add(10, 11, "a2"), 3);  // an x already there
+        QCOMPARE(s->Add(40, 4), 4);
+        const double xs[] = {10, 30, 20, 10, 40};
+        const double ys[] = {1, 3, 2, 11, 4};
+        const char* labels[] = {"a", "c", "b", "a2", ""};
         QCOMPARE(s->Count(), 5);
-        QCOMPARE(s->YValue(front), 11.0);
-        QCOMPARE(s->YValue(middle), 22.0);
-        const std::map<double, QString> labelOfY{{1, "a"}, {11, "a2"}, {2, "b"}, {22, "b2"}, {3, "c"}};
-        for (int i = 0; i < s->Count(); ++i)
-            QCOMPARE(s->Label(i), labelOfY.at(s->YValue(i)));
+        for (int i = 0; i < 5; ++i) {
+            QCOMPARE(s->XValue(i), xs[i]);
+            QCOMPARE(s->YValue(i), ys[i]);
+            QCOMPARE(s->Label(i), QString(labels[i]));
+        }
+        QCOMPARE(s->FirstX(), 10.0);
+        QCOMPARE(s->LastX(), 40.0);
+        QCOMPARE(s->MinX(), 10.0);
+        QCOMPARE(s->MaxX(), 40.0);
+        QCOMPARE(s->MinY(), 1.0);
+        QCOMPARE(s->MaxY(), 11.0);
+        chart.BottomAxis().SetRange(15, 35);
+        QCOMPARE(s->VisibleCount(), 2);
+        s->Add(5, 0);
+        QCOMPARE(s->LastX(), 5.0);
+        QCOMPARE(s->MinX(), 5.0);
+        QCOMPARE(s->MaxX(), 40.0);
 
+        // Set at once: the same order, labels with their points.
         s->SetPoints({5, 1, 3}, {50, 10, 30}, {"", "one", ""});
-        QCOMPARE(s->XValue(0), 1.0);
-        QCOMPARE(s->Label(0), QString("one"));
-        QCOMPARE(s->Label(2), QString());
+        QCOMPARE(s->XValue(0), 5.0);
+        QCOMPARE(s->XValue(1), 1.0);
+        QCOMPARE(s->Label(1), QString("one"));
+        QCOMPARE(s->Label(0), QString());
+        QCOMPARE(s->MinX(), 1.0);
+        QCOMPARE(s->MaxX(), 5.0);
         QVERIFY_THROWS_EXCEPTION(ChartError, s->SetPoints({1, 2}, {1}));
         QVERIFY_THROWS_EXCEPTION(ChartError, s->SetPoints({1, qQNaN()}, {1, 2}));
         QCOMPARE(s->Count(), 3);  // refused lists leave the points
+        QCOMPARE(s->XValue(2), 3.0);
 
+        // After a clear the series takes points in order again.
         s->Clear();
         QVERIFY(s->IsEmpty());
         QVERIFY(s->Labels().empty());
         QVERIFY_THROWS_EXCEPTION(ChartError, s->FirstX());
         QVERIFY_THROWS_EXCEPTION(ChartError, s->LastX());
+        QVERIFY_THROWS_EXCEPTION(ChartError, s->MinX());
         QVERIFY_THROWS_EXCEPTION(ChartError, s->YValue(0));
+        s->Add(2, 2);
+        s->Add(3, 3);
+        QCOMPARE(s->XValue(1), 3.0);
+    }
+
+    // Marks are drawn at their own points also when the points are not in
+    // x order: the mark text of taken index i goes to point i.
+    void marksOfPointsTakenOutOfOrder()
+    {
+        Chart chart;
+        chart.resize(600, 400);
+        chart.BottomAxis().SetDateTime(false);
+        chart.BottomAxis().SetRange(0, 100);
+        chart.LeftAxis().SetRange(0, 100);
+        ChartSeries* s = chart.AddSeries();
+        s->Add(80, 20);
+        s->Add(20, 80, "late");
+        s->Add(50, 50);
+        s->SetMarksVisible(true);
+        std::vector<int> asked;
+        s->SetOnGetMarkText([&](ChartSeries& series, int index, QString& text) {
+            asked.push_back(index);
+            if (series.Label(index).isEmpty())
+                text.clear();
+        });
+        chart.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&chart));
+        const QImage picture = chart.Picture();
+        QVERIFY(std::find(asked.begin(), asked.end(), 1) != asked.end());
+        // A mark box (black frame on the marks' colour) stands above the
+        // point of x 20, y 80, and none above the point of x 80, y 20.
+        auto boxAbove = [&](double x, double y) {
+            const int px = qRound(chart.BottomAxis().CalcPosValue(x));
+            const int py = qRound(chart.LeftAxis().CalcPosValue(y));
+            const QColor back = ChartSeries::FromColorNumber(s->MarksBackColor());
+            for (int dy = 12; dy < 30; ++dy)
+                if (picture.pixelColor(px, py - dy) == back)
+                    return true;
+            return false;
+        };
+        QVERIFY(boxAbove(20, 80));
+        QVERIFY(!boxAbove(80, 20));
+        QVERIFY(!boxAbove(50, 50));
     }
 
     void refusedRanges_data()
@@ -525,6 +577,7 @@ private slots:
         off->SetActive(false);
         a->Add(100, 5);
         a->Add(200, -5);
+        a->Add(150, 0);  // taken after a later point: the range still ends at 200
         b->Add(150, 500);
         off->Add(1000, 1000);
         chart.BottomAxis().SetRange(0, 1);

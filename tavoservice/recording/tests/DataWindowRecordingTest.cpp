@@ -11,9 +11,13 @@
 #include "PackageFiles.h"
 #include "Spr.h"
 #include "TestFiles.h"
+#include "platform/Clock.h"
 #include "platform/DateTime.h"
 #include "platform/Dialogs.h"
+#include "platform/Formats.h"
 #include "platform/chart/Chart.h"
+#include "platform/chart/ChartStream.h"
+#include "tavoservice/recording/QlmRecordingWriter.h"
 #include "tavoservice/datawindow/TmdiSubWindow.h"
 
 #include <QCheckBox>
@@ -21,6 +25,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
@@ -52,6 +57,17 @@ public:
     }
     void HideGraph() override { calls << QStringLiteral("hide"); }
 };
+
+QByteArray OpensslDecrypt(const QByteArray& cipherText, const QByteArray& key, const QByteArray& iv)
+{
+    QProcess openssl;
+    openssl.start("openssl", {"enc", "-d", "-aes-256-cbc", "-K", QString::fromLatin1(key.toHex()), "-iv",
+                              QString::fromLatin1(iv.toHex())});
+    openssl.write(cipherText);
+    openssl.closeWriteChannel();
+    openssl.waitForFinished(30000);
+    return openssl.readAllStandardOutput();
+}
 
 }  // namespace
 
@@ -374,6 +390,76 @@ private slots:
         const QByteArray csv = test::ReadBytes(files.filePath("rec_21.csv"));
         QVERIFY(csv.contains(";Unit 7;"));
         QVERIFY(csv.contains("\r\n46000,5;0;3;20,5;"));
+    }
+
+    // The wall clock goes back an hour (end of daylight saving) while a
+    // window records: both recordings keep the points in the order they
+    // were taken, the later hour after the earlier one.
+    void recordingKeepsTheOrderOfItsPointsWhenTheClockGoesBack()
+    {
+        double now = 46000 + 2.0 / 24 + 59.0 / 1440;  // 02:59:00
+        tavo::SetNowForTests([&] { return now; });
+        NumberTexts texts;
+        tavo::ScriptedDialogs dialogs;
+        TmdiSubWindow* w = makeWindow(1, TmdiSubWindow::RecordingMode);
+        w->RecordingRunning = true;
+        w->SavePath = files.filePath("dst");
+        w->graDataGraph->Series(0)->SetTag(1);
+        w->StartRecordingClock(1);
+        std::vector<double> taken;
+        for (int tick = 0; tick < 40; ++tick) {
+            now += 3 * tavo::kOneSecond;
+            if (tick == 20)
+                now -= 1.0 / 24;  // 03:00:00 becomes 02:00:00
+            w->ValueMap()[1] = tick;
+            w->NewValues = true;
+            w->tmrDataUpdateTimer();
+            taken.push_back(now - w->TimeOffset);
+            QCOMPARE(w->graDataGraph->Series(0)->Count(), tick + 1);
+        }
+        tavo::SetNowForTests(nullptr);
+        DataWindowRecording recording(*host, texts);
+        recording.SaveCsvRecording(1);
+        recording.SaveQlmRecording(1);
+        QVERIFY(dialogs.asked.empty());
+        const QString name = files.filePath(QStringLiteral("dst_1%1").arg(w->RecordingFileNumber()));
+
+        // The .csv rows: X and the value of series 0, as taken.
+        const QList<QByteArray> lines = test::ReadBytes(name + ".csv").split('\n');
+        const qsizetype first = lines.indexOf(lines.value(2)) + 1;  // behind the column titles
+        for (int tick = 0; tick < 40; ++tick) {
+            const QList<QByteArray> fields = lines.value(first + tick).split(';');
+            QCOMPARE(tavo::ParseFloat(QString::fromLatin1(fields.value(0)), false).value_or(-1), taken[tick]);
+            QCOMPARE(fields.value(3), QByteArray::number(tick));
+        }
+
+        // The .qlm recording: the chart stream reads back in the same order.
+        const QByteArray qlm = test::ReadBytes(name + ".qlm");
+        QVERIFY(qlm.size() > 19);
+        const QByteArray key = QlmRecordingWriter::RecordingKey("DataWindowTestPrefix-xyz", "54321");
+        QByteArray stream = OpensslDecrypt(qlm.left(qlm.size() - 19), key, qlm.right(19).left(16));
+        QBuffer buffer(&stream);
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        tavo::Chart copy;
+        tavo::ChartStream::Read(copy, buffer);
+        const tavo::ChartSeries* s = copy.Series(0);
+        QCOMPARE(s->Count(), 40);
+        for (int tick = 0; tick < 40; ++tick) {
+            QCOMPARE(s->XValue(tick), taken[tick]);
+            QCOMPARE(s->YValue(tick), double(tick));
+        }
+
+        // Opened in a view window: the points as taken, the time axis over
+        // all of them.
+        TmdiSubWindow* view = makeWindow(2, TmdiSubWindow::ViewMode);
+        QVERIFY(recording.ReadCsvRecording(name + ".csv", 2));
+        QVERIFY(dialogs.asked.empty());
+        const tavo::ChartSeries* v = view->graDataGraph->Series(0);
+        QCOMPARE(v->Count(), 40);
+        for (int tick = 0; tick < 40; ++tick)
+            QCOMPARE(v->YValue(tick), double(tick));
+        QCOMPARE(view->graDataGraph->BottomAxis().Minimum(), taken[20]);
+        QCOMPARE(view->graDataGraph->BottomAxis().Maximum(), taken[19]);
     }
 };
 
