@@ -2,7 +2,7 @@
 
 #include "CLanguage.h"
 #include "DataWindowInterface.h"
-#include "FileFilter.h"
+#include "platform/FileFilter.h"
 #include "TfrmLicense.h"
 #include "TfrmTitleLight.h"
 
@@ -820,9 +820,9 @@ void TfrmMainWindow::SetLanguageTexts(int language)
         SetHint(b.button, b.hint);
     }
     OpenDialogTitle = Text(349);
-    OpenDialogFilter = DialogFilterFromTable(Text(361));
+    OpenDialogFilter = tavo::DialogFilterFromTable(Text(361));
     SaveDialogTitle = Text(362);
-    SaveDialogFilter = DialogFilterFromTable(Text(363));
+    SaveDialogFilter = tavo::DialogFilterFromTable(Text(363));
 }
 
 bool TfrmMainWindow::AskYesNo(const QString& question)

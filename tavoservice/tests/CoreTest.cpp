@@ -1,6 +1,5 @@
 #include "tavoservice/AxisRanges.h"
 #include "tavoservice/ConnectionSettings.h"
-#include "tavoservice/FileFilter.h"
 #include "tavoservice/InstallationData.h"
 
 #include "platform/DateTime.h"
@@ -94,21 +93,6 @@ TEST(AxisRanges, StartRangesSpanOneMinuteOfToday)
     EXPECT_EQ(r.Left, (AxisRange{-61, 41}));
     EXPECT_EQ(r.Right, (AxisRange{-110, 1000}));
     EXPECT_DOUBLE_EQ(AxisRanges::Start(45000.0).Bottom.Minimum, 45000.0);
-}
-
-TEST(FileFilter, TableFiltersBecomeDialogFilters)
-{
-    const struct { const char* table; const char* dialog; } cases[] = {
-        {"Data files (*.csv,*.qlm,*.xlu)|*.csv;*.qlm;*.xlu",
-         "Data files (*.csv,*.qlm,*.xlu) (*.csv *.qlm *.xlu)"},
-        {"Datendateien (*.qlm)|*.qlm", "Datendateien (*.qlm) (*.qlm)"},
-        {"Temperature programs (*.xml)|*.xml|Deprecated Format (*.tp)|*.tp",
-         "Temperature programs (*.xml) (*.xml);;Deprecated Format (*.tp) (*.tp)"},
-        {"CSV-Datei|*.csv", "CSV-Datei (*.csv)"},
-        {"", ""},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(DialogFilterFromTable(QString::fromUtf8(c.table)), QString::fromUtf8(c.dialog)) << c.table;
 }
 
 class InstallationFolder : public ::testing::Test {

@@ -1,8 +1,8 @@
-#include "FileFilter.h"
+#include "platform/FileFilter.h"
 
 #include <QStringList>
 
-namespace tavoservice {
+namespace tavo {
 
 QString DialogFilterFromTable(const QString& tableFilter)
 {
@@ -20,4 +20,4 @@ QString DialogFilterFromTable(const QString& tableFilter)
     return filters.join(QStringLiteral(";;"));
 }
 
-}  // namespace tavoservice
+}  // namespace tavo

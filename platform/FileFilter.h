@@ -5,8 +5,8 @@
 
 #include <QString>
 
-namespace tavoservice {
+namespace tavo {
 
 QString DialogFilterFromTable(const QString& tableFilter);
 
-}  // namespace tavoservice
+}  // namespace tavo

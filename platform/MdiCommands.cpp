@@ -1,0 +1,82 @@
+#include "platform/MdiCommands.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPainter>
+
+namespace tavo {
+
+void TileSubWindows(QMdiArea& area, Qt::Orientation orientation)
+{
+    QList<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* sub : area.subWindowList())
+        if (!sub->isMinimized())
+            windows << sub;
+    if (windows.isEmpty())
+        return;
+    const QRect r = area.viewport()->rect();
+    const int count = static_cast<int>(windows.size());
+    for (int i = 0; i < count; ++i) {
+        windows[i]->showNormal();
+        if (orientation == Qt::Horizontal)
+            windows[i]->setGeometry(0, i * r.height() / count, r.width(), r.height() / count);
+        else
+            windows[i]->setGeometry(i * r.width() / count, 0, r.width() / count, r.height());
+    }
+}
+
+void MinimizeSubWindows(QMdiArea& area)
+{
+    for (QMdiSubWindow* sub : area.subWindowList())
+        sub->showMinimized();
+}
+
+void ArrangeMinimizedSubWindows(QMdiArea& area)
+{
+    int x = 0;
+    const int bottom = area.viewport()->height();
+    for (QMdiSubWindow* sub : area.subWindowList()) {
+        if (!sub->isMinimized())
+            continue;
+        sub->move(x, bottom - sub->height());
+        x += sub->width();
+    }
+}
+
+void ForwardToFocus(const char* member)
+{
+    if (QWidget* focus = QApplication::focusWidget())
+        QMetaObject::invokeMethod(focus, member);
+}
+
+QString ShortHint(const QString& hint) { return hint.section(u'|', 0, 0); }
+
+QString LongHint(const QString& hint) { return hint.contains(u'|') ? hint.section(u'|', 1) : hint; }
+
+void SetActionHint(QAction& action, const QString& hint)
+{
+    action.setToolTip(ShortHint(hint));
+    action.setStatusTip(LongHint(hint));
+}
+
+QIcon GlyphIcon(const QString& glyph, const QColor& colour)
+{
+    QPixmap pixmap(24, 24);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(colour.darker(150));
+    p.setBrush(colour);
+    p.drawEllipse(QRectF(1.5, 1.5, 21, 21));
+    QFont f = p.font();
+    f.setPixelSize(12);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(pixmap.rect(), Qt::AlignCenter, glyph);
+    return QIcon(pixmap);
+}
+
+}  // namespace tavo

@@ -1,0 +1,34 @@
+#pragma once
+// The window commands both MDI programs share: tiling, minimising and
+// arranging the sub-windows, the edit commands forwarded to the focused
+// field, the hint convention of the language tables, and the small
+// pictures of tool buttons that the style has none for.
+
+#include <QColor>
+#include <QIcon>
+#include <QString>
+
+class QAction;
+class QMdiArea;
+
+namespace tavo {
+
+// Side by side (Qt::Vertical) or one above the other (Qt::Horizontal);
+// minimised windows stay where they are.
+void TileSubWindows(QMdiArea& area, Qt::Orientation orientation);
+void MinimizeSubWindows(QMdiArea& area);
+// Minimised windows in one row along the bottom edge.
+void ArrangeMinimizedSubWindows(QMdiArea& area);
+// "cut", "copy" or "paste" on the focused widget, when it has one.
+void ForwardToFocus(const char* member);
+
+// A hint "short|long": the tool tip before "|", the status-bar text after
+// it; a hint without "|" is both.
+QString ShortHint(const QString& hint);
+QString LongHint(const QString& hint);
+void SetActionHint(QAction& action, const QString& hint);
+
+// A round 24-pixel picture with a glyph in white.
+QIcon GlyphIcon(const QString& glyph, const QColor& colour);
+
+}  // namespace tavo

@@ -1,0 +1,41 @@
+#include "tavolight/PanelFrames.h"
+
+#include "devlink/CQuelmarProtocol.h"
+#include "platform/Formats.h"
+
+#include <cmath>
+
+namespace tavolight {
+
+QByteArray BuildFrame(const QByteArray& command, int slave)
+{
+    return tavo::CQuelmarProtocol::FinishFrame("[M" + QByteArray::number(slave) + command, slave);
+}
+
+QByteArray StartFrame(int slave, TempMethod method)
+{
+    return BuildFrame(method == TempMethod::External ? "G0DE*****" : "G0DI*****", slave);
+}
+
+QByteArray StopFrame(int slave) { return BuildFrame("G0DO*****", slave); }
+
+QByteArray SetpointFrame(int slave, const QByteArray& digits) { return BuildFrame("G0D**" + digits, slave); }
+
+QByteArray ReadCFrame(int slave) { return BuildFrame("C14*************", slave); }
+
+QByteArray ReadGFrame(int slave) { return BuildFrame("G0D******", slave); }
+
+SetpointEntry ParseSetpoint(const QString& text, QByteArray* digits)
+{
+    const std::optional<double> value = tavo::ParseFloat(text, false);
+    if (!value || !std::isfinite(*value))
+        return SetpointEntry::NotANumber;
+    if (*value > 655.0 || *value < -327.0)
+        return SetpointEntry::OutOfRange;
+    const auto raw = static_cast<qint32>(std::llround(*value * 100.0));
+    if (digits)
+        *digits = QByteArray::number(static_cast<quint32>(raw) & 0xFFFFu, 16).toUpper().rightJustified(4, '0');
+    return SetpointEntry::Accepted;
+}
+
+}  // namespace tavolight

@@ -1,0 +1,876 @@
+#include "tavolight/TmdiSubWindow.h"
+
+#include "tavolight/CLanguage.h"
+#include "tavolight/TfrmMainWindow.h"
+#include "tavolight/TfrmPanelLight.h"
+#include "tavolight/WindowTables.h"
+
+#include "devlink/CChannel.h"
+#include "platform/Clock.h"
+#include "platform/DateTime.h"
+#include "platform/Dialogs.h"
+#include "platform/SerialPorts.h"
+#include "platform/chart/Chart.h"
+#include "platform/chart/ChartError.h"
+#include "platform/chart/ChartSeriesList.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace tavolight {
+
+const char* const kMemoQuestionnaire[39] = {
+    "Thema / Subject:",
+    "Anwendung / Application:",
+    "Reaktorgröße / Reactor size:  [ ] < 1 l   [ ] 1-10 l   [ ] 10-100 l   [ ] > 100 l",
+    "Volumen / Volume [l]:",
+    "Wärmeträger / Heat-transfer fluid:",
+    "  [ ] Wasser / Water",
+    "  [ ] Wasser-Glykol / Water-glycol",
+    "  [ ] Silikonöl / Silicone oil",
+    "  [ ] Mineralöl / Mineral oil",
+    "  [ ] Sonstiges / Other:",
+    "Rührerdrehzahl / Mixer speed [1/min]:",
+    "Schlauch Vorlauf / Hose to the application:",
+    "  Durchmesser / Size:",
+    "  Länge / Length [m]:",
+    "Schlauch Rücklauf / Hose from the application:",
+    "  Durchmesser / Size:",
+    "  Länge / Length [m]:",
+    "Pumpendrehzahl eingestellt / Pump speed set [1/min]:",
+    "Pumpendrehzahl gemessen / Pump speed measured [1/min]:",
+    "Interne Regelung / Internal control:  [ ]",
+    "Prozessregelung / Process control:  [ ]",
+    "Sollwert minimal / Minimum setpoint [°C]:",
+    "Sollwert maximal / Maximum setpoint [°C]:",
+    "Übertemperaturschutz / Over-temperature cut-out [°C]:",
+    "Regelparameter / Control parameters:",
+    "  Xp intern / internal:",
+    "  Tn intern / internal:",
+    "  Tv intern / internal:",
+    "  Xp Prozess / process:",
+    "  Tn Prozess / process:",
+    "  Tv Prozess / process:",
+    "Identifikation durchgeführt / Identification executed:  [ ] ja / yes   [ ] nein / no",
+    "Objektmasse / Object mass [kg]:",
+    "Bemerkungen / Remarks:",
+    "",
+    "",
+    "",
+    "",
+    "",
+};
+
+namespace {
+
+struct SeriesForm {
+    const char* name;
+    const char* title;
+    int colour;  // Windows colour number 0x00BBGGRR
+    bool right;
+};
+
+// The series of the graph as the form holds them; the series labels of a
+// unit replace the titles.
+constexpr SeriesForm kSeriesForm[25] = {
+    {"TIntern", "TIntern [°C]", 0x008000, false},   {"TExtern", "TProzess[°C]", 0x0000FF, false},
+    {"Sollwert", "Sollwert [°C]", 0xFF0000, false}, {"HT", "HT", 0x408000, true},
+    {"TC", "TC [°C]", 0xFF00FF, false},             {"T1", "T1", 0xA00000, false},
+    {"T0", "T0", 0xFF8000, false},                  {"V", "V", 0x400000, true},
+    {"Heizung", "Heizung [%]", 0x8000FF, true},     {"F", "F [%]", 0x0080FF, true},
+    {"I", "I", 0x808080, true},                     {"TU", "TU [°C]", 0x800000, false},
+    {"TX0", "TX0", 0xFF00FF, false},                {"TX1", "TX1", 0x808000, false},
+    {"AIF", "AIF_In [%]", 0x000080, true},          {"AIF_Out", "AIF_Out", 0x0080FF, true},
+    {"AIF_Out2", "AIF_Out2", 0x008080, true},       {"AIF_Out3", "AIF_Out3", 0x0000FF, true},
+    {"Poko", "PoKo", 0x000000, true},               {"ECS", "ECS", 0xFF0000, true},
+    {"Drehzahl", "Drehzahl", 0x0080FF, true},       {"Druck", "Druck [mbar]", 0x808080, true},
+    {"A", "A", 0xFF8000, false},                    {"B", "B", 0x8000FF, false},
+    {"Programmgeber1", "Programmgeber", 0x800080, false},
+};
+
+// Colours of the panel's channel buttons (Windows colour numbers).
+constexpr int kButtonFree = 0xC0C0C0;
+constexpr int kButtonRecording = 0x87584A;
+constexpr int kButtonView = 0x008000;
+constexpr int kButtonActiveRecording = 0xFFCE31;
+constexpr int kButtonActiveView = 0x00FF00;
+
+QComboBox* combo(QWidget* parent, const char* name, const QStringList& items, int selected)
+{
+    auto* c = new QComboBox(parent);
+    c->setObjectName(QLatin1String(name));
+    c->addItems(items);
+    c->setCurrentIndex(selected);
+    return c;
+}
+
+QStringList numbers(int from, int to)
+{
+    QStringList items;
+    for (int i = from; i <= to; ++i)
+        items << QString::number(i);
+    return items;
+}
+
+}  // namespace
+
+TmdiSubWindow::TmdiSubWindow(TfrmMainWindow& frame, int windowNumber, QWidget* parent)
+    : QWidget(parent), m_frame(frame), m_tag(windowNumber), m_language(CLanguage::Instance())
+{
+    setObjectName(windowNumber == 1 ? QStringLiteral("mdiSubWindow") : QStringLiteral("mdiSubWindow_%1").arg(windowNumber - 1));
+    BuildForm();
+    ConnectHandlers();
+    FormCreate();
+}
+
+TmdiSubWindow::~TmdiSubWindow()
+{
+    m_closed = true;
+    if (tmrDataUpdate)
+        tmrDataUpdate->stop();
+    if (tmrMessage)
+        tmrMessage->stop();
+    // A window destroyed without its close still ends its channel's threads.
+    if (m_channel)
+        m_channel->Stop(Recording ? 3 : 2);
+    DeleteChannel();
+}
+
+QString TmdiSubWindow::Text(int key) const { return CLanguage::GetText(m_frame.CurrentLanguage, key); }
+
+// ---------------------------------------------------------------- form
+
+void TmdiSubWindow::BuildForm()
+{
+    QFont f = font();
+    f.setPixelSize(11);
+    setFont(f);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    tabDataControl = new QTabWidget(this);
+    tabDataControl->setObjectName(QStringLiteral("tabDataControl"));
+    outer->addWidget(tabDataControl);
+
+    BuildConnectionPage();
+    BuildGraphPage();
+    BuildOptionsPage();
+
+    tabDataInfo = new QWidget;
+    tabDataInfo->setObjectName(QStringLiteral("tabDataInfo"));
+    {
+        auto* page = new QHBoxLayout(tabDataInfo);
+        memMemo = new QPlainTextEdit(tabDataInfo);
+        memMemo->setObjectName(QStringLiteral("memMemo"));
+        QStringList lines;
+        for (const char* line : kMemoQuestionnaire)
+            lines << QString::fromUtf8(line);
+        memMemo->setPlainText(lines.join(u'\n'));
+        memInfo = new QPlainTextEdit(tabDataInfo);
+        memInfo->setObjectName(QStringLiteral("memInfo"));
+        memInfo->setReadOnly(true);
+        page->addWidget(memMemo, 3);
+        page->addWidget(memInfo, 2);
+    }
+    tabDataControl->addTab(tabDataInfo, QStringLiteral("Memo / Info"));
+
+    tabDataStatus = new QWidget;
+    tabDataStatus->setObjectName(QStringLiteral("tabDataStatus"));
+    {
+        auto* page = new QVBoxLayout(tabDataStatus);
+        memSerialData = new QPlainTextEdit(tabDataStatus);
+        memSerialData->setObjectName(QStringLiteral("memSerialData"));
+        memSerialData->setReadOnly(true);
+        page->addWidget(memSerialData);
+    }
+    tabDataControl->addTab(tabDataStatus, QStringLiteral("Ereignisprotokoll"));
+
+    // The temperature-program pages stay hidden in this edition.
+    tabVentrix = new QWidget;
+    tabVentrix->setObjectName(QStringLiteral("tabVentrix"));
+    treeTProgram = new QWidget(tabVentrix);
+    treeTProgram->setObjectName(QStringLiteral("treeTProgram"));
+    tabProgrammerGraph = new QWidget;
+    tabProgrammerGraph->setObjectName(QStringLiteral("tabProgrammerGraph"));
+    tabFunctions = new QWidget;
+    tabFunctions->setObjectName(QStringLiteral("tabFunctions"));
+    tabDataControl->addTab(tabVentrix, QStringLiteral("Ventrix"));
+    tabDataControl->addTab(tabProgrammerGraph, QStringLiteral("Grafik / Protokoll"));
+    tabDataControl->addTab(tabFunctions, QStringLiteral("Funktionen"));
+
+    BuildSeries();
+
+    tmrDataUpdate = new QTimer(this);
+    tmrDataUpdate->setObjectName(QStringLiteral("tmrDataUpdate"));
+    tmrDataUpdate->setInterval(5000);
+    tmrMessage = new QTimer(this);
+    tmrMessage->setObjectName(QStringLiteral("tmrMessage"));
+    tmrMessage->setInterval(tavo::ScaledMs(100));
+    resize(835, 470);
+}
+
+void TmdiSubWindow::BuildConnectionPage()
+{
+    tabDataConnection = new QWidget;
+    tabDataConnection->setObjectName(QStringLiteral("tabDataConnection"));
+    auto* page = new QHBoxLayout(tabDataConnection);
+    grpCommParameters = new QGroupBox(QStringLiteral("Kommunikationsparameter"), tabDataConnection);
+    grpCommParameters->setObjectName(QStringLiteral("grpCommParameters"));
+    auto* g = new QGridLayout(grpCommParameters);
+    int row = 0;
+    auto add = [&](QLabel*& label, const char* name, const char* caption, QWidget* field) {
+        label = new QLabel(QString::fromUtf8(caption), grpCommParameters);
+        label->setObjectName(QLatin1String(name));
+        g->addWidget(label, row, 0);
+        g->addWidget(field, row, 1);
+        ++row;
+    };
+    cmbInterface = combo(grpCommParameters, "cmbInterface", {QStringLiteral("RS232"), QStringLiteral("TCP/IP")}, 0);
+    add(txtInterface, "txtInterface", "Schnittstelle", cmbInterface);
+    cmbPort = new QComboBox(grpCommParameters);
+    cmbPort->setObjectName(QStringLiteral("cmbPort"));
+    add(txtComPort, "txtComPort", "Port", cmbPort);
+    cmbBaudrate = combo(grpCommParameters, "cmbBaudrate",
+                        {QStringLiteral("19200"), QStringLiteral("14400"), QStringLiteral("9600"),
+                         QStringLiteral("4800"), QStringLiteral("2400"), QStringLiteral("1200")},
+                        2);
+    add(txtBaudrate, "txtBaudrate", "Baudrate [bit/s]", cmbBaudrate);
+    cmbDataBits = combo(grpCommParameters, "cmbDataBits",
+                        {QStringLiteral("8"), QStringLiteral("7"), QStringLiteral("6"), QStringLiteral("5")}, 0);
+    add(txtDatabits, "txtDatabits", "Databits", cmbDataBits);
+    cmbStopBits = combo(grpCommParameters, "cmbStopBits", {QStringLiteral("1"), QStringLiteral("1.5"), QStringLiteral("2")}, 0);
+    add(txtStopbits, "txtStopbits", "Stopbits", cmbStopBits);
+    cmbParity = combo(grpCommParameters, "cmbParity",
+                      {QStringLiteral("NO"), QStringLiteral("ODD"), QStringLiteral("EVEN"), QStringLiteral("MARK")}, 0);
+    add(txtParity, "txtParity", "Parität", cmbParity);
+    cmbActual = combo(grpCommParameters, "cmbActual",
+                      {QStringLiteral("3"), QStringLiteral("5"), QStringLiteral("10"), QStringLiteral("20"),
+                       QStringLiteral("30"), QStringLiteral("60")},
+                      1);
+    add(txtActual, "txtActual", "Aktualisierung [s]", cmbActual);
+    cmbTimeAxisStyle = combo(grpCommParameters, "cmbTimeAxisStyle", {QStringLiteral("relativ"), QStringLiteral("absolut")}, 1);
+    add(txtTimeAxisStyle, "txtTimeAxisStyle", "Zeitachsendarstellung", cmbTimeAxisStyle);
+    cmbSlave = combo(grpCommParameters, "cmbSlave", numbers(1, 30), 0);
+    add(txtSlave, "txtSlave", "Slave-Nummer", cmbSlave);
+    edIPAddress = new QLineEdit(grpCommParameters);
+    edIPAddress->setObjectName(QStringLiteral("edIPAddress"));
+    edIPAddress->setInputMask(QStringLiteral("999.999.999.999;_"));
+    edIPAddress->setText(QStringLiteral("192.168.010.122"));
+    edIPAddress->setEnabled(false);
+    add(txtIPAddress, "txtIPAddress", "IP-Adresse", edIPAddress);
+    edPort = new QLineEdit(grpCommParameters);
+    edPort->setObjectName(QStringLiteral("edPort"));
+    edPort->setInputMask(QStringLiteral("9999;_"));
+    edPort->setText(QStringLiteral("8101"));
+    edPort->setEnabled(false);
+    add(txtPort, "txtPort", "Port", edPort);
+    chkLogFile = new QCheckBox(QStringLiteral("Segmentdaten speichern"), grpCommParameters);
+    chkLogFile->setObjectName(QStringLiteral("chkLogFile"));
+    g->addWidget(chkLogFile, row++, 0, 1, 2);
+    g->setRowStretch(row, 1);
+    page->addWidget(grpCommParameters);
+
+    auto* right = new QVBoxLayout;
+    cmdEstablishConnection = new QPushButton(QStringLiteral("Start Aufzeichnung"), tabDataConnection);
+    cmdEstablishConnection->setObjectName(QStringLiteral("cmdEstablishConnection"));
+    cmdEstablishConnection->setMinimumHeight(32);
+    right->addWidget(cmdEstablishConnection);
+    grpConnections = new QGroupBox(QStringLiteral("Aktive Verbindungen"), tabDataConnection);
+    grpConnections->setObjectName(QStringLiteral("grpConnections"));
+    auto* c = new QVBoxLayout(grpConnections);
+    memConnections = new QPlainTextEdit(grpConnections);
+    memConnections->setObjectName(QStringLiteral("memConnections"));
+    memConnections->setReadOnly(true);
+    c->addWidget(memConnections);
+    right->addWidget(grpConnections, 1);
+    cmdTemp = new QPushButton(QStringLiteral("Temp.prog. senden"), tabDataConnection);
+    cmdTemp->setObjectName(QStringLiteral("cmdTemp"));
+    cmdTemp->hide();
+    right->addWidget(cmdTemp);
+    page->addLayout(right, 1);
+    tabDataControl->addTab(tabDataConnection, QStringLiteral("Verbindung"));
+}
+
+void TmdiSubWindow::BuildGraphPage()
+{
+    tabDataGraph = new QWidget;
+    tabDataGraph->setObjectName(QStringLiteral("tabDataGraph"));
+    auto* page = new QVBoxLayout(tabDataGraph);
+    page->setContentsMargins(2, 2, 2, 2);
+    page->setSpacing(2);
+    graDataGraph = new tavo::Chart(tabDataGraph);
+    graDataGraph->setObjectName(QStringLiteral("graDataGraph"));
+    graDataGraph->SetTag(m_tag);
+    page->addWidget(graDataGraph, 1);
+    auto* readOut = new QHBoxLayout;
+    readOut->setSpacing(4);
+    auto label = [this, readOut](QLabel*& l, const char* name, const char* text, int stretch) {
+        l = new QLabel(QString::fromUtf8(text), tabDataGraph);
+        l->setObjectName(QLatin1String(name));
+        l->setAutoFillBackground(true);
+        l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        l->setMinimumWidth(90);
+        readOut->addWidget(l, stretch);
+    };
+    label(lblXCoord, "lblXCoord", "X: -", 1);
+    label(lblY1Coord, "lblY1Coord", "Y1: -", 1);
+    label(lblY2Coord, "lblY2Coord", "Y2: -", 1);
+    label(txtSeries, "txtSeries", "Aktuelle Reihe:", 0);
+    label(txtSelection, "txtSelection", "nicht ausgewählt", 2);
+    page->addLayout(readOut);
+    tabDataControl->addTab(tabDataGraph, QStringLiteral("Grafik"));
+}
+
+void TmdiSubWindow::BuildOptionsPage()
+{
+    tabDataOptions = new QWidget;
+    tabDataOptions->setObjectName(QStringLiteral("tabDataOptions"));
+    auto* page = new QHBoxLayout(tabDataOptions);
+
+    grpVariables = new QGroupBox(QStringLiteral("Wertereihen"), tabDataOptions);
+    grpVariables->setObjectName(QStringLiteral("grpVariables"));
+    {
+        auto* v = new QVBoxLayout(grpVariables);
+        clbDataGraph = new tavo::ChartSeriesList(grpVariables);
+        clbDataGraph->setObjectName(QStringLiteral("clbDataGraph"));
+        v->addWidget(clbDataGraph, 1);
+        cmdRename = new QPushButton(QStringLiteral("Wertereihe umbenennen"), grpVariables);
+        cmdRename->setObjectName(QStringLiteral("cmdRename"));
+        v->addWidget(cmdRename);
+    }
+    page->addWidget(grpVariables);
+
+    grpScale = new QGroupBox(QStringLiteral("Skalierung"), tabDataOptions);
+    grpScale->setObjectName(QStringLiteral("grpScale"));
+    {
+        auto* g = new QGridLayout(grpScale);
+        txtMin = new QLabel(QStringLiteral("minimal"), grpScale);
+        txtMax = new QLabel(QStringLiteral("maximal"), grpScale);
+        g->addWidget(txtMin, 0, 1);
+        g->addWidget(txtMax, 0, 2);
+        auto axisRow = [&](int row, QLabel*& title, const char* titleText, QLineEdit*& minimum, const char* minText,
+                           QLineEdit*& maximum, const char* maxText, QLabel*& labelTitle, QLineEdit*& label,
+                           QPushButton*& back) {
+            title = new QLabel(QString::fromUtf8(titleText), grpScale);
+            minimum = new QLineEdit(QString::fromUtf8(minText), grpScale);
+            maximum = new QLineEdit(QString::fromUtf8(maxText), grpScale);
+            labelTitle = new QLabel(QStringLiteral("Bezeichner"), grpScale);
+            label = new QLineEdit(grpScale);
+            back = new QPushButton(QStringLiteral("↺"), grpScale);
+            back->setFixedWidth(26);
+            g->addWidget(title, row, 0);
+            g->addWidget(minimum, row, 1);
+            g->addWidget(maximum, row, 2);
+            g->addWidget(labelTitle, row, 3);
+            g->addWidget(label, row, 4);
+            g->addWidget(back, row, 5);
+        };
+        axisRow(1, txtTempAxis, "Temperaturachse", edTempMin, "-61", edTempMax, "+40", txtTempAxisLabel,
+                edTempAxisLabel, btnBackTempAxis);
+        axisRow(2, txtPowerAxis, "Leistungsachse", edPowerMin, "-110", edPowerMax, "+1000", txtPowerAxisLabel,
+                edPowerAxisLabel, btnBackPowerAxis);
+        axisRow(3, txtTimeAxis, "Zeitachse", edTimeMin, "", edTimeMax, "", txtTimeAxisLabel, edTimeAxisLabel,
+                btnBackTimeAxis);
+        for (QLineEdit* e : {edTimeMin, edTimeMax}) {
+            e->setInputMask(QStringLiteral("99.99.9999 99:99:99;_"));
+            e->setMinimumWidth(130);
+        }
+        chkAutomaticScale = new QCheckBox(QStringLiteral("Zeitachse anpassen"), grpScale);
+        chkAutomaticScaleY = new QCheckBox(QStringLiteral("Y1-Achse anpassen"), grpScale);
+        chkAutomaticScaleY2 = new QCheckBox(QStringLiteral("Y2-Achse anpassen"), grpScale);
+        chkTimeWindow = new QCheckBox(QStringLiteral("Zeitfenster aktivieren"), grpScale);
+        txtTimeWindow = new QLabel(QStringLiteral("Zeitfenster [min]"), grpScale);
+        edTimeWindow = new QLineEdit(QStringLiteral("30"), grpScale);
+        txtZoomWarning = new QLabel(QStringLiteral("Zoom ist aktiv !"), grpScale);
+        QPalette red = txtZoomWarning->palette();
+        red.setColor(QPalette::WindowText, Qt::red);
+        txtZoomWarning->setPalette(red);
+        txtZoomWarning->hide();
+        for (QCheckBox* c : {chkAutomaticScale, chkAutomaticScaleY, chkAutomaticScaleY2, chkTimeWindow})
+            c->setChecked(true);
+        g->addWidget(chkAutomaticScale, 4, 0, 1, 3);
+        g->addWidget(chkAutomaticScaleY, 5, 0, 1, 3);
+        g->addWidget(chkAutomaticScaleY2, 6, 0, 1, 3);
+        g->addWidget(chkTimeWindow, 4, 3, 1, 3);
+        g->addWidget(txtTimeWindow, 5, 3);
+        g->addWidget(edTimeWindow, 5, 4);
+        g->addWidget(txtZoomWarning, 6, 3, 1, 3);
+        g->setRowStretch(7, 1);
+        g->setColumnStretch(4, 1);
+    }
+    page->addWidget(grpScale, 1);
+
+    auto* right = new QVBoxLayout;
+    grpGraph = new QGroupBox(QStringLiteral("Grafik"), tabDataOptions);
+    grpGraph->setObjectName(QStringLiteral("grpGraph"));
+    {
+        auto* v = new QVBoxLayout(grpGraph);
+        chkError = new QCheckBox(QStringLiteral("Fehleranzeige"), grpGraph);
+        chkLabel = new QCheckBox(QStringLiteral("Segmentbeschriftung"), grpGraph);
+        chkLabel->hide();
+        chkGradient = new QCheckBox(QStringLiteral("Verlauf"), grpGraph);
+        v->addWidget(chkError);
+        v->addWidget(chkLabel);
+        v->addWidget(chkGradient);
+        v->addStretch();
+    }
+    right->addWidget(grpGraph, 1);
+    cmdGraphRefresh = new QPushButton(QStringLiteral("Werte übernehmen"), tabDataOptions);
+    cmdGraphRefresh->setObjectName(QStringLiteral("cmdGraphRefresh"));
+    right->addWidget(cmdGraphRefresh);
+    page->addLayout(right);
+
+    const struct { QWidget* w; const char* name; } names[] = {
+        {chkAutomaticScale, "chkAutomaticScale"}, {chkAutomaticScaleY, "chkAutomaticScaleY"},
+        {chkAutomaticScaleY2, "chkAutomaticScaleY2"}, {chkTimeWindow, "chkTimeWindow"},
+        {chkError, "chkError"}, {chkLabel, "chkLabel"}, {chkGradient, "chkGradient"},
+        {edTempMin, "edTempMin"}, {edTempMax, "edTempMax"}, {edPowerMin, "edPowerMin"},
+        {edPowerMax, "edPowerMax"}, {edTimeMin, "edTimeMin"}, {edTimeMax, "edTimeMax"},
+        {edTimeWindow, "edTimeWindow"}, {edTempAxisLabel, "edTempAxisLabel"},
+        {edPowerAxisLabel, "edPowerAxisLabel"}, {edTimeAxisLabel, "edTimeAxisLabel"},
+        {btnBackTempAxis, "btnBackTempAxis"}, {btnBackPowerAxis, "btnBackPowerAxis"},
+        {btnBackTimeAxis, "btnBackTimeAxis"}, {txtZoomWarning, "txtZoomWarning"}, {txtTimeWindow, "txtTimeWindow"},
+        {txtMin, "txtMin"}, {txtMax, "txtMax"}, {txtTempAxis, "txtTempAxis"}, {txtPowerAxis, "txtPowerAxis"},
+        {txtTimeAxis, "txtTimeAxis"}, {txtTempAxisLabel, "txtTempAxisLabel"},
+        {txtPowerAxisLabel, "txtPowerAxisLabel"}, {txtTimeAxisLabel, "txtTimeAxisLabel"},
+    };
+    for (const auto& n : names)
+        n.w->setObjectName(QLatin1String(n.name));
+    tabDataControl->addTab(tabDataOptions, QStringLiteral("Grafikoptionen"));
+}
+
+void TmdiSubWindow::BuildSeries()
+{
+    for (const SeriesForm& form : kSeriesForm) {
+        tavo::ChartSeries* s = graDataGraph->AddSeries();
+        s->SetTitle(QString::fromUtf8(form.title));
+        s->SetColor(form.colour);
+        s->SetVerticalAxis(form.right ? tavo::ChartSeries::VerticalAxis::Right : tavo::ChartSeries::VerticalAxis::Left);
+        s->SetXDateTime(true);
+        s->SetShowInLegend(false);
+    }
+    for (int i = 0; i < 3; ++i)
+        graDataGraph->Series(i)->SetShowInLegend(true);
+    graDataGraph->SetTitleLines({QStringLiteral("Datenaufzeichnung"), QStringLiteral("Datei")});
+    graDataGraph->SetLegendTitle(QStringLiteral("Wertereihen"));
+    tavo::ChartAxis& bottom = graDataGraph->BottomAxis();
+    bottom.SetDateTime(true);
+    bottom.SetDateTimeFormat(QStringLiteral("hh:nn:ss"));
+    bottom.SetTitle(QStringLiteral("Zeit in hh:mm:ss"));
+    bottom.SetLabelsMultiLine(true);
+    tavo::ChartAxis& left = graDataGraph->LeftAxis();
+    SetAxisRange(left, -61, 41);
+    left.SetTitle(QStringLiteral("Temperatur in °C"));
+    tavo::ChartAxis& right = graDataGraph->RightAxis();
+    SetAxisRange(right, -110, 1000);
+    right.SetTitle(QStringLiteral("Angabe in %"));
+    right.SetGridVisible(false);
+}
+
+void TmdiSubWindow::ConnectHandlers()
+{
+    cmbPort->installEventFilter(this);
+    connect(cmbInterface, &QComboBox::activated, this, [this] { cmbInterfaceChange(); });
+    connect(cmbPort, &QComboBox::activated, this, [this] { cmbPortChange(); });
+    connect(tabDataControl, &QTabWidget::currentChanged, this, [this](int index) {
+        if (tabDataControl->widget(index) == tabDataConnection)
+            tabDataConnectionShow();
+    });
+}
+
+bool TmdiSubWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // The port list is refilled when it is about to drop down.
+    if (watched == cmbPort && event->type() == QEvent::MouseButtonPress)
+        cmbPortDropDown();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TmdiSubWindow::FormCreate()
+{
+    ViewOnly = false;
+    NumericTimeAxis = false;
+    ProgrammerMode = false;
+    Recording = false;
+    ChannelStopped = false;
+    SerialNumberKnown = false;
+    ListSerialPorts();
+    if (cmbPort->count() > 0)
+        cmbPort->setCurrentIndex(0);
+    AutoScaleBeforeZoom = true;
+    NotConnected = true;
+    for (QWidget* page : {tabDataOptions, tabDataGraph, tabVentrix, tabProgrammerGraph, tabFunctions})
+        tabDataControl->setTabVisible(tabDataControl->indexOf(page), false);
+    LowerLimit = -999.9;
+    UpperLimit = 999.9;
+    TimeWindow = 1800 * tavo::kOneSecond;
+    for (int i = 0; i < graDataGraph->SeriesCount(); ++i)
+        graDataGraph->Series(i)->SetActive(false);
+}
+
+// ---------------------------------------------------------------- the frame's side
+
+void TmdiSubWindow::SetPanel(TfrmPanelLight* panel) { m_panel = panel; }
+
+QColor TmdiSubWindow::ReadOutColour() const { return txtSeries->palette().color(QPalette::Window); }
+
+void TmdiSubWindow::SetReadOutColour(const QColor& colour)
+{
+    for (QLabel* l : {lblXCoord, lblY1Coord, lblY2Coord, txtSeries, txtSelection}) {
+        QPalette p = l->palette();
+        p.setColor(QPalette::Window, colour);
+        l->setPalette(p);
+    }
+}
+
+void TmdiSubWindow::SetUpNewWindow(bool gradient)
+{
+    tabDataControl->setCurrentWidget(tabDataConnection);
+    for (QWidget* page : {tabDataGraph, tabDataInfo, tabDataOptions, tabDataStatus, tabVentrix, tabFunctions,
+                          tabProgrammerGraph})
+        tabDataControl->setTabVisible(tabDataControl->indexOf(page), false);
+    cmbSlave->setEnabled(false);
+    clbDataGraph->Attach(graDataGraph);
+    SetReadOutColour(gradient ? QColor(Qt::white) : palette().color(QPalette::Button));
+    chkGradient->setChecked(gradient);
+    graDataGraph->SetGradientVisible(gradient);
+    for (int i = 0; i < kSeriesCount; ++i)
+        graDataGraph->Series(i)->SetTag(0);
+}
+
+void TmdiSubWindow::SetUpRecordLayout()
+{
+    graDataGraph->SetTag(m_tag);
+    WindowMode = RecordingMode;
+    NumericTimeAxis = false;
+    graDataGraph->SetZoomAllowed(false);
+    for (QWidget* page : {tabVentrix, tabFunctions, tabProgrammerGraph})
+        tabDataControl->setTabVisible(tabDataControl->indexOf(page), false);
+    for (QWidget* w : std::initializer_list<QWidget*>{chkAutomaticScale, txtTimeWindow, chkTimeWindow, edTimeWindow})
+        w->setEnabled(true);
+    chkLabel->setVisible(false);
+    for (QWidget* w : std::initializer_list<QWidget*>{edTimeMin, edTimeMax, cmdGraphRefresh})
+        w->setEnabled(false);
+    chkLogFile->setVisible(false);
+}
+
+void TmdiSubWindow::SetUpViewLayout(const QString& caption)
+{
+    graDataGraph->SetTag(m_tag);
+    WindowMode = ViewMode;
+    QStringList title = graDataGraph->TitleLines();
+    if (title.isEmpty())
+        title << caption;
+    else
+        title[0] = caption;
+    graDataGraph->SetTitleLines(title);
+    ViewOnly = true;
+    DeviceText.clear();
+    for (QWidget* page : {tabDataConnection, tabDataOptions, tabDataInfo, tabDataStatus, tabVentrix, tabFunctions,
+                          tabProgrammerGraph})
+        tabDataControl->setTabVisible(tabDataControl->indexOf(page), false);
+    tabDataControl->setTabVisible(tabDataControl->indexOf(tabDataGraph), true);
+    tabDataControl->setCurrentWidget(tabDataGraph);
+    chkLabel->setVisible(false);
+}
+
+void TmdiSubWindow::FinishViewLayout()
+{
+    tavo::ChartSeries* setpoint = graDataGraph->Series(2);
+    setpoint->SetMarksBackColor(0x80FFFF);
+    setpoint->SetMarksVisible(true);
+    chkError->setChecked(false);
+    LoadedAxes = StoredAxes;
+    tavo::ChartAxis& bottom = graDataGraph->BottomAxis();
+    bottom.SetDateTimeFormat(QStringLiteral("hh:nn:ss"));
+    bottom.SetTitle(QStringLiteral("Zeit in hh:mm:ss"));
+    for (int i = 0; i < SeriesCount; ++i) {
+        tavo::ChartSeries* s = graDataGraph->Series(i);
+        s->SetMarksBackColor(0x0000FF);
+        s->SetMarksClip(true);
+        s->SetMarksVisible(false);
+        s->SetXDateTime(true);
+        s->SetActive(i < 3);
+    }
+    for (QWidget* w : std::initializer_list<QWidget*>{chkAutomaticScale, chkAutomaticScaleY, chkAutomaticScaleY2,
+                                                      chkTimeWindow, cmdGraphRefresh, txtTimeWindow, edTimeWindow})
+        w->setEnabled(false);
+    edTimeMin->setEnabled(true);
+    edTimeMax->setEnabled(true);
+    bottom.SetAutomaticMaximum(false);
+}
+
+void TmdiSubWindow::SetStartAxes(double now)
+{
+    const double today = std::floor(now);
+    StoredAxes = {today + 60 * tavo::kOneSecond, today, 41, -61, 1000, -110};
+    ApplyAxes(StoredAxes);
+}
+
+bool TmdiSubWindow::SetAxisRange(tavo::ChartAxis& axis, double minimum, double maximum)
+{
+    try {
+        axis.SetRange(minimum, maximum);
+        return true;
+    } catch (const tavo::ChartError&) {
+        return false;
+    }
+}
+
+void TmdiSubWindow::ApplyAxes(const AxisSet& axes)
+{
+    SetAxisRange(graDataGraph->BottomAxis(), axes[1], axes[0]);
+    SetAxisRange(graDataGraph->LeftAxis(), axes[3], axes[2]);
+    SetAxisRange(graDataGraph->RightAxis(), axes[5], axes[4]);
+}
+
+AxisSet TmdiSubWindow::CurrentAxes() const
+{
+    const tavo::ChartAxis& b = graDataGraph->BottomAxis();
+    const tavo::ChartAxis& l = graDataGraph->LeftAxis();
+    const tavo::ChartAxis& r = graDataGraph->RightAxis();
+    return {b.Maximum(), b.Minimum(), l.Maximum(), l.Minimum(), r.Maximum(), r.Minimum()};
+}
+
+void TmdiSubWindow::FocusConnectButton() { cmdEstablishConnection->setFocus(); }
+
+void TmdiSubWindow::UpdateChannelFlag(int windowNumber, bool activate)
+{
+    if (m_frame.IsChannelOpen(windowNumber) && activate) {
+        if (QMdiSubWindow* sub = m_frame.SubWindow(windowNumber)) {
+            if (QMdiArea* area = sub->mdiArea())
+                area->setActiveSubWindow(sub);
+            if (TmdiSubWindow* window = m_frame.ChannelWindow(windowNumber))
+                window->FormActivate();
+        }
+    }
+    // Paint and layout only: no click may start a command inside this one.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TmdiSubWindow::EnableGraphCommands(bool enable)
+{
+    for (QAction* a : {m_frame.mnuPrint, m_frame.mnuExport, m_frame.cmdTotalFocus, m_frame.cmdSeriesShowLeft,
+                       m_frame.cmdSeriesShowRight, m_frame.cmdSaveZoom, m_frame.mnuTotalFocus,
+                       m_frame.mnuSeriesShowLeft, m_frame.mnuSeriesShowRight, m_frame.mnuSaveZoom})
+        a->setEnabled(enable);
+}
+
+void TmdiSubWindow::EnableDeviceCommands(bool enable)
+{
+    if (m_panel)
+        for (QWidget* w : std::initializer_list<QWidget*>{m_panel->cmdKryostelStart, m_panel->cmdKryostelStop,
+                                                          m_panel->cmdDataToKryostel, m_panel->cmbTempMethod,
+                                                          m_panel->edSetPoint})
+            w->setEnabled(enable);
+    for (QAction* a : {m_frame.mnuCirculationON, m_frame.mnuDeviceON, m_frame.mnuDeviceOFF, m_frame.mnuSetSetpoint})
+        a->setEnabled(enable);
+}
+
+void TmdiSubWindow::FormActivate()
+{
+    const int n = m_tag;
+    if (!g_WindowActive[n] || !m_frame.IsChannelOpen(n) || n == m_frame.LastActivatedChannel)
+        return;
+    if (WindowMode == ViewMode) {
+        for (QAction* a : {m_frame.btnFileOpen, m_frame.mnuOpenFile})
+            a->setEnabled(true);
+        for (QAction* a : {m_frame.btnFileSave, m_frame.mnuFileSaveItem})
+            a->setEnabled(false);
+        m_frame.cmdRamp->setEnabled(false);
+        EnableGraphCommands(true);
+        EnableDeviceCommands(false);
+    } else if (cmdEstablishConnection->isEnabled()) {
+        for (QAction* a : {m_frame.btnFileOpen, m_frame.mnuOpenFile, m_frame.btnFileSave, m_frame.mnuFileSaveItem})
+            a->setEnabled(false);
+        EnableGraphCommands(false);
+        EnableDeviceCommands(false);
+    } else {
+        for (QAction* a : {m_frame.btnFileOpen, m_frame.mnuOpenFile})
+            a->setEnabled(false);
+        for (QAction* a : {m_frame.btnFileSave, m_frame.mnuFileSaveItem})
+            a->setEnabled(true);
+        if (m_panel) {
+            m_panel->show();
+            TfrmMainWindow::SetImageIndex(m_frame.mnuControlPanel, m_panel->isVisible() ? -1 : 40);
+        }
+        EnableGraphCommands(true);
+        EnableDeviceCommands(false);
+    }
+    m_frame.LastActivatedChannel = n;
+    if (!m_panel)
+        return;
+    for (int i = 1; i <= kMaxChannel; ++i) {
+        TChannelButton* b = m_panel->ChannelButton(i);
+        const TmdiSubWindow* w = m_frame.ChannelWindow(i);
+        if (!m_frame.IsChannelOpen(i) || !w)
+            b->SetColour(QColor::fromRgb(kButtonFree));
+        else
+            b->SetColour(tavo::ChartSeries::FromColorNumber(w->WindowMode == ViewMode ? kButtonView : kButtonRecording));
+    }
+    m_panel->ChannelButton(n)->SetColour(
+        tavo::ChartSeries::FromColorNumber(WindowMode == ViewMode ? kButtonActiveView : kButtonActiveRecording));
+}
+
+// ---------------------------------------------------------------- connection page
+
+void TmdiSubWindow::ListSerialPorts()
+{
+    if (!cmbPort->isEnabled())
+        return;
+    // The system's device list: opening a port only to test it can reset
+    // the unit behind it.
+    cmbPort->clear();
+    cmbPort->addItems(tavo::AvailableSerialPorts());
+    if (cmbPort->count() > 0)
+        cmbPort->setCurrentIndex(0);
+}
+
+void TmdiSubWindow::cmbInterfaceChange()
+{
+    const QString kind = cmbInterface->currentText();
+    const bool serial = kind == QStringLiteral("RS232");
+    const bool tcp = kind == QStringLiteral("TCP/IP");
+    if (!serial && !tcp)
+        return;
+    for (QWidget* w : std::initializer_list<QWidget*>{cmbPort, cmbBaudrate, cmbDataBits, cmbParity, cmbStopBits})
+        w->setEnabled(serial);
+    cmbSlave->setEnabled(false);
+    edIPAddress->setEnabled(tcp);
+    edPort->setEnabled(tcp);
+    if (serial && NotConnected)
+        ListSerialPorts();
+}
+
+void TmdiSubWindow::cmbPortDropDown()
+{
+    if (NotConnected && cmbInterface->currentText() == QStringLiteral("RS232"))
+        ListSerialPorts();
+}
+
+void TmdiSubWindow::cmbPortChange()
+{
+    cmbSlave->clear();
+    cmbSlave->addItems(numbers(1, 30));
+    cmbSlave->setCurrentIndex(0);
+    for (int i = 1; i <= kMaxChannel; ++i) {
+        const TmdiSubWindow* w = m_frame.IsChannelOpen(i) ? m_frame.ChannelWindow(i) : nullptr;
+        const tavo::CChannel* c = w && w->Recording ? w->GetChannel(i) : nullptr;
+        if (!c || c->GetInterfaceName() != QStringLiteral("RS485") || c->GetPortName() != cmbPort->currentText())
+            continue;
+        const int at = cmbSlave->findText(QString::number(c->GetSlaveAddress()));
+        if (at >= 0) {
+            cmbSlave->removeItem(at);
+            cmbSlave->setCurrentIndex(0);
+        }
+    }
+}
+
+void TmdiSubWindow::tabDataConnectionShow()
+{
+    memConnections->clear();
+    if (!Recording)
+        return;
+    for (int i = 1; i <= kMaxChannel; ++i) {
+        const TmdiSubWindow* w = m_frame.IsChannelOpen(i) ? m_frame.ChannelWindow(i) : nullptr;
+        if (!w || !w->Recording)
+            continue;
+        memConnections->appendPlainText(w->ViewOnly ? Text(8) : w->graDataGraph->TitleLines().value(0));
+    }
+}
+
+void TmdiSubWindow::LockConnectionSettings()
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{cmbInterface, cmbPort, cmbBaudrate, cmbDataBits, cmbStopBits,
+                                                      cmbParity, cmbActual, cmbTimeAxisStyle, cmbSlave, edIPAddress,
+                                                      edPort, chkLogFile})
+        w->setEnabled(false);
+}
+
+tavo::CChannel* TmdiSubWindow::GetChannel(int windowNumber) const
+{
+    if (windowNumber == m_tag)
+        return m_channel.get();
+    const TmdiSubWindow* other = m_frame.ChannelWindow(windowNumber);
+    return other ? other->m_channel.get() : nullptr;
+}
+
+void TmdiSubWindow::DeleteChannel()
+{
+    if (m_tag >= 1 && m_tag <= kMaxChannel && tavo::g_Channel[m_tag] == m_channel.get())
+        tavo::g_Channel[m_tag] = nullptr;
+    m_channel.reset();
+}
+
+// ---------------------------------------------------------------- close
+
+void TmdiSubWindow::closeEvent(QCloseEvent* event)
+{
+    if (FormClose())
+        event->accept();
+    else
+        event->ignore();
+}
+
+bool TmdiSubWindow::FormClose()
+{
+    if (m_closed)
+        return true;
+    if (m_closeWithoutQuery) {
+        m_closeWithoutQuery = false;
+        CloseChannel();
+        m_frame.LastActivatedChannel = -1;
+        return true;
+    }
+    QString question = Text(122);
+    const qsizetype dollar = question.indexOf(u'$');
+    if (dollar >= 0)
+        question.replace(dollar, 1, QString::number(m_tag));
+    QPointer<TmdiSubWindow> self(this);
+    const bool yes = m_frame.AskYesNo(question);
+    if (!self)
+        return true;
+    m_frame.LastActivatedChannel = -1;
+    if (!yes)
+        return false;
+    CloseChannel();
+    return true;
+}
+
+void TmdiSubWindow::CloseChannel()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    const int n = m_tag;
+    g_WindowActive[n] = false;
+    if (WindowMode == RecordingMode && ChannelStopped) {
+        ChannelStopped = false;
+        if (m_channel)
+            m_channel->Stop(2);
+        DeleteChannel();
+    }
+    if (m_panel)
+        m_panel->ResetChannelButton(n);
+    m_frame.ChannelWindowClosed(n);
+}
+
+}  // namespace tavolight

@@ -1,0 +1,223 @@
+#pragma once
+// TavoLight's channel window: the MDI child in which one unit is connected,
+// recorded and plotted (recording window), or a recorded file is viewed
+// (view window). Its pages: the connection, the graph, the graph options,
+// the memo and information, and the event report.
+
+#include <QColor>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QTimer;
+
+namespace tavo {
+class CChannel;
+class Chart;
+class ChartAxis;
+class ChartSeries;
+class ChartSeriesGroup;
+class ChartSeriesList;
+}  // namespace tavo
+
+namespace tavolight {
+
+class CLanguage;
+class TfrmMainWindow;
+class TfrmPanelLight;
+
+// The axis ranges a window keeps: bottom, left and right axis, each
+// maximum then minimum.
+using AxisSet = std::array<double, 6>;
+
+class TmdiSubWindow : public QWidget {
+    Q_OBJECT
+public:
+    enum Mode : int { RecordingMode = 0, ViewMode = 1 };
+    static constexpr int kSeriesCount = 24;    // data series
+    static constexpr int kProgramSeries = 24;  // Programmgeber1
+
+    TmdiSubWindow(TfrmMainWindow& frame, int windowNumber, QWidget* parent = nullptr);
+    ~TmdiSubWindow() override;
+
+    int Tag() const { return m_tag; }
+    TfrmMainWindow& Frame() const { return m_frame; }
+
+    // ---- what the frame drives ----
+    void SetPanel(TfrmPanelLight* panel);
+    // Connection page shown, the other pages' tabs hidden, slave list
+    // disabled, the series list bound to the graph, the gradient look.
+    void SetUpNewWindow(bool gradient);
+    // The record command's set-up of the graph and options.
+    void SetUpRecordLayout();
+    // The view command's set-up up to its maximising, then the rest.
+    void SetUpViewLayout(const QString& caption);
+    void FinishViewLayout();
+    // The stored ranges of a new window: today 00:00:00 to 00:01:00,
+    // left -61 to 41, right -110 to 1000; set on the axes.
+    void SetStartAxes(double now);
+    void FocusConnectButton();
+    void UpdateChannelFlag(int windowNumber, bool activate);
+    void FormActivate();
+    void SetLanguageTexts(int language, int windowNumber);
+    void SetCloseWithoutQuery(bool on) { m_closeWithoutQuery = on; }
+    void EnableGraphCommands(bool enable);
+    void EnableDeviceCommands(bool enable);
+    // The colour of the read-out labels and series texts.
+    QColor ReadOutColour() const;
+    void SetReadOutColour(const QColor& colour);
+
+    // ---- connection page ----
+    void cmbInterfaceChange();
+    void cmbPortDropDown();
+    void cmbPortChange();
+    void ListSerialPorts();
+    void tabDataConnectionShow();
+    void LockConnectionSettings();
+    tavo::CChannel* GetChannel(int windowNumber) const;
+
+    // ---- close ----
+    // The close question unless closing without one; false keeps the window.
+    bool FormClose();
+    void CloseChannel();
+
+    // ---- axes ----
+    // Minimum and maximum together: maximum first, the other order when
+    // the chart refuses. False when neither order is accepted.
+    static bool SetAxisRange(tavo::ChartAxis& axis, double minimum, double maximum);
+    void ApplyAxes(const AxisSet& axes);
+    AxisSet CurrentAxes() const;
+
+    // ---- members other windows and the frame read and write ----
+    int WindowMode = RecordingMode;
+    bool ViewOnly = false;
+    bool NotConnected = true;
+    bool Recording = false;
+    bool ChannelStopped = false;
+    bool ProgrammerMode = false;
+    bool NumericTimeAxis = false;
+    bool AbsoluteTimeAxis = true;
+    bool ZoomActive = false;
+    bool AutoScaleBeforeZoom = true;
+    bool MouseReleased = false;
+    bool PrintBusy = false;
+    int SerialNumber = 0;
+    bool SerialNumberKnown = false;
+    int SeriesCount = kSeriesCount;
+    int FilePart = 1;
+    double FileStartTime = 0;
+    int TicksWithoutReply = 0;
+    int TimeStep = 5;
+    int SamplesSinceSave = 0;
+    int TickCount = 0;
+    double TimeOrigin = 0;
+    double TimeWindow = 0;  // days
+    double LowerLimit = -999.9;
+    double UpperLimit = 999.9;
+    QString FilePath;
+    QString FileBaseName;
+    QString SaveFileName;
+    QString RecordingFileName;
+    QString DeviceText;
+    QString PendingMessage;
+    QString ControlState;
+    QString LongestSeriesTitle;
+    int LegendWidth = 0;
+    AxisSet StoredAxes{};
+    AxisSet DragAxes{};
+    AxisSet LoadedAxes{};
+    tavo::ChartSeriesGroup* VisibleGroup = nullptr;
+
+    // ---- controls ----
+    QTabWidget* tabDataControl = nullptr;
+    QWidget* tabDataConnection = nullptr;
+    QWidget* tabDataGraph = nullptr;
+    QWidget* tabDataOptions = nullptr;
+    QWidget* tabDataInfo = nullptr;
+    QWidget* tabDataStatus = nullptr;
+    QWidget* tabVentrix = nullptr;
+    QWidget* tabProgrammerGraph = nullptr;
+    QWidget* tabFunctions = nullptr;
+
+    QPushButton* cmdEstablishConnection = nullptr;
+    QPushButton* cmdTemp = nullptr;
+    QGroupBox* grpCommParameters = nullptr;
+    QGroupBox* grpConnections = nullptr;
+    QLabel *txtInterface = nullptr, *txtComPort = nullptr, *txtBaudrate = nullptr, *txtDatabits = nullptr,
+           *txtStopbits = nullptr, *txtParity = nullptr, *txtActual = nullptr, *txtTimeAxisStyle = nullptr,
+           *txtSlave = nullptr, *txtIPAddress = nullptr, *txtPort = nullptr;
+    QComboBox *cmbInterface = nullptr, *cmbPort = nullptr, *cmbBaudrate = nullptr, *cmbDataBits = nullptr,
+              *cmbStopBits = nullptr, *cmbParity = nullptr, *cmbActual = nullptr, *cmbTimeAxisStyle = nullptr,
+              *cmbSlave = nullptr;
+    QLineEdit *edIPAddress = nullptr, *edPort = nullptr;
+    QCheckBox* chkLogFile = nullptr;
+    QPlainTextEdit* memConnections = nullptr;
+
+    tavo::Chart* graDataGraph = nullptr;
+    QLabel *lblXCoord = nullptr, *lblY1Coord = nullptr, *lblY2Coord = nullptr, *txtSeries = nullptr,
+           *txtSelection = nullptr;
+
+    QGroupBox *grpVariables = nullptr, *grpScale = nullptr, *grpGraph = nullptr;
+    tavo::ChartSeriesList* clbDataGraph = nullptr;
+    QPushButton* cmdRename = nullptr;
+    QLabel *txtMin = nullptr, *txtMax = nullptr, *txtTempAxis = nullptr, *txtPowerAxis = nullptr,
+           *txtTimeAxis = nullptr, *txtTempAxisLabel = nullptr, *txtPowerAxisLabel = nullptr,
+           *txtTimeAxisLabel = nullptr, *txtTimeWindow = nullptr, *txtZoomWarning = nullptr;
+    QLineEdit *edTempMin = nullptr, *edTempMax = nullptr, *edPowerMin = nullptr, *edPowerMax = nullptr,
+              *edTimeMin = nullptr, *edTimeMax = nullptr, *edTimeWindow = nullptr, *edTempAxisLabel = nullptr,
+              *edPowerAxisLabel = nullptr, *edTimeAxisLabel = nullptr;
+    QPushButton *btnBackTempAxis = nullptr, *btnBackPowerAxis = nullptr, *btnBackTimeAxis = nullptr;
+    QCheckBox *chkAutomaticScale = nullptr, *chkAutomaticScaleY = nullptr, *chkAutomaticScaleY2 = nullptr,
+              *chkTimeWindow = nullptr, *chkError = nullptr, *chkLabel = nullptr, *chkGradient = nullptr;
+    QPushButton* cmdGraphRefresh = nullptr;
+
+    QPlainTextEdit *memMemo = nullptr, *memInfo = nullptr, *memSerialData = nullptr;
+    QWidget* treeTProgram = nullptr;
+
+    QTimer* tmrDataUpdate = nullptr;
+    QTimer* tmrMessage = nullptr;
+
+    // Titles and filters of the window's dialogs (seam format).
+    QString PictureDialogTitle;
+    QString ProgramOpenTitle, ProgramOpenFilter, ProgramSaveTitle, ProgramSaveFilter;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildForm();
+    void BuildConnectionPage();
+    void BuildGraphPage();
+    void BuildOptionsPage();
+    void BuildSeries();
+    void ConnectHandlers();
+    void FormCreate();
+    QString Text(int key) const;
+    void DeleteChannel();
+    void SetPanelTexts();
+
+    TfrmMainWindow& m_frame;
+    int m_tag;
+    CLanguage* m_language;
+    QPointer<TfrmPanelLight> m_panel;
+    std::unique_ptr<tavo::CChannel> m_channel;
+    bool m_closeWithoutQuery = false;
+    bool m_closed = false;
+};
+
+// The questionnaire the memo starts with (39 lines, German and English).
+extern const char* const kMemoQuestionnaire[39];
+
+}  // namespace tavolight

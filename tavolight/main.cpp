@@ -1,0 +1,42 @@
+// TavoLight: started by the launcher as
+//   source.001 record|view <launcher folder>/ <version text>
+
+#include "tavolight/TfrmLicense.h"
+#include "tavolight/TfrmMainWindow.h"
+#include "tavolight/TfrmPanelLight.h"
+#include "tavolight/TfrmSerialNumber.h"
+#include "tavolight/TfrmTitleLight.h"
+
+#include "platform/Dialogs.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <exception>
+#include <memory>
+
+using namespace tavolight;
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QString::fromLatin1(TfrmMainWindow::kApplicationTitle));
+    try {
+        auto frame = std::make_unique<TfrmMainWindow>(QApplication::arguments());
+        frmSerialNumber = new TfrmSerialNumber(frame.get());
+        frmTitleLight = new TfrmTitleLight(*frame);
+        frmPanelLight = new TfrmPanelLight(*frame);
+        frmLicense = new TfrmLicense(frame.get());
+        // Maximised also where no window manager honours the request.
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            frame->setGeometry(screen->availableGeometry());
+        frame->showMaximized();
+        QMetaObject::invokeMethod(frame.get(), &TfrmMainWindow::FormShow, Qt::QueuedConnection);
+        QApplication::exec();
+    } catch (const std::exception& e) {
+        tavo::Dialogs().Error(nullptr, QString::fromLatin1(TfrmMainWindow::kApplicationTitle),
+                              QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        tavo::Dialogs().Error(nullptr, QString::fromLatin1(TfrmMainWindow::kApplicationTitle), QString());
+    }
+    return 0;
+}

@@ -1,0 +1,49 @@
+#pragma once
+// TavoLight as main.cpp puts it together, for the tests: the frame with its
+// control panel and title window, started with a command word.
+
+#include "tavolight/TfrmMainWindow.h"
+#include "tavolight/TfrmPanelLight.h"
+#include "tavolight/TfrmTitleLight.h"
+#include "tavolight/TmdiSubWindow.h"
+
+#include <QCoreApplication>
+#include <memory>
+
+namespace tavolight::test {
+
+struct LightProgram {
+    std::unique_ptr<TfrmMainWindow> frame;
+    TfrmPanelLight* panel = nullptr;
+    TfrmTitleLight* title = nullptr;
+
+    explicit LightProgram(const QString& word = QStringLiteral("record"),
+                          const QString& locale = QStringLiteral("en_US.UTF-8"),
+                          const QString& launcherFolder = QString(),
+                          const QString& version = QStringLiteral("V2.0"))
+    {
+        qputenv("LC_ALL", locale.toLatin1());
+        frame = std::make_unique<TfrmMainWindow>(
+            QStringList{QStringLiteral("source001"), word, launcherFolder, version});
+        title = new TfrmTitleLight(*frame);
+        panel = new TfrmPanelLight(*frame);
+        frame->resize(1200, 800);
+    }
+
+    // Shows the frame and runs the command word.
+    void Start()
+    {
+        frame->show();
+        frame->FormShow();
+    }
+
+    TmdiSubWindow* Window(int n = 1) const { return frame->ChannelWindow(n); }
+
+    static void FlushDeletes()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+};
+
+}  // namespace tavolight::test
