@@ -5,8 +5,6 @@
 #include "platform/Formats.h"
 #include "tavoservice/recording/CsvFieldText.h"
 
-#include <QSaveFile>
-
 namespace tavoservice {
 namespace {
 
@@ -180,27 +178,6 @@ QByteArray CsvRecordingWriter::Build(const CsvRecordingSource& source)
     out.field(QStringLiteral("$"));
     out.endLine();
     return out.take();
-}
-
-bool SaveRecordingFile(const QString& fileName, const QByteArray& bytes, QString* error, bool* created)
-{
-    QSaveFile file(fileName);
-    if (created)
-        *created = false;
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    if (created)
-        *created = true;
-    // Without commit() the old file stays as it was.
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
 }
 
 }  // namespace tavoservice

@@ -12,6 +12,7 @@
 // The writer only builds and saves bytes; the save command around it (file
 // name, dialog, messages) is the main window's.
 
+#include "recording/RecordingFile.h"
 #include "tavoservice/recording/RecordingSeries.h"
 
 #include <QByteArray>
@@ -65,10 +66,6 @@ public:
     static QString ErrorField(const std::vector<RecordingSeries>& series, int row);
 };
 
-// Writes bytes to a file through QSaveFile, so an interrupted write never
-// destroys the file saved before. Returns false with the system's reason;
-// *created tells whether the file could be opened for writing at all.
-bool SaveRecordingFile(const QString& fileName, const QByteArray& bytes, QString* error,
-                       bool* created = nullptr);
+using tavo::SaveRecordingFile;
 
 }  // namespace tavoservice

@@ -1,22 +1,9 @@
 #pragma once
-// The few user texts of the recordings that the language table does not
-// hold, German and English, in one place.
+// Shared with TavoLight; kept here under TavoService's names.
 
-#include <QString>
+#include "recording/RecordingTexts.h"
 
 namespace tavoservice {
-
-enum class RecordingTextId {
-    NotANumber,        // %1: the field
-    TooManyColumns,    // %1: columns in the file, %2: series shown
-    NotAnInteger,      // %1: the field
-    QlmTypeUnknown,    // %1: the type
-    PackageRefused,
-    PackageCannotOpen, // %1: the reason
-    NoRecordingKey,    // %1: where to set it
-};
-
-// language: 0 German, 1 English (the language object's index).
-QString RecordingText(RecordingTextId id, int language);
-
+using tavo::RecordingText;
+using tavo::RecordingTextId;
 }  // namespace tavoservice

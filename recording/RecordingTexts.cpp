@@ -1,6 +1,6 @@
-#include "tavoservice/recording/RecordingTexts.h"
+#include "recording/RecordingTexts.h"
 
-namespace tavoservice {
+namespace tavo {
 
 QString RecordingText(RecordingTextId id, int language)
 {
@@ -25,10 +25,10 @@ QString RecordingText(RecordingTextId id, int language)
         return de ? QStringLiteral("Die Datei kann nicht geöffnet werden: %1")
                   : QStringLiteral("The file cannot be opened: %1");
     case RecordingTextId::NoRecordingKey:
-        return de ? QStringLiteral("Kein Schlüssel für Aufzeichnungen eingestellt. %1")
-                  : QStringLiteral("No key configured for recordings. %1");
+        return de ? QStringLiteral("Die verschlüsselte Aufzeichnung (.qlm) wurde nicht gespeichert.\n%1")
+                  : QStringLiteral("The encrypted recording (.qlm) was not saved.\n%1");
     }
     return QString();
 }
 
-}  // namespace tavoservice
+}  // namespace tavo

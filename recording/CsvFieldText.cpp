@@ -1,6 +1,6 @@
-#include "tavoservice/recording/CsvFieldText.h"
+#include "recording/CsvFieldText.h"
 
-namespace tavoservice {
+namespace tavo {
 
 QString CsvFieldText(const QString& text)
 {
@@ -25,4 +25,4 @@ QString CsvFieldText(const QString& text)
     return out;
 }
 
-}  // namespace tavoservice
+}  // namespace tavo

@@ -1,15 +1,15 @@
-#include "tavoservice/recording/CsvRecordingReader.h"
+#include "recording/CsvRecordingReader.h"
 
 #include "platform/Cp1252.h"
 #include "platform/Formats.h"
-#include "tavoservice/recording/RecordingFileName.h"
-#include "tavoservice/recording/RecordingTexts.h"
+#include "recording/RecordingFileName.h"
+#include "recording/RecordingTexts.h"
 
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
 
-namespace tavoservice {
+namespace tavo {
 namespace {
 
 constexpr char kSection = '\xA7';  // "§"
@@ -336,4 +336,4 @@ void CsvRecordingReader::ReadSections()
     m_result->SectionsRead = true;
 }
 
-}  // namespace tavoservice
+}  // namespace tavo

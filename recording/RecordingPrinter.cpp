@@ -1,4 +1,4 @@
-#include "tavoservice/recording/RecordingPrinter.h"
+#include "recording/RecordingPrinter.h"
 
 #include "platform/Dialogs.h"
 #include "platform/chart/Chart.h"
@@ -8,7 +8,7 @@
 #include <QWidget>
 #include <exception>
 
-namespace tavoservice {
+namespace tavo {
 namespace {
 
 // The graph's screen look, kept while the print look is on.
@@ -185,4 +185,4 @@ void RecordingPrinter::PrintMemo(int window, QPrinter& printer, const QStringLis
     PrintText(window, printer, info, QStringLiteral("Memo"), memo);
 }
 
-}  // namespace tavoservice
+}  // namespace tavo

@@ -1,6 +1,6 @@
-#include "tavoservice/recording/RecordingFileName.h"
+#include "recording/RecordingFileName.h"
 
-namespace tavoservice {
+namespace tavo {
 namespace {
 
 qsizetype fileNameStart(const QString& path)
@@ -29,4 +29,4 @@ bool HasRecordingExtension(const QString& path, const QString& extension)
     return path.indexOf(extension, fileNameStart(path), Qt::CaseInsensitive) >= 0;
 }
 
-}  // namespace tavoservice
+}  // namespace tavo

@@ -1,0 +1,107 @@
+#pragma once
+// Reads a .csv recording, TavoService's own ("§") or TavoLight's ("$"), into
+// plain data; the main window puts it into a view window's graph and memos.
+//
+// The reading follows the field rules both programs' files are written by:
+// a field ends at ";" or CR, LF starts it over, "$" ends the data, a text
+// field beginning with "[" or a number field that is no number starts the
+// three sections. Outside input: lines and fields of any length, a file cut
+// anywhere, more columns than the graph has series are all taken without
+// reading past the file.
+
+#include "platform/TextSource.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace tavo {
+
+struct CsvRecording {
+    enum class Status {
+        Read,          // the file was read (Error may still say where it stopped)
+        NotCsv,        // the path names no .csv file: nothing read, no message
+        CannotOpen,    // text 152
+        BadHeader,     // text 153: no header line
+        NotRecording,  // first byte neither "§" nor "$": nothing read, no message
+    };
+    Status status = Status::NotCsv;
+
+    char Marker = 0;         // '\xA7' or '$'
+    QString CsvFileName;     // the file's name, upper case, for the graph title
+    QString CsvFileDate;     // the header line's second field
+
+    QStringList Titles;             // one per series read
+    std::vector<quint32> Colours;   // "$" only: chart colour numbers (0x00BBGGRR)
+    std::vector<bool> RightAxis;    // "$" only
+    QString ColumnsError;           // a column line that could not be applied
+    int FileColumns = 0;            // value columns in each data row
+    int FileSeriesCount = 0;        // series filled: FileColumns, at most the graph's
+    bool Clamped = false;           // the file has more columns than the graph series
+
+    std::vector<double> X;          // per row
+    std::vector<QString> Labels;    // per row, as written ("0" is no mark)
+    std::vector<std::vector<double>> Y;  // per series: the rows it got a value in
+    int UpdateSeconds = 0;          // of the last row read
+
+    bool SectionsRead = false;
+    QStringList Protocol, Memo, Info;
+
+    QString XError;  // an X field that is no number ended the reading here
+
+    int PointCount() const;
+    // The number of rows read, as the reader reports it: the points added
+    // divided by the series filled.
+    int RowsRead() const;
+    // The graph title that the [INFO] section gives: texts 308 and 310 with
+    // the file's name and date, and text 199 with each serial number.
+    QStringList GraphTitle(const tavo::TextSource& texts) const;
+};
+
+// The mark of a row as the view shows it: "0" none, "1" text 178, "2" text
+// 179, "3" text 315, anything else as written.
+QString TranslateCsvLabel(const QString& label, const tavo::TextSource& texts);
+
+class CsvRecordingReader {
+public:
+    // maxSeries: the number of series the view window's graph has;
+    // language: 0 German, 1 English, for the messages of the result.
+    explicit CsvRecordingReader(int maxSeries = 40, int language = 1)
+        : m_maxSeries(maxSeries), m_language(language) {}
+
+    CsvRecording Read(const QString& path);
+
+    bool CsvEndOfData = false;
+
+private:
+    bool OpenCsvFile(const QString& path);
+    void ReadCsvColumns();
+    double ReadNumberField();
+    QString ReadTextField();
+    void SkipLine();
+    QByteArray ReadLine();
+    void ReadSections();
+    QStringList ReadSection(const char* title, bool nullIsEmpty);
+    void ReadProtocolSection();
+    void ReadMemoSection();
+    void ReadInfoSection();
+    void ReadRows();
+
+    enum class FieldEnd { Field, Dollar, EndOfFile };
+    FieldEnd readField(bool numeric, QByteArray& field);
+
+    bool atEnd() const { return m_pos >= m_size; }
+
+    int m_maxSeries;
+    int m_language;
+    QFile m_file;
+    QByteArray m_copy;  // when the file cannot be mapped
+    const char* m_data = nullptr;
+    qint64 m_size = 0;
+    qint64 m_pos = 0;
+    CsvRecording* m_result = nullptr;
+};
+
+}  // namespace tavo

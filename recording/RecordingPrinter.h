@@ -1,0 +1,59 @@
+#pragma once
+// The main window's print commands for one data window: the graph in
+// landscape with the print look, and the text pages of the event report
+// and of the memo. One print at a time per window.
+
+#include "platform/TextSource.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <vector>
+
+class QPrinter;
+class QWidget;
+
+namespace tavo {
+class Chart;
+}
+
+namespace tavo {
+
+class RecordingPrinter {
+public:
+    static constexpr int kLinesPerPage = 55;
+    static constexpr int kLeft = 200;  // printer units
+    static constexpr int kTop = 200;
+    static constexpr int kFontPoints = 12;
+
+    explicit RecordingPrinter(const tavo::TextSource& texts, QWidget* parent = nullptr)
+        : m_texts(texts), m_parent(parent) {}
+
+    // mnuPrintGraphClick. readOuts: the window's five read-out labels and
+    // texts (lblXCoord first), coloured button-face while printing.
+    void PrintGraph(int window, tavo::Chart& chart, const std::vector<QWidget*>& readOuts, QPrinter& printer);
+
+    // mnuPrintProtocolClick (heading text 69, lines of memSerialData) and
+    // mnuPrintMemoClick (heading "Memo", lines of memMemo).
+    void PrintProtocol(int window, QPrinter& printer, const QStringList& info, const QStringList& events);
+    void PrintMemo(int window, QPrinter& printer, const QStringList& info, const QStringList& memo);
+
+    bool Printing(int window) const { return window >= 0 && window < 11 && m_busy[window]; }
+
+    // The pages of a text print, each a list of its lines (the layout
+    // without a printer): the information block, the heading and the lines,
+    // 55 lines to a page.
+    static std::vector<QStringList> TextPages(const QStringList& info, const QString& heading,
+                                              const QStringList& lines);
+
+private:
+    bool Begin(int window);
+    void PrintText(int window, QPrinter& printer, const QStringList& info, const QString& heading,
+                   const QStringList& lines);
+
+    const tavo::TextSource& m_texts;
+    QWidget* m_parent;
+    std::array<bool, 11> m_busy{};
+};
+
+}  // namespace tavo
