@@ -1,50 +1,23 @@
 #include "tavoservice/recording/GraphCommands.h"
 
 #include "platform/DateTime.h"
-#include "platform/Dialogs.h"
 #include "platform/chart/Chart.h"
-#include "tavoservice/recording/RecordingSaver.h"
+#include "recording/PictureExport.h"
 
-#include <QFileInfo>
 #include <exception>
 
 namespace tavoservice {
 
-const char* const GraphCommands::kPictureFilter =
-    "BMP Image (*.bmp)|*.bmp|JPEG Image (*.jpg)|*.jpg|GIF Image (*.gif)|*.gif";
+const char* const GraphCommands::kPictureFilter = tavo::kPictureFilter;
 
 void GraphCommands::ExportPicture(tavo::Chart& chart, const QString& path, int filterIndex)
 {
-    switch (filterIndex) {
-    case 1:
-        chart.SavePicture(path, tavo::Chart::PictureFormat::Bmp);
-        break;
-    case 2:
-        chart.SavePicture(path, tavo::Chart::PictureFormat::Jpeg);
-        break;
-    case 3:
-        chart.SavePicture(path, tavo::Chart::PictureFormat::Gif);
-        break;
-    default:
-        break;
-    }
+    tavo::ExportPicture(chart, path, filterIndex);
 }
 
 void GraphCommands::mnuExportClick(tavo::Chart& chart, const tavo::TextSource& texts, QWidget* parent)
 {
-    int index = 2;
-    QString path = tavo::Dialogs().SaveFileName(parent, texts.Text(325), QStringLiteral("Picture"),
-                                                RecordingSaver::DialogFilter(QString::fromLatin1(kPictureFilter)),
-                                                &index);
-    if (path.isEmpty())
-        return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".jpg");
-    try {
-        ExportPicture(chart, path, index);
-    } catch (const std::exception&) {
-        tavo::Dialogs().Warning(parent, texts.Text(265), texts.Text(322));
-    }
+    tavo::ExportPictureCommand(chart, texts, parent);
 }
 
 void GraphCommands::cmdTotalFocusClick(tavo::Chart& chart, bool viewLayout, const SavedAxisRanges& saved,
