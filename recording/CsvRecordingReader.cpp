@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace tavo {
 namespace {
@@ -256,13 +257,20 @@ void CsvRecordingReader::ReadRows()
     CsvRecording& r = *m_result;
     CsvEndOfData = false;
     while (!CsvEndOfData) {
-        const QString xText = ReadTextField();
-        if (CsvEndOfData)
-            break;
-        const auto x = tavo::ParseFloat(xText, false);
-        if (!x) {
-            r.XError = RecordingText(RecordingTextId::NotANumber, m_language).arg(xText);
-            break;
+        std::optional<double> x;
+        if (m_timeAsNumber) {
+            x = ReadNumberField();
+            if (CsvEndOfData)
+                break;
+        } else {
+            const QString xText = ReadTextField();
+            if (CsvEndOfData)
+                break;
+            x = tavo::ParseFloat(xText, false);
+            if (!x) {
+                r.XError = RecordingText(RecordingTextId::NotANumber, m_language).arg(xText);
+                break;
+            }
         }
         const QString label = ReadTextField();
         if (CsvEndOfData)

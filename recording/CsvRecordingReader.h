@@ -73,6 +73,12 @@ public:
 
     CsvRecording Read(const QString& path);
 
+    // TavoLight reads a row's time through the number scanner: "." counts
+    // as the decimal sign, and a time that is no number starts the
+    // sections. TavoService reads it as text and stops at one that is no
+    // number.
+    void SetTimeAsNumber(bool on) { m_timeAsNumber = on; }
+
     bool CsvEndOfData = false;
 
 private:
@@ -96,6 +102,7 @@ private:
 
     int m_maxSeries;
     int m_language;
+    bool m_timeAsNumber = false;
     QFile m_file;
     QByteArray m_copy;  // when the file cannot be mapped
     const char* m_data = nullptr;

@@ -28,10 +28,10 @@ void ExportPicture(Chart& chart, const QString& path, int filterIndex)
     }
 }
 
-void ExportPictureCommand(Chart& chart, const TextSource& texts, QWidget* parent)
+void ExportPictureCommand(Chart& chart, const TextSource& texts, QWidget* parent, const QString& title)
 {
     int index = 2;
-    QString path = Dialogs().SaveFileName(parent, texts.Text(325), QStringLiteral("Picture"),
+    QString path = Dialogs().SaveFileName(parent, title.isEmpty() ? texts.Text(325) : title, QStringLiteral("Picture"),
                                           DialogFilterFromTable(QString::fromLatin1(kPictureFilter)), &index);
     if (path.isEmpty())
         return;

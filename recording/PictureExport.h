@@ -19,8 +19,9 @@ extern const char* const kPictureFilter;  // BMP, JPEG, GIF in the table's form
 // when the file cannot be written.
 void ExportPicture(Chart& chart, const QString& path, int filterIndex);
 
-// The dialog (title text 325), then the export; a failure shows text 322
-// under caption 265.
-void ExportPictureCommand(Chart& chart, const TextSource& texts, QWidget* parent = nullptr);
+// The dialog (title text 325 unless a title is given), then the export; a
+// failure shows text 322 under caption 265.
+void ExportPictureCommand(Chart& chart, const TextSource& texts, QWidget* parent = nullptr,
+                          const QString& title = QString());
 
 }  // namespace tavo
