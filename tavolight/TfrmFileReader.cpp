@@ -9,6 +9,8 @@
 #include "platform/chart/Chart.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -86,6 +88,13 @@ TfrmFileReader::TfrmFileReader(TfrmMainWindow& frame)
 }
 
 TfrmFileReader::~TfrmFileReader() = default;
+
+void TfrmFileReader::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
 
 int TfrmFileReader::ActiveChannelNumber() const { return m_frame.ActiveChannelNumber(); }
 
@@ -205,6 +214,8 @@ void TfrmFileReader::PrepareXluGraph(int window)
     for (int i = 0; i < std::min(count - 1, kXluMaxSeries); ++i) {
         chart.Series(i)->SetXDateTime(false);
         chart.Series(i)->SetActive(true);
+        // Every series of the file can be switched in the legend.
+        chart.Series(i)->SetShowInLegend(true);
     }
     chart.show();
     auto axis = [&chart](std::initializer_list<int> series, bool right) {

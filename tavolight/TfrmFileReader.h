@@ -61,6 +61,9 @@ public:
     QPushButton* cmdLeft = nullptr;
     QPushButton* cmdFileReaderOK = nullptr;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     TmdiSubWindow* ActiveWindow() const;
     void MoveSelected(QListWidget* from, bool toLeft);
