@@ -8,6 +8,7 @@
 #include "devlink/IMainWindow.h"
 #include "devlink/LinkTexts.h"
 #include "devlink/StepReply.h"
+#include "platform/Formats.h"
 #include "platform/TextSource.h"
 
 namespace tavo {
@@ -20,9 +21,16 @@ CIdentification::CIdentification(CTransceiver& transceiver)
 {
 }
 
-QString CIdentification::T(int number) const
+QString CIdentification::TextNow(int number) const
 {
     return m_C.Texts().Text(number);
+}
+
+QString CIdentification::T(int number)
+{
+    QString text;
+    Gui([this, number, &text] { text = TextNow(number); });
+    return text;
 }
 
 void CIdentification::Gui(std::function<void()> f)
@@ -103,7 +111,7 @@ void CIdentification::Fail()
         m_IdentWindow->ClearMemo();
         for (int n : {RecognitionFailed, PleaseCheck, CheckBaudRate, CheckCable, CheckSlaveAddress,
                       CheckSlaveAddressOne, CheckInterfaceMode})
-            m_IdentWindow->AddMemoLine(T(n));
+            m_IdentWindow->AddMemoLine(TextNow(n));
         m_IdentWindow->ShowOutcome(false);
     });
     m_Failed = true;
@@ -146,7 +154,7 @@ void CIdentification::RunService()
 {
     Gui([this] {
         m_IdentWindow = m_C.MainWindow()->CreateIdentificationWindow(m_Window);
-        m_IdentWindow->Begin(T(DeviceRecognition));
+        m_IdentWindow->Begin(TextNow(DeviceRecognition));
     });
     m_Summary = T(SupportsCommands);
 
@@ -218,7 +226,9 @@ void CIdentification::SignalListStep()
             const NegotiationOutcome o =
                 NegotiateSignalList(m_Protocol.GetPollEntry(CQuelmarProtocol::RowX, 0));
             result = o.Result;
-            if (result == 0 && !o.ListValid && ++silent >= MaxSilentAttempts)
+            // Only an attempt that drops ids brings the list closer to an
+            // answer; any other one counts toward the bound.
+            if (result == 0 && o.DroppedIds.isEmpty() && ++silent >= MaxSilentAttempts)
                 result = -1;
             Gui([this] { m_IdentWindow->StepProgress(); });
             m_T.Sleep(300);
@@ -276,7 +286,7 @@ void CIdentification::RunLight()
     ILightChannelWindow* w = m_C.LightWindow();
     Gui([this, w] {
         m_IdentWindow = w->CreateIdentificationWindow(m_Window);
-        m_IdentWindow->Begin(T(DeviceRecognition));
+        m_IdentWindow->Begin(TextNow(DeviceRecognition));
     });
     m_Summary = T(SupportsCommands);
 
@@ -316,8 +326,8 @@ void CIdentification::RunLight()
             lower = m_C.GetLowerLimit(m_Window);
         });
         AddMemo(T(SetpointLimits));
-        AddMemo(T(UpperLimit) + QString::number(upper) + QStringLiteral(" °C"));
-        AddMemo(T(LowerLimit) + QString::number(lower) + QStringLiteral(" °C"));
+        AddMemo(T(UpperLimit) + FloatToStr(upper) + QStringLiteral(" °C"));
+        AddMemo(T(LowerLimit) + FloatToStr(lower) + QStringLiteral(" °C"));
         m_Summary += " L";
     }
     const struct {

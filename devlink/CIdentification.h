@@ -23,7 +23,8 @@ class IIdentificationWindow;
 
 class CIdentification {
 public:
-    // Attempts of the negotiation without a usable reply before the
+    // Attempts of the negotiation that do not shorten the list (no usable
+    // reply, or replies too short to refuse anything) before the
     // identification counts as failed.
     static constexpr int MaxSilentAttempts = 3;
 
@@ -50,7 +51,10 @@ private:
     void Succeed();
     void WaitForConfirmationAndClose();
     bool Finished() const { return m_Failed || m_Succeeded; }
-    QString T(int number) const;
+    // A text of the program's language, read on the GUI thread, where the
+    // language may switch; TextNow is for code already running there.
+    QString T(int number);
+    QString TextNow(int number) const;
     void Gui(std::function<void()> f);
 
     CTransceiver& m_T;

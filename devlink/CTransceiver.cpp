@@ -23,8 +23,6 @@ struct GuiCall {
     bool done = false;
 };
 
-constexpr int kMaxReopenPauseMs = 30000;
-
 }  // namespace
 
 CTransceiver::CTransceiver(CChannel& channel, int startState, int periodMs, int readTimeoutMs)
@@ -214,17 +212,25 @@ void CTransceiver::Loop()
             PollOnce();
             if (m_Channel.LinkClosed)
                 CloseTransport();
-            else if (!TransportOpen() && !m_KeepClosed)
+            else if (!TransportUp() && !m_KeepClosed)
                 ReopenWithPause();
         }
         Sleep(m_PeriodMs);
     }
 }
 
+bool CTransceiver::TakeServiceTick()
+{
+    // Taken before the frame goes out: a tick that comes while the frame
+    // waits for its reply stays for the next frame.
+    std::uint8_t pending = 1;
+    return m_Channel.PollRequest.compare_exchange_strong(pending, 0);
+}
+
 void CTransceiver::PollOnce()
 {
-    // A tick that comes while the port is being reopened waits for it.
-    if (!TransportOpen())
+    // A tick that comes while the port is down waits for it to come back.
+    if (!TransportUp())
         return;
     QByteArray frame;
     int replyLength = 0;
@@ -240,11 +246,10 @@ void CTransceiver::PollOnce()
             frame = m_Protocol.GetCommandEntry(row, 0);
             replyLength = m_Protocol.GetCommandEntry(row, 2).toInt();
         } else {
-            if (!m_Channel.PollRequest || m_Channel.LinkClosed)
+            if (m_Channel.LinkClosed || !TakeServiceTick())
                 return;
             m_ServiceCycle.SetState(m_State);
-            if (m_ServiceCycle.PrepareCycle())
-                m_Channel.PollRequest = 0;
+            m_ServiceCycle.PrepareCycle();
             const int row = m_ServiceCycle.NextPollRow(m_Protocol);
             frame = m_Protocol.GetCommandEntry(row, 0);
             replyLength = m_Protocol.GetCommandEntry(row, 2).toInt();
@@ -256,17 +261,23 @@ void CTransceiver::PollOnce()
 
 void CTransceiver::ReopenWithPause()
 {
-    // A port that does not come back is tried again with a pause that grows
-    // up to 30 s; the pause is spent here, never on the GUI thread.
-    bool reopened = ReopenTransport();
-    Sleep(m_ReopenPauseMs);
-    reopened = reopened && TransportOpen();
-    m_ReopenPauseMs = NextReopenPauseMs(m_ReopenPauseMs, reopened);
-}
-
-int CTransceiver::NextReopenPauseMs(int currentMs, bool reopened)
-{
-    return reopened ? 3000 : qMin(currentMs * 2, kMaxReopenPauseMs);
+    // One attempt, then up to 3 s for the port to come up. One that is up
+    // is polled at the next loop (a tick that came meanwhile is still
+    // pending); one that is not is tried again once the 3 s have passed.
+    // The pause is spent here, never on the GUI thread.
+    QElapsedTimer clock;
+    clock.start();
+    ReopenTransport();
+    const int total = ScaledMs(ReopenPauseMs);
+    for (;;) {
+        CheckEnd();
+        if (TransportUp())
+            return;
+        const qint64 left = total - clock.elapsed();
+        if (left <= 0)
+            return;
+        ServeFor(static_cast<int>(qMin<qint64>(left, 20)));
+    }
 }
 
 }  // namespace tavo

@@ -63,9 +63,8 @@ public:
     QByteArray CommandEntry(int row, int column) const;
     int CommandCount() const;
 
-    // The pause after a reopen attempt: 3 s after a success, otherwise
-    // doubled up to 30 s.
-    static int NextReopenPauseMs(int currentMs, bool reopened);
+    // Time between two attempts to open a port or socket that is down.
+    static constexpr int ReopenPauseMs = 3000;
 
     // The identification window of an identification that was told to end
     // before it could close it; the channel closes it once the thread has
@@ -98,7 +97,10 @@ protected:
 
     virtual bool OpenTransport(QString* why) = 0;
     virtual void CloseTransport() = 0;
+    // Open or on its way (a socket that is connecting).
     virtual bool TransportOpen() const = 0;
+    // Ready to carry a frame.
+    virtual bool TransportUp() const { return TransportOpen(); }
     // Opens again with the stored settings; false when that fails.
     virtual bool ReopenTransport() = 0;
     // Sends one poll frame; the reply reaches ParseReply (queued).
@@ -122,6 +124,9 @@ private:
     void Loop();
     void PollOnce();
     void ReopenWithPause();
+    // TavoService: takes the tick of the update timer, if one is pending;
+    // each tick sends one frame.
+    bool TakeServiceTick();
 
     CChannel& m_Channel;
     const int m_PeriodMs;
@@ -139,7 +144,6 @@ private:
     CQuelmarProtocol m_Protocol;
     ServicePollCycle m_ServiceCycle;
     LightPollCycle m_LightCycle;
-    int m_ReopenPauseMs = 3000;
 
     std::mutex m_OpenMutex;
     std::condition_variable m_OpenDone;

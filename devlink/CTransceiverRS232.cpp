@@ -107,7 +107,7 @@ void CTransceiverRS232::Write(const QByteArray& frame)
     m_Port->waitForBytesWritten(ScaledMs(ReadTimeoutMs()));
 }
 
-QByteArray CTransceiverRS232::ReadUpTo(int count)
+QByteArray CTransceiverRS232::ReadUpTo(int count, bool untilNextTick)
 {
     QByteArray bytes;
     if (!m_Port)
@@ -120,7 +120,7 @@ QByteArray CTransceiverRS232::ReadUpTo(int count)
         CheckEnd();
         if (m_Port->bytesAvailable() == 0) {
             const qint64 left = total - clock.elapsed();
-            if (left <= 0)
+            if (left <= 0 || (untilNextTick && bytes.isEmpty() && Channel().PollRequest))
                 break;
             m_Port->waitForReadyRead(static_cast<int>(qMin<qint64>(left, 20)));
         }
@@ -152,7 +152,8 @@ void CTransceiverRS232::PollExchange(const QByteArray& frame, int replyLength)
 {
     Purge();
     Write(frame);
-    QByteArray reply = ReadUpTo(replyLength);
+    const bool service = Channel().GetBuild() == CChannel::Build::Service;
+    QByteArray reply = ReadUpTo(replyLength, service);
     // A second reply or noise after the CR is not part of this reply.
     const int cr = reply.indexOf('\r');
     if (cr >= 0)
@@ -166,10 +167,8 @@ void CTransceiverRS232::PollExchange(const QByteArray& frame, int replyLength)
         Purge();
         reply = ReadUpTo(100);
     }
-    // Cleared before the reply is handed on, so a tick that follows the
-    // reply's decoding is never lost.
-    if (Channel().GetBuild() == CChannel::Build::Service)
-        Channel().PollRequest = 0;
+    // The tick of this frame was taken when it went out; one that came
+    // during the read stays pending for the next frame.
     if (!reply.isEmpty())
         DeliverPollReply(reply);
 }

@@ -43,8 +43,10 @@ protected:
 private:
     void Purge();
     void Write(const QByteArray& frame);
-    // Up to count bytes, within the read time-out.
-    QByteArray ReadUpTo(int count);
+    // Up to count bytes, within the read time-out. A poll's read also ends
+    // when the next tick comes before any byte did: the unit missed that
+    // poll, and the tick is owed its own frame.
+    QByteArray ReadUpTo(int count, bool untilNextTick = false);
 
     SerialLineSettings m_Settings;
     std::unique_ptr<QSerialPort> m_Port;

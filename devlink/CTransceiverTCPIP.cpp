@@ -37,6 +37,11 @@ bool CTransceiverTCPIP::TransportOpen() const
     return m_Socket && m_Socket->state() != QAbstractSocket::UnconnectedState;
 }
 
+bool CTransceiverTCPIP::TransportUp() const
+{
+    return m_Socket && m_Socket->state() == QAbstractSocket::ConnectedState;
+}
+
 bool CTransceiverTCPIP::ReopenTransport()
 {
     m_Socket->abort();
@@ -79,8 +84,6 @@ void CTransceiverTCPIP::TakeArrivals()
             m_Raw = m_Raw.right(ReplyAssembler::MaxCollected);
         return;
     }
-    if (Channel().GetBuild() == CChannel::Build::Service)
-        Channel().PollRequest = 0;
     for (const QByteArray& reply : m_Assembler.Feed(data))
         DeliverPollReply(reply);
 }

@@ -28,6 +28,7 @@ protected:
     bool OpenTransport(QString* why) override;
     void CloseTransport() override;
     bool TransportOpen() const override;
+    bool TransportUp() const override;
     bool ReopenTransport() override;
     void PollExchange(const QByteArray& frame, int replyLength) override;
     void ServeFor(int ms) override;

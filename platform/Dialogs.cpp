@@ -106,6 +106,14 @@ QString QtDialogs::FolderName(QWidget* parent, const QString& caption, const QSt
     return QFileDialog::getExistingDirectory(parent, caption, dir);
 }
 
+void QtDialogs::Notice(QWidget* parent, const QString& caption, const QString& text, MsgIcon icon)
+{
+    auto* box = new QMessageBox(toQt(icon), caption, text, QMessageBox::Ok, parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
+}
+
 int ScriptedDialogs::Message(QWidget*, const QString& caption, const QString& text, MsgIcon icon,
                              const QStringList& buttons)
 {
@@ -146,6 +154,11 @@ QString ScriptedDialogs::FolderName(QWidget*, const QString& caption, const QStr
 {
     asked.push_back({QStringLiteral("folder"), caption, dir, {}, MsgIcon::None});
     return nextFile(nullptr);
+}
+
+void ScriptedDialogs::Notice(QWidget*, const QString& caption, const QString& text, MsgIcon icon)
+{
+    asked.push_back({QStringLiteral("notice"), caption, text, {QStringLiteral("OK")}, icon});
 }
 
 }  // namespace tavo

@@ -29,6 +29,13 @@ public:
     virtual QString SaveFileName(QWidget* parent, const QString& caption, const QString& fileName,
                                  const QString& filter, int* filterIndex = nullptr) = 0;
     virtual QString FolderName(QWidget* parent, const QString& caption, const QString& dir) = 0;
+    // A message shown beside the work, which goes on at once: a box that
+    // nobody waits for (a failed automatic save must not stop a recording).
+    // A seam without its own form shows it as a message.
+    virtual void Notice(QWidget* parent, const QString& caption, const QString& text, MsgIcon icon)
+    {
+        Message(parent, caption, text, icon, {QStringLiteral("OK")});
+    }
 
     // Conveniences over Message.
     void Info(QWidget* parent, const QString& caption, const QString& text);
@@ -49,12 +56,13 @@ public:
     QString OpenFileName(QWidget*, const QString&, const QString&, const QString&, int*) override;
     QString SaveFileName(QWidget*, const QString&, const QString&, const QString&, int*) override;
     QString FolderName(QWidget*, const QString&, const QString&) override;
+    void Notice(QWidget*, const QString&, const QString&, MsgIcon) override;
 };
 
 class ScriptedDialogs : public DialogSeam {
 public:
     struct Asked {
-        QString kind;  // "message", "open", "save", "folder"
+        QString kind;  // "message", "notice", "open", "save", "folder"
         QString caption;
         QString text;  // message text, or the dialog's dir / file name
         QStringList buttons;
@@ -71,6 +79,7 @@ public:
     QString OpenFileName(QWidget*, const QString&, const QString&, const QString&, int*) override;
     QString SaveFileName(QWidget*, const QString&, const QString&, const QString&, int*) override;
     QString FolderName(QWidget*, const QString&, const QString&) override;
+    void Notice(QWidget*, const QString&, const QString&, MsgIcon) override;
 
     // Installs itself for its lifetime.
     ScriptedDialogs() { SetDialogs(this); }

@@ -5,6 +5,7 @@
 // Every Write* saves the file at once (through QSaveFile), as the profile
 // functions do; a failed save is reported with the system's reason.
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -43,15 +44,29 @@ public:
     bool Flush();
 
 private:
+    // Names are found through hashes of their case-folded form, so that
+    // loading and looking up take time in proportion to the file's size
+    // (a service package's INI file comes from outside).
     struct Entry { QString key; QString value; };
-    struct Section { QString name; std::vector<Entry> entries; };
+    struct Section {
+        QString name;
+        std::vector<Entry> entries;
+        QHash<QString, qsizetype> keyIndex;  // folded key -> entries index
+        const Entry* find(const QString& key) const;
+        Entry* find(const QString& key);
+        void add(const QString& key, const QString& value);
+        void reindex();
+    };
 
     const Section* findSection(const QString& name) const;
     Section* findSection(const QString& name);
+    Section& addSection(const QString& name);
+    void reindex();
     bool save();
 
     QString m_fileName;
     std::vector<Section> m_sections;
+    QHash<QString, qsizetype> m_sectionIndex;  // folded name -> m_sections index
     QString m_lastError;
     bool m_deferred = false;
 };

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <atomic>
+
 namespace tavo {
 
 // One row of a text table: the number and its two texts (UTF-8).
@@ -23,6 +25,8 @@ public:
 
     LanguageTable(const LanguageText* rows, int count) : m_rows(rows), m_count(count) {}
 
+    // The menu switches the language on the GUI thread; a worker that
+    // reads a text meanwhile sees either language, never a torn value.
     void SetLanguage(int language) { m_language = language; }
     int Language() const { return m_language; }
 
@@ -36,7 +40,7 @@ public:
 private:
     const LanguageText* m_rows;
     int m_count;
-    int m_language = kEnglish;
+    std::atomic<int> m_language{kEnglish};
 };
 
 }  // namespace tavo

@@ -25,8 +25,8 @@ QString RecordingText(RecordingTextId id, int language)
         return de ? QStringLiteral("Die Datei kann nicht geöffnet werden: %1")
                   : QStringLiteral("The file cannot be opened: %1");
     case RecordingTextId::NoRecordingKey:
-        return de ? QStringLiteral("Kein Schlüssel für Aufzeichnungen eingestellt. %1")
-                  : QStringLiteral("No key configured for recordings. %1");
+        return de ? QStringLiteral("Die verschlüsselte Aufzeichnung (.qlm) wurde nicht gespeichert.\n%1")
+                  : QStringLiteral("The encrypted recording (.qlm) was not saved.\n%1");
     }
     return QString();
 }

@@ -13,7 +13,7 @@ enum class RecordingTextId {
     QlmTypeUnknown,    // %1: the type
     PackageRefused,
     PackageCannotOpen, // %1: the reason
-    NoRecordingKey,    // %1: where to set it
+    NoRecordingKey,    // %1: which key is missing and where to set it
 };
 
 // language: 0 German, 1 English (the language object's index).

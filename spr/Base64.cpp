@@ -44,11 +44,8 @@ QByteArray Base64Decode(const QByteArray& text)
     out.reserve(groups * 3);
     for (qsizetype g = 0; g < groups; ++g) {
         const char* c = text.constData() + g * 4;
-        const bool last = g == groups - 1;
         int pad = 0;
         if (c[3] == '=') pad = (c[2] == '=') ? 2 : 1;
-        if (pad > 0 && !last)
-            throw EDCP_cipher("Invalid Base64 text");
         uint32_t v = 0;
         for (int k = 0; k < 4; ++k) {
             int s = 0;

@@ -5,7 +5,9 @@
 #include <QByteArray>
 
 QByteArray Base64Encode(const QByteArray& data);
-// Decodes whole groups of four characters; a trailing group of one to three
-// characters is ignored. Raises EDCP_cipher for characters outside the
-// alphabet and for "=" anywhere but at the end of the last group.
+// Decodes whole groups of four characters, each on its own: three bytes,
+// two for a group ending in "=", one for a group ending in "==" (also in
+// the middle of the text). A trailing group of one to three characters is
+// ignored. Raises EDCP_cipher for characters outside the alphabet, "=" in
+// the first two places of a group included.
 QByteArray Base64Decode(const QByteArray& text);

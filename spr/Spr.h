@@ -51,10 +51,12 @@ void clearKeys();  // back to the settings
 // ---- set-up, slots and temporary folders --------------------------------
 // TavoService: finds the private temporary folder and copies libVeltrano.so
 // from the launcher's folder beside the running copy (replacing an earlier
-// copy; a missing source is not reported). Raises SprError with
-// "Fehler beim Lesen des temporären Verzeichnisses!",
-// "Temporäres Verzeichnis existiert nicht!" or
-// "Fehler beim Kopieren in das temporäre Verzeichnis!".
+// copy). A copy that fails (a missing source, a target that cannot be
+// replaced) is logged, not reported. Raises SprError with
+// "Fehler beim Lesen des temporären Verzeichnisses!" or
+// "Temporäres Verzeichnis existiert nicht!" when the folder cannot be had,
+// and with "Fehler beim Kopieren in das temporäre Verzeichnis!" when the
+// copying stops with an error (out of memory, say).
 void initSPRSupport(const QString& launcherFolder);
 // Nastrel: finds the temporary folder only (nothing needs copying).
 void initSPRSupport();

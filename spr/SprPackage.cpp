@@ -224,6 +224,12 @@ void unpackTar(int slot)
     if (root.isEmpty() || !QFileInfo(root).isDir())
         throw SprError(QStringLiteral("The extraction folder %1 does not exist.").arg(target));
     const QString tarFile = detail::TempDir() + QStringLiteral("blob.tar");
+    // The archive is read once: it goes when unpacking ends, also when it
+    // fails (it may be near 1 GiB).
+    struct RemoveWhenDone {
+        const QString& path;
+        ~RemoveWhenDone() { QFile::remove(path); }
+    } removeTar{tarFile};
 
     // Links unpacked before a failure are checked as well.
     const SweepLinksOnFailure sweep{root};
@@ -271,6 +277,7 @@ void unpackTar(int slot)
             archive_entry_copy_hardlink(entry, (rootBytes + QFile::encodeName(hardName)).constData());
         }
         archive_entry_copy_pathname(entry, (rootBytes + QFile::encodeName(name)).constData());
+        detail::MakeModeSafe(entry);
 
         if (archive_write_header(writer.a, entry) < ARCHIVE_WARN)
             throw SprError(QStringLiteral("Cannot unpack \"%1\": %2").arg(name, ArchiveError(writer.a)));

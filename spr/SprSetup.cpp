@@ -61,12 +61,17 @@ void initSPRSupport(const QString& launcherFolder)
 {
     FindTempDir();
     const QDir from(launcherFolder);
-    for (const char* name : kCopiedFiles) {
-        const QString source = from.filePath(QString::fromLatin1(name));
-        // A missing file is not an error here; the program that needs it
-        // reports it when it loads it.
-        if (QFileInfo::exists(source) && !CopyReplacing(source, state().tempDir + QString::fromLatin1(name)))
-            qCWarning(lcSpr).noquote() << "Could not copy" << source << "into the temporary folder.";
+    try {
+        for (const char* name : kCopiedFiles) {
+            const QString source = from.filePath(QString::fromLatin1(name));
+            // A missing file is not an error here; the program that needs
+            // it reports it when it loads it.
+            if (QFileInfo::exists(source) && !CopyReplacing(source, state().tempDir + QString::fromLatin1(name)))
+                qCWarning(lcSpr).noquote() << "Could not copy" << source << "into the temporary folder.";
+        }
+    } catch (const std::exception& e) {
+        qCWarning(lcSpr).noquote() << "Copying into the temporary folder failed:" << e.what();
+        throw SprError(QStringLiteral("Fehler beim Kopieren in das temporäre Verzeichnis!"));
     }
 }
 
@@ -110,7 +115,13 @@ void createDirectory(int slot)
 void deleteDirectories(int slot)
 {
     detail::CheckSlot(slot);
-    detail::RemoveTree(detail::TempDir() + QStringLiteral("spr") + QString::number(slot));
+    // What cannot be removed stays; the next package of the slot goes to a
+    // fresh time-stamp folder beside it.
+    try {
+        detail::RemoveTree(detail::TempDir() + QStringLiteral("spr") + QString::number(slot));
+    } catch (const SprError& e) {
+        qCWarning(lcSpr).noquote() << e.message();
+    }
 }
 
 }  // namespace Spr

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <archive_entry.h>
+#include <sys/stat.h>
 
 #include "platform/Keys.h"
 #include "platform/TempDir.h"
@@ -142,6 +144,12 @@ void SaveStreamToFile(QIODevice& stream, const QString& path)
         throw SprError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
 }
 
+void MakeModeSafe(archive_entry* entry)
+{
+    const bool folder = archive_entry_filetype(entry) == AE_IFDIR;
+    archive_entry_set_perm(entry, (archive_entry_perm(entry) & 0755) | (folder ? 0700 : 0600));
+}
+
 void RemoveTree(const QString& path)
 {
     const QFileInfo info(path);
@@ -152,6 +160,12 @@ void RemoveTree(const QString& path)
     }
     if (!info.exists())
         return;
+    // A folder without write or search permission for its owner (kept
+    // from an archive by an earlier version) is opened up first.
+    const QByteArray encoded = QFile::encodeName(path);
+    struct stat st{};
+    if (::lstat(encoded.constData(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & S_IRWXU) != S_IRWXU)
+        ::chmod(encoded.constData(), (st.st_mode & 07777) | S_IRWXU);
     QDirIterator it(path, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     while (it.hasNext()) {
         it.next();

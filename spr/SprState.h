@@ -13,6 +13,7 @@
 
 class QIODevice;
 class QBuffer;
+struct archive_entry;
 
 Q_DECLARE_LOGGING_CATEGORY(lcSpr)
 
@@ -50,7 +51,15 @@ void SaveStreamToFile(QIODevice& stream, const QString& path);
 // unpackStream with a bound on the inflated size.
 void UnpackStreamLimited(QIODevice& in, QBuffer& out, qint64 limit);
 
-// Removes path and everything below it without following links.
+// The entry's permissions as they are written to disk: the archive's
+// read and execute bits, always readable and writable by the owner (and
+// a folder enterable), never set-uid, set-gid, sticky or writable by
+// others, so that whatever a package holds can be removed again.
+void MakeModeSafe(archive_entry* entry);
+
+// Removes path and everything below it without following links; folders
+// are made writable for their owner first. Raises SprError when something
+// stays.
 void RemoveTree(const QString& path);
 
 }  // namespace Spr::detail

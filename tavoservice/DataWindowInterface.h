@@ -45,6 +45,9 @@ public:
     // the full ranges, time-axis labels, series marks, scale controls.
     virtual void FinishViewLayout() = 0;
 
+    // A view window (it shows a file; a record window connects to a unit).
+    virtual bool IsViewWindow() const = 0;
+
     // Stores the start ranges in the window and sets its graph's axes.
     virtual void SetStartRanges(const AxisRanges& ranges) = 0;
 

@@ -373,13 +373,13 @@ void TfrmMainWindow::ProcessPendingMessages()
 
 int TfrmMainWindow::FindFreeChannel()
 {
-    if (DataWindowCount() >= kMaxDataWindows) {
+    if (OpenWindowCount() >= kMaxDataWindows) {
         tavo::Dialogs().Message(this, Text(130), Text(129), tavo::MsgIcon::Warning, {QStringLiteral("OK")});
         return -1;
     }
     int n = -1;
     for (int i = 1; i <= kMaxWindowNumber; ++i) {
-        if (!m_windowOpen[i] && !m_subWindows[i]) {
+        if (!m_windowOpen[i]) {
             n = i;
             break;
         }
@@ -419,7 +419,11 @@ DataWindowInterface* TfrmMainWindow::CreateChannelWindow(const QString& caption,
     sub->setAttribute(Qt::WA_DeleteOnClose);
     m_dataWindows[n] = window;
     m_subWindows[n] = sub;
-    connect(sub, &QObject::destroyed, this, [this, n] {
+    connect(sub, &QObject::destroyed, this, [this, n, sub] {
+        // A closed window goes later than its close: its number may
+        // already belong to a new window.
+        if (m_subWindows[n] && m_subWindows[n] != sub)
+            return;
         m_dataWindows[n] = nullptr;
         m_subWindows[n] = nullptr;
         const bool any = DataWindowCount() > 0;
@@ -444,9 +448,10 @@ void TfrmMainWindow::InitAxisRanges(int n)
 {
     if (DataWindowInterface* window = DataWindow(n))
         window->SetStartRanges(AxisRanges::Start(tavo::NowDays()));
-    if (DataWindowCount() != 1)
-        for (QAction* a : {mnuFileNewItem, mnuDatenaufzeichnung, mnuVisualisierung})
-            a->setEnabled(true);
+    // A second window must stay reachable, and with two open the command
+    // must be there to say that no third one is.
+    for (QAction* a : {mnuFileNewItem, mnuDatenaufzeichnung, mnuVisualisierung})
+        a->setEnabled(true);
 }
 
 void TfrmMainWindow::ShowCoverPanel(bool show, bool buttonFace)
@@ -527,16 +532,40 @@ void TfrmMainWindow::mnuVisualisierungClick()
 
 void TfrmMainWindow::actFileOpenExecute()
 {
-    // The full open command (recordings and service packages) plugs in
-    // through SetFileOpener; without it a chosen file opens an empty view.
-    const QString path = tavo::Dialogs().OpenFileName(this, OpenDialogTitle, QString(), OpenDialogFilter);
-    if (path.isEmpty())
+    if (m_fileOpening || m_opening)
         return;
-    if (m_fileOpener) {
-        m_fileOpener(*this, path);
-        return;
+    const QScopedValueRollback<bool> opening(m_fileOpening, true);
+    ProcessPendingMessages();
+    // The active window makes room for the view: it closes without its
+    // question (a recording window saves its files as it closes).
+    if (DataWindowCount() > 0) {
+        const int active = ActiveChannelNumber();
+        DataWindowInterface* window = DataWindow(active);
+        QMdiSubWindow* sub = SubWindow(active);
+        if (window && sub && IsWindowOpen(active)) {
+            window->SetCloseWithoutQuery(true);
+            sub->close();
+        }
     }
     mnuVisualisierungClick();
+
+    const bool openEnabled = btnFileOpen->isEnabled();
+    const bool saveEnabled = btnFileSave->isEnabled();
+    for (QAction* a : {btnFileOpen, btnFileSave, mnuFileSaveItem, mnuOpenFile})
+        a->setEnabled(false);
+    const int n = ActiveChannelNumber();
+    DataWindowInterface* window = DataWindow(n);
+    // A recording window in front: no view window could be opened. The
+    // commands stay off until a window's activation sets them again.
+    if (!window || !window->IsViewWindow())
+        return;
+    const QString path = tavo::Dialogs().OpenFileName(this, OpenDialogTitle, QString(), OpenDialogFilter);
+    if (!path.isEmpty() && m_fileOpener)
+        m_fileOpener(*this, path, n);
+    btnFileOpen->setEnabled(openEnabled);
+    btnFileSave->setEnabled(saveEnabled);
+    mnuFileSaveItem->setEnabled(saveEnabled);
+    mnuOpenFile->setEnabled(openEnabled);
 }
 
 void TfrmMainWindow::ReadSettings()

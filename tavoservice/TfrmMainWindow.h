@@ -35,8 +35,8 @@ public:
     // Makes the data window with the given number; may throw when the
     // window cannot be built (it has told the user why).
     using DataWindowFactory = std::function<DataWindowInterface*(TfrmMainWindow& main, int number)>;
-    // Loads a chosen recording or package into a fresh view window.
-    using FileOpener = std::function<void(TfrmMainWindow& main, const QString& path)>;
+    // Loads a chosen recording or package into view window n.
+    using FileOpener = std::function<void(TfrmMainWindow& main, const QString& path, int n)>;
 
     // arguments as the program got them: program, word, launcher folder, version text.
     explicit TfrmMainWindow(const QStringList& arguments, QWidget* parent = nullptr);
@@ -55,6 +55,8 @@ public:
 
     bool IsWindowOpen(int n) const;
     void SetWindowOpen(int n, bool value);
+    // Windows whose open flag is set (a closed window may still exist
+    // until its deletion; it no longer counts).
     int OpenWindowCount() const;
     // The window number of the current data window, -1 without one.
     int ActiveChannelNumber() const;
@@ -204,7 +206,8 @@ private:
     std::unique_ptr<QPrinter> m_printer;
     TitleInterface* m_title = nullptr;
     bool m_formShowDone = false;
-    bool m_opening = false;  // a data window is being built
+    bool m_opening = false;      // a data window is being built
+    bool m_fileOpening = false;  // the open command runs
     bool m_terminated = false;
 };
 

@@ -1,26 +1,14 @@
 // TavoService: started by the launcher as
 //   source.002 record|view <launcher folder>/ <version text>
 
-#include "TfrmIdentification.h"
-#include "TfrmLicense.h"
-#include "TfrmMainWindow.h"
-#include "TfrmTitleLight.h"
-#include "TfrmWait.h"
+#include "TavoServiceProgram.h"
 
-#include "tavoservice/datawindow/CMainWindowLink.h"
-#include "tavoservice/datawindow/TmdiSubWindow.h"
-#include "tavoservice/recording/MainWindowRecordings.h"
-#include "tavoservice/recording/TPackagePanel.h"
-
-#include "platform/chart/Chart.h"
 #include "spr/Spr.h"
 
 #include "platform/Dialogs.h"
 
 #include <QApplication>
-#include <QScreen>
 #include <exception>
-#include <memory>
 
 using namespace tavoservice;
 
@@ -29,29 +17,8 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TavoService"));
     try {
-        auto main = std::make_unique<TfrmMainWindow>(QApplication::arguments());
-        frmIdentification = new TfrmIdentification(main.get());
-        frmWait = new TfrmWait(main.get());
-        frmTitleLight = new TfrmTitleLight(main.get());
-        frmTitleLight->setWindowFlag(Qt::Window);
-        frmLicense = new TfrmLicense(main.get());
-        CMainWindowLink& link = InstallDataWindows(*main);
-        // A window's package part is made when the first package opens in it.
-        auto packageView = [&link](int n) -> IPackageView* {
-            TmdiSubWindow* window = link.SubWindow(n);
-            if (!window || !window->Panel5)
-                return nullptr;
-            for (QObject* child : window->Panel5->children())
-                if (auto* panel = dynamic_cast<TPackagePanel*>(child))
-                    return panel;
-            return new TPackagePanel(window->Panel5, window->graDataGraph);
-        };
-        MainWindowRecordings recordings(*main, link, packageView);
-        // Maximised also where no window manager honours the request.
-        if (const QScreen* screen = QGuiApplication::primaryScreen())
-            main->setGeometry(screen->availableGeometry());
-        main->showMaximized();
-        QMetaObject::invokeMethod(main.get(), &TfrmMainWindow::FormShow, Qt::QueuedConnection);
+        TavoServiceProgram program(QApplication::arguments());
+        program.Show();
         QApplication::exec();
     } catch (const Spr::SprError& e) {
         tavo::Dialogs().Error(nullptr, QStringLiteral("TavoService"), e.message());

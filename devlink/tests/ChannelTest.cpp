@@ -13,6 +13,8 @@
 #include "platform/Clock.h"
 
 #include <QCoreApplication>
+#include <QMap>
+#include <QSet>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -198,15 +200,136 @@ TEST_P(ServiceLink, SilentUnitFailsIdentification)
     EXPECT_EQ(Ident().Memo.size(), 7);
 }
 
-TEST_P(ServiceLink, UnitSilentOnNegotiationFailsAfterThreeAttempts)
+// A unit whose replies never shrink the list is asked three times, then
+// the identification fails.
+TEST_P(ServiceLink, NegotiationThatMakesNoHeadwayFailsAfterThreeAttempts)
 {
-    SimUnit unit;
-    unit.Unanswered = {"X", "Y"};
-    sim.Sim().SetUnit(1, unit);
-    main.DefinedIds = {1, 2};
+    struct Case {
+        const char* name;
+        QSet<QByteArray> unanswered;
+        QMap<QByteArray, QByteArray> raw;
+    };
+    const Case cases[] = {
+        {"silent on X and Y", {"X", "Y"}, {}},
+        {"X reply of six characters", {}, {{"X", "[S01X\r"}}},
+        {"Y reply of nine characters", {}, {{"Y", "[S01Y07C\r"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimUnit unit;
+        unit.Unanswered = c.unanswered;
+        unit.RawReplies = c.raw;
+        sim.Sim().SetUnit(1, unit);
+        sim.Sim().ClearFrames();
+        window.Result = {};
+        main.DefinedIds = {1, 2};
+        channel = std::make_unique<CTCPIP>(1, texts, main, window);
+        if (GetParam() == Transport::Serial)
+            channel = std::make_unique<CRS232>(1, texts, main, window);
+        ASSERT_TRUE(Connect());
+        EXPECT_FALSE(window.Result.Established);
+        EXPECT_EQ(CountFrames(sim.Sim().FrameTexts(), 'X'), 3);
+    }
+}
+
+// Ticks of the window's update timer, every three seconds of link time,
+// the GUI thread serving its events between them.
+void TickEvery3s(CChannel& channel, int ticks)
+{
+    for (int i = 0; i < ticks; ++i) {
+        channel.PollRequest = 1;
+        QElapsedTimer clock;
+        clock.start();
+        WaitFor([&] { return clock.elapsed() >= ScaledMs(3000); }, ScaledMs(3000) + 1000);
+    }
+}
+
+// One frame per tick, however long the unit stays silent: the TCP worker
+// must not resend while no reply comes, and the serial worker must not
+// lose the tick that arrives while it waits for a reply.
+TEST_P(ServiceLink, SilentUnitGetsOneFramePerTick)
+{
+    main.DefinedIds = {1};
     ASSERT_TRUE(Connect());
-    EXPECT_FALSE(window.Result.Established);
-    EXPECT_EQ(CountFrames(sim.Sim().FrameTexts(), 'X'), 3);
+    ASSERT_TRUE(window.Result.Established);
+    sim.Sim().SetSilent(true);
+    sim.Sim().ClearFrames();
+    TickEvery3s(*channel, 5);
+    const QList<QByteArray> frames = sim.Sim().FrameTexts();
+    EXPECT_EQ(frames.size(), 5);
+    EXPECT_EQ(CountFrames(frames, 'Y') + CountFrames(frames, 'X'), frames.size());
+}
+
+// Replies with a wrong sum are dropped; late replies (within the reply
+// wait) still count.
+TEST_P(ServiceLink, BadSumAndLateReplies)
+{
+    main.DefinedIds = {1};
+    ASSERT_TRUE(Connect());
+    ASSERT_TRUE(window.Result.Established);
+    ASSERT_TRUE(Tick());
+    sim.Sim().SetBadSum(true);
+    const int values = window.NewValues;
+    const int resets = window.TimeoutResets;
+    sim.Sim().ClearFrames();
+    channel->PollRequest = 1;
+    ASSERT_TRUE(WaitFor([&] { return !sim.Sim().Frames().isEmpty(); }));
+    RunLoops(4);
+    EXPECT_EQ(window.NewValues, values);
+    EXPECT_EQ(window.TimeoutResets, resets);
+    sim.Sim().SetBadSum(false);
+    sim.Sim().SetReplyDelayMs(ScaledMs(1500));
+    ASSERT_TRUE(Tick());
+    EXPECT_EQ(window.Values.value(1), 1);
+    EXPECT_GT(window.TimeoutResets, resets);
+}
+
+// Mode 2 returns at once and leaves the port to the worker, which closes
+// it as it ends; mode 3 returns with the worker ended and the port closed.
+TEST_P(ServiceLink, StopModeTwoReturnsAtOnceModeThreeClosesThePort)
+{
+    main.DefinedIds = {1};
+    for (int mode : {2, 3}) {
+        SCOPED_TRACE(mode);
+        window.Result = {};
+        if (GetParam() == Transport::Tcp)
+            channel = std::make_unique<CTCPIP>(1, texts, main, window);
+        else
+            channel = std::make_unique<CRS232>(1, texts, main, window);
+        ASSERT_TRUE(Connect());
+        ASSERT_TRUE(window.Result.Established);
+        ASSERT_TRUE(Tick());
+        // The worker is inside an exchange that waits for a late reply.
+        sim.Sim().SetReplyDelayMs(ScaledMs(2000));
+        sim.Sim().ClearFrames();
+        channel->PollRequest = 1;
+        ASSERT_TRUE(WaitFor([&] { return !sim.Sim().Frames().isEmpty(); }));
+        QElapsedTimer clock;
+        clock.start();
+        channel->Stop(mode);
+        const bool finished = channel->Transceiver()->isFinished();
+        if (mode == 2) {
+            EXPECT_LT(clock.elapsed(), ScaledMs(1000));
+            EXPECT_TRUE(WaitFor([&] { return channel->Transceiver()->isFinished(); }));
+        } else {
+            EXPECT_TRUE(finished);
+        }
+        // The port is free again: another channel opens it at once.
+        sim.Sim().SetReplyDelayMs(0);
+        FakeDataWindow other;
+        other.Settings = window.Settings;
+        FakeMainWindow otherMain(other);
+        std::unique_ptr<CChannel> next;
+        if (GetParam() == Transport::Tcp)
+            next = std::make_unique<CTCPIP>(2, texts, otherMain, other);
+        else
+            next = std::make_unique<CRS232>(2, texts, otherMain, other);
+        ASSERT_TRUE(next->ReadSettings());
+        EXPECT_TRUE(next->Open());
+        EXPECT_TRUE(otherMain.Messages.isEmpty()) << qPrintable(otherMain.Messages.join('\n'));
+        next.reset();
+        channel.reset();
+    }
 }
 
 TEST_P(ServiceLink, AllIdsRefusedFailsIdentification)
@@ -339,6 +462,32 @@ TEST_P(ServiceTcpLink, UnitClosingTheConnectionIsReconnected)
         channel->PollRequest = 1;
         return window.NewValues > before;
     }));
+}
+
+// A unit that drops the connection and is away for half a minute is
+// reconnected at the next attempt after it comes back (attempts 3 s
+// apart) and polled at once: no tick is lost to a grown pause, so the
+// window's 60 s time-out never fires.
+TEST_P(ServiceTcpLink, UnitBackAfterHalfAMinuteIsPolledWithinATick)
+{
+    main.DefinedIds = {1};
+    ASSERT_TRUE(Connect());
+    ASSERT_TRUE(window.Result.Established);
+    ASSERT_TRUE(Tick());
+    SetTimeScale(0.1);
+    sim.StopListening();
+    TickEvery3s(*channel, 10);
+    ASSERT_TRUE(sim.ListenAgain());
+    sim.Sim().ClearFrames();
+    const int before = window.NewValues;
+    int ticks = 0;
+    while (window.NewValues == before && ticks < 20) {
+        TickEvery3s(*channel, 1);
+        ++ticks;
+    }
+    EXPECT_GT(window.NewValues, before);
+    EXPECT_LE(ticks, 2);
+    EXPECT_LE(sim.Sim().Frames().size(), ticks + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tcp, ServiceTcpLink, ::testing::Values(Transport::Tcp),

@@ -97,16 +97,21 @@ protected:
 
 TEST_P(LightLink, NineStepsThenEveryQueuedRowPerTick)
 {
+    // Setpoint limits of -40.01 and 12.5 degrees, shown in the programs'
+    // number format.
+    SimUnit unit;
+    unit.ReplyData["L"] = QByteArray("F05F") + "04E2" + QByteArray(8, '0');
+    sim.Sim().SetUnit(1, unit);
     ASSERT_TRUE(Connect());
     ASSERT_TRUE(window.Result.Established);
     EXPECT_EQ(Commands(sim.Sim().FrameTexts()),
               QByteArray("V V V F F F G G G L L L S1 S1 S1 S2 S2 S2 S3 S3 S3 C C C P P P"));
     EXPECT_EQ(Ident().Memo,
-              (QStringList{"T294Unistat 425wT295", "T409123456", "T296", "T297120 °C",
-                           "T298-40 °C", "T395 V F G L S1 S2 S3 C P"}));
+              (QStringList{"T294Unistat 425wT295", "T409123456", "T296", "T29712,5 °C",
+                           "T298-40,01 °C", "T395 V F G L S1 S2 S3 C P"}));
     EXPECT_EQ(window.SeriesCalls, (QStringList{"0:1:1", "2:1:1", "3:1:1", "4:1:1", "5:1:1", "7:1:1"}));
-    EXPECT_EQ(window.Lower, -40.0);
-    EXPECT_EQ(window.Upper, 120.0);
+    EXPECT_DOUBLE_EQ(window.Lower, -40.01);
+    EXPECT_DOUBLE_EQ(window.Upper, 12.5);
     EXPECT_EQ(window.Serial, 123456);
     EXPECT_EQ(window.LabelsFor, QString("Unistat 425w"));
     const QString port = GetParam() == Transport::Tcp ? "127.0.0.1" : sim.PtyPath();

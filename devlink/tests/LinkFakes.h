@@ -27,13 +27,20 @@ inline constexpr double kTestTimeScale = 0.25;
 
 inline void CheckGui()
 {
-    if (QThread::currentThread() != QCoreApplication::instance()->thread())
+    if (QCoreApplication::instance() &&
+        QThread::currentThread() != QCoreApplication::instance()->thread())
         ++g_OffGuiCalls;
 }
 
+// The program's language may switch on the GUI thread at any time: its
+// texts are read there only.
 class StubTexts : public TextSource {
 public:
-    QString Text(int number) const override { return QStringLiteral("T%1").arg(number); }
+    QString Text(int number) const override
+    {
+        CheckGui();
+        return QStringLiteral("T%1").arg(number);
+    }
 };
 
 class FakeIdentWindow : public IIdentificationWindow {

@@ -136,17 +136,5 @@ TEST(LightChannel, WithoutWorker)
     channel.Stop(3);  // nothing to stop
 }
 
-TEST(Transceiver, ReopenPauseGrowsToThirtySeconds)
-{
-    std::vector<int> pauses;
-    int pause = 3000;
-    for (int attempt = 0; attempt < 6; ++attempt) {
-        pause = CTransceiver::NextReopenPauseMs(pause, false);
-        pauses.push_back(pause);
-    }
-    EXPECT_EQ(pauses, (std::vector<int>{6000, 12000, 24000, 30000, 30000, 30000}));
-    EXPECT_EQ(CTransceiver::NextReopenPauseMs(30000, true), 3000);
-}
-
 }  // namespace
 }  // namespace tavo

@@ -32,43 +32,154 @@ void Guard(F&& f)
 }
 constexpr int kLegendBox = 10;
 constexpr int kLegendLine = 16;
+// The legend takes at most this share of the chart's width. Longer entries
+// lose their middle, so that the title's start and the value at the end
+// stay readable; where only a few characters fit, their end.
+constexpr double kLegendShare = 0.3;
+constexpr int kLegendFewCharacters = 12;
+
+// Blanks at the end of a legend text draw nothing and take no room.
+QString WithoutTrailingBlanks(const QString& text)
+{
+    qsizetype n = text.size();
+    while (n > 0 && text[n - 1].isSpace())
+        --n;
+    return text.left(n);
+}
 
 // Labels of date-time axes (days, through the "hh:nn:ss" patterns) and of
-// value axes (decimal comma); no step below the axis' increment.
+// value axes (decimal comma). The step is the smallest that leaves room
+// between two labels on the axis as long as it is now, never below the
+// axis' increment. A time axis over more than one day adds the date below
+// the time; steps of whole days show the date alone.
 class AxisTicker : public QCPAxisTicker {
 public:
-    explicit AxisTicker(const ChartAxis* axis) : m_axis(axis) {}
+    AxisTicker(const ChartAxis* axis, const QCPAxis* drawn) : m_axis(axis), m_drawn(drawn) {}
 
 protected:
     double getTickStep(const QCPRange& range) override
     {
-        if (!m_axis->DateTime())
-            return std::max(QCPAxisTicker::getTickStep(range), m_axis->Increment());
-        static const double kSteps[] = {1,    2,    5,     10,    15,    30,    60,
-                                        120,  300,  600,   900,   1800,  3600,  7200,
-                                        10800, 21600, 43200, 86400, 172800, 604800};
-        const double wanted = std::max(range.size() * kSecondsPerDay / std::max(tickCount(), 1),
-                                       m_axis->Increment() * kSecondsPerDay);
-        for (double s : kSteps)
-            if (s >= wanted * (1 - 1e-9))
+        m_labels = Labels::Format;
+        const double size = range.size();
+        if (!(size > 0))
+            return 1.0;
+        const bool horizontal = m_drawn->orientation() == Qt::Horizontal;
+        const QRect area = m_drawn->axisRect()->rect();
+        const int length = std::max(horizontal ? area.width() : area.height(), 20);
+        const QFontMetrics fm(m_drawn->tickLabelFont());
+        const int gap = std::max(2 * fm.averageCharWidth(), 8);
+        // Is a step wide enough for its labels?
+        auto fits = [&](double step, int labelSize) { return step / size * length >= labelSize + gap; };
+
+        if (!m_axis->DateTime()) {
+            // Numbers: 1, 2, 2.5 or 5 times a power of ten.
+            const double floorStep = std::max(m_axis->Increment(), 0.0);
+            double magnitude = std::pow(10.0, std::floor(std::log10(size / length)));
+            for (int guard = 0; guard < 40; magnitude *= 10, ++guard) {
+                for (double mantissa : {1.0, 2.0, 2.5, 5.0}) {
+                    const double step = mantissa * magnitude;
+                    if (step < floorStep * (1 - 1e-9))
+                        continue;
+                    const int labelSize = horizontal ? std::max(LabelWidth(fm, range.lower, step), LabelWidth(fm, range.upper, step))
+                                                     : fm.height();
+                    if (fits(step, horizontal ? labelSize : labelSize * 3))
+                        return step;
+                }
+            }
+            return size;
+        }
+
+        // Date-times: steps in seconds that fall on the clock's and the
+        // calendar's whole units.
+        static const double kSteps[] = {1,     2,     5,     10,     15,     30,     60,      120,     300,
+                                        600,   900,   1800,  3600,   7200,   10800,  21600,   43200,   86400,
+                                        172800, 604800, 1209600, 2419200};
+        const bool ownDate = m_axis->DateTimeFormat().contains(QLatin1Char('d'), Qt::CaseInsensitive)
+                             || m_axis->DateTimeFormat().contains(QLatin1Char('y'), Qt::CaseInsensitive);
+        const double tiny = kOneSecond / 1000;
+        const bool overDays = std::floor(range.lower + tiny) != std::floor(range.upper - tiny);
+        const double floorSeconds = m_axis->Increment() * kSecondsPerDay;
+        double seconds = 0;
+        for (double s : kSteps) {
+            if (s < floorSeconds * (1 - 1e-9))
+                continue;
+            m_labels = s >= kSecondsPerDay ? Labels::Date
+                       : overDays && !ownDate ? Labels::TimeAndDate
+                                              : Labels::Format;
+            seconds = s;
+            if (fits(s / kSecondsPerDay, std::max(LabelWidth(fm, range.lower), LabelWidth(fm, range.upper))))
                 return s / kSecondsPerDay;
-        return std::ceil(wanted / 604800.0) * 7.0;
+        }
+        // Longer ranges: whole weeks.
+        seconds = std::max(seconds, floorSeconds);
+        const double needed = (LabelWidth(fm, range.lower) + gap) * size / length;
+        return std::max(std::ceil(needed / 7.0) * 7.0, std::ceil(seconds / 604800.0) * 7.0);
+    }
+
+    int getSubTickCount(double step) override
+    {
+        if (!m_axis->DateTime())
+            return QCPAxisTicker::getSubTickCount(step);
+        const double s = std::round(step * kSecondsPerDay);
+        // Sub-ticks on whole units: minutes of an hour, hours of a day, days of a week.
+        for (double unit : {604800.0, 86400.0, 3600.0, 600.0, 300.0, 60.0, 10.0, 5.0, 1.0})
+            if (s > unit && std::fmod(s, unit) == 0 && s / unit <= 12)
+                return int(s / unit) - 1;
+        return 0;
     }
 
     QString getTickLabel(double tick, const QLocale&, QChar, int) override
     {
         if (!m_axis->DateTime())
             return FloatToStr(std::abs(tick) < 1e-12 ? 0.0 : tick);
+        return TimeLabel(tick);
+    }
+
+private:
+    enum class Labels { Format, TimeAndDate, Date };
+
+    QString TimeLabel(double tick) const
+    {
         // Ticks are multiples of whole seconds; round away the float noise.
         const double rounded = std::round(tick * kSecondsPerDay * 1000.0) / (kSecondsPerDay * 1000.0);
-        QString text = FormatDays(m_axis->DateTimeFormat(), rounded);
+        const QString date = QStringLiteral("dd.mm.yyyy");
+        QString text;
+        switch (m_labels) {
+        case Labels::Format:
+            text = FormatDays(m_axis->DateTimeFormat(), rounded);
+            break;
+        case Labels::TimeAndDate:
+            return FormatDays(m_axis->DateTimeFormat(), rounded) + QLatin1Char('\n') + FormatDays(date, rounded);
+        case Labels::Date:
+            return FormatDays(date, rounded);
+        }
         if (m_axis->LabelsMultiLine())
             text.replace(QLatin1Char(' '), QLatin1Char('\n'));
         return text;
     }
 
-private:
+    // The width of the widest line of a label near value.
+    int LabelWidth(const QFontMetrics& fm, double value, double numberStep = 0) const
+    {
+        QString text;
+        if (m_axis->DateTime()) {
+            text = TimeLabel(value);
+        } else {
+            const double rounded = std::round(value / numberStep) * numberStep;
+            // one digit more than the step needs covers the rounding noise
+            text = FloatToStr(std::abs(rounded) < 1e-12 ? 0.0 : rounded);
+            if (text.size() > 12)
+                text = text.left(12);
+        }
+        int width = 0;
+        for (const QString& line : text.split(QLatin1Char('\n')))
+            width = std::max(width, fm.horizontalAdvance(line));
+        return width;
+    }
+
     const ChartAxis* m_axis;
+    const QCPAxis* m_drawn;
+    Labels m_labels = Labels::Format;
 };
 
 }  // namespace
@@ -199,8 +310,10 @@ public:
         const QFontMetrics fm(m_font);
         int w = fm.horizontalAdvance(m_title);
         for (const Entry& e : m_entries)
-            w = std::max(w, kLegendBox + kLegendLine + 2 * kLegendPad + fm.horizontalAdvance(e.text));
-        return QSize(w + 2 * kLegendPad + mMargins.left() + mMargins.right(), 0);
+            w = std::max(w, kLegendBox + kLegendLine + 2 * kLegendPad + 1
+                                + fm.horizontalAdvance(WithoutTrailingBlanks(e.text)));
+        const int share = int(mParentPlot->viewport().width() * kLegendShare);
+        return QSize(std::min(w + 2 * kLegendPad + mMargins.left() + mMargins.right(), share), 0);
     }
     QSize maximumOuterSizeHint() const override
     {
@@ -224,7 +337,7 @@ protected:
         painter->drawRect(frame);
         if (!m_title.isEmpty())
             painter->drawText(QRect(frame.left(), mRect.top() + kLegendPad, frame.width(), fm.height()),
-                              Qt::AlignHCenter, m_title);
+                              Qt::AlignHCenter, fm.elidedText(m_title, Qt::ElideRight, frame.width() - 2 * kLegendPad));
         int y = EntriesTop();
         for (int i = First(); i < First() + shown; ++i) {
             const Entry& e = m_entries[size_t(i)];
@@ -242,8 +355,13 @@ protected:
             const int lx = box.right() + kLegendPad;
             painter->drawLine(QLineF(lx, mid, lx + kLegendLine, mid));
             painter->setPen(QPen(Qt::black, 0));
-            painter->drawText(QRect(lx + kLegendLine + kLegendPad, y, mRect.right() - lx, RowHeight()),
-                              Qt::AlignVCenter | Qt::AlignLeft, e.text);
+            const int tx = lx + kLegendLine + kLegendPad;
+            const int room = std::max(mRect.left() + mRect.width() - kLegendPad - tx, 0);
+            painter->drawText(QRect(tx, y, room, RowHeight()), Qt::AlignVCenter | Qt::AlignLeft,
+                              fm.elidedText(WithoutTrailingBlanks(e.text),
+                                            room >= kLegendFewCharacters * fm.averageCharWidth() ? Qt::ElideMiddle
+                                                                                                  : Qt::ElideRight,
+                                            room));
             y += RowHeight();
         }
         if (Overflows()) {
@@ -315,6 +433,14 @@ protected:
         Guard([&] { m_chart->HandleRelease(e->button(), e->position()); });
     }
     void mouseDoubleClickEvent(QMouseEvent* e) override { e->accept(); }
+    // The axes choose their steps from their length: a second pass lays
+    // them out with the lengths the first pass gave (after a resize, or
+    // when labels or the legend changed width).
+    void updateLayout() override
+    {
+        QCustomPlot::updateLayout();
+        QCustomPlot::updateLayout();
+    }
     void wheelEvent(QWheelEvent* e) override { e->accept(); }
 
 private:
@@ -340,7 +466,7 @@ Chart::Chart(QWidget* parent) : QWidget(parent)
     m_right.reset(new ChartAxis(this, ChartAxis::Kind::Right, m_plot->yAxis2));
     m_bottom->m_dateTime = true;
     for (ChartAxis* axis : {m_bottom.get(), m_left.get(), m_right.get()}) {
-        axis->m_axis->setTicker(QSharedPointer<QCPAxisTicker>(new AxisTicker(axis)));
+        axis->m_axis->setTicker(QSharedPointer<QCPAxisTicker>(new AxisTicker(axis, axis->m_axis)));
         axis->ApplyLook();
     }
     ApplyLook();
@@ -501,6 +627,11 @@ QString Chart::LegendText(int index)
     if (m_legendHook)
         m_legendHook(index, text);
     return text;
+}
+
+QRect Chart::LegendRect() const
+{
+    return m_plot->legendBox->rect();
 }
 
 void Chart::SetGradientVisible(bool on)

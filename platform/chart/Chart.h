@@ -90,6 +90,7 @@ public:
     int LegendCount() const;
     ChartSeries* SeriesAtLegendIndex(int index) const;
     QString LegendText(int index);  // the title, passed through the hook
+    QRect LegendRect() const;       // where the legend was drawn last
 
     // Look
     bool GradientVisible() const { return m_gradient; }

@@ -151,6 +151,21 @@ void ChartAxis::ApplyLook()
     m_axis->setSubTickPen(QPen(m_minorTickColor, 0));
 }
 
+std::vector<ChartAxis::Tick> ChartAxis::Ticks() const
+{
+    std::vector<Tick> ticks;
+    const QVector<double> values = m_axis->tickVector();
+    const QVector<QString> labels = m_axis->tickVectorLabels();
+    for (qsizetype i = 0; i < values.size(); ++i)
+        ticks.push_back({values[i], labels.value(i)});
+    return ticks;
+}
+
+QFont ChartAxis::LabelFont() const
+{
+    return m_axis->tickLabelFont();
+}
+
 double ChartAxis::CalcPosPoint(double pixel) const
 {
     return m_axis->pixelToCoord(pixel);

@@ -9,7 +9,9 @@
 // order).
 
 #include <QColor>
+#include <QFont>
 #include <QString>
+#include <vector>
 
 class QCPAxis;
 
@@ -69,6 +71,15 @@ public:
     void SetGridWidth(int width);
     QColor MinorTickColor() const { return m_minorTickColor; }
     void SetMinorTickColor(const QColor& colour);
+
+    // The ticks and their labels as the axis was drawn last, and the
+    // labels' font.
+    struct Tick {
+        double value;
+        QString label;
+    };
+    std::vector<Tick> Ticks() const;
+    QFont LabelFont() const;
 
     // Pixel (widget coordinates, along this axis) to axis value and back,
     // as the axis was drawn last.

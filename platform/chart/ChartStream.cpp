@@ -73,6 +73,11 @@ void ReadAxis(QDataStream& s, AxisData& a)
     Check(s);
     if (!(a.min <= a.max))
         throw ChartError(QStringLiteral("the chart stream holds an axis whose minimum is above its maximum"));
+    // Offsets are margins in pixels; larger ones would overflow the room
+    // that the drawing computes from them.
+    constexpr qint32 kMaxOffset = 10000;
+    if (std::abs(qint64(a.minOffset)) > kMaxOffset || std::abs(qint64(a.maxOffset)) > kMaxOffset)
+        throw ChartError(QStringLiteral("the chart stream holds an axis offset beyond %1 pixels").arg(kMaxOffset));
 }
 
 void ApplyAxis(ChartAxis& axis, const AxisData& a)

@@ -4,6 +4,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 using namespace tavo;
@@ -48,6 +49,22 @@ private slots:
                             b->click();
         });
         QCOMPARE(QtDialogs().Message(nullptr, "Frage", "?", MsgIcon::Question, {"Ja", "Nein"}), 1);
+    }
+
+    // A notice returns at once and leaves its box open beside the work.
+    void realNoticeDoesNotWait()
+    {
+        QtDialogs().Notice(nullptr, "Fehler", "nicht gespeichert", MsgIcon::Error);
+        QMessageBox* shown = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->text() == "nicht gespeichert")
+                shown = box;
+        QVERIFY(shown);
+        QVERIFY(shown->isVisible());
+        QVERIFY(!shown->isModal());
+        QPointer<QMessageBox> gone(shown);
+        shown->button(QMessageBox::Ok)->click();
+        QTRY_VERIFY(gone.isNull());
     }
 };
 

@@ -3,6 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <chrono>
+#include <cstdlib>
+#include <future>
+#include <memory>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -142,4 +146,38 @@ TEST(IniFile, DeferredWritesSaveOnFlush)
     EXPECT_FALSE(QFile::exists(path));
     ASSERT_TRUE(ini.Flush());
     EXPECT_EQ(readFile(path), "[S]\r\nA=1\r\nB=2\r\n");
+}
+
+// A service package's INI file comes from outside and may be large: one of
+// a few MB with 200,000 keys in one section and 50,000 sections loads as
+// fast as it can be read. A loader that compares each name with the names
+// before it needs hours for it; a linear one well under a second.
+TEST(IniFile, LargeHostileFileLoadsInLinearTime)
+{
+    QTemporaryDir dir;
+    QByteArray text = "[Big]\r\n";
+    for (int i = 0; i < 200000; ++i)
+        text += "Key" + QByteArray::number(i) + '=' + QByteArray::number(i) + "\r\n";
+    text += "[big]\r\nkey0=dup\r\nKEY199999=dup\r\n";
+    for (int i = 0; i < 50000; ++i)
+        text += "[S" + QByteArray::number(i) + "]\r\nk=" + QByteArray::number(i) + "\r\n";
+    text += "[s0]\r\nK=dup\r\nj=new\r\n";
+    const QString path = writeFile(dir, text);
+
+    auto loading = std::async(std::launch::async, [&] { return std::make_unique<IniFile>(path); });
+    if (loading.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+        ADD_FAILURE() << "loading " << text.size() << " bytes took over a minute";
+        std::_Exit(1);  // the load cannot be stopped
+    }
+    const std::unique_ptr<IniFile> ini = loading.get();
+    const QStringList sections = ini->ReadSections();
+    ASSERT_EQ(sections.size(), 50001);
+    EXPECT_EQ(sections.front(), "Big");
+    EXPECT_EQ(sections.back(), "S49999");
+    EXPECT_EQ(ini->ReadSection("BIG").size(), 200000);
+    EXPECT_EQ(ini->ReadSection("big").back(), "Key199999");
+    EXPECT_EQ(ini->ReadString("big", "KEY199999", ""), "199999");
+    EXPECT_EQ(ini->ReadString("S0", "k", ""), "0");
+    EXPECT_EQ(ini->ReadSection("s0"), QStringList({"k", "j"}));
+    EXPECT_EQ(ini->ReadString("s49999", "K", ""), "49999");
 }

@@ -438,7 +438,11 @@ TEST(SprBase64, DecoderTakesWholeGroupsAndRefusesOtherCharacters)
 {
     EXPECT_EQ(Base64Decode("Zm9vYg"), QByteArray("foo"));  // a trailing short group is ignored
     EXPECT_THROW(Base64Decode("Zm9v*mFy"), EDCP_cipher);
-    EXPECT_THROW(Base64Decode("Zg==Zm9v"), EDCP_cipher);
+    EXPECT_THROW(Base64Decode("Z=g="), EDCP_cipher);
+    // Each group on its own: padding ends its group, wherever it stands.
+    EXPECT_EQ(Base64Decode("QQ==QQ=="), QByteArray("AA"));
+    EXPECT_EQ(Base64Decode("Zg==Zm9v"), QByteArray("ffoo"));
+    EXPECT_EQ(Base64Decode("Zm8=Zg=="), QByteArray("fof"));
 }
 
 }  // namespace

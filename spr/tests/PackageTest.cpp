@@ -12,6 +12,10 @@
 #include <QTemporaryDir>
 #include <climits>
 #include <cstdlib>
+#include <functional>
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "Spr.h"
@@ -53,6 +57,53 @@ QByteArray PadZeros(QByteArray b)
     return b;
 }
 
+// TavoService's road for one package in slot n; throws when it fails.
+void OpenPackageRoad(const QByteArray& file, int n)
+{
+    QBuffer in;
+    in.setData(file);
+    in.open(QIODevice::ReadOnly);
+    if (!Spr::readQlmHeader(in, n) || Spr::getType(n) != "SERVICE_ARCHIVE")
+        throw std::runtime_error("not a service package");
+    Spr::setDateTimeTag(n);
+    QBuffer plain, tar;
+    plain.open(QIODevice::ReadWrite);
+    Spr::decryptStream(in, plain, true);
+    Spr::unpackStream(plain, tar);
+    Spr::saveBlobToTemp(tar, "blob.tar");
+    Spr::deleteDirectories(n);
+    Spr::createDirectory(n);
+    Spr::unpackTar(n);
+    Spr::decryptFileList(n);
+}
+
+// Runs f as the unprivileged user "nobody" in a child process when the
+// test runs as root (as CI does): folder modes only bind other users. The
+// child's exit code, f's result.
+int RunUnprivileged(const std::function<int()>& f)
+{
+    if (::geteuid() != 0)
+        return f();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(90);
+        int rc = 91;
+        try {
+            rc = f();
+        } catch (const Spr::SprError& e) {
+            std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+        }
+        std::fflush(stderr);
+        ::_exit(rc);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 99;
+}
+
 class SprPackage : public testing::Test {
 protected:
     void SetUp() override
@@ -83,24 +134,17 @@ protected:
         WriteFile(root + "/spr/devinfo/devinfo.qlm", MakeQlm(PadZeros("Device info"), kKey, kIv, "SERVICE_DATA"));
     }
 
-    // TavoService's road for one package in slot n.
+    // TavoService's road for one package in slot n. Nothing of the
+    // inflated archive stays in the temporary folder.
     void OpenPackage(const QByteArray& file, int n)
     {
-        QBuffer in;
-        in.setData(file);
-        in.open(QIODevice::ReadOnly);
-        ASSERT_TRUE(Spr::readQlmHeader(in, n));
-        ASSERT_EQ(Spr::getType(n), "SERVICE_ARCHIVE");
-        Spr::setDateTimeTag(n);
-        QBuffer plain, tar;
-        plain.open(QIODevice::ReadWrite);
-        Spr::decryptStream(in, plain, true);
-        Spr::unpackStream(plain, tar);
-        Spr::saveBlobToTemp(tar, "blob.tar");
-        Spr::deleteDirectories(n);
-        Spr::createDirectory(n);
-        Spr::unpackTar(n);
-        Spr::decryptFileList(n);
+        ASSERT_NO_THROW(OpenPackageRoad(file, n));
+        EXPECT_FALSE(QFileInfo::exists(temp_ + "blob.tar"));
+    }
+
+    QByteArray ListEntryData() const
+    {
+        return MakeQlm(PadZeros("spr.ini\r\n"), kKey, kListIv, "FILE_LIST");
     }
 
     void ExpectTreeExtracted(const QString& source, int n)
@@ -246,6 +290,7 @@ TEST_F(SprPackage, HostileArchivesLeaveNothingOutside)
         Spr::deleteDirectories(1);
         Spr::createDirectory(1);
         EXPECT_THROW(Spr::unpackTar(1), Spr::SprError);
+        EXPECT_FALSE(QFileInfo::exists(temp_ + "blob.tar"));
         // No link left behind leads out of the extraction folder.
         const QString extract = temp_ + "spr1/" + Spr::getExtractDir(1);
         const QString root = QFileInfo(extract).canonicalFilePath();
@@ -476,6 +521,74 @@ TEST_F(SprPackage, GraphArchives)
             EXPECT_EQ(loaded.data(), "csv data") << "a missing file leaves the stream";
         }
     }
+}
+
+// Modes from the archive: every folder and file is writable by its owner,
+// and no set-uid, set-gid, sticky or others-writable bit is kept.
+TEST_F(SprPackage, ExtractedModesAreOwnerWritableAndPlain)
+{
+    TarEntry run = TarFile("spr/ro/run", "x");
+    run.mode = 07777;
+    TarEntry readOnly = TarFile("spr/ro/plain", "y");
+    readOnly.mode = 0444;
+    const QByteArray tar = MakeTar({TarFolder("spr"), TarFile("spr/list.qlm", ListEntryData()),
+                                    TarFolder("spr/ro", 0555), run, readOnly, TarFolder("spr/tmp", 01777),
+                                    TarFolder("spr/closed", 0)});
+    ASSERT_NO_FATAL_FAILURE(OpenPackage(MakePackage(tar, Wrap::Zlib, kKey, kIv), 4));
+    const QString root = temp_ + "spr4/20240131120505/spr/";
+    struct Case {
+        const char* name;
+        mode_t mode;
+    };
+    const Case cases[] = {{"ro", 0755}, {"ro/run", 0755}, {"ro/plain", 0644}, {"tmp", 0755}, {"closed", 0700}};
+    for (const Case& c : cases) {
+        struct stat st{};
+        ASSERT_EQ(::lstat(QFile::encodeName(root + c.name).constData(), &st), 0) << c.name;
+        EXPECT_EQ(st.st_mode & 07777, c.mode) << c.name;
+    }
+}
+
+// As a user without root's rights: a package with a read-only folder, or a
+// folder the user cannot remove at all, does not break its window number;
+// the next package of the slot still unpacks.
+TEST_F(SprPackage, FoldersThatResistRemovalDoNotBlockTheNextPackage)
+{
+    const QByteArray package = MakePackage(
+        MakeTar({TarFolder("spr"), TarFile("spr/list.qlm", ListEntryData()), TarFolder("spr/ro", 0555),
+                 TarFile("spr/ro/f", "x"), TarFolder("spr/ro/deeper", 0500)}),
+        Wrap::Gzip, kKey, kIv);
+    // The user's own temporary folder, below a folder it may only pass.
+    const QString home = dir_.path() + "/nobody";
+    const QString temp = home + "/temp/";
+    QDir().mkpath(temp + "spr5/old");
+    WriteFile(temp + "spr5/old/held.txt", "held");
+    if (::geteuid() == 0) {
+        ::chmod(QFile::encodeName(dir_.path()).constData(), 0711);
+        for (const QString& p : {home, temp, temp + "spr5"})
+            ASSERT_EQ(::chown(QFile::encodeName(p).constData(), 65534, 65534), 0);
+        ::chmod(QFile::encodeName(temp).constData(), 0700);
+    }
+    const int rc = RunUnprivileged([&] {
+        qputenv("TAVO_TEMP", temp.toLocal8Bit());
+        Spr::initSPRSupport();
+        for (int round = 0; round < 2; ++round) {
+            OpenPackageRoad(package, 3);
+            if (!QFileInfo(temp + "spr3/" + Spr::getExtractDir(3) + "/spr/ro/f").isFile())
+                return 10 + round;
+        }
+        // A folder held by root (as root runs this test) or left read-only
+        // by an earlier run stays; the package goes to a fresh folder.
+        if (::geteuid() != 0)
+            ::chmod(QFile::encodeName(temp + "spr5/old").constData(), 0500);
+        tavo::SetNowForTests([] { return tavo::ToDays(QDateTime(QDate(2024, 2, 1), QTime(8, 0, 0))); });
+        OpenPackageRoad(package, 5);
+        if (!QFileInfo(temp + "spr5/20240201080000/spr/ro/f").isFile())
+            return 20;
+        return Spr::getFiles() == QStringList{"spr.ini"} ? 0 : 21;
+    });
+    EXPECT_EQ(rc, 0);
+    if (::geteuid() != 0)
+        ::chmod(QFile::encodeName(temp + "spr5/old").constData(), 0700);
 }
 
 }  // namespace

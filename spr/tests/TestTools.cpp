@@ -118,6 +118,15 @@ TarEntry TarFifo(const QByteArray& name)
     return e;
 }
 
+TarEntry TarFolder(const QByteArray& name, int mode)
+{
+    TarEntry e;
+    e.name = name;
+    e.folder = true;
+    e.mode = mode;
+    return e;
+}
+
 QByteArray MakeTar(const QList<TarEntry>& entries)
 {
     size_t capacity = 64 * 1024;
@@ -131,7 +140,7 @@ QByteArray MakeTar(const QList<TarEntry>& entries)
     for (const TarEntry& e : entries) {
         archive_entry* entry = archive_entry_new();
         archive_entry_set_pathname(entry, e.name.constData());
-        archive_entry_set_perm(entry, e.folder ? 0755 : 0644);
+        archive_entry_set_perm(entry, e.mode >= 0 ? e.mode : e.folder ? 0755 : 0644);
         if (e.folder) {
             archive_entry_set_filetype(entry, AE_IFDIR);
         } else if (e.fifo) {

@@ -48,12 +48,14 @@ struct TarEntry {
     QByteArray hardlink;  // a hard link to this entry name
     bool folder = false;
     bool fifo = false;    // a named pipe
+    int mode = -1;        // permission bits; -1: 0755 for folders, 0644 else
 };
 
 TarEntry TarFile(const QByteArray& name, const QByteArray& data);
 TarEntry TarSymlink(const QByteArray& name, const QByteArray& target);
 TarEntry TarHardlink(const QByteArray& name, const QByteArray& target);
 TarEntry TarFifo(const QByteArray& name);
+TarEntry TarFolder(const QByteArray& name, int mode = -1);
 
 // A ustar/pax archive of the entries, written with libarchive.
 QByteArray MakeTar(const QList<TarEntry>& entries);

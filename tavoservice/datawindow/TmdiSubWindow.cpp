@@ -1055,7 +1055,12 @@ void TmdiSubWindow::CloseChannel()
     }
     m_closed = true;
     m_host.SetWindowOpen(n, false);
-    if (m_host.SubWindowCount() <= 1) {
+    // A window closed before may still exist until its deletion: only open
+    // windows count.
+    bool othersOpen = false;
+    for (int i = 1; i <= kMaxWindowNumber; ++i)
+        othersOpen = othersOpen || (i != n && m_host.IsWindowOpen(i));
+    if (!othersOpen) {
         for (MainCommand c : {MainCommand::mnuFileNewItem, MainCommand::mnuDatenaufzeichnung,
                               MainCommand::mnuVisualisierung, MainCommand::mnuOpenFile,
                               MainCommand::mnuDruckereinstellungen, MainCommand::mnuFileExitItem,

@@ -69,6 +69,7 @@ public:
     void SetUpRecordLayout() override;
     void SetUpViewLayout(const QString& caption) override;
     void FinishViewLayout() override;
+    bool IsViewWindow() const override { return WindowMode == ViewMode; }
     void SetStartRanges(const AxisRanges& ranges) override;
     void RefreshActivation(bool activate) override { RefreshActivation(m_tag, activate); }
     void FocusConnectButton() override;

@@ -31,6 +31,9 @@ void DataWindowCommands::btnFileSaveClick(int n, const std::function<void()>& ex
     try {
         if (w->WindowMode != TmdiSubWindow::ViewMode && !w->cmdEstablishConnection->isEnabled() && !w->ViewLayout) {
             m_host.SetSilentSave(true);
+            // Asked for by the user: a failure is told even when an
+            // autosave told it before.
+            m_recording.Saver().ForgetReportedFailures(n);
             w->SavePath = w->ChosenPath;
             m_recording.SaveQlmRecording(n);
             m_recording.SaveCsvRecording(n);

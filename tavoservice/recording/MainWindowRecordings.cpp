@@ -31,7 +31,7 @@ MainWindowRecordings::MainWindowRecordings(TfrmMainWindow& main, IDataWindowHost
         if (frmWait)
             frmWait->setVisible(show);
     };
-    main.SetFileOpener([this](TfrmMainWindow&, const QString& path) { OpenChosenFile(path); });
+    main.SetFileOpener([this](TfrmMainWindow&, const QString& path, int n) { OpenChosenFile(path, n); });
 
     auto on = [this](QAction* action, auto handler) {
         if (action)
@@ -63,35 +63,10 @@ int MainWindowRecordings::Active() const
     return m_main.ActiveChannelNumber();
 }
 
-void MainWindowRecordings::OpenChosenFile(const QString& path)
+void MainWindowRecordings::OpenChosenFile(const QString& path, int n)
 {
-    QApplication::processEvents();
-    if (m_main.DataWindowCount() > 0) {
-        const int active = Active();
-        if (DataWindowInterface* w = m_main.DataWindow(active)) {
-            w->SetCloseWithoutQuery(true);
-            if (QMdiSubWindow* sub = m_main.SubWindow(active))
-                sub->close();
-        }
-    }
-    m_main.mnuVisualisierungClick();
-
-    const bool openEnabled = m_main.btnFileOpen->isEnabled();
-    const bool saveEnabled = m_main.btnFileSave->isEnabled();
-    for (QAction* a : {m_main.btnFileOpen, m_main.btnFileSave, m_main.mnuFileSaveItem, m_main.mnuOpenFile})
-        a->setEnabled(false);
-    const int n = Active();
-    const TmdiSubWindow* window = n >= 1 ? m_host.SubWindow(n) : nullptr;
-    // A recording window in front: no view window could be opened. The
-    // commands stay disabled until a window activation sets them again.
-    if (!window || window->WindowMode != TmdiSubWindow::ViewMode)
-        return;
     m_recording.Saver().Language = m_host.Language();
     m_opener.OpenFile(path, n);
-    m_main.btnFileOpen->setEnabled(openEnabled);
-    m_main.btnFileSave->setEnabled(saveEnabled);
-    m_main.mnuFileSaveItem->setEnabled(saveEnabled);
-    m_main.mnuOpenFile->setEnabled(openEnabled);
 }
 
 }  // namespace tavoservice

@@ -28,10 +28,8 @@ public:
     DataWindowCommands& Commands() { return m_commands; }
     FileOpenCommand& Opener() { return m_opener; }
 
-    // The open command after its dialog: the active window closes without
-    // its question, a new view window opens and the file goes into it;
-    // the open and save commands are disabled meanwhile and then restored.
-    void OpenChosenFile(const QString& path);
+    // The open command's file, chosen in its dialog, into view window n.
+    void OpenChosenFile(const QString& path, int n);
 
 private:
     int Active() const;

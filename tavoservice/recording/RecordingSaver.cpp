@@ -42,13 +42,51 @@ QString RecordingSaver::ChooseName(const RecordingWindowState& window, bool& fil
     return SilentSave ? window.SavePath : m_dialogFileName;
 }
 
-void RecordingSaver::Fail(int text, bool& fileNameChosen, const QString& detail)
+namespace {
+
+constexpr const char* kQlmWriter = "qlm";
+constexpr const char* kCsvWriter = "csv";
+
+QString ReportKey(const RecordingWindowState& window, const char* writer)
+{
+    return QString::number(window.WindowNumber) + u'|' + QLatin1String(writer) + u'|';
+}
+
+}  // namespace
+
+void RecordingSaver::Report(const RecordingWindowState& window, const char* writer, const QString& message)
+{
+    if (!SilentSave) {
+        tavo::Dialogs().Error(m_parent, m_texts.Text(150), message);
+        return;
+    }
+    const QString key = ReportKey(window, writer) + message;
+    if (m_reported.contains(key))
+        return;
+    m_reported.insert(key);
+    tavo::Dialogs().Notice(m_parent, m_texts.Text(150), message, tavo::MsgIcon::Error);
+}
+
+void RecordingSaver::Succeeded(const RecordingWindowState& window, const char* writer)
+{
+    const QString prefix = ReportKey(window, writer);
+    m_reported.removeIf([&prefix](const QString& key) { return key.startsWith(prefix); });
+}
+
+void RecordingSaver::ForgetReportedFailures(int windowNumber)
+{
+    const QString prefix = QString::number(windowNumber) + u'|';
+    m_reported.removeIf([&prefix](const QString& key) { return key.startsWith(prefix); });
+}
+
+void RecordingSaver::Fail(const RecordingWindowState& window, const char* writer, int text, bool& fileNameChosen,
+                          const QString& detail)
 {
     fileNameChosen = false;
     QString message = m_texts.Text(text);
     if (!detail.isEmpty())
         message += QStringLiteral("\n") + detail;
-    tavo::Dialogs().Error(m_parent, m_texts.Text(150), message);
+    Report(window, writer, message);
 }
 
 void RecordingSaver::FileSave1Execute(const RecordingWindowState& window, bool& fileNameChosen)
@@ -66,18 +104,18 @@ void RecordingSaver::FileSave1Execute(const RecordingWindowState& window, bool& 
     const QByteArray key = QlmRecordingWriter::ConfiguredRecordingKey(&error);
     if (key.isEmpty()) {
         fileNameChosen = false;
-        tavo::Dialogs().Error(m_parent, m_texts.Text(150),
-                              RecordingText(RecordingTextId::NoRecordingKey, Language).arg(error));
+        Report(window, kQlmWriter, RecordingText(RecordingTextId::NoRecordingKey, Language).arg(error));
         return;
     }
     try {
         const QByteArray file = QlmRecordingWriter::Build(ChartStreamOf(*window.Graph), key,
                                                           QlmRecordingWriter::NewIV(), InstallationNumber);
         if (!SaveRecordingFile(fileName, file, &error))
-            return Fail(151, fileNameChosen, error);
+            return Fail(window, kQlmWriter, 151, fileNameChosen, error);
     } catch (const std::exception& e) {
-        return Fail(151, fileNameChosen, QString::fromLocal8Bit(e.what()));
+        return Fail(window, kQlmWriter, 151, fileNameChosen, QString::fromLocal8Bit(e.what()));
     }
+    Succeeded(window, kQlmWriter);
     m_lastQlm = fileName;
 }
 
@@ -87,12 +125,12 @@ void RecordingSaver::FileSave2Execute(const RecordingWindowState& window, bool& 
     if (name.isEmpty()) {
         // A silent save without a path has nowhere to go.
         if (SilentSave)
-            Fail(149, fileNameChosen);
+            Fail(window, kCsvWriter, 149, fileNameChosen);
         return;
     }
     const QString fileName = RecordingFileName(name, QStringLiteral(".csv"), window.WindowNumber, window.FileNumber);
     if (!window.RecordingRunning || !window.Graph)
-        return Fail(149, fileNameChosen);
+        return Fail(window, kCsvWriter, 149, fileNameChosen);
 
     CsvRecordingSource source;
     source.FilePath = fileName;
@@ -110,10 +148,11 @@ void RecordingSaver::FileSave2Execute(const RecordingWindowState& window, bool& 
         source.Series = RecordingSeriesOf(*window.Graph);
         CsvRecordingWriter writer;
         if (!SaveRecordingFile(fileName, writer.Build(source), &error, &created))
-            return Fail(created ? 151 : 149, fileNameChosen, error);
+            return Fail(window, kCsvWriter, created ? 151 : 149, fileNameChosen, error);
     } catch (const std::exception& e) {
-        return Fail(151, fileNameChosen, QString::fromLocal8Bit(e.what()));
+        return Fail(window, kCsvWriter, 151, fileNameChosen, QString::fromLocal8Bit(e.what()));
     }
+    Succeeded(window, kCsvWriter);
     m_lastCsv = fileName;
 }
 

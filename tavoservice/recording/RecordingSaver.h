@@ -9,6 +9,7 @@
 
 #include "platform/TextSource.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -55,18 +56,30 @@ public:
     QString LastQlmFile() const { return m_lastQlm; }
     QString LastCsvFile() const { return m_lastCsv; }
 
+    // A silent save (the tick's autosave, a closing window, the save
+    // command) reports its failure in a box that nobody waits for, so the
+    // recording goes on; each cause of a window once, until that writer
+    // saves again. Forgets the causes already told for window n, so the
+    // next failure is told again (the user asked for the save).
+    void ForgetReportedFailures(int windowNumber);
+
     // The dialog's filter from the language table's "text|pattern" form.
     static QString DialogFilter(const QString& pairs);
 
 private:
     // Steps 2 and 3 of both writers: the name to write under, or empty.
     QString ChooseName(const RecordingWindowState& window, bool& fileNameChosen);
-    void Fail(int text, bool& fileNameChosen, const QString& detail = QString());
+    void Fail(const RecordingWindowState& window, const char* writer, int text, bool& fileNameChosen,
+              const QString& detail = QString());
+    void Report(const RecordingWindowState& window, const char* writer, const QString& message);
+    void Succeeded(const RecordingWindowState& window, const char* writer);
 
     const tavo::TextSource& m_texts;
     QWidget* m_parent;
     QString m_dialogFileName;  // kept from one dialog to the next, as the dialog does
     QString m_lastQlm, m_lastCsv;
+    // "<window>|<writer>|<message>" of the failures told by silent saves.
+    QSet<QString> m_reported;
 };
 
 }  // namespace tavoservice

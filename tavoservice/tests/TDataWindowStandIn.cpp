@@ -6,7 +6,6 @@
 
 #include "platform/SerialPorts.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFormLayout>
@@ -135,33 +134,9 @@ void TDataWindowStandIn::SetUpViewLayout(const QString&)
 
 void TDataWindowStandIn::RefreshActivation(bool activate)
 {
-    if (m_main.IsWindowOpen(m_number) && activate) {
+    if (m_main.IsWindowOpen(m_number) && activate)
         if (QMdiSubWindow* sub = m_main.SubWindow(m_number))
             m_main.MdiArea()->setActiveSubWindow(sub);
-        FormActivate();
-    }
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
-void TDataWindowStandIn::FormActivate()
-{
-    if (!g_WindowActive[m_number] || !m_main.IsWindowOpen(m_number) || m_main.LastActivated == m_number)
-        return;
-    const bool connected = !m_viewMode && !cmdEstablishConnection->isEnabled();
-    const bool openEnabled = m_viewMode;
-    const bool saveEnabled = connected;
-    const bool graphCommands = m_viewMode || connected;
-    m_main.btnFileOpen->setEnabled(openEnabled);
-    m_main.mnuOpenFile->setEnabled(openEnabled);
-    m_main.btnFileSave->setEnabled(saveEnabled);
-    m_main.mnuFileSaveItem->setEnabled(saveEnabled);
-    for (QAction* a : {m_main.mnuPrint, m_main.mnuExport, m_main.cmdTotalFocus, m_main.cmdSeriesShowLeft,
-                       m_main.cmdSeriesShowRight, m_main.mnuTotalFocus, m_main.mnuSeriesShowLeft,
-                       m_main.mnuSeriesShowRight})
-        a->setEnabled(graphCommands);
-    for (QAction* a : {m_main.mnuCirculationON, m_main.mnuDeviceON, m_main.mnuDeviceOFF, m_main.mnuSetSetpoint})
-        a->setEnabled(false);
-    m_main.LastActivated = m_number;
 }
 
 void TDataWindowStandIn::FocusConnectButton()
@@ -210,24 +185,6 @@ void TDataWindowStandIn::cmdEstablishConnectionClick()
     m_portListEnabled = false;
     m_main.WriteSettings(*this);
     m_portListEnabled = true;
-}
-
-void TDataWindowStandIn::closeEvent(QCloseEvent* event)
-{
-    if (!m_closeWithoutQuery) {
-        const QString question =
-            CLanguage::Instance()->GetCurrentText(122).replace(u'$', QString::number(m_number));
-        if (!m_main.AskYesNo(question)) {
-            m_main.LastActivated = -1;
-            event->ignore();
-            return;
-        }
-    }
-    m_closeWithoutQuery = false;
-    g_WindowActive[m_number] = false;
-    m_main.LastActivated = -1;
-    m_main.DataWindowClosed(m_number);
-    event->accept();
 }
 
 }  // namespace tavoservice

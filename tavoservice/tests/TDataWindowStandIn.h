@@ -1,8 +1,9 @@
 #pragma once
 // A plain data window that holds the connection page only, for the main
-// window's tests, which need no device link or graph.
-// It keeps the connection lists, the close question and the menu states
-// of an unconnected record window or a view window.
+// window's tests of what needs no device link or graph: the settings file
+// and the connection lists, the window layout and the language switch. The
+// commands' states and the closing are the real data window's (tested
+// with the program's composition).
 
 #include "tavoservice/DataWindowInterface.h"
 
@@ -43,10 +44,10 @@ public:
     bool PortListEnabled() const override { return m_portListEnabled; }
     void SetPortListEnabled(bool enabled) override { m_portListEnabled = enabled; }
     void cmbInterfaceChange() override;
-    void SetCloseWithoutQuery(bool value) override { m_closeWithoutQuery = value; }
+    void SetCloseWithoutQuery(bool) override {}
 
     const AxisRanges& StartRanges() const { return m_ranges; }
-    bool IsViewWindow() const { return m_viewMode; }
+    bool IsViewWindow() const override { return m_viewMode; }
 
     QTabWidget* tabDataControl = nullptr;
     QWidget* tabDataConnection = nullptr;
@@ -65,11 +66,7 @@ public:
     QPushButton* cmdEstablishConnection = nullptr;
 
 public slots:
-    void FormActivate();
     void cmdEstablishConnectionClick();
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     QComboBox* combo(ConnectionList list) const;
@@ -79,7 +76,6 @@ private:
     int m_number;
     bool m_viewMode = false;
     bool m_portListEnabled = true;
-    bool m_closeWithoutQuery = false;
     AxisRanges m_ranges;
     QList<QLabel*> m_labels;
     QLabel* m_viewText = nullptr;

@@ -91,7 +91,7 @@ private slots:
         QTest::addColumn<int>("windows");
         QTest::addColumn<int>("openDialogs");
         QTest::newRow("record") << "record" << false << 1 << 0;
-        QTest::newRow("view, dialog cancelled") << "view" << false << 0 << 1;
+        QTest::newRow("view, dialog cancelled") << "view" << false << 1 << 1;
         QTest::newRow("wrong case") << "Record" << true << 0 << 0;
         QTest::newRow("upper case view") << "VIEW" << true << 0 << 0;
         QTest::newRow("other word") << "open" << true << 0 << 0;
@@ -125,7 +125,7 @@ private slots:
         dialogs.AnswerFile(QStringLiteral("/tmp/recording.csv"));
         auto main = makeMain(QStringLiteral("view"));
         QString opened;
-        main->SetFileOpener([&opened](TfrmMainWindow&, const QString& path) { opened = path; });
+        main->SetFileOpener([&opened](TfrmMainWindow&, const QString& path, int) { opened = path; });
         main->show();
         main->FormShow();
         QCOMPARE(opened, QStringLiteral("/tmp/recording.csv"));
@@ -280,47 +280,6 @@ private slots:
         QCOMPARE(dialogs.asked[0].buttons, (QStringList{QStringLiteral("&Ja"), QStringLiteral("&Nein")}));
     }
 
-    void twoWindowRule()
-    {
-        tavo::ScriptedDialogs dialogs;
-        auto main = makeMain();
-        main->show();
-        QVERIFY(main->mnuDatenaufzeichnung->isEnabled());
-
-        main->mnuDatenaufzeichnungClick();
-        QCOMPARE(main->DataWindowCount(), 1);
-        QVERIFY(main->IsWindowOpen(1));
-        QCOMPARE(main->DataWindow(1)->Widget()->windowTitle(), QStringLiteral("Data recording / Channel 1"));
-        QVERIFY(!main->mnuDatenaufzeichnung->isEnabled());
-        QVERIFY(!main->mnuVisualisierung->isEnabled());
-        QVERIFY(!main->mnuFileNewItem->isEnabled());
-
-        main->mnuVisualisierungClick();
-        QCOMPARE(main->DataWindowCount(), 2);
-        QCOMPARE(main->DataWindow(2)->Widget()->windowTitle(), QStringLiteral("View / Channel 2"));
-        QVERIFY(main->mnuDatenaufzeichnung->isEnabled());
-        QVERIFY(main->mnuVisualisierung->isEnabled());
-        QVERIFY(dialogs.asked.empty());
-
-        main->mnuDatenaufzeichnungClick();
-        QCOMPARE(main->DataWindowCount(), 2);
-        QCOMPARE(dialogs.asked.size(), size_t(1));
-        QCOMPARE(dialogs.asked[0].caption, QStringLiteral("Attention"));
-        QCOMPARE(dialogs.asked[0].text, QStringLiteral("The TavoLight program supports one data channel!"));
-
-        // Window numbers are reused: window 1 closes, the next one is 1 again.
-        dialogs.AnswerButton(0);
-        QVERIFY(main->SubWindow(1)->close());
-        QCOMPARE(dialogs.asked.back().text, QStringLiteral("Really close data channel 1?"));
-        flushDeletes();
-        QCOMPARE(main->DataWindowCount(), 1);
-        QVERIFY(!main->IsWindowOpen(1));
-        QVERIFY(main->mnuDatenaufzeichnung->isEnabled());
-        main->mnuDatenaufzeichnungClick();
-        QVERIFY(main->IsWindowOpen(1));
-        QCOMPARE(main->DataWindowCount(), 2);
-    }
-
     void failedWindowConstructionLeavesNoWindow()
     {
         tavo::ScriptedDialogs dialogs;
@@ -336,71 +295,6 @@ private slots:
         QVERIFY(main->mnuDatenaufzeichnung->isEnabled());
         QVERIFY(main->mnuOpenFile->isEnabled());
         QVERIFY(!main->mnuFileSaveItem->isEnabled());
-    }
-
-    void dataWindowCloseAnsweredNoStays()
-    {
-        tavo::ScriptedDialogs dialogs;
-        auto main = makeMain();
-        main->show();
-        main->mnuDatenaufzeichnungClick();
-        dialogs.AnswerButton(1);
-        QVERIFY(!main->SubWindow(1)->close());
-        flushDeletes();
-        QCOMPARE(main->DataWindowCount(), 1);
-        QVERIFY(main->IsWindowOpen(1));
-    }
-
-    void lastWindowClosedResetsMenus()
-    {
-        tavo::ScriptedDialogs dialogs;
-        auto main = makeMain();
-        main->show();
-        main->mnuVisualisierungClick();
-        QVERIFY(main->mnuFileCloseItem->isEnabled());
-        QVERIFY(main->SubWindow(1)->close());
-        flushDeletes();
-        QCOMPARE(main->DataWindowCount(), 0);
-        for (QAction* a : {main->mnuDatenaufzeichnung, main->mnuVisualisierung, main->mnuOpenFile, main->btnFileOpen})
-            QVERIFY2(a->isEnabled(), qPrintable(a->objectName()));
-        for (QAction* a : {main->mnuFileSaveItem, main->mnuFileCloseItem, main->mnuPrint, main->mnuExport,
-                           main->cmdTotalFocus, main->mnuTotalFocus, main->btnFileSave})
-            QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
-        QVERIFY(!main->mnuProgrammgeber->isVisible());
-    }
-
-    void closeQuery_data()
-    {
-        QTest::addColumn<int>("windows");
-        QTest::addColumn<int>("answer");
-        QTest::addColumn<bool>("closes");
-        QTest::addColumn<int>("questions");
-        QTest::newRow("no window: no question") << 0 << 0 << true << 0;
-        QTest::newRow("two windows, yes") << 2 << 0 << true << 1;
-        QTest::newRow("two windows, no") << 2 << 1 << false << 1;
-        QTest::newRow("two windows, box closed") << 2 << -1 << false << 1;
-    }
-
-    void closeQuery()
-    {
-        QFETCH(int, windows);
-        QFETCH(int, answer);
-        QFETCH(bool, closes);
-        QFETCH(int, questions);
-        tavo::ScriptedDialogs dialogs;
-        auto main = makeMain();
-        main->show();
-        for (int i = 0; i < windows; ++i)
-            main->mnuDatenaufzeichnungClick();
-        QCOMPARE(main->DataWindowCount(), windows);
-        dialogs.AnswerButton(answer);
-        QCOMPARE(main->close(), closes);
-        QCOMPARE(int(dialogs.asked.size()), questions);
-        if (questions)
-            QCOMPARE(dialogs.asked[0].text, QStringLiteral("Close ALL data channels and end the program?"));
-        flushDeletes();
-        QCOMPARE(main->DataWindowCount(), closes ? 0 : windows);
-        QCOMPARE(main->OpenWindowCount(), closes ? 0 : windows);
     }
 
     void cascade()

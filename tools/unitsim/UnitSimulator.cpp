@@ -55,9 +55,22 @@ UnitSimulator::~UnitSimulator()
 
 bool UnitSimulator::ListenTcp(quint16 port)
 {
+    delete m_Server;
     m_Server = new QTcpServer(this);
     connect(m_Server, &QTcpServer::newConnection, this, &UnitSimulator::OnNewConnection);
     return m_Server->listen(QHostAddress::LocalHost, port);
+}
+
+void UnitSimulator::StopListening()
+{
+    if (m_Server)
+        m_Server->close();
+    const QList<QTcpSocket*> sockets = m_TcpBuffers.keys();
+    m_TcpBuffers.clear();
+    for (QTcpSocket* socket : sockets) {
+        socket->abort();
+        socket->deleteLater();
+    }
 }
 
 bool UnitSimulator::OpenPty()
@@ -231,6 +244,8 @@ QByteArray UnitSimulator::ReplyTo(const QByteArray& frame)
     const QByteArray command = CommandOf(frame);
     if (unit.Config.Unanswered.contains(command))
         return {};
+    if (unit.Config.RawReplies.contains(command))
+        return unit.Config.RawReplies.value(command);
     const char letter = frame[4];
     const QByteArray data = body.mid(7);
     QByteArray replyData;

@@ -41,6 +41,9 @@ struct SimUnit {
     // Data characters of the read replies by command ("G", "L", "S1", ...),
     // replacing the built-in defaults; they must keep their lengths.
     QMap<QByteArray, QByteArray> ReplyData;
+    // Whole replies by command, sent as they stand (no length or sum
+    // added): replies too short or malformed to be a frame.
+    QMap<QByteArray, QByteArray> RawReplies;
 };
 
 struct SimFrame {
@@ -56,6 +59,9 @@ public:
 
     // In the simulator's thread.
     bool ListenTcp(quint16 port = 0);
+    // Drops every connection and stops listening: the unit is gone. A
+    // ListenTcp on the same port brings it back.
+    void StopListening();
     bool OpenPty();
     quint16 TcpPort() const;
     QString PtyPath() const;

@@ -31,4 +31,17 @@ bool UnitSimulatorThread::Start(Transport transport)
     return ok;
 }
 
+void UnitSimulatorThread::StopListening()
+{
+    QMetaObject::invokeMethod(m_Sim, [this] { m_Sim->StopListening(); }, Qt::BlockingQueuedConnection);
+}
+
+bool UnitSimulatorThread::ListenAgain()
+{
+    bool ok = false;
+    QMetaObject::invokeMethod(
+        m_Sim, [&] { ok = m_Sim->ListenTcp(m_Port); }, Qt::BlockingQueuedConnection);
+    return ok;
+}
+
 }  // namespace tavo

@@ -19,6 +19,10 @@ public:
     UnitSimulatorThread& operator=(const UnitSimulatorThread&) = delete;
 
     bool Start(Transport transport);
+    // TCP: the unit goes away (connections dropped, connections refused)
+    // and comes back on the same port.
+    void StopListening();
+    bool ListenAgain();
     UnitSimulator& Sim() { return *m_Sim; }
     quint16 TcpPort() const { return m_Port; }
     QString PtyPath() const { return m_Path; }

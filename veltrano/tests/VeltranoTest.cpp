@@ -7,6 +7,7 @@
 #include "views/SensorInformation.h"
 
 #include "MachineDatabase.h"
+#include "ViewTest.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -213,27 +214,6 @@ TEST_F(VeltranoTest, VpcState)
 
 namespace {
 
-// Switches the process to a German locale (decimal comma), generating it into
-// folder when the system does not have it. False when that is impossible.
-bool switchToGermanLocale(const QString &folder)
-{
-    if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) {
-        QProcess localedef;
-        localedef.start("localedef", {"-i", "de_DE", "-f", "UTF-8", folder + "/de_DE.UTF-8"});
-        if (!localedef.waitForFinished(60000))
-            return false;
-        setenv("LOCPATH", folder.toLocal8Bit().constData(), 1);
-        if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
-            return false;
-    }
-    try {
-        std::locale::global(std::locale("de_DE.UTF-8"));
-    } catch (const std::runtime_error &) {
-        return false;
-    }
-    return std::strcmp(std::localeconv()->decimal_point, ",") == 0;
-}
-
 std::vector<std::string> everyText(const std::string &database)
 {
     std::vector<std::string> texts;
@@ -268,12 +248,11 @@ TEST_F(VeltranoTest, GermanLocaleGivesTheSameTexts)
     ASSERT_EQ(classic[0], "initialized");
 
     QTemporaryDir localeDir;
-    const bool german = switchToGermanLocale(localeDir.path());
+    const bool german = veltrano_test::switchToGermanLocale(localeDir.path());
     std::vector<std::string> inGerman;
     if (german)
         inGerman = everyText(path());
-    std::setlocale(LC_ALL, "C");
-    std::locale::global(std::locale::classic());
+    veltrano_test::switchToClassicLocale();
     if (!german)
         GTEST_SKIP() << "no German locale available";
 

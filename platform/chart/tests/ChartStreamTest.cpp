@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QtTest>
+#include <climits>
 
 #include "platform/chart/Chart.h"
 #include "platform/chart/ChartStream.h"
@@ -161,6 +162,14 @@ private slots:
         QByteArray nanX = Bytes(small);
         nanX.replace(nanX.size() - 20, 8, QByteArray::fromHex("7ff8000000000000"));
         QTest::newRow("x that is no number") << nanX << "cut or damaged";
+        // Axis offsets that would overflow the room left for the drawing.
+        for (int offset : {INT_MAX, INT_MIN, 10001}) {
+            Chart wide;
+            wide.LeftAxis().SetMinimumOffset(offset);
+            wide.BottomAxis().SetMaximumOffset(offset);
+            QTest::newRow(qPrintable(QString("axis offset %1").arg(offset)))
+                << Bytes(wide) << "axis offset";
+        }
     }
     void refusedStreams()
     {

@@ -3,6 +3,8 @@
 // wheel, the read-out, the legend hook and the coalesced redraw.
 
 #include <map>
+#include <QFontMetrics>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -645,6 +647,116 @@ private slots:
         QVERIFY(!chart.Picture().isNull());
         QCOMPARE(tavo::FormatDays(chart.BottomAxis().DateTimeFormat(), 46000.0 + 5 * tavo::kOneSecond),
                  QString("00:00:05"));
+    }
+
+    // The time axis chooses its step from its width and its range: the
+    // labels never overlap, whether the window is tiled or not, and a
+    // range over more than one day shows the date.
+    void timeLabelsFitTheAxis_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<double>("start");
+        QTest::addColumn<double>("span");
+        QTest::addColumn<bool>("dates");
+        const double day = 46000.0;
+        struct Range {
+            const char* name;
+            double start, span;
+            bool dates;
+        };
+        const Range ranges[] = {
+            {"one minute", day + 0.5, 1.0 / 1440, false},
+            {"fifteen minutes", day + 0.68, 15.0 / 1440, false},
+            {"twelve hours", day + 0.25, 0.5, false},
+            {"twelve hours over midnight", day + 0.75, 0.5, true},
+            {"three days", day + 0.5, 3.0, true},
+            {"forty days", day, 40.0, true},
+        };
+        for (int width : {300, 450, 700, 1400})
+            for (const Range& r : ranges)
+                QTest::addRow("%d px, %s", width, r.name) << width << r.start << r.span << r.dates;
+    }
+
+    void timeLabelsFitTheAxis()
+    {
+        QFETCH(int, width);
+        QFETCH(double, start);
+        QFETCH(double, span);
+        QFETCH(bool, dates);
+        Chart chart;
+        chart.resize(width, 300);
+        for (int i = 0; i < 20; ++i)
+            chart.AddSeries()->SetTitle(QString("TIntern [°C] %1").arg(i));
+        chart.BottomAxis().SetIncrement(3 * tavo::kOneSecond);
+        chart.BottomAxis().SetRange(start, start + span);
+        chart.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&chart));
+        chart.RepaintNow();
+
+        const std::vector<ChartAxis::Tick> ticks = chart.BottomAxis().Ticks();
+        // A narrow chart may have room for one date only.
+        QVERIFY2(ticks.size() >= (width < 700 ? 1u : 2u), qPrintable(QString::number(ticks.size())));
+        const QFontMetrics fm(chart.BottomAxis().LabelFont());
+        auto widthOf = [&](const QString& label) {
+            int w = 0;
+            for (const QString& line : label.split('\n'))
+                w = std::max(w, fm.horizontalAdvance(line));
+            return w;
+        };
+        const QRegularExpression date(QStringLiteral("\\d\\d\\.\\d\\d\\.\\d{4}"));
+        const QRegularExpression time(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$"));
+        for (size_t i = 0; i < ticks.size(); ++i) {
+            const QString& label = ticks[i].label;
+            QVERIFY2(label.contains(date) == dates, qPrintable(label));
+            if (!dates)
+                QVERIFY2(label.contains(time), qPrintable(label));
+            if (i == 0)
+                continue;
+            QVERIFY(ticks[i].value - ticks[i - 1].value >= 3 * tavo::kOneSecond * (1 - 1e-9));
+            const double apart = chart.BottomAxis().CalcPosValue(ticks[i].value)
+                                 - chart.BottomAxis().CalcPosValue(ticks[i - 1].value);
+            const double needed = (widthOf(ticks[i - 1].label) + widthOf(label)) / 2.0 + 4;
+            QVERIFY2(apart >= needed, qPrintable(QString("%1 and %2: %3 px apart, %4 needed")
+                                                     .arg(ticks[i - 1].label, label)
+                                                     .arg(apart)
+                                                     .arg(needed)));
+        }
+    }
+
+    // A legend of long entries (a recording window pads its values into
+    // a column) takes no more than a share of the chart; short entries
+    // keep a narrow legend.
+    void legendKeepsToItsShare_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("longEntries");
+        for (int width : {400, 700, 1400}) {
+            QTest::addRow("%d px, long entries", width) << width << true;
+            QTest::addRow("%d px, short entries", width) << width << false;
+        }
+    }
+
+    void legendKeepsToItsShare()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, longEntries);
+        Chart chart;
+        chart.resize(width, 400);
+        chart.SetLegendTitle("Wertereihen");
+        for (int i = 0; i < 20; ++i)
+            chart.AddSeries()->SetTitle(longEntries ? QString("TProzess [°C] %1").arg(i) : QString("T%1").arg(i));
+        if (longEntries)
+            chart.SetOnGetLegendText([](int, QString& text) { text = text.left(14) + QString(12, ' ') + "21,50" + QString(30, ' '); });
+        chart.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&chart));
+        chart.RepaintNow();
+        const QRect legend = chart.LegendRect();
+        QVERIFY(legend.width() > 0);
+        QVERIFY2(legend.width() <= width * 0.3 + 1, qPrintable(QString::number(legend.width())));
+        if (!longEntries)
+            QVERIFY2(legend.width() < 150, qPrintable(QString::number(legend.width())));
+        // The graph gets the rest.
+        QVERIFY(chart.BottomAxis().CalcPosValue(chart.BottomAxis().Maximum()) < legend.left());
     }
 };
 

@@ -315,8 +315,8 @@ private slots:
         const bool shown = open.OpenFile(path, 1);
         Spr::clearKeys();
         qunsetenv("TAVO_TEMP");
-        if (Spr::getFiles().isEmpty())
-            QSKIP("the service-package unit left out the list's rooted names; the package cannot be shown");
+        // The list names the parts from the package's root ("/devinfo.qlm").
+        QVERIFY2(!Spr::getFiles().isEmpty(), "the package's file list came back empty");
         QVERIFY(shown);
         QCOMPARE(view.calls, (QStringList{"hide", "package 1"}));
         QCOMPARE(view.identity.Type, QStringLiteral("Gerätetyp: Unistat 7"));

@@ -86,8 +86,7 @@ TEST_F(QlmFileOpenerTest, PackageOpensIntoItsTree)
     EXPECT_EQ(QDir(m_temp.path() + "/spr1").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
 
     // The list names the parts from the package's root ("/devinfo.qlm").
-    if (firstList.isEmpty())
-        GTEST_SKIP() << "the service-package unit left out the list's rooted names; the tree cannot be checked";
+    ASSERT_FALSE(firstList.isEmpty()) << "the package's file list came back empty";
     EXPECT_TRUE(PackageTree::CheckPackageFiles(nodes, firstList)) << firstList.join(' ').toStdString();
 }
 

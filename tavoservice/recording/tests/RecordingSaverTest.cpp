@@ -166,7 +166,7 @@ private slots:
         QTest::addColumn<QStringList>("messages");
         QTest::newRow("no device") << false << true << true << QStringList{"T149:"};
         QTest::newRow("no folder") << true << true << false << QStringList{"T151:", "T149:"};
-        QTest::newRow("no key") << true << false << true << QStringList{"No key configured for recordings."};
+        QTest::newRow("no key") << true << false << true << QStringList{"The encrypted recording (.qlm) was not saved."};
         QTest::newRow("no path") << true << true << true << QStringList{"T149:"};
     }
 
@@ -196,9 +196,18 @@ private slots:
         QVERIFY(!chosen);
         QCOMPARE(int(dialogs.asked.size()), int(messages.size()));
         for (int i = 0; i < messages.size() && i < int(dialogs.asked.size()); ++i) {
+            QCOMPARE(dialogs.asked[i].kind, QStringLiteral("notice"));  // the recording goes on
             QCOMPARE(dialogs.asked[i].caption, QStringLiteral("T150:"));
             QVERIFY2(dialogs.asked[i].text.startsWith(messages[i]), qPrintable(dialogs.asked[i].text));
         }
+        // The same cause again is not told again, until the user saves.
+        saver.FileSave1Execute(w, chosen);
+        saver.FileSave2Execute(w, chosen);
+        QCOMPARE(int(dialogs.asked.size()), int(messages.size()));
+        saver.ForgetReportedFailures(w.WindowNumber);
+        saver.FileSave1Execute(w, chosen);
+        saver.FileSave2Execute(w, chosen);
+        QCOMPARE(int(dialogs.asked.size()), 2 * int(messages.size()));
         if (!key)
             QVERIFY(!QFile::exists(dir.filePath("run_12.qlm")));
         qunsetenv("XDG_CONFIG_HOME");

@@ -1,0 +1,63 @@
+#include "tavoservice/TavoServiceProgram.h"
+
+#include "tavoservice/TfrmIdentification.h"
+#include "tavoservice/TfrmLicense.h"
+#include "tavoservice/TfrmMainWindow.h"
+#include "tavoservice/TfrmTitleLight.h"
+#include "tavoservice/TfrmWait.h"
+#include "tavoservice/datawindow/CMainWindowLink.h"
+#include "tavoservice/datawindow/TmdiSubWindow.h"
+#include "tavoservice/recording/MainWindowRecordings.h"
+#include "tavoservice/recording/TPackagePanel.h"
+
+#include "platform/chart/Chart.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace tavoservice {
+
+TavoServiceProgram::TavoServiceProgram(const QStringList& arguments)
+    : m_main(std::make_unique<TfrmMainWindow>(arguments))
+{
+    TfrmMainWindow* main = m_main.get();
+    frmIdentification = new TfrmIdentification(main);
+    frmWait = new TfrmWait(main);
+    frmTitleLight = new TfrmTitleLight(main);
+    frmTitleLight->setWindowFlag(Qt::Window);
+    frmLicense = new TfrmLicense(main);
+    m_link = &InstallDataWindows(*main);
+    // A window's package part is made when the first package opens in it.
+    CMainWindowLink* link = m_link;
+    auto packageView = [link](int n) -> IPackageView* {
+        TmdiSubWindow* window = link->SubWindow(n);
+        if (!window || !window->Panel5)
+            return nullptr;
+        for (QObject* child : window->Panel5->children())
+            if (auto* panel = dynamic_cast<TPackagePanel*>(child))
+                return panel;
+        return new TPackagePanel(window->Panel5, window->graDataGraph);
+    };
+    m_recordings = new MainWindowRecordings(*main, *link, packageView);
+}
+
+TavoServiceProgram::~TavoServiceProgram()
+{
+    // The globals point into the main window, which goes now.
+    m_main.reset();
+    frmIdentification = nullptr;
+    frmWait = nullptr;
+    frmTitleLight = nullptr;
+    frmLicense = nullptr;
+}
+
+void TavoServiceProgram::Show()
+{
+    // Maximised also where no window manager honours the request.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        m_main->setGeometry(screen->availableGeometry());
+    m_main->showMaximized();
+    QMetaObject::invokeMethod(m_main.get(), &TfrmMainWindow::FormShow, Qt::QueuedConnection);
+}
+
+}  // namespace tavoservice

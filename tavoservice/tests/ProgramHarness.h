@@ -1,0 +1,178 @@
+#pragma once
+// TavoService as main.cpp builds it, in a test: a launcher folder with the
+// shipped series.xml and libVeltrano.so, the private temporary folder, the
+// scripted dialog seam, and helpers that drive record windows against the
+// simulated unit the way a user does (menu command, connection page, save
+// dialog, OK in the identification window).
+
+#include "tavoservice/TavoServiceProgram.h"
+#include "tavoservice/TfrmIdentification.h"
+#include "tavoservice/TfrmMainWindow.h"
+#include "tavoservice/datawindow/CMainWindowLink.h"
+#include "tavoservice/datawindow/TmdiSubWindow.h"
+
+#include "UnitSimulatorThread.h"
+#include "platform/Dialogs.h"
+#include "platform/chart/Chart.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QEventLoop>
+#include <QTimer>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+namespace tavoservice::test {
+
+constexpr int kBound = 30000;  // a bound on an outcome, never a measured time
+
+// The scripted seam, with a look at the program when a file dialog opens.
+// With modalMs set, a message box keeps the program waiting as a real one
+// does while the user reads it: its own event loop runs that long (a box
+// opened inside another answers at once, so nothing piles up without end).
+class HookedDialogs : public tavo::ScriptedDialogs {
+public:
+    std::function<void()> onOpenDialog;
+    int modalMs = 0;
+
+    int Message(QWidget* parent, const QString& caption, const QString& text, tavo::MsgIcon icon,
+                const QStringList& buttons) override
+    {
+        const int answer = ScriptedDialogs::Message(parent, caption, text, icon, buttons);
+        if (modalMs > 0 && !m_inBox) {
+            m_inBox = true;
+            QEventLoop loop;
+            QTimer::singleShot(modalMs, &loop, &QEventLoop::quit);
+            loop.exec();
+            m_inBox = false;
+        }
+        return answer;
+    }
+    QString OpenFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
+                         int* filterIndex) override
+    {
+        if (onOpenDialog)
+            onOpenDialog();
+        return ScriptedDialogs::OpenFileName(parent, caption, dir, filter, filterIndex);
+    }
+
+private:
+    bool m_inBox = false;
+};
+
+class ProgramHarness {
+public:
+    // installation: the value of General/installation in version.ini
+    // (nothing written when empty).
+    explicit ProgramHarness(const QByteArray& installation = QByteArray())
+    {
+        const QDir suite(QStringLiteral(SUITE_DIR));
+        for (const char* name : {"series.xml", "libVeltrano.so"})
+            QFile::copy(suite.filePath(QLatin1String(name)), m_launcher.filePath(QLatin1String(name)));
+        QFile version(m_launcher.filePath(QStringLiteral("version.ini")));
+        if (version.open(QIODevice::WriteOnly)) {
+            version.write("[General]\r\nversion=TavoService V1.0.0.0\r\n");
+            if (!installation.isEmpty())
+                version.write("installation=" + installation + "\r\n");
+        }
+    }
+
+    QString LauncherFolder() const { return m_launcher.path() + u'/'; }
+
+    // Builds the program; the data windows load libVeltrano from where the
+    // program's start-up copied it (the private temporary folder).
+    TavoServiceProgram& Start(const QString& word = QStringLiteral("record"))
+    {
+        program = std::make_unique<TavoServiceProgram>(
+            QStringList{QStringLiteral("source002"), word, LauncherFolder(), QStringLiteral("V1 test")});
+        program->Link().LibraryFolder = qEnvironmentVariable("TAVO_TEMP");
+        Main().resize(1280, 800);
+        Main().show();
+        return *program;
+    }
+
+    TfrmMainWindow& Main() { return program->Main(); }
+
+    TmdiSubWindow* Window(int n) { return program->Link().SubWindow(n); }
+    TmdiSubWindow* Active() { return Window(Main().ActiveChannelNumber()); }
+
+    // Record data from the menu, as a user picks it; the new window or nullptr.
+    TmdiSubWindow* RecordData()
+    {
+        const int before = Main().DataWindowCount();
+        Main().mnuDatenaufzeichnung->trigger();
+        return Main().DataWindowCount() > before ? Active() : nullptr;
+    }
+
+    // The connection page filled for the unit, the save dialog answered with
+    // path, then "Start recording".
+    void Connect(TmdiSubWindow* w, tavo::UnitSimulatorThread& sim, bool tcp, const QString& path)
+    {
+        if (tcp) {
+            w->SelectIndex(ConnectionList::Interface, 1);
+            w->cmbInterfaceChange();
+            w->SetIPAddress(QStringLiteral("127.000.000.001"));
+            w->SetIPPort(QString::number(sim.TcpPort()));
+        } else {
+            w->SelectIndex(ConnectionList::Interface, 0);
+            w->cmbInterfaceChange();
+            const int at = w->cmbPort->findText(sim.PtyPath());
+            w->cmbPort->setCurrentIndex(at);
+        }
+        dialogs.AnswerFile(path);
+        w->cmdEstablishConnection->click();
+    }
+
+    // Presses OK in every identification window that shows its outcome.
+    void ConfirmIdentifications()
+    {
+        for (TfrmIdentification* ident : Main().findChildren<TfrmIdentification*>())
+            if (ident->bitOK->isEnabled() && !ident->IsConfirmed())
+                ident->bitOK->click();
+    }
+
+    bool WaitRecording(TmdiSubWindow* w)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                ConfirmIdentifications();
+                return w->RecordingRunning;
+            },
+            kBound);
+    }
+
+    static int Points(TmdiSubWindow* w)
+    {
+        return w && w->graDataGraph->SeriesCount() > 0 ? w->graDataGraph->Series(0)->Count() : 0;
+    }
+
+    // Deletes what closed windows left for later.
+    static void FlushDeletes()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+
+    // Messages (not file dialogs) asked so far whose text contains part.
+    int Asked(const QString& part, const QString& kind = QStringLiteral("message")) const
+    {
+        int count = 0;
+        for (const auto& a : dialogs.asked)
+            count += a.kind == kind && a.text.contains(part) ? 1 : 0;
+        return count;
+    }
+
+    HookedDialogs dialogs;
+    std::unique_ptr<TavoServiceProgram> program;
+
+private:
+    QTemporaryDir m_launcher;
+};
+
+}  // namespace tavoservice::test

@@ -1,0 +1,369 @@
+// TavoService put together as main.cpp does it (main window, data windows,
+// device link, recordings), driven through its menus against the simulated
+// unit, offscreen, with the program's time constants shortened by the
+// clock's scale.
+
+#include "ProgramHarness.h"
+
+#include "tavoservice/CLanguage.h"
+#include "tavoservice/WindowTables.h"
+#include "tavoservice/recording/CsvRecordingWriter.h"
+
+#include "devlink/CChannel.h"
+#include "platform/Clock.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QTabWidget>
+
+using namespace tavoservice;
+using namespace tavoservice::test;
+
+class ProgramTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_files;  // where the recordings go
+
+    QString file(const QString& name) const { return m_files.filePath(name); }
+
+    // A .csv recording of one series with the given values, one a second.
+    QString writeCsv(const QString& name, const std::vector<double>& values)
+    {
+        CsvRecordingSource source;
+        RecordingSeries s;
+        s.Tag = 1;
+        for (size_t i = 0; i < values.size(); ++i) {
+            s.X.push_back(46000.5 + double(i) / 86400.0);
+            s.Y.push_back(values[i]);
+        }
+        source.Series = {s};
+        source.UpdateSeconds = 1;
+        QFile f(file(name));
+        if (!f.open(QIODevice::WriteOnly))
+            return QString();
+        f.write(CsvRecordingWriter().Build(source));
+        return f.fileName();
+    }
+
+    // The captions of the windows whose open flag is set.
+    static QStringList openWindows(TfrmMainWindow& main)
+    {
+        QStringList captions;
+        for (int n = 1; n <= kMaxWindowNumber; ++n)
+            if (main.IsWindowOpen(n) && main.DataWindow(n))
+                captions << main.DataWindow(n)->Widget()->windowTitle();
+        return captions;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        tavo::SetTimeScale(0.05);
+        QVERIFY(m_files.isValid());
+    }
+
+    void cleanup() { tavo::SetNowForTests(nullptr); }
+
+    // Two record windows against two units (TCP and a pseudo-terminal), the
+    // third one refused, one closed while both poll, and a new one in its
+    // place: the menus follow the real windows' activation throughout.
+    void twoRecordWindowsAgainstTwoUnits()
+    {
+        tavo::UnitSimulatorThread simA, simB;
+        QVERIFY(simA.Start(tavo::UnitSimulatorThread::Transport::Tcp));
+        QVERIFY(simB.Start(tavo::UnitSimulatorThread::Transport::Pty));
+        tavo::SimUnit a, b;
+        a.Values = {{1, 1100}};
+        b.Values = {{1, 2200}};
+        b.SerialNumber = 654321;
+        simA.Sim().SetUnit(1, a);
+        simB.Sim().SetUnit(1, b);
+        qputenv("TAVO_SERIAL_PORTS", simB.PtyPath().toLocal8Bit());
+
+        ProgramHarness h;
+        TfrmMainWindow& main = h.Start().Main();
+        main.FormShow();  // "record": the first record window
+        TmdiSubWindow* w1 = h.Window(1);
+        QVERIFY(w1);
+        // Not connected: open and save off, graph commands off; a second
+        // window may still be opened.
+        QVERIFY(!main.btnFileOpen->isEnabled());
+        QVERIFY(!main.btnFileSave->isEnabled());
+        QVERIFY(!main.mnuPrint->isEnabled());
+        for (QAction* a : {main.mnuFileNewItem, main.mnuDatenaufzeichnung, main.mnuVisualisierung})
+            QVERIFY2(a->isEnabled(), qPrintable(a->objectName()));
+
+        h.Connect(w1, simA, true, file(QStringLiteral("unitA")));
+        QVERIFY(h.WaitRecording(w1));
+        QVERIFY(main.btnFileSave->isEnabled());
+        QVERIFY(main.mnuPrint->isEnabled());
+        QVERIFY(main.mnuDatenaufzeichnung->isEnabled());
+
+        TmdiSubWindow* w2 = h.RecordData();
+        QVERIFY(w2);
+        QCOMPARE(w2->Tag(), 2);
+        QCOMPARE(w2->windowTitle(), QStringLiteral("Data record / Channel 2"));
+        h.Connect(w2, simB, false, file(QStringLiteral("unitB")));
+        QVERIFY(h.WaitRecording(w2));
+        QTRY_VERIFY_WITH_TIMEOUT(h.Points(w1) > 1 && h.Points(w2) > 1, kBound);
+        QCOMPARE(w1->graDataGraph->Series(0)->YValue(0), 11.0);
+        QCOMPARE(w2->graDataGraph->Series(0)->YValue(0), 22.0);
+
+        // A third window is refused with texts 129 and 130.
+        QVERIFY(main.mnuDatenaufzeichnung->isEnabled());
+        QVERIFY(!h.RecordData());
+        QCOMPARE(h.dialogs.asked.back().caption, CLanguage::GetText(CLanguage::kEnglish, 130));
+        QCOMPARE(h.dialogs.asked.back().text, CLanguage::GetText(CLanguage::kEnglish, 129));
+
+        // Window 1 closed while both poll: its question answered Yes, both
+        // files saved, its channel ended; window 2 polls on.
+        main.MdiArea()->setActiveSubWindow(main.SubWindow(1));
+        h.dialogs.AnswerButton(0);
+        QVERIFY(main.SubWindow(1)->close());
+        ProgramHarness::FlushDeletes();
+        QVERIFY(QFile::exists(file(QStringLiteral("unitA_11.qlm"))));
+        QVERIFY(QFile::exists(file(QStringLiteral("unitA_11.csv"))));
+        QVERIFY(!tavo::g_Channel[1]);
+        QCOMPARE(main.DataWindowCount(), 1);
+        QVERIFY(main.mnuDatenaufzeichnung->isEnabled());
+        const int before = h.Points(w2);
+        QTRY_VERIFY_WITH_TIMEOUT(h.Points(w2) > before + 1, kBound);
+
+        // A new record window takes number 1 again and records unit A anew.
+        TmdiSubWindow* again = h.RecordData();
+        QVERIFY(again);
+        QCOMPARE(again->Tag(), 1);
+        h.Connect(again, simA, true, file(QStringLiteral("unitA2")));
+        QVERIFY(h.WaitRecording(again));
+        QTRY_VERIFY_WITH_TIMEOUT(h.Points(again) > 0, kBound);
+        QCOMPARE(again->QlmFileName, file(QStringLiteral("unitA2_11.qlm")));
+    }
+
+    // Automatic saves that fail (no recording key, the folder gone) say so
+    // once per cause, without holding the tick: points go on being plotted
+    // and the next files are still written where they can be.
+    void failingAutosavesDoNotHoldTheTick()
+    {
+        const QByteArray prefix = qgetenv("TAVO_RECORDING_KEY_PREFIX");
+        qunsetenv("TAVO_RECORDING_KEY_PREFIX");
+        QTemporaryDir folder;
+        tavo::UnitSimulatorThread sim;
+        QVERIFY(sim.Start(tavo::UnitSimulatorThread::Transport::Tcp));
+        sim.Sim().SetUnit(1, tavo::SimUnit());
+        ProgramHarness h;
+        // A user reads each box for three ticks before pressing OK.
+        h.dialogs.modalMs = tavo::ScaledMs(9000);
+        h.Start();
+        TmdiSubWindow* w = h.RecordData();
+        h.Connect(w, sim, true, folder.filePath(QStringLiteral("run")));
+        QVERIFY(h.WaitRecording(w));
+        QTRY_VERIFY_WITH_TIMEOUT(ProgramHarness::Points(w) > 1, kBound);
+
+        // Twelve hours pass: the tick saves both files and begins file 2.
+        QElapsedTimer clock;
+        clock.start();
+        const double start = tavo::NowDays();
+        double offset = 0;
+        tavo::SetNowForTests([&] { return start + offset + clock.elapsed() / 86400000.0; });
+        auto twelveHoursLater = [&](int fileNumber) {
+            offset += 0.5;
+            return QTest::qWaitFor([&] { return w->RecordingFileNumber() == fileNumber; }, kBound);
+        };
+        QVERIFY(twelveHoursLater(2));
+        QVERIFY(QFile::exists(folder.filePath(QStringLiteral("run_11.csv"))));
+        QVERIFY(twelveHoursLater(3));
+        QVERIFY(QFile::exists(folder.filePath(QStringLiteral("run_12.csv"))));
+        const QString noKey = QStringLiteral("recording_prefix");
+        QCOMPARE(h.Asked(noKey, QStringLiteral("notice")), 1);
+        QCOMPARE(h.Asked(noKey), 0);  // no box that waits
+        for (const auto& a : h.dialogs.asked)
+            if (a.text.contains(noKey))  // says what is missing once, and what was not saved
+                QVERIFY2(a.text.count(QStringLiteral("No key configured")) == 1 && a.text.contains(QStringLiteral(".qlm")),
+                         qPrintable(a.text));
+
+        // The folder goes: a second cause, said once too.
+        QVERIFY(folder.remove());
+        QVERIFY(twelveHoursLater(4));
+        QVERIFY(twelveHoursLater(5));
+        QCOMPARE(h.Asked(CLanguage::GetText(CLanguage::kEnglish, 149), QStringLiteral("notice")), 1);
+        QCOMPARE(h.Asked(noKey, QStringLiteral("notice")), 1);
+        for (const auto& a : h.dialogs.asked)
+            QVERIFY2(a.kind != u"message", qPrintable(a.text));
+        const int before = ProgramHarness::Points(w);
+        QTRY_VERIFY_WITH_TIMEOUT(ProgramHarness::Points(w) > before + 2, kBound);
+        qputenv("TAVO_RECORDING_KEY_PREFIX", prefix);
+    }
+
+    // The main window's save, export, print, overview and arrange commands
+    // reach the active data window.
+    void commandsReachTheActiveDataWindow()
+    {
+        const QString csv = writeCsv(QStringLiteral("run_11.csv"), {1.5, 2.5});
+        ProgramHarness h;
+        TfrmMainWindow& main = h.Start(QStringLiteral("view")).Main();
+        h.dialogs.AnswerFile(csv);
+        main.FormShow();
+        TmdiSubWindow* view = h.Window(1);
+        QCOMPARE(ProgramHarness::Points(view), 2);
+        QVERIFY(main.mnuExport->isEnabled());
+
+        h.dialogs.AnswerFile(file(QStringLiteral("p.gif")), 3);
+        main.mnuExport->trigger();
+        QFile gif(file(QStringLiteral("p.gif")));
+        QVERIFY(gif.open(QIODevice::ReadOnly));
+        QVERIFY(gif.read(4) == "GIF8");
+
+        view->memMemo->setPlainText(QStringLiteral("memo line"));
+        QPrinter* printer = main.GetPrinter();
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(file(QStringLiteral("memo.pdf")));
+        main.mnuPrintMemo->trigger();
+        QFile pdf(file(QStringLiteral("memo.pdf")));
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QVERIFY(pdf.read(4) == "%PDF");
+
+        main.cmdTotalFocus->trigger();
+        main.mnuSeriesShowLeft->trigger();
+        main.cmdSeriesShowRight->trigger();
+        for (const auto& a : h.dialogs.asked)
+            QVERIFY2(a.kind != QLatin1String("message"), qPrintable(a.text));
+    }
+
+    // Closing data windows: the question names the channel; No keeps the
+    // window; closing one of two leaves the commands to the other window's
+    // activation; closing the last one returns the menus to their state
+    // without windows.
+    void closingDataWindows()
+    {
+        ProgramHarness h;
+        TfrmMainWindow& main = h.Start().Main();
+        TmdiSubWindow* w1 = h.RecordData();
+        TmdiSubWindow* w2 = h.RecordData();
+        QVERIFY(w1 && w2);
+        QCOMPARE(main.ActiveChannelNumber(), 2);
+
+        h.dialogs.AnswerButton(1);
+        QVERIFY(!main.SubWindow(2)->close());
+        QCOMPARE(h.dialogs.asked.back().text, QStringLiteral("Really close data channel 2?"));
+        QVERIFY(main.IsWindowOpen(2));
+
+        h.dialogs.AnswerButton(0);
+        QVERIFY(main.SubWindow(2)->close());
+        ProgramHarness::FlushDeletes();
+        QCOMPARE(main.DataWindowCount(), 1);
+        QCOMPARE(main.ActiveChannelNumber(), 1);
+        for (QAction* a : {main.mnuFileNewItem, main.mnuDatenaufzeichnung, main.mnuVisualisierung})
+            QVERIFY2(a->isEnabled(), qPrintable(a->objectName()));
+        QVERIFY(!main.btnFileOpen->isEnabled());  // a record window is in front
+        QVERIFY(!main.btnFileSave->isEnabled());
+
+        h.dialogs.AnswerButton(0);
+        QVERIFY(main.SubWindow(1)->close());
+        ProgramHarness::FlushDeletes();
+        QCOMPARE(main.DataWindowCount(), 0);
+        for (QAction* a : {main.mnuDatenaufzeichnung, main.mnuVisualisierung, main.mnuOpenFile, main.btnFileOpen})
+            QVERIFY2(a->isEnabled(), qPrintable(a->objectName()));
+        for (QAction* a : {main.mnuFileSaveItem, main.mnuFileCloseItem, main.mnuPrint, main.mnuExport,
+                           main.cmdTotalFocus, main.mnuTotalFocus, main.btnFileSave})
+            QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
+        QVERIFY(!main.mnuProgrammgeber->isVisible());
+    }
+
+    void mainWindowCloseQuery_data()
+    {
+        QTest::addColumn<int>("windows");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("no window: no question") << 0 << 0 << true;
+        QTest::newRow("two windows, yes") << 2 << 0 << true;
+        QTest::newRow("two windows, no") << 2 << 1 << false;
+        QTest::newRow("two windows, box closed") << 2 << -1 << false;
+    }
+
+    void mainWindowCloseQuery()
+    {
+        QFETCH(int, windows);
+        QFETCH(int, answer);
+        QFETCH(bool, closes);
+        ProgramHarness h;
+        TfrmMainWindow& main = h.Start().Main();
+        for (int i = 0; i < windows; ++i)
+            QVERIFY(h.RecordData());
+        h.dialogs.asked.clear();
+        h.dialogs.AnswerButton(answer);
+        QCOMPARE(main.close(), closes);
+        // One question at most: the windows close without their own.
+        QCOMPARE(int(h.dialogs.asked.size()), windows ? 1 : 0);
+        if (windows)
+            QCOMPARE(h.dialogs.asked[0].text, QStringLiteral("Close ALL data channels and end the program?"));
+        ProgramHarness::FlushDeletes();
+        QCOMPARE(main.DataWindowCount(), closes ? 0 : windows);
+        QCOMPARE(main.OpenWindowCount(), closes ? 0 : windows);
+    }
+
+    // The open command closes the active view, opens a new view window and
+    // only then asks for the file; a window number is free once its window
+    // has closed, the lowest first.
+    void openCommandReplacesTheActiveView()
+    {
+        const QString first = writeCsv(QStringLiteral("first_11.csv"), {1.5, 2.5});
+        const QString second = writeCsv(QStringLiteral("second_11.csv"), {3.5, 4.5, 5.5});
+        const QString third = writeCsv(QStringLiteral("third_11.csv"), {6.5});
+        ProgramHarness h;
+        TfrmMainWindow& main = h.Start(QStringLiteral("view")).Main();
+        QStringList atDialog;
+        h.dialogs.onOpenDialog = [&] { atDialog = openWindows(main); };
+
+        h.dialogs.AnswerFile(first);
+        main.FormShow();
+        QCOMPARE(atDialog, QStringList{QStringLiteral("View / Channel 1")});
+        QCOMPARE(ProgramHarness::Points(h.Window(1)), 2);
+        QVERIFY(main.btnFileOpen->isEnabled());
+
+        // Again from view window 1: it closes and view window 1 shows the file.
+        h.dialogs.AnswerFile(second);
+        main.btnFileOpen->trigger();
+        QCOMPARE(atDialog, QStringList{QStringLiteral("View / Channel 1")});
+        ProgramHarness::FlushDeletes();
+        QCOMPARE(main.DataWindowCount(), 1);
+        QCOMPARE(ProgramHarness::Points(h.Window(1)), 3);
+
+        // With a record window beside it, the view in front: the view is
+        // replaced, the record window stays, nothing is refused.
+        QVERIFY(h.RecordData());
+        main.MdiArea()->setActiveSubWindow(main.SubWindow(1));
+        QVERIFY(main.btnFileOpen->isEnabled());
+        const size_t asked = h.dialogs.asked.size();
+        h.dialogs.AnswerFile(third);
+        main.mnuOpenFile->trigger();
+        ProgramHarness::FlushDeletes();
+        QCOMPARE(atDialog, (QStringList{QStringLiteral("View / Channel 1"), QStringLiteral("Data record / Channel 2")}));
+        for (size_t i = asked; i < h.dialogs.asked.size(); ++i)
+            QVERIFY2(h.dialogs.asked[i].kind != u"message", qPrintable(h.dialogs.asked[i].text));
+        QCOMPARE(main.DataWindowCount(), 2);
+        QCOMPARE(main.ActiveChannelNumber(), 1);
+        QCOMPARE(ProgramHarness::Points(h.Window(1)), 1);
+        QVERIFY(main.btnFileOpen->isEnabled());
+        QVERIFY(main.mnuOpenFile->isEnabled());
+    }
+};
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
+    qputenv("TAVO_TEMP", (home.path() + QStringLiteral("/tmp")).toUtf8());
+    qputenv("LC_ALL", "en_US.UTF-8");
+    qputenv("TAVO_RECORDING_KEY_PREFIX", "0123456789abcdefghijklmn");
+    qputenv("TAVO_RECORDING_KEY_TEXT", "12345");
+    QApplication app(argc, argv);
+    ProgramTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "ProgramTest.moc"
