@@ -214,11 +214,11 @@ double StrToFloatDef(const QString& text, double def, bool acceptPoint)
     return ParseFloat(text, acceptPoint).value_or(def);
 }
 
-int StrToIntDef(const QString& text, int def)
+std::optional<int> TryStrToInt(const QString& text)
 {
     QString t = text.trimmed();
     if (t.isEmpty())
-        return def;
+        return std::nullopt;
     bool negative = false;
     if (t.startsWith(u'-') || t.startsWith(u'+')) {
         negative = t.startsWith(u'-');
@@ -233,20 +233,25 @@ int StrToIntDef(const QString& text, int def)
         t.remove(0, 2);
     }
     if (t.isEmpty())
-        return def;
+        return std::nullopt;
     for (QChar c : t)
         if (!(base == 16 ? (c.isDigit() || (c.toLower() >= u'a' && c.toLower() <= u'f')) : c.isDigit()))
-            return def;
+            return std::nullopt;
     bool ok = false;
     const qlonglong v = t.toLongLong(&ok, base);
     if (!ok)
-        return def;
+        return std::nullopt;
     const qlonglong s = negative ? -v : v;
     if (base == 16 && !negative && s <= 0xFFFFFFFFLL && s > std::numeric_limits<int>::max())
         return static_cast<int>(static_cast<quint32>(s));  // "$FFFFFFFF" is -1, as in the class library
     if (s < std::numeric_limits<int>::min() || s > std::numeric_limits<int>::max())
-        return def;
+        return std::nullopt;
     return static_cast<int>(s);
+}
+
+int StrToIntDef(const QString& text, int def)
+{
+    return TryStrToInt(text).value_or(def);
 }
 
 }  // namespace tavo

@@ -29,5 +29,7 @@ double StrToFloatDef(const QString& text, double def, bool acceptPoint = true);
 // Whole numbers: decimal, or hex with a leading '$' or "0x" as the class
 // library accepts them; anything else gives the default.
 int StrToIntDef(const QString& text, int def);
+// The same rules; nothing when the text is no whole number.
+std::optional<int> TryStrToInt(const QString& text);
 
 }  // namespace tavo

@@ -106,7 +106,19 @@ void unpackStream(QIODevice& in, QBuffer& out);
 void saveBlobToTemp(QIODevice& stream, const QString& fileName);
 // Extracts tempDir/blob.tar into the slot's extraction folder. Entries with
 // "..", absolute paths and links out of the folder are refused (SprError).
+// blob.tar is removed when it ends.
 void unpackTar(int slot);
+// TavoService's road in one pass: the body from in's position (where
+// readQlmHeader left it) decrypted, inflated and unpacked in chunks into
+// the slot's extraction folder, which replaces the slot's earlier folders
+// (deleteDirectories, createDirectory). Nothing of the archive is written
+// to disk and memory stays bounded whatever the package's size. The tree,
+// the checks and the errors are those of decryptStream, unpackStream,
+// saveBlobToTemp, deleteDirectories, createDirectory and unpackTar in turn:
+// a body that cannot be inflated leaves the slot's folders as they were;
+// an archive that fails leaves what it unpacked before (links leading out
+// removed). setDateTimeTag must have been called.
+void unpackPackage(QIODevice& in, int slot);
 // Nastrel: folder holds list.qlm; -1 when it has none, otherwise 0.
 int decryptFileList(const QString& folder);
 // TavoService: reads spr/list.qlm of the slot's extraction folder; raises

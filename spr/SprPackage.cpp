@@ -8,7 +8,9 @@
 #include <QFileInfo>
 #include <archive.h>
 #include <archive_entry.h>
+#include <cstdio>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <unistd.h>
 #include <zlib.h>
@@ -157,6 +159,69 @@ void unpackStream(QIODevice& in, QBuffer& out)
     detail::UnpackStreamLimited(in, out, kMaxInflated);
 }
 
+struct detail::Inflater::Stream {
+    z_stream z{};
+    bool ready = false;
+    ~Stream()
+    {
+        if (ready)
+            inflateEnd(&z);
+    }
+};
+
+detail::Inflater::Inflater(Source source, qint64 limit)
+    : m_z(std::make_unique<Stream>()), m_source(std::move(source)), m_limit(limit)
+{
+    // 15 + 32: a 32 KiB window and a zlib or gzip header, told apart by zlib.
+    if (inflateInit2(&m_z->z, 15 + 32) != Z_OK)
+        throw SprError(QStringLiteral("Cannot inflate the service package: out of memory."));
+    m_z->ready = true;
+}
+
+detail::Inflater::~Inflater() = default;
+
+qint64 detail::Inflater::Read(char* out, qint64 capacity)
+{
+    z_stream& z = m_z->z;
+    qint64 produced = 0;
+    while (!m_end && produced < capacity) {
+        if (z.avail_in == 0) {
+            const QByteArrayView input = m_source();
+            if (input.isEmpty())
+                throw SprError(QStringLiteral("The service package is cut short: its compressed data ends early."));
+            z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data()));
+            z.avail_in = static_cast<uInt>(input.size());
+        }
+        z.next_out = reinterpret_cast<Bytef*>(out + produced);
+        z.avail_out = static_cast<uInt>(qMin<qint64>(capacity - produced, 1 << 30));
+        const uInt before = z.avail_out;
+        const int rc = inflate(&z, Z_NO_FLUSH);
+        if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) {
+            const QString why = z.msg ? QString::fromLatin1(z.msg) : QString::number(rc);
+            throw SprError(QStringLiteral("The service package cannot be unpacked: %1.").arg(why));
+        }
+        const qint64 now = before - z.avail_out;
+        produced += now;
+        m_total += now;
+        if (m_total > m_limit)
+            throw SprError(QStringLiteral("The service package is too large: it unpacks to more than %1.")
+                               .arg(m_limit == kMaxInflated ? QStringLiteral("1 GiB")
+                                                            : QStringLiteral("%1 bytes").arg(m_limit)));
+        // Bytes behind the end of the compressed stream (the zero padding
+        // of the last cipher block) are left unread.
+        if (rc == Z_STREAM_END)
+            m_end = true;
+    }
+    return produced;
+}
+
+void detail::Inflater::Drain()
+{
+    QByteArray sink(kCopyBuffer, Qt::Uninitialized);
+    while (Read(sink.data(), sink.size()) > 0) {
+    }
+}
+
 void detail::UnpackStreamLimited(QIODevice& in, QBuffer& out, qint64 limit)
 {
     if (!in.seek(0))
@@ -166,45 +231,22 @@ void detail::UnpackStreamLimited(QIODevice& in, QBuffer& out, qint64 limit)
     out.buffer().clear();
     out.seek(0);
 
-    z_stream z{};
-    // 15 + 32: a 32 KiB window and a zlib or gzip header, told apart by zlib.
-    if (inflateInit2(&z, 15 + 32) != Z_OK)
-        throw SprError(QStringLiteral("Cannot inflate the service package: out of memory."));
-    const std::unique_ptr<z_stream, int (*)(z_stream*)> guard(&z, inflateEnd);
-
     QByteArray input(kCopyBuffer, Qt::Uninitialized);
+    Inflater inflater(
+        [&]() -> QByteArrayView {
+            const qint64 got = in.read(input.data(), input.size());
+            if (got < 0)
+                throw SprError(QStringLiteral("Cannot read the service package: %1").arg(in.errorString()));
+            return QByteArrayView(input.constData(), got);
+        },
+        limit);
     QByteArray output(kCopyBuffer, Qt::Uninitialized);
-    qint64 total = 0;
-    int rc = Z_OK;
-    while (rc != Z_STREAM_END) {
-        const qint64 got = in.read(input.data(), input.size());
-        if (got < 0)
-            throw SprError(QStringLiteral("Cannot read the service package: %1").arg(in.errorString()));
-        if (got == 0)
-            throw SprError(QStringLiteral("The service package is cut short: its compressed data ends early."));
-        z.next_in = reinterpret_cast<Bytef*>(input.data());
-        z.avail_in = static_cast<uInt>(got);
-        // Bytes behind the end of the compressed stream (the zero padding of
-        // the last cipher block) are left unread.
-        while (z.avail_in > 0 && rc != Z_STREAM_END) {
-            z.next_out = reinterpret_cast<Bytef*>(output.data());
-            z.avail_out = static_cast<uInt>(output.size());
-            rc = inflate(&z, Z_NO_FLUSH);
-            if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) {
-                const QString why = z.msg ? QString::fromLatin1(z.msg) : QString::number(rc);
-                throw SprError(QStringLiteral("The service package cannot be unpacked: %1.").arg(why));
-            }
-            const qint64 produced = output.size() - z.avail_out;
-            total += produced;
-            if (total > limit)
-                throw SprError(QStringLiteral("The service package is too large: it unpacks to more than %1.")
-                                   .arg(limit == kMaxInflated ? QStringLiteral("1 GiB")
-                                                              : QStringLiteral("%1 bytes").arg(limit)));
-            if (produced > 0 && out.write(output.constData(), produced) != produced)
-                throw SprError(QStringLiteral("Cannot write the unpacked service package."));
-            if (rc == Z_BUF_ERROR && produced == 0)
-                break;  // needs more input
-        }
+    for (;;) {
+        const qint64 produced = inflater.Read(output.data(), output.size());
+        if (produced == 0)
+            break;
+        if (out.write(output.constData(), produced) != produced)
+            throw SprError(QStringLiteral("Cannot write the unpacked service package."));
     }
 }
 
@@ -215,30 +257,19 @@ void saveBlobToTemp(QIODevice& stream, const QString& fileName)
     detail::SaveStreamToFile(stream, detail::TempDir() + fileName);
 }
 
-void unpackTar(int slot)
-{
-    const QString target = detail::ExtractDir(slot);
-    // The root without links, so that the link checks of libarchive see
-    // only what the archive itself puts there.
-    const QString root = QFileInfo(target).canonicalFilePath();
-    if (root.isEmpty() || !QFileInfo(root).isDir())
-        throw SprError(QStringLiteral("The extraction folder %1 does not exist.").arg(target));
-    const QString tarFile = detail::TempDir() + QStringLiteral("blob.tar");
-    // The archive is read once: it goes when unpacking ends, also when it
-    // fails (it may be near 1 GiB).
-    struct RemoveWhenDone {
-        const QString& path;
-        ~RemoveWhenDone() { QFile::remove(path); }
-    } removeTar{tarFile};
+namespace {
 
+// Unpacks the archive that reader reads into root (a folder without links
+// in its path). Before an error of the reader is reported, failed() may
+// raise the error of the stage that feeds the reader instead.
+void ExtractArchive(archive* reader, const QString& root, const std::function<void()>& failed)
+{
+    auto readError = [&] {
+        failed();
+        return SprError(QStringLiteral("The package archive cannot be read: %1").arg(ArchiveError(reader)));
+    };
     // Links unpacked before a failure are checked as well.
     const SweepLinksOnFailure sweep{root};
-    ArchiveReader reader;
-    archive_read_support_format_tar(reader.a);
-    archive_read_support_format_gnutar(reader.a);
-    if (archive_read_open_filename(reader.a, QFile::encodeName(tarFile).constData(), 64 * 1024) != ARCHIVE_OK)
-        throw SprError(QStringLiteral("The package archive cannot be read: %1").arg(ArchiveError(reader.a)));
-
     DiskWriter writer;
     // The archive's names are checked here (relative, no ".."); libarchive
     // refuses ".." and writing through links on its own as well.
@@ -248,11 +279,11 @@ void unpackTar(int slot)
 
     archive_entry* entry = nullptr;
     for (;;) {
-        const int rc = archive_read_next_header(reader.a, &entry);
+        const int rc = archive_read_next_header(reader, &entry);
         if (rc == ARCHIVE_EOF)
             break;
         if (rc < ARCHIVE_WARN)
-            throw SprError(QStringLiteral("The package archive cannot be read: %1").arg(ArchiveError(reader.a)));
+            throw readError();
         const QString name = EntryName(entry);
         if (name == QLatin1String(".") || name == QLatin1String("./"))
             continue;
@@ -286,11 +317,11 @@ void unpackTar(int slot)
             size_t size = 0;
             la_int64_t offset = 0;
             for (;;) {
-                const int r = archive_read_data_block(reader.a, &block, &size, &offset);
+                const int r = archive_read_data_block(reader, &block, &size, &offset);
                 if (r == ARCHIVE_EOF)
                     break;
                 if (r < ARCHIVE_WARN)
-                    throw SprError(QStringLiteral("The package archive cannot be read: %1").arg(ArchiveError(reader.a)));
+                    throw readError();
                 if (archive_write_data_block(writer.a, block, size, offset) < ARCHIVE_WARN)
                     throw SprError(QStringLiteral("Cannot unpack \"%1\": %2").arg(name, ArchiveError(writer.a)));
             }
@@ -307,6 +338,131 @@ void unpackTar(int slot)
     if (!outside.isEmpty())
         throw SprError(QStringLiteral("The package archive holds the link \"%1\", which points out of its folder.")
                            .arg(outside.front()));
+}
+
+void SupportTar(archive* a)
+{
+    archive_read_support_format_tar(a);
+    archive_read_support_format_gnutar(a);
+}
+
+// What feeds libarchive in unpackPackage: the inflated body, piece by piece.
+struct InflatedSource {
+    explicit InflatedSource(detail::Inflater& i) : inflater(i) {}
+    detail::Inflater& inflater;
+    QByteArray buffer = QByteArray(kCopyBuffer, Qt::Uninitialized);
+    std::exception_ptr error;  // the stage's own error, reported in place of libarchive's
+};
+
+la_ssize_t ReadInflated(archive* a, void* context, const void** block)
+{
+    auto* source = static_cast<InflatedSource*>(context);
+    try {
+        *block = source->buffer.constData();
+        return static_cast<la_ssize_t>(source->inflater.Read(source->buffer.data(), source->buffer.size()));
+    } catch (...) {
+        source->error = std::current_exception();
+        archive_set_error(a, EIO, "the package's compressed data cannot be read");
+        return ARCHIVE_FATAL;
+    }
+}
+
+}  // namespace
+
+void unpackTar(int slot)
+{
+    const QString target = detail::ExtractDir(slot);
+    // The root without links, so that the link checks of libarchive see
+    // only what the archive itself puts there.
+    const QString root = QFileInfo(target).canonicalFilePath();
+    if (root.isEmpty() || !QFileInfo(root).isDir())
+        throw SprError(QStringLiteral("The extraction folder %1 does not exist.").arg(target));
+    const QString tarFile = detail::TempDir() + QStringLiteral("blob.tar");
+    // The archive is read once: it goes when unpacking ends, also when it
+    // fails (it may be near 1 GiB).
+    struct RemoveWhenDone {
+        const QString& path;
+        ~RemoveWhenDone() { QFile::remove(path); }
+    } removeTar{tarFile};
+
+    ArchiveReader reader;
+    SupportTar(reader.a);
+    if (archive_read_open_filename(reader.a, QFile::encodeName(tarFile).constData(), 64 * 1024) != ARCHIVE_OK)
+        throw SprError(QStringLiteral("The package archive cannot be read: %1").arg(ArchiveError(reader.a)));
+    ExtractArchive(reader.a, root, [] {});
+}
+
+void unpackPackage(QIODevice& in, int slot)
+{
+    const QString slotDir = detail::TempDir() + QStringLiteral("spr") + QString::number(slot);
+    const QString target = detail::ExtractDir(slot);
+    // No archive file is written; one left by an earlier version goes.
+    QFile::remove(detail::TempDir() + QStringLiteral("blob.tar"));
+
+    // The tree is built beside the slot's folder and takes its place only
+    // once the package has unpacked: a body that cannot be inflated leaves
+    // the slot as it was.
+    const QString staging = slotDir + QStringLiteral(".unpacking");
+    detail::RemoveTree(staging);
+    if (!QDir().mkdir(staging))
+        throw SprError(QStringLiteral("Cannot create the folder %1.").arg(staging));
+    const QString root = QFileInfo(staging).canonicalFilePath();
+    auto discard = [&] {
+        try {
+            detail::RemoveTree(staging);
+        } catch (const SprError& e) {
+            qCWarning(lcSpr).noquote() << e.message();
+        }
+    };
+    // The staged tree becomes the slot's extraction folder.
+    auto install = [&] {
+        deleteDirectories(slot);
+        createDirectory(slot);
+        if (!QDir().rmdir(target) || ::rename(QFile::encodeName(staging).constData(), QFile::encodeName(target).constData()) != 0) {
+            discard();
+            throw SprError(QStringLiteral("Cannot move the unpacked package to %1.").arg(target));
+        }
+    };
+
+    detail::BodyDecryptor body(in, detail::QlmKey(), state().qlmIV, kCopyBuffer);
+    detail::Inflater inflater([&] { return body.Next(); }, kMaxInflated);
+    InflatedSource source(inflater);
+    try {
+        ArchiveReader reader;
+        SupportTar(reader.a);
+        if (archive_read_open(reader.a, &source, nullptr, ReadInflated, nullptr) != ARCHIVE_OK) {
+            if (source.error)
+                std::rethrow_exception(source.error);
+            throw SprError(QStringLiteral("The package archive cannot be read: %1").arg(ArchiveError(reader.a)));
+        }
+        ExtractArchive(reader.a, root, [&] {
+            if (source.error)
+                std::rethrow_exception(source.error);
+        });
+    } catch (const SprError& archiveError) {
+        if (source.error) {
+            discard();
+            throw;
+        }
+        // The body's own errors come first, wherever they stand in it.
+        try {
+            inflater.Drain();
+        } catch (const SprError&) {
+            discard();
+            throw;
+        }
+        // What was unpacked before the archive failed stays, as it would
+        // have in the slot's folder.
+        install();
+        throw archiveError;
+    }
+    try {
+        inflater.Drain();
+    } catch (const SprError&) {
+        discard();
+        throw;
+    }
+    install();
 }
 
 namespace {

@@ -44,41 +44,23 @@ void WriteOut(QIODevice& out, const char* data, qint64 size)
 // the counter starting at the IV; a trailing partial block is not decrypted.
 int DecryptBody(QIODevice& in, QIODevice& out, bool keepZeros, const QByteArray& key, const uint8_t* iv)
 {
-    TDCP_rijndael& cipher = state().sprCipher;
-    cipher.Init(key.constData(), 256, iv);
-    const BurnOnExit burn{cipher};
-
-    QByteArray buffer(kChunk, Qt::Uninitialized);
-    qint64 have = 0;  // bytes held in buffer, always fewer than kChunk after a pass
+    detail::BodyDecryptor body(in, key, iv, kChunk);
     for (;;) {
-        const qint64 got = in.read(buffer.data() + have, kChunk - have);
-        if (got < 0)
-            throw SprError(QStringLiteral("Cannot read the encrypted data: %1").arg(in.errorString()));
-        have += got;
-        const bool end = got == 0;
-        const qint64 whole = have - have % kRecord;
-        if (whole > 0 && (have == kChunk || end)) {
-            char* p = buffer.data();
-            cipher.DecryptCTR(p, p, static_cast<uint32_t>(whole));
-            if (keepZeros) {
-                WriteOut(out, p, whole);
-            } else {
-                qint64 kept = 0;
-                for (qint64 i = 0; i < whole; ++i)
-                    if (p[i] != 0)
-                        p[kept++] = p[i];
-                WriteOut(out, p, kept);
-            }
-            std::memmove(p, p + whole, have - whole);
-            have -= whole;
-        }
-        if (end)
+        const QByteArrayView chunk = body.Next();
+        if (chunk.isEmpty())
             break;
+        if (keepZeros) {
+            WriteOut(out, chunk.data(), chunk.size());
+        } else {
+            char* p = const_cast<char*>(chunk.data());
+            qint64 kept = 0;
+            for (qint64 i = 0; i < chunk.size(); ++i)
+                if (p[i] != 0)
+                    p[kept++] = p[i];
+            WriteOut(out, p, kept);
+        }
     }
-    if (have > 0)
-        qCWarning(lcSpr) << "The encrypted body ends with" << have
-                         << "bytes that do not fill a block; they were left out.";
-    return static_cast<int>(have);
+    return static_cast<int>(body.LeftOver());
 }
 
 }  // namespace
@@ -196,6 +178,43 @@ QString decryptString(const QString& text)
     const uint8_t zero[kRecord] = {};
     DecryptBody(in, out, false, detail::StringKey(), zero);
     return tavo::FromCp1252(out.data());
+}
+
+detail::BodyDecryptor::BodyDecryptor(QIODevice& in, const QByteArray& key, const uint8_t* iv, qint64 chunk)
+    : m_in(in), m_buffer(chunk - chunk % kRecord, Qt::Uninitialized)
+{
+    state().sprCipher.Init(key.constData(), 256, iv);
+}
+
+detail::BodyDecryptor::~BodyDecryptor()
+{
+    state().sprCipher.Burn();
+    explicit_bzero(m_buffer.data(), static_cast<size_t>(m_buffer.size()));
+}
+
+QByteArrayView detail::BodyDecryptor::Next()
+{
+    char* p = m_buffer.data();
+    // What the last call handed out gives way to the partial block after it.
+    std::memmove(p, p + m_done, static_cast<size_t>(m_have));
+    m_done = 0;
+    while (!m_end && m_have < m_buffer.size()) {
+        const qint64 got = m_in.read(p + m_have, m_buffer.size() - m_have);
+        if (got < 0)
+            throw SprError(QStringLiteral("Cannot read the encrypted data: %1").arg(m_in.errorString()));
+        if (got == 0)
+            m_end = true;
+        m_have += got;
+    }
+    const qint64 whole = m_have - m_have % kRecord;
+    if (whole > 0)
+        state().sprCipher.DecryptCTR(p, p, static_cast<uint32_t>(whole));
+    m_done = whole;
+    m_have -= whole;
+    if (whole == 0 && m_have > 0)
+        qCWarning(lcSpr) << "The encrypted body ends with" << m_have
+                         << "bytes that do not fill a block; they were left out.";
+    return QByteArrayView(p, whole);
 }
 
 }  // namespace Spr

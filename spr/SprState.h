@@ -2,11 +2,15 @@
 // The process-wide state of the service-package unit and the helpers its
 // source files share. Not part of the unit's interface.
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QLoggingCategory>
 #include <QString>
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 #include "Spr.h"
 #include "TDCP_rijndael.h"
@@ -50,6 +54,56 @@ bool IsContainedRelativePath(const QString& path);
 void SaveStreamToFile(QIODevice& stream, const QString& path);
 // unpackStream with a bound on the inflated size.
 void UnpackStreamLimited(QIODevice& in, QBuffer& out, qint64 limit);
+
+// The body of a qlm file from in's current position, decrypted as it is
+// read: AES-256 CTR over whole 16-byte blocks, the counter starting at the
+// IV, in the unit's cipher object (burnt when done). Zero bytes are kept.
+class BodyDecryptor {
+public:
+    BodyDecryptor(QIODevice& in, const QByteArray& key, const uint8_t* iv, qint64 chunk);
+    ~BodyDecryptor();
+    BodyDecryptor(const BodyDecryptor&) = delete;
+    BodyDecryptor& operator=(const BodyDecryptor&) = delete;
+    // The next decrypted bytes, valid until the next call; empty at the
+    // end. Raises SprError when in cannot be read.
+    QByteArrayView Next();
+    // At the end: the bytes of a trailing partial block (not decrypted).
+    qint64 LeftOver() const { return m_have; }
+
+private:
+    QIODevice& m_in;
+    QByteArray m_buffer;
+    qint64 m_have = 0;  // bytes not yet decrypted at the buffer's start
+    qint64 m_done = 0;  // bytes handed out by the last call
+    bool m_end = false;
+};
+
+// A zlib or gzip stream inflated in pieces as they are asked for, with the
+// errors and the bound of unpackStream. Source gives the next compressed
+// bytes, empty at the end of the input.
+class Inflater {
+public:
+    using Source = std::function<QByteArrayView()>;
+    Inflater(Source source, qint64 limit);
+    ~Inflater();
+    Inflater(const Inflater&) = delete;
+    Inflater& operator=(const Inflater&) = delete;
+    // Up to capacity inflated bytes; 0 once the compressed stream has
+    // ended (bytes behind it are not read). Raises SprError for a corrupt
+    // or cut stream and one that inflates past the bound.
+    qint64 Read(char* out, qint64 capacity);
+    // Inflates what is left, dropping it, so that an error behind the
+    // part read so far is found.
+    void Drain();
+
+private:
+    struct Stream;
+    std::unique_ptr<Stream> m_z;
+    Source m_source;
+    qint64 m_limit;
+    qint64 m_total = 0;
+    bool m_end = false;
+};
 
 // The entry's permissions as they are written to disk: the archive's
 // read and execute bits, always readable and writable by the owner (and

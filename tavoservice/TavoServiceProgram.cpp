@@ -8,7 +8,7 @@
 #include "tavoservice/datawindow/CMainWindowLink.h"
 #include "tavoservice/datawindow/TmdiSubWindow.h"
 #include "tavoservice/recording/MainWindowRecordings.h"
-#include "tavoservice/recording/TPackagePanel.h"
+#include "tavoservice/servicedata/TServiceDataBrowser.h"
 
 #include "platform/chart/Chart.h"
 
@@ -27,18 +27,9 @@ TavoServiceProgram::TavoServiceProgram(const QStringList& arguments)
     frmTitleLight->setWindowFlag(Qt::Window);
     frmLicense = new TfrmLicense(main);
     m_link = &InstallDataWindows(*main);
-    // A window's package part is made when the first package opens in it.
-    CMainWindowLink* link = m_link;
-    auto packageView = [link](int n) -> IPackageView* {
-        TmdiSubWindow* window = link->SubWindow(n);
-        if (!window || !window->Panel5)
-            return nullptr;
-        for (QObject* child : window->Panel5->children())
-            if (auto* panel = dynamic_cast<TPackagePanel*>(child))
-                return panel;
-        return new TPackagePanel(window->Panel5, window->graDataGraph);
-    };
-    m_recordings = new MainWindowRecordings(*main, *link, packageView);
+    // A window's service-data browser is made when the first file opens in it.
+    m_recordings = new MainWindowRecordings(*main, *m_link, ServiceDataViews(*m_link));
+    InstallServiceDataBrowser(*m_recordings, *m_link);
 }
 
 TavoServiceProgram::~TavoServiceProgram()

@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include "Spr.h"
 #include "SprState.h"
@@ -57,15 +58,22 @@ QByteArray PadZeros(QByteArray b)
     return b;
 }
 
-// TavoService's road for one package in slot n; throws when it fails.
-void OpenPackageRoad(const QByteArray& file, int n)
+// How a package is opened: in one pass, as TavoService opens it, or step
+// by step through the unit's single operations (blob.tar on disk).
+enum class Road { Streamed, Steps };
+const Road kRoads[] = {Road::Streamed, Road::Steps};
+const char* RoadName(Road road)
 {
-    QBuffer in;
-    in.setData(file);
-    in.open(QIODevice::ReadOnly);
-    if (!Spr::readQlmHeader(in, n) || Spr::getType(n) != "SERVICE_ARCHIVE")
-        throw std::runtime_error("not a service package");
-    Spr::setDateTimeTag(n);
+    return road == Road::Streamed ? "streamed" : "step by step";
+}
+
+// The body's steps after the header, into slot n.
+void UnpackBody(QBuffer& in, int n, Road road)
+{
+    if (road == Road::Streamed) {
+        Spr::unpackPackage(in, n);
+        return;
+    }
     QBuffer plain, tar;
     plain.open(QIODevice::ReadWrite);
     Spr::decryptStream(in, plain, true);
@@ -74,6 +82,19 @@ void OpenPackageRoad(const QByteArray& file, int n)
     Spr::deleteDirectories(n);
     Spr::createDirectory(n);
     Spr::unpackTar(n);
+}
+
+// One package in slot n, from the header to the file list; throws when it
+// fails.
+void OpenPackageRoad(const QByteArray& file, int n, Road road = Road::Streamed)
+{
+    QBuffer in;
+    in.setData(file);
+    in.open(QIODevice::ReadOnly);
+    if (!Spr::readQlmHeader(in, n) || Spr::getType(n) != "SERVICE_ARCHIVE")
+        throw std::runtime_error("not a service package");
+    Spr::setDateTimeTag(n);
+    UnpackBody(in, n, road);
     Spr::decryptFileList(n);
 }
 
@@ -136,10 +157,11 @@ protected:
 
     // TavoService's road for one package in slot n. Nothing of the
     // inflated archive stays in the temporary folder.
-    void OpenPackage(const QByteArray& file, int n)
+    void OpenPackage(const QByteArray& file, int n, Road road = Road::Streamed)
     {
-        ASSERT_NO_THROW(OpenPackageRoad(file, n));
+        ASSERT_NO_THROW(OpenPackageRoad(file, n, road));
         EXPECT_FALSE(QFileInfo::exists(temp_ + "blob.tar"));
+        EXPECT_FALSE(QFileInfo::exists(temp_ + "spr" + QString::number(n) + ".unpacking"));
     }
 
     QByteArray ListEntryData() const
@@ -173,18 +195,24 @@ TEST_F(SprPackage, GoodPackageEndToEnd)
 {
     const QString source = dir_.path() + "/tree";
     BuildTree(source);
+    // Larger than the pieces the body is read, inflated and unpacked in.
+    WriteFile(source + "/spr/data/big.bin", Pattern(3000000, 5));
     const QByteArray tar = MakeTar(TreeEntries(source));
-    int slot = 2;
-    for (Wrap wrap : {Wrap::Zlib, Wrap::Gzip}) {
-        SCOPED_TRACE(wrap == Wrap::Zlib ? "zlib" : "gzip");
-        ASSERT_NO_FATAL_FAILURE(OpenPackage(MakePackage(tar, wrap, kKey, kIv), slot));
-        ExpectTreeExtracted(source, slot);
-        ++slot;
+    for (Road road : kRoads) {
+        SCOPED_TRACE(RoadName(road));
+        int slot = 2;
+        for (Wrap wrap : {Wrap::Zlib, Wrap::Gzip}) {
+            SCOPED_TRACE(wrap == Wrap::Zlib ? "zlib" : "gzip");
+            ASSERT_NO_FATAL_FAILURE(OpenPackage(MakePackage(tar, wrap, kKey, kIv), slot, road));
+            ExpectTreeExtracted(source, slot);
+            ++slot;
+        }
+        // A second package in the same slot replaces the first one's folders.
+        WriteFile(temp_ + "spr2/19990101000000/old.txt", "old");
+        ASSERT_NO_FATAL_FAILURE(OpenPackage(MakePackage(tar, Wrap::Zlib, kKey, kIv), 2, road));
+        EXPECT_FALSE(QFileInfo::exists(temp_ + "spr2/19990101000000"));
+        ExpectTreeExtracted(source, 2);
     }
-    // A second package in the same slot replaces the first one's folders.
-    WriteFile(temp_ + "spr2/19990101000000/old.txt", "old");
-    ASSERT_NO_FATAL_FAILURE(OpenPackage(MakePackage(tar, Wrap::Zlib, kKey, kIv), 2));
-    EXPECT_FALSE(QFileInfo::exists(temp_ + "spr2/19990101000000"));
 }
 
 TEST_F(SprPackage, PackageBuiltByOutsideTools)
@@ -220,7 +248,10 @@ TEST_F(SprPackage, BodiesThatCannotBeUnpacked)
         {"cut short", zlib.left(zlib.size() / 2), "cut short"},
         {"empty", QByteArray(), "cut short"},
         {"not compressed at all", tar, "cannot be unpacked"},
+        // The archive is whole; the compressed stream behind it is not.
+        {"cut behind the archive", zlib.left(zlib.size() - 2), "cut short"},
     };
+    Spr::setDateTimeTag(1);
     for (const Case& tc : cases) {
         SCOPED_TRACE(tc.name);
         QBuffer in, out;
@@ -232,7 +263,65 @@ TEST_F(SprPackage, BodiesThatCannotBeUnpacked)
         } catch (const Spr::SprError& e) {
             EXPECT_TRUE(e.message().contains(tc.message)) << e.what();
         }
+        // In a package (zero-padded to whole blocks): the same error on
+        // both roads, and the slot keeps its folders.
+        WriteFile(temp_ + "spr1/19990101000000/old.txt", "old");
+        QString messages[2];
+        for (Road road : kRoads) {
+            QBuffer package;
+            package.setData(MakeQlm(PadZeros(tc.body), kKey, kIv, "SERVICE_ARCHIVE"));
+            package.open(QIODevice::ReadOnly);
+            ASSERT_TRUE(Spr::readQlmHeader(package, 1));
+            try {
+                UnpackBody(package, 1, road);
+                ADD_FAILURE() << RoadName(road) << ": accepted";
+            } catch (const Spr::SprError& e) {
+                messages[road == Road::Streamed ? 0 : 1] = e.message();
+            }
+        }
+        EXPECT_EQ(messages[0], messages[1]);
+        EXPECT_TRUE(messages[0].startsWith("The service package")) << qPrintable(messages[0]);
+        EXPECT_EQ(ReadFile(temp_ + "spr1/19990101000000/old.txt"), "old");
+        EXPECT_FALSE(QFileInfo::exists(temp_ + "spr1/" + Spr::getExtractDir(1)));
+        EXPECT_FALSE(QFileInfo::exists(temp_ + "spr1.unpacking"));
     }
+}
+
+// The bound on the inflated size holds in one pass too, also where the
+// archive inside ends long before the compressed stream does.
+TEST_F(SprPackage, InflationPastOneGibibyteIsRefusedInOnePass)
+{
+    // Zeros deflate about a thousandfold: 1 GiB and one byte, piece by piece.
+    z_stream z{};
+    ASSERT_EQ(deflateInit(&z, 1), Z_OK);
+    const QByteArray zeros(1 << 20, '\0');
+    QByteArray body;
+    QByteArray out(1 << 16, Qt::Uninitialized);
+    for (int piece = 0; piece <= 1024; ++piece) {
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.constData()));
+        z.avail_in = piece < 1024 ? zeros.size() : 1;
+        const int flush = piece < 1024 ? Z_NO_FLUSH : Z_FINISH;
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(out.data());
+            z.avail_out = out.size();
+            deflate(&z, flush);
+            body.append(out.constData(), out.size() - z.avail_out);
+        } while (z.avail_out == 0);
+    }
+    deflateEnd(&z);
+    QBuffer package;
+    package.setData(MakeQlm(PadZeros(body), kKey, kIv, "SERVICE_ARCHIVE"));
+    package.open(QIODevice::ReadOnly);
+    ASSERT_TRUE(Spr::readQlmHeader(package, 6));
+    Spr::setDateTimeTag(6);
+    try {
+        Spr::unpackPackage(package, 6);
+        ADD_FAILURE() << "accepted";
+    } catch (const Spr::SprError& e) {
+        EXPECT_TRUE(e.message().contains("more than 1 GiB")) << e.what();
+    }
+    EXPECT_FALSE(QFileInfo::exists(temp_ + "spr6"));
+    EXPECT_FALSE(QFileInfo::exists(temp_ + "spr6.unpacking"));
 }
 
 TEST_F(SprPackage, InflationStopsAtTheEndAndIsBounded)
@@ -282,15 +371,17 @@ TEST_F(SprPackage, HostileArchivesLeaveNothingOutside)
     };
     Spr::setDateTimeTag(1);
     for (const Case& tc : cases) {
-        SCOPED_TRACE(tc.name);
-        QBuffer tar;
-        tar.setData(MakeTar(tc.entries));
-        tar.open(QIODevice::ReadOnly);
-        Spr::saveBlobToTemp(tar, "blob.tar");
-        Spr::deleteDirectories(1);
-        Spr::createDirectory(1);
-        EXPECT_THROW(Spr::unpackTar(1), Spr::SprError);
+      for (Road road : kRoads) {
+        SCOPED_TRACE(std::string(tc.name) + ", " + RoadName(road));
+        WriteFile(temp_ + "spr1/19990101000000/old.txt", "old");
+        QBuffer package;
+        package.setData(MakePackage(MakeTar(tc.entries), Wrap::Gzip, kKey, kIv));
+        package.open(QIODevice::ReadOnly);
+        ASSERT_TRUE(Spr::readQlmHeader(package, 1));
+        EXPECT_THROW(UnpackBody(package, 1, road), Spr::SprError);
         EXPECT_FALSE(QFileInfo::exists(temp_ + "blob.tar"));
+        EXPECT_FALSE(QFileInfo::exists(temp_ + "spr1/19990101000000"));
+        EXPECT_FALSE(QFileInfo::exists(temp_ + "spr1.unpacking"));
         // No link left behind leads out of the extraction folder.
         const QString extract = temp_ + "spr1/" + Spr::getExtractDir(1);
         const QString root = QFileInfo(extract).canonicalFilePath();
@@ -309,6 +400,7 @@ TEST_F(SprPackage, HostileArchivesLeaveNothingOutside)
         EXPECT_FALSE(QFileInfo::exists(temp_ + "spr1/x"));
         EXPECT_FALSE(QFileInfo::exists(temp_ + "x"));
         EXPECT_FALSE(QFileInfo::exists(dir_.path() + "/x"));
+      }
     }
     // A link that stays inside is kept.
     QBuffer tar;

@@ -693,7 +693,10 @@ bool TmdiSubWindow::SetupSeries(bool create, QString* error)
         graDataGraph->RemoveAllSeries();
     ApplySeriesSetup(setup);
     m_lastSetup = setup;
-    programSetup() = setup;
+    // The program's flags describe the window identified last: restyling a
+    // view window's series must not change the columns a recording writes.
+    if (create)
+        programSetup() = setup;
     return true;
 }
 

@@ -37,7 +37,13 @@ MainWindowRecordings::MainWindowRecordings(TfrmMainWindow& main, IDataWindowHost
         if (action)
             connect(action, &QAction::triggered, this, handler);
     };
-    auto save = [this] { m_commands.btnFileSaveClick(Active()); };
+    auto save = [this] {
+        const int n = Active();
+        m_commands.btnFileSaveClick(n, [this, n] {
+            if (m_exportGrid)
+                m_exportGrid(n);
+        });
+    };
     on(main.btnFileSave, save);
     on(main.mnuFileSaveItem, save);
     on(main.mnuPrintGraph, [this] { m_commands.mnuPrintGraphClick(Active(), *m_main.GetPrinter()); });

@@ -13,6 +13,7 @@
 #include "tavoservice/recording/FileOpenCommand.h"
 
 #include <QObject>
+#include <functional>
 
 namespace tavoservice {
 
@@ -31,6 +32,9 @@ public:
     // The open command's file, chosen in its dialog, into view window n.
     void OpenChosenFile(const QString& path, int n);
 
+    // What the save command does for a view window n (its info grid's export).
+    void SetGridExport(std::function<void(int windowNumber)> exportGrid) { m_exportGrid = std::move(exportGrid); }
+
 private:
     int Active() const;
 
@@ -39,6 +43,7 @@ private:
     DataWindowRecording m_recording;
     DataWindowCommands m_commands;
     FileOpenCommand m_opener;
+    std::function<void(int)> m_exportGrid;
 };
 
 }  // namespace tavoservice

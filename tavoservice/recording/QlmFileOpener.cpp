@@ -19,35 +19,31 @@ QlmOpenResult QlmFileOpener::OpenQlmFile(const QString& path, int n, QBuffer& pa
 {
     QlmOpenResult result;
     try {
+        // Read as it is unpacked: a package of any size opens in bounded
+        // memory.
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
             result.Error = file.errorString();
             return result;
         }
-        QBuffer memory;
-        memory.setData(file.readAll());
-        file.close();
-        memory.open(QIODevice::ReadOnly);
-
-        if (!Spr::readQlmHeader(memory, n)) {
+        if (!Spr::readQlmHeader(file, n)) {
             result.kind = QlmOpenResult::Kind::NotServiceFile;
             return result;
         }
         result.Type = Spr::getType(n);
         if (result.Type == QLatin1String("SERVICE_ARCHIVE")) {
             Spr::setDateTimeTag(n);
-            QBuffer plain;
-            plain.open(QIODevice::ReadWrite);
-            Spr::decryptStream(memory, plain, true);
-            Spr::unpackStream(plain, packageStream);
-            Spr::saveBlobToTemp(packageStream, QStringLiteral("blob.tar"));
-            Spr::deleteDirectories(n);
-            Spr::createDirectory(n);
-            Spr::unpackTar(n);
+            packageStream.close();
+            packageStream.setData(QByteArray());
+            Spr::unpackPackage(file, n);
             Spr::decryptFileList(n);
             result.kind = QlmOpenResult::Kind::Package;
         } else if (result.Type == QLatin1String("SERVICE_DATA")) {
-            result.File = memory.data();
+            if (!file.seek(0)) {
+                result.Error = file.errorString();
+                return result;
+            }
+            result.File = file.readAll();
             result.kind = QlmOpenResult::Kind::ServiceData;
         } else {
             result.kind = QlmOpenResult::Kind::UnknownType;

@@ -29,8 +29,8 @@ public:
     // The message for a file without a valid header, caption "Fehler".
     static const char* const kNotServiceFileText;
 
-    // packageStream receives the inflated archive (the main window's
-    // PackageStream).
+    // A package is unpacked as it is read, without holding its archive:
+    // packageStream (the main window's PackageStream) is left empty.
     static QlmOpenResult OpenQlmFile(const QString& path, int windowNumber, QBuffer& packageStream);
 
     // The package's extraction folder with its subfolder "spr", where the

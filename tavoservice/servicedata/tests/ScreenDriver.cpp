@@ -1,0 +1,126 @@
+// Pictures of the service-data browser for looking at: TavoService as
+// main.cpp composes it opens a service package, then each part by a double
+// click on its node, and the main window is saved after each step.
+//
+//   xvfb-run -a -s '-screen 0 1400x900x24' servicedata_screens <folder> [de|en]
+
+#include "tavoservice/servicedata/TServiceDataBrowser.h"
+
+#include "BrowserFixture.h"
+#include "platform/Dialogs.h"
+#include "spr/Spr.h"
+#include "tavoservice/TavoServiceProgram.h"
+#include "tavoservice/TfrmMainWindow.h"
+#include "tavoservice/datawindow/CMainWindowLink.h"
+#include "tavoservice/datawindow/TmdiSubWindow.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMdiSubWindow>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace tavoservice;
+using namespace tavoservice::test;
+
+namespace {
+
+void Settle(int ms = 300)
+{
+    QTest::qWait(ms);
+}
+
+QTreeWidgetItem* Node(QTreeWidget* tree, const QString& folder, const QString& text)
+{
+    for (QTreeWidgetItem* i : tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive))
+        if (i->parent() && i->parent()->text(0) == folder)
+            return i;
+    return nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    if (argc < 2)
+        return 2;
+    qputenv("LC_ALL", argc > 2 && QByteArray(argv[2]) == "en" ? "en_US.UTF-8" : "de_DE.UTF-8");
+    QTemporaryDir temp, launcher, files;
+    qputenv("TAVO_TEMP", QFile::encodeName(temp.path()));
+    QApplication app(argc, argv);
+    const QDir out(QString::fromLocal8Bit(argv[1]));
+    QDir().mkpath(out.path());
+    Spr::SprKeys keys;
+    keys.qlmKey = kKey;
+    Spr::setKeys(keys);
+    QFile::copy(QStringLiteral(SUITE_DIR "/series.xml"), launcher.filePath("series.xml"));
+
+    TavoServiceProgram program({"source002", "record", launcher.path() + u'/', "V1.0"});
+    TfrmMainWindow& main = program.Main();
+    CMainWindowLink& link = program.Link();
+    link.LibraryFolder = QStringLiteral(SUITE_DIR);
+    main.setGeometry(0, 0, 1400, 900);
+    main.show();
+    Settle();
+
+    const QString package = files.filePath("service.qlm");
+    sprtest::WriteFile(package, ServicePackage(files.path(), 20000, HourOfSignals()));
+    tavo::ScriptedDialogs dialogs;
+    dialogs.AnswerFile(package);
+    main.actFileOpenExecute();
+    if (QMdiSubWindow* sub = main.SubWindow(main.ActiveChannelNumber()))
+        sub->showMaximized();
+    Settle();
+    main.grab().save(out.filePath("0-package.png"));
+
+    TmdiSubWindow* w = link.SubWindow(main.ActiveChannelNumber());
+    TServiceDataBrowser* b = w ? TServiceDataBrowser::Of(*w) : nullptr;
+    if (!b)
+        return 1;
+    const struct {
+        const char* folder;
+        const char* node;
+        const char* picture;
+    } steps[] = {{"Data", "Servicedata_2", "1-signals.png"}, {"gx", "gxinfo", "2-ginfo.png"},
+                 {"devinfo", "devinfo", "4-devinfo.png"},   {"devlog", "commlog", "5-devlog.png"},
+                 {"db", "eeprom_simfile", "6-machinedata.png"}};
+    for (const auto& step : steps) {
+        QTreeWidget* tree = b->TreeView1();
+        QTreeWidgetItem* node = Node(tree, QString::fromLatin1(step.folder), QString::fromLatin1(step.node));
+        if (!node)
+            return 1;
+        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
+        Settle();
+        if (QByteArray(step.folder) == "gx") {
+            b->sgGInfo->setCurrentIndex(b->sgGInfo->model()->index(3, 0));
+            Settle();
+            main.grab().save(out.filePath(QString::fromLatin1(step.picture)));
+            b->tabDataControl2->setCurrentIndex(TServiceDataBrowser::kXInfo);
+            Settle();
+            main.grab().save(out.filePath("3-xinfo.png"));
+            continue;
+        }
+        main.grab().save(out.filePath(QString::fromLatin1(step.picture)));
+    }
+    b->SimTree->scrollToItem(b->SimTree->topLevelItem(1));
+    Settle();
+    main.grab().save(out.filePath("7-menu.png"));
+
+    const QString data = files.filePath("servicedata.qlm");
+    sprtest::WriteFile(data, Qlm(HourOfSignals()));
+    dialogs.AnswerFile(data);
+    main.actFileOpenExecute();
+    if (QMdiSubWindow* sub = main.SubWindow(main.ActiveChannelNumber()))
+        sub->showMaximized();
+    Settle();
+    main.grab().save(out.filePath("8-servicedata-file.png"));
+
+    main.SilentSave = true;
+    for (int i = 1; i <= 10; ++i)
+        if (DataWindowInterface* d = main.DataWindow(i))
+            d->SetCloseWithoutQuery(true);
+    return 0;
+}

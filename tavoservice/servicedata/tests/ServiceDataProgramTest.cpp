@@ -1,0 +1,143 @@
+// A service package opened in TavoService as main.cpp composes it
+// (TavoServiceProgram): the main window's open command, a view window bound
+// to the shipped libVeltrano, the browser, and every part opened by a double
+// click on its node.
+
+#include "tavoservice/servicedata/TServiceDataBrowser.h"
+
+#include "BrowserFixture.h"
+#include "platform/Dialogs.h"
+#include "platform/chart/Chart.h"
+#include "spr/Spr.h"
+#include "tavoservice/TavoServiceProgram.h"
+#include "tavoservice/TfrmMainWindow.h"
+#include "tavoservice/datawindow/CMainWindowLink.h"
+#include "tavoservice/datawindow/TmdiSubWindow.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace tavoservice;
+using namespace tavoservice::test;
+
+class ServiceDataProgramTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_temp, m_launcher, m_files;
+
+    // A node by its folder and text ("gx/gxinfo").
+    static void DoubleClick(TServiceDataBrowser& b, const QString& node)
+    {
+        QTreeWidget* tree = b.TreeView1();
+        const QString folder = node.section(u'/', 0, 0);
+        QList<QTreeWidgetItem*> found = tree->findItems(node.section(u'/', 1), Qt::MatchExactly | Qt::MatchRecursive);
+        found.removeIf([&](const QTreeWidgetItem* i) { return !i->parent() || i->parent()->text(0) != folder; });
+        QVERIFY2(found.size() == 1, qPrintable(node));
+        tree->scrollToItem(found[0]);
+        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(found[0]).center());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        qputenv("TAVO_TEMP", QFile::encodeName(m_temp.path()));
+        qputenv("LC_ALL", "de_DE.UTF-8");
+        Spr::SprKeys keys;
+        keys.qlmKey = kKey;
+        Spr::setKeys(keys);
+        QVERIFY(QFile::copy(QStringLiteral(SUITE_DIR "/series.xml"), m_launcher.filePath("series.xml")));
+    }
+
+    void everyPartOfAPackage()
+    {
+        TavoServiceProgram program({"source002", "record", m_launcher.path() + u'/', "V1.0 Test"});
+        TfrmMainWindow& main = program.Main();
+        CMainWindowLink& link = program.Link();
+        link.LibraryFolder = QStringLiteral(SUITE_DIR);
+        main.resize(1300, 850);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+
+        const QString package = m_files.filePath("service.qlm");
+        sprtest::WriteFile(package, ServicePackage(m_files.path()));
+        tavo::ScriptedDialogs dialogs;
+        dialogs.AnswerFile(package);
+        main.actFileOpenExecute();
+        const int n = main.ActiveChannelNumber();
+        TmdiSubWindow* w = link.SubWindow(n);
+        QVERIFY(w);
+        QCOMPARE(w->WindowMode, int(TmdiSubWindow::ViewMode));
+        TServiceDataBrowser* b = TServiceDataBrowser::Of(*w);
+        QVERIFY(b);
+        QCOMPARE(b->title(), QStringLiteral("Servicepaketdaten"));
+        QCOMPARE(b->txtType->text(), QStringLiteral("Gerätetyp: Unistat 705"));
+        QVERIFY(b->TreeView1()->isVisible());
+        QCOMPARE(b->TreeView1()->topLevelItemCount(), 7);  // six folders and the part at the top
+        QVERIFY(Lines(b->memErrorTexts).first().startsWith(QStringLiteral("Hinweis: Zur Anzeige")));
+
+        DoubleClick(*b, QStringLiteral("Data/Servicedata_2"));
+        QCOMPARE(b->tabDataControl2->currentIndex(), int(TServiceDataBrowser::kVisualization));
+        QCOMPARE(w->graDataGraph->SeriesCount(), 3);
+        QCOMPARE(w->graDataGraph->Series(2)->Count(), 3);
+        QCOMPARE(w->graDataGraph->TitleLines().value(0), QStringLiteral("Unistat 705 / 4711 / 11.12.2012 10:00:00"));
+
+        DoubleClick(*b, QStringLiteral("gx/gxinfo"));
+        QCOMPARE(b->tabDataControl2->currentIndex(), int(TServiceDataBrowser::kGInfo));
+        QCOMPARE(b->sgXInfo->model()->columnCount(), 2);
+        // The save command of the view window exports the grid shown.
+        QVERIFY(main.btnFileSave->isEnabled());
+        dialogs.AnswerFile(m_files.filePath("ginfo.txt"));
+        main.btnFileSave->trigger();
+        QCOMPARE(sprtest::ReadFile(m_files.filePath("ginfo.txt")), GridExport::Text(b->GInfoCells()));
+
+        for (const char* text : {"devinfo/devinfo", "devlog/commlog", "devparam/devparam"}) {
+            b->tabDataControl2->setCurrentIndex(TServiceDataBrowser::kVisualization);
+            DoubleClick(*b, QString::fromLatin1(text));
+            QCOMPARE(b->tabDataControl2->currentIndex(), int(TServiceDataBrowser::kText));
+        }
+        QCOMPARE(b->RichEdit1->toPlainText(), QStringLiteral("Sollwert=20,00\nPumpe=3\n"));
+
+        DoubleClick(*b, QStringLiteral("db/eeprom_simfile"));
+        QCOMPARE(b->tabDataControl2->currentIndex(), int(TServiceDataBrowser::kSQLite));
+        QCOMPARE(b->SimGrid->model()->rowCount(), 20);
+        QVERIFY(!QFile::exists(BlobDbFile::DefaultPath()));
+        // The shipped library answers its captions and its menu.
+        QCOMPARE(b->SimTree->topLevelItemCount(), 2);
+        QCOMPARE(b->SimTree->topLevelItem(0)->text(0), QStringLiteral("Arbeitsdaten"));
+        QCOMPARE(b->SimTree->topLevelItem(0)->childCount(), 36);
+        QCOMPARE(b->SimTree->topLevelItem(1)->text(0), QStringLiteral("Corvane-Menu"));
+        QVERIFY(b->SimTree->topLevelItem(1)->childCount() > 0);
+
+        for (const auto& asked : dialogs.asked)
+            QVERIFY2(asked.kind != QLatin1String("message"), qPrintable(asked.text));
+
+        // A SERVICE_DATA file: a new view window plots it, without a tree.
+        const QString data = m_files.filePath("servicedata.qlm");
+        sprtest::WriteFile(data, Qlm(kSignalFile));
+        dialogs.AnswerFile(data);
+        main.actFileOpenExecute();
+        TmdiSubWindow* v = link.SubWindow(main.ActiveChannelNumber());
+        QVERIFY(v);
+        TServiceDataBrowser* vb = TServiceDataBrowser::Of(*v);
+        QVERIFY(vb);
+        QCOMPARE(vb->title(), QStringLiteral("Servicedaten"));
+        QVERIFY(!vb->TreeView1()->isVisible());
+        QCOMPARE(v->graDataGraph->SeriesCount(), 3);
+        QVERIFY(v->graDataGraph->isVisible());
+        main.SilentSave = true;
+        for (int i = 1; i <= 10; ++i)
+            if (DataWindowInterface* d = main.DataWindow(i))
+                d->SetCloseWithoutQuery(true);
+    }
+
+private:
+    static QStringList Lines(const QPlainTextEdit* memo) { return memo->toPlainText().split(u'\n'); }
+};
+
+QTEST_MAIN(ServiceDataProgramTest)
+#include "ServiceDataProgramTest.moc"
