@@ -54,3 +54,14 @@ function(tavo_suite_file source)
     DEPENDS ${src})
   add_custom_target(${tgt} ALL DEPENDS ${TAVO_SUITE_DIR}/${name})
 endfunction()
+
+# tavo_add_fuzzer(<name> SOURCES ... [LIBS ...])
+# A libFuzzer harness in a folder's fuzz/, built only with -DTAVO_FUZZ=ON
+# (clang; everything then builds with AddressSanitizer and UBSan). Run it as
+# build-fuzz/<folder>/fuzz/<name> [corpus folder] -max_total_time=600.
+function(tavo_add_fuzzer name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+endfunction()

@@ -8,7 +8,10 @@
 #include <future>
 #include <memory>
 #include <gtest/gtest.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using tavo::IniFile;
 
@@ -119,11 +122,29 @@ TEST(IniFile, FailedWriteReportsTheReason)
     const QString sub = dir.filePath("ro");
     QDir().mkdir(sub);
     ::chmod(QFile::encodeName(sub).constData(), 0500);
-    IniFile ini(sub + "/x.ini");
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root may write anywhere";
-    EXPECT_FALSE(ini.WriteInteger("A", "B", 1));
-    EXPECT_FALSE(ini.LastError().isEmpty());
+    // Root may write anywhere: the write is tried as "nobody" then, in a
+    // child process (the folder's mode binds only other users).
+    auto tryWrite = [&] {
+        IniFile ini(sub + "/x.ini");
+        return !ini.WriteInteger("A", "B", 1) && !ini.LastError().isEmpty() ? 0 : 1;
+    };
+    int rc = 0;
+    if (::geteuid() != 0) {
+        rc = tryWrite();
+    } else {
+        ::chmod(QFile::encodeName(dir.path()).constData(), 0711);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(90);
+            ::_exit(tryWrite());
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        rc = WIFEXITED(status) ? WEXITSTATUS(status) : 99;
+    }
+    EXPECT_EQ(rc, 0);
+    EXPECT_FALSE(QFile::exists(sub + "/x.ini"));
     ::chmod(QFile::encodeName(sub).constData(), 0700);
 }
 

@@ -1,6 +1,7 @@
 #include "core/MenuTree.h"
 
 #include "core/ControlHeaderDescriptions.h"
+#include "core/E2EntryCache.h"
 #include "core/NumberText.h"
 #include "core/SimfileBuffer.h"
 
@@ -27,6 +28,12 @@ constexpr E2DefinitionRecord kE2Definitions[] = {
 constexpr int32_t kOpenReadWrite = 2;
 
 constexpr const char *kNoValue = "[NV]";
+
+// Addresses that entry formats read besides the entry's own: the channel
+// limits (5), the calendar start (6), the last identification (7) and the
+// conditions of format 9.
+constexpr uint16_t kExtraAddresses[] = {4880, 4884, 4888, 7712, 7713, 7714, 7715, 7716, 7717, 7718,
+                                        4817, 4818, 4819, 4820, 4821, 4822, 128,  208,  956,  438};
 constexpr const char *kUndefined = "Undefiniert";
 
 int32_t low32(int64_t value)
@@ -103,6 +110,9 @@ bool MenuTree::tGetE2Entry(const uint16_t *recordIndex, const uint16_t *address,
     }
     const uint16_t raw = recordIndex ? kE2Data[*recordIndex].u16Addez : *address;
     const int64_t addez = static_cast<int16_t>(raw);
+    bool found = false;
+    if (E2EntryCache::bLookUp(addez, found, out))
+        return found;
     if (!SimfileBuffer::bInitDatabase(sDBFilePath,
                                       "SELECT ADDEZ,ENTRY FROM EEPROM WHERE (ADDEZ = ?1 AND ADRID < 100)",
                                       kOpenReadWrite, addez))
@@ -246,8 +256,18 @@ E2ListElement MenuTree::tGetE2EntryFromDB(uint16_t recordIndex)
 void MenuTree::vSetE2EntryList(const std::string &path)
 {
     sDBFilePath = path;
+    // Every address a build reads: the records' own and those that formats
+    // 5, 6, 7 and 9 read besides. One pass over the database answers them
+    // all, as one query per address would.
+    std::vector<int64_t> addresses;
+    for (const E2DataRecord &record : kE2Data)
+        addresses.push_back(static_cast<int16_t>(record.u16Addez));
+    for (const uint16_t extra : kExtraAddresses)
+        addresses.push_back(static_cast<int16_t>(extra));
+    E2EntryCache::vLoad(path, addresses);
     for (uint16_t i = 0; i < ui16E2DataSize; ++i)
         vEntryList.push_back(tGetE2EntryFromDB(i));
+    E2EntryCache::vClear();
 }
 
 void MenuTree::vGetE2EntryFromList(uint16_t index, E2Entry *out, const std::string &path, uint32_t length)

@@ -5,8 +5,10 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
+#include <string_view>
 #include <type_traits>
 
 std::string SimfileBuffer::sPath;
@@ -82,15 +84,260 @@ bool SimfileBuffer::bLoad(const std::string &path, const std::string &query, int
     if (dbFile)
         iExitState += sqlite3_close(dbFile);
 
-    if (iExitState != 0) {
+    vSetRows(iExitState == 0);
+    return bSuccess;
+}
+
+void SimfileBuffer::vSetRows(bool ok)
+{
+    if (!ok) {
         sAddez.clear();
         sEntry.clear();
     }
+    sSimfile.clear();
     sSimfile.reserve(sAddez.size());
     for (std::size_t i = 0; i < sAddez.size(); ++i)
         sSimfile.emplace_back(sAddez[i], sEntry[i]);
     vRebuildIndex();
     bSuccess = !sSimfile.empty();
+}
+
+namespace {
+
+// One result value, kept as SQLite holds it, for ordering rows the way a
+// compound SELECT does. The bytes of texts and blobs (and the text SQLite
+// writes of a real) lie in one arena shared by all rows of a load.
+struct Value {
+    int32_t type = SQLITE_NULL;
+    uint32_t offset = 0;
+    uint32_t length = 0;
+    int64_t integer = 0;
+    double real = 0.0;
+};
+
+struct UnionRow {
+    Value addez;
+    Value entry;
+};
+
+// Kept between loads so that their memory is reused.
+std::vector<UnionRow> s_unionRows;
+std::vector<uint32_t> s_unionOrder;
+std::string s_unionArena;
+
+void appendBytes(Value &value, const void *data, int size)
+{
+    value.offset = static_cast<uint32_t>(s_unionArena.size());
+    if (data && size > 0) {
+        s_unionArena.append(static_cast<const char *>(data), static_cast<std::size_t>(size));
+        value.length = static_cast<uint32_t>(size);
+    }
+}
+
+Value columnValue(sqlite3_stmt *statement, int column)
+{
+    Value value;
+    value.type = sqlite3_column_type(statement, column);
+    if (value.type == SQLITE_INTEGER) {
+        value.integer = sqlite3_column_int64(statement, column);
+    } else if (value.type == SQLITE_FLOAT) {
+        value.real = sqlite3_column_double(statement, column);
+        const unsigned char *text = sqlite3_column_text(statement, column);
+        appendBytes(value, text, sqlite3_column_bytes(statement, column));
+    } else if (value.type == SQLITE_TEXT || value.type == SQLITE_BLOB) {
+        const void *data = value.type == SQLITE_TEXT ? static_cast<const void *>(sqlite3_column_text(statement, column))
+                                                     : sqlite3_column_blob(statement, column);
+        appendBytes(value, data, sqlite3_column_bytes(statement, column));
+    }
+    return value;
+}
+
+std::string_view bytesOf(const Value &value)
+{
+    return std::string_view(s_unionArena).substr(value.offset, value.length);
+}
+
+// The text the row buffer keeps of a value, as sqlite3_column_text gives it
+// (up to a zero byte inside a text or blob).
+std::string valueText(const Value &value)
+{
+    switch (value.type) {
+    case SQLITE_INTEGER:
+        return veltrano::sIntText(value.integer);
+    case SQLITE_FLOAT:
+    case SQLITE_TEXT:
+    case SQLITE_BLOB: {
+        const std::string_view bytes = bytesOf(value);
+        return std::string(bytes.substr(0, bytes.find('\0')));
+    }
+    default:
+        return {};
+    }
+}
+
+int typeClass(int type)
+{
+    switch (type) {
+    case SQLITE_NULL:
+        return 0;
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        return 1;
+    case SQLITE_TEXT:
+        return 2;
+    default:
+        return 3;
+    }
+}
+
+int sign(double difference)
+{
+    return difference < 0 ? -1 : difference > 0 ? 1 : 0;
+}
+
+// An integer against a real, exactly (no rounding of the integer).
+int compareIntegerReal(int64_t integer, double real)
+{
+    if (real < -9223372036854775808.0)
+        return 1;
+    if (real >= 9223372036854775808.0)
+        return -1;
+    const double whole = std::trunc(real);
+    const auto truncated = static_cast<int64_t>(whole);
+    if (integer != truncated)
+        return integer < truncated ? -1 : 1;
+    return sign(whole - real);
+}
+
+// SQLite's order of values under the binary collation: NULL, numbers by
+// value, texts and then blobs by their bytes.
+int compareValues(const Value &a, const Value &b)
+{
+    const int classA = typeClass(a.type);
+    const int classB = typeClass(b.type);
+    if (classA != classB)
+        return classA < classB ? -1 : 1;
+    switch (classA) {
+    case 0:
+        return 0;
+    case 1:
+        if (a.type == SQLITE_INTEGER && b.type == SQLITE_INTEGER)
+            return a.integer < b.integer ? -1 : a.integer > b.integer ? 1 : 0;
+        if (a.type == SQLITE_FLOAT && b.type == SQLITE_FLOAT)
+            return sign(a.real - b.real);
+        if (a.type == SQLITE_INTEGER)
+            return compareIntegerReal(a.integer, b.real);
+        return -compareIntegerReal(b.integer, a.real);
+    default: {
+        const std::string_view bytesA = bytesOf(a);
+        const std::string_view bytesB = bytesOf(b);
+        const int bytes = bytesA.empty() || bytesB.empty()
+            ? 0
+            : std::memcmp(bytesA.data(), bytesB.data(), std::min(bytesA.size(), bytesB.size()));
+        if (bytes != 0)
+            return bytes < 0 ? -1 : 1;
+        return bytesA.size() < bytesB.size() ? -1 : bytesA.size() > bytesB.size() ? 1 : 0;
+    }
+    }
+}
+
+int compareRows(const UnionRow &a, const UnionRow &b)
+{
+    const int first = compareValues(a.addez, b.addez);
+    return first != 0 ? first : compareValues(a.entry, b.entry);
+}
+
+// Whether both result columns of query are table columns compared with the
+// binary collation, so that the merging here agrees with SQLite's.
+bool plainBinaryColumns(sqlite3 *db, const std::string &query)
+{
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v2(db, query.c_str(), -1, &statement, nullptr) != SQLITE_OK || !statement) {
+        sqlite3_finalize(statement);
+        return false;
+    }
+    bool plain = sqlite3_column_count(statement) == 2;
+    for (int column = 0; plain && column < 2; ++column) {
+        const char *database = sqlite3_column_database_name(statement, column);
+        const char *table = sqlite3_column_table_name(statement, column);
+        const char *origin = sqlite3_column_origin_name(statement, column);
+        const char *collation = nullptr;
+        plain = database && table && origin
+            && sqlite3_table_column_metadata(db, database, table, origin, nullptr, &collation, nullptr, nullptr,
+                                             nullptr)
+                == SQLITE_OK
+            && collation && sqlite3_stricmp(collation, "BINARY") == 0;
+    }
+    sqlite3_finalize(statement);
+    return plain;
+}
+
+} // namespace
+
+bool SimfileBuffer::bInitDatabaseUnion(const std::string &path, const std::string &left, const std::string &right,
+                                       int32_t flags)
+{
+    const std::string unionQuery = left + " UNION " + right;
+    bSuccess = false;
+    iExitState = 0;
+    sPath = path;
+    sSQLQuery = unionQuery;
+    sSQLFlags = flags;
+    sAddez.clear();
+    sEntry.clear();
+    sSimfile.clear();
+
+    sqlite3 *dbFile = nullptr;
+    sqlite3_stmt *dbStmt = nullptr;
+    if (path.empty()) {
+        iExitState += SQLITE_CANTOPEN;
+    } else {
+        const int opened = sqlite3_open_v2(path.c_str(), &dbFile, SQLITE_OPEN_READONLY, nullptr);
+        iExitState += opened;
+        if (opened == SQLITE_OK) {
+            sqlite3_db_config(dbFile, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+            sqlite3_db_config(dbFile, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+            if (!plainBinaryColumns(dbFile, left) || !plainBinaryColumns(dbFile, right)) {
+                sqlite3_close(dbFile);
+                return bLoad(path, unionQuery, flags, std::nullopt);
+            }
+            iExitState += sqlite3_prepare_v2(dbFile, (left + " UNION ALL " + right).c_str(), -1, &dbStmt, nullptr);
+        }
+    }
+    std::vector<UnionRow> &rows = s_unionRows;
+    rows.clear();
+    s_unionArena.clear();
+    if (dbStmt) {
+        int stepped = SQLITE_OK;
+        while ((stepped = sqlite3_step(dbStmt)) == SQLITE_ROW) {
+            rows.push_back({columnValue(dbStmt, 0), columnValue(dbStmt, 1)});
+        }
+        if (stepped != SQLITE_DONE)
+            iExitState += stepped;
+        iExitState += sqlite3_finalize(dbStmt) == SQLITE_OK ? 0 : 1;
+    }
+    if (dbFile)
+        iExitState += sqlite3_close(dbFile);
+
+    if (iExitState == 0) {
+        // Equal rows: the last one read is the one that stays.
+        std::vector<uint32_t> &order = s_unionOrder;
+        order.resize(rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            order[i] = static_cast<uint32_t>(i);
+        std::stable_sort(order.begin(), order.end(),
+                         [](uint32_t a, uint32_t b) { return compareRows(s_unionRows[a], s_unionRows[b]) < 0; });
+        sAddez.reserve(order.size());
+        sEntry.reserve(order.size());
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            if (i + 1 < order.size() && compareRows(rows[order[i]], rows[order[i + 1]]) == 0)
+                continue;
+            const UnionRow &row = rows[order[i]];
+            sAddez.push_back(valueText(row.addez));
+            sEntry.push_back(valueText(row.entry));
+        }
+    }
+    vSetRows(iExitState == 0);
     return bSuccess;
 }
 

@@ -20,6 +20,15 @@ public:
     static bool bInitDatabase(const std::string &path, const std::string &query, int32_t flags,
                               int64_t parameter);
 
+    // The rows of "left UNION right" exactly as SQLite returns them: ordered
+    // by (ADDEZ, ENTRY) as SQLite compares values, equal rows merged into the
+    // last of them. SQLite's merging costs most of a load, so this reads
+    // "left UNION ALL right" and sorts and merges here. When a result column
+    // is no plain table column with the binary collation it runs the UNION
+    // itself.
+    static bool bInitDatabaseUnion(const std::string &path, const std::string &left, const std::string &right,
+                                   int32_t flags);
+
     // The ENTRY of the only row; false and "" unless exactly one row is held.
     static bool pGetSingleEntry(std::string &out);
 
@@ -48,6 +57,7 @@ private:
     static bool bLoad(const std::string &path, const std::string &query, int32_t flags,
                       std::optional<int64_t> parameter);
     static void vRebuildIndex();
+    static void vSetRows(bool ok);
     static const std::string *pFindEntry(int32_t address);
 
     // Row of the first pair for each address, so that a look-up answers what

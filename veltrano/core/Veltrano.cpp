@@ -132,10 +132,8 @@ void Veltrano::vInit(const std::string &path)
 {
     s_bInitialized = false;
     std::memset(&Sensors_strData, 0, sizeof Sensors_strData);
-    if (!SimfileBuffer::bInitDatabase(path,
-                                      "SELECT ADDEZ,ENTRY FROM EEPROM WHERE ADRID < 100 "
-                                      "UNION SELECT ADDEZ,ENTRY FROM EEPROM_2G WHERE ADRID < 100",
-                                      kOpenReadWrite)
+    if (!SimfileBuffer::bInitDatabaseUnion(path, "SELECT ADDEZ,ENTRY FROM EEPROM WHERE ADRID < 100",
+                                           "SELECT ADDEZ,ENTRY FROM EEPROM_2G WHERE ADRID < 100", kOpenReadWrite)
         && !SimfileBuffer::bInitDatabase(path, "SELECT ADDEZ,ENTRY FROM EEPROM WHERE ADRID < 100",
                                          kOpenReadWrite))
         return;

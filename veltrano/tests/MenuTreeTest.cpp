@@ -1,9 +1,12 @@
 #include "core/ControlHeaderDescriptions.h"
 #include "core/MenuTree.h"
+#include "core/SimfileBuffer.h"
 
 #include "MachineDatabase.h"
 
 #include <QTemporaryDir>
+
+#include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
@@ -319,4 +322,122 @@ TEST_F(MenuTreeTest, IndexZeroRebuildsFromItsOwnPath)
     MenuTree::vGetE2EntryFromList(128, &second, path("one.db"), sizeof value);
     EXPECT_EQ(second.u16NodeId, 860);
     EXPECT_STREQ(value, "[NV]");
+}
+
+namespace {
+
+void writeDatabaseFromSql(const std::string &file, const std::string &sql)
+{
+    std::filesystem::remove(file);
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char *message = nullptr;
+    const int result = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message);
+    const std::string error = message ? message : "";
+    sqlite3_free(message);
+    sqlite3_close(db);
+    ASSERT_EQ(result, SQLITE_OK) << error;
+}
+
+// Rows for every address the entries read, spread over both tables in the
+// ways a query can find them: one row, two equal or different rows, rows of
+// another ADRID only, the second table alone, NULL values, addresses stored
+// as text or real.
+std::string everyKindOfRow(const std::string &schema)
+{
+    std::set<int32_t> addresses = {4880, 4884, 4888, 7712, 7713, 7714, 7715, 7716, 7717, 7718,
+                                   4817, 4818, 4819, 4820, 4821, 4822, 128,  208,  956,  438};
+    for (uint16_t i = 0; i < MenuTree::ui16E2DataSize; ++i)
+        addresses.insert(MenuTree::strpE2Data[i].u16Addez);
+    std::string sql = schema + "BEGIN;";
+    int k = 0;
+    for (const int32_t a : addresses) {
+        const std::string address = std::to_string(a);
+        const std::string value = std::to_string((k * 37) % 300 - 20);
+        switch (k++ % 9) {
+        case 0:
+            sql += "INSERT INTO EEPROM VALUES (1, " + address + ", '" + value + "');";
+            break;
+        case 1: // two rows: no single answer
+            sql += "INSERT INTO EEPROM VALUES (1, " + address + ", '1'), (2, " + address + ", '2');";
+            break;
+        case 2: // the second table answers
+            sql += "INSERT INTO EEPROM_2G VALUES (1, " + address + ", '" + value + "');";
+            break;
+        case 3: // a row of another ADRID only, and one in the second table
+            sql += "INSERT INTO EEPROM VALUES (100, " + address + ", '9');"
+                   "INSERT INTO EEPROM_2G VALUES (1, " + address + ", '" + value + ".5');";
+            break;
+        case 4: // stored as text
+            sql += "INSERT INTO EEPROM VALUES (1, '" + address + "', 'host-" + address + "');";
+            break;
+        case 5: // stored as a real; a NULL value
+            sql += "INSERT INTO EEPROM VALUES (1, " + address + ".0, NULL);";
+            break;
+        case 6: // the first table wins over the second
+            sql += "INSERT INTO EEPROM VALUES (1, " + address + ", '" + value + "');"
+                   "INSERT INTO EEPROM_2G VALUES (1, " + address + ", '7');";
+            break;
+        case 7: // two rows in the second table
+            sql += "INSERT INTO EEPROM_2G VALUES (1, " + address + ", '1'), (1, " + address + ", '1');";
+            break;
+        default: // nothing at all
+            break;
+        }
+    }
+    return sql + "COMMIT;";
+}
+
+} // namespace
+
+// A build reads all entries in one pass over each table; every entry must
+// come out as the query of its own address gives it.
+TEST_F(MenuTreeTest, BuildAnswersAsOneQueryPerAddress)
+{
+    const std::string typed = "CREATE TABLE EEPROM (ADRID INTEGER, ADDEZ INTEGER, ENTRY TEXT);"
+                              "CREATE TABLE EEPROM_2G (ADRID INTEGER, ADDEZ INTEGER, ENTRY TEXT);";
+    const std::string untyped = "CREATE TABLE EEPROM (ADRID, ADDEZ, ENTRY);"
+                                "CREATE TABLE EEPROM_2G (ADRID, ADDEZ, ENTRY);";
+    const std::string textAddresses = "CREATE TABLE EEPROM (ADRID INTEGER, ADDEZ TEXT, ENTRY TEXT);"
+                                      "CREATE TABLE EEPROM_2G (ADRID INTEGER, ADDEZ TEXT, ENTRY TEXT);";
+    struct Case {
+        const char *name;
+        std::string sql;
+    };
+    const Case cases[] = {
+        {"typed columns", everyKindOfRow(typed)},
+        {"untyped columns", everyKindOfRow(untyped)},
+        {"addresses as text", everyKindOfRow(textAddresses)},
+        {"no second table", everyKindOfRow(typed) + "DROP TABLE EEPROM_2G;"},
+        {"no first table", everyKindOfRow(typed) + "DROP TABLE EEPROM;"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeDatabaseFromSql(path(), c.sql);
+        E2Entry entry{};
+        MenuTree::vGetE2EntryFromList(0, &entry, path(), 1);
+        ASSERT_EQ(MenuTree::vEntryList.size(), 161u);
+        // Outside a build every record asks the database for its own address.
+        std::set<std::string> values;
+        for (uint16_t i = 0; i < MenuTree::ui16E2DataSize; ++i) {
+            const E2ListElement single = MenuTree::tGetE2EntryFromDB(i);
+            EXPECT_EQ(MenuTree::vEntryList[i].sValue, single.sValue) << "record " << i;
+            values.insert(single.sValue);
+        }
+        EXPECT_GT(values.size(), 10u) << "the database gives the records many different values";
+    }
+}
+
+// The views that read the row buffer while rendering still see the loaded
+// rows after the entries were read.
+TEST_F(MenuTreeTest, BuildLeavesTheRowBufferAlone)
+{
+    writeMachineDatabase(path("views.db"), MachineValues{{1, "a"}, {2, "b"}});
+    writeMachineDatabase(path("entries.db"), MachineValues{{5440, "1"}});
+    ASSERT_TRUE(SimfileBuffer::bInitDatabase(path("views.db"), "SELECT ADDEZ,ENTRY FROM EEPROM", 2));
+    const auto rows = SimfileBuffer::sSimfile;
+    E2Entry entry{};
+    MenuTree::vGetE2EntryFromList(0, &entry, path("entries.db"), 1);
+    EXPECT_EQ(MenuTree::vEntryList.at(0).sValue, "Prozess (Kaskade)");
+    EXPECT_EQ(SimfileBuffer::sSimfile, rows);
 }

@@ -5,6 +5,8 @@
 
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -268,4 +270,96 @@ TEST_F(SimfileBufferTest, StepperUsages)
     ASSERT_TRUE(SimfileBuffer::bInitDatabase(path(), kAllRows, 2));
     SimfileUsages::vInitialize();
     EXPECT_FALSE(SimfileUsages::bIsStepperUsed(0));
+}
+
+namespace {
+
+// Writes a database from SQL, for schemas and values the fixture's typed
+// tables cannot hold.
+void writeDatabaseFromSql(const std::string &file, const std::string &sql)
+{
+    std::filesystem::remove(file);
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char *message = nullptr;
+    const int result = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message);
+    const std::string error = message ? message : "";
+    sqlite3_free(message);
+    sqlite3_close(db);
+    ASSERT_EQ(result, SQLITE_OK) << error;
+}
+
+const char *const kLeft = "SELECT ADDEZ,ENTRY FROM EEPROM WHERE ADRID < 100";
+const char *const kRight = "SELECT ADDEZ,ENTRY FROM EEPROM_2G WHERE ADRID < 100";
+
+} // namespace
+
+// The load reads the two tables without SQLite's merging and merges them
+// itself; whatever the tables hold, the rows must come out as the UNION
+// gives them.
+TEST_F(SimfileBufferTest, UnionReadWithoutMergingGivesTheUnionsRows)
+{
+    struct Case {
+        const char *name;
+        std::string sql;
+    };
+    const std::string typed = "CREATE TABLE EEPROM (ADRID INTEGER, ADDEZ INTEGER, ENTRY TEXT);"
+                              "CREATE TABLE EEPROM_2G (ADRID INTEGER, ADDEZ INTEGER, ENTRY TEXT);";
+    const std::string untyped = "CREATE TABLE EEPROM (ADRID, ADDEZ, ENTRY);"
+                                "CREATE TABLE EEPROM_2G (ADRID, ADDEZ, ENTRY);";
+    const Case cases[] = {
+        {"one address in both tables", typed + "INSERT INTO EEPROM VALUES (1, 7, '7'), (1, 8, 'a');"
+                                               "INSERT INTO EEPROM_2G VALUES (1, 7, '3'), (1, 9, 'b');"},
+        {"equal rows within and across tables",
+         typed + "INSERT INTO EEPROM VALUES (1, 5, 'x'), (2, 5, 'x'), (1, 4, 'y'), (150, 3, 'z');"
+                 "INSERT INTO EEPROM_2G VALUES (1, 5, 'x'), (1, 4, 'y');"},
+        {"values of every type",
+         untyped + "INSERT INTO EEPROM VALUES (1, 7, 5), (1, '7', '5'), (1, 7.0, 5.0), (1, 7.5, NULL),"
+                   "(1, NULL, 'n'), (1, x'07', x'0041'), (1, ' 7', ''), (1, '007', 'é'), (1, -0.0, 'z'),"
+                   "(1, 0, 'z'), (1, 9223372036854775807, 'max'), (1, 9.3e18, 'big'), (1, -9.3e18, 'small'),"
+                   "(1, -9223372036854775808, 'min'), (1, 1e308, 'huge'), (1, 'abc', 'A'), (1, 'abd', 'a');"
+                   "INSERT INTO EEPROM_2G VALUES (1, 7.0, 5), (1, 7, 5.0), (1, '7', 5), (1, 'ABC', 'A'),"
+                   "(1, 9223372036854775807, 'max'), (1, 9223372036854775807.0, 'max');"},
+        {"texts with zero bytes and other scripts",
+         typed + "INSERT INTO EEPROM VALUES (1, 1, 'a' || char(0) || 'b'), (1, 1, 'a'), (1, 2, 'Ü'), (1, 2, 'U'),"
+                 "(1, 2, '€'), (1, 2, 'z');"
+                 "INSERT INTO EEPROM_2G VALUES (1, 1, 'a' || char(0) || 'c');"},
+        {"columns compared without case (merged by SQLite itself)",
+         "CREATE TABLE EEPROM (ADRID INTEGER, ADDEZ INTEGER, ENTRY TEXT COLLATE NOCASE);"
+         "CREATE TABLE EEPROM_2G (ADRID INTEGER, ADDEZ INTEGER, ENTRY TEXT);"
+         "INSERT INTO EEPROM VALUES (1, 1, 'abc'), (1, 2, 'B');"
+         "INSERT INTO EEPROM_2G VALUES (1, 1, 'ABC'), (1, 2, 'b'), (1, 0, 'Z');"},
+        {"a second table that is a view", typed + "DROP TABLE EEPROM_2G;"
+                                                  "CREATE VIEW EEPROM_2G AS SELECT ADRID, ADDEZ + 1 AS ADDEZ, ENTRY "
+                                                  "FROM EEPROM;"
+                                                  "INSERT INTO EEPROM VALUES (1, 1, 'a'), (1, 2, 'b');"},
+        {"only the second table holds rows",
+         typed + "INSERT INTO EEPROM_2G VALUES (1, 3, 'c'), (1, 3, 'c'), (1, 2, 'b');"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeDatabaseFromSql(path(), c.sql);
+        const bool unionLoaded = SimfileBuffer::bInitDatabase(path(), std::string(kLeft) + " UNION " + kRight, 2);
+        const auto unionRows = SimfileBuffer::sSimfile;
+        const bool merged = SimfileBuffer::bInitDatabaseUnion(path(), kLeft, kRight, 2);
+        EXPECT_EQ(merged, unionLoaded);
+        EXPECT_EQ(SimfileBuffer::sSimfile, unionRows);
+        EXPECT_EQ(SimfileBuffer::sSQLQuery, std::string(kLeft) + " UNION " + kRight);
+    }
+}
+
+TEST_F(SimfileBufferTest, UnionReadFailsLikeTheUnion)
+{
+    writeDatabaseFromSql(path("eeprom.db"), "CREATE TABLE EEPROM (ADRID INTEGER, ADDEZ INTEGER, ENTRY TEXT);"
+                                            "INSERT INTO EEPROM VALUES (1, 1, 'a');");
+    writeDatabaseFromSql(path("empty.db"), "CREATE TABLE EEPROM (ADRID INTEGER, ADDEZ INTEGER, ENTRY TEXT);"
+                                           "CREATE TABLE EEPROM_2G (ADRID INTEGER, ADDEZ INTEGER, ENTRY TEXT);");
+    std::ofstream(path("text.db")) << "not a database";
+    for (const std::string &file : {path("eeprom.db"), path("empty.db"), path("text.db"), path("absent.db"),
+                                    std::string()}) {
+        SCOPED_TRACE(file);
+        EXPECT_FALSE(SimfileBuffer::bInitDatabaseUnion(file, kLeft, kRight, 2));
+        EXPECT_TRUE(SimfileBuffer::sSimfile.empty());
+    }
+    EXPECT_FALSE(std::filesystem::exists(path("absent.db")));
 }

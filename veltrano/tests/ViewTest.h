@@ -61,6 +61,16 @@ protected:
         ASSERT_TRUE(Veltrano::bIsInitialized());
     }
 
+    // The same with rows as stored (repeated addresses, texts), anchor added.
+    void load(MachineRows rows)
+    {
+        rows.push_back({std::to_string(kAnchorAddress), "1", 1});
+        const std::string path = dir.filePath("machine.db").toStdString();
+        writeMachineDatabase(path, rows);
+        Veltrano::vInit(path);
+        ASSERT_TRUE(Veltrano::bIsInitialized());
+    }
+
     std::string render(int32_t caption, const MachineValues &values)
     {
         load(values);
