@@ -92,7 +92,8 @@ CsvRecording CsvRecordingReader::Read(const QString& path)
 bool CsvRecordingReader::OpenCsvFile(const QString& path)
 {
     CsvRecording& r = *m_result;
-    r.CsvFileName = QFileInfo(path).fileName().toUpper();
+    // As it is: names differ by case on this system.
+    r.CsvFileName = QFileInfo(path).fileName();
     if (!HasRecordingExtension(path, QStringLiteral(".csv"))) {
         r.status = CsvRecording::Status::NotCsv;
         return false;

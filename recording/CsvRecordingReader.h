@@ -30,7 +30,7 @@ struct CsvRecording {
     Status status = Status::NotCsv;
 
     char Marker = 0;         // '\xA7' or '$'
-    QString CsvFileName;     // the file's name, upper case, for the graph title
+    QString CsvFileName;     // the file's name, as it is, for the graph title
     QString CsvFileDate;     // the header line's second field
 
     QStringList Titles;             // one per series read

@@ -1,9 +1,14 @@
 #include "tavoservice/recording/GraphCommands.h"
 
+#include "tavoservice/DialogFolder.h"
+
 #include "platform/DateTime.h"
+#include "platform/Dialogs.h"
 #include "platform/chart/Chart.h"
 #include "recording/PictureExport.h"
+#include "tavoservice/recording/RecordingSaver.h"
 
+#include <QFileInfo>
 #include <exception>
 
 namespace tavoservice {
@@ -17,7 +22,20 @@ void GraphCommands::ExportPicture(tavo::Chart& chart, const QString& path, int f
 
 void GraphCommands::mnuExportClick(tavo::Chart& chart, const tavo::TextSource& texts, QWidget* parent)
 {
-    tavo::ExportPictureCommand(chart, texts, parent);
+    int index = 2;
+    QString path = tavo::Dialogs().SaveFileName(parent, texts.Text(360), InDialogFolder(QStringLiteral("Picture")),
+                                                RecordingSaver::DialogFilter(QString::fromLatin1(kPictureFilter)),
+                                                &index);
+    if (path.isEmpty())
+        return;
+    RememberDialogFolder(path);
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".jpg");
+    try {
+        ExportPicture(chart, path, index);
+    } catch (const std::exception&) {
+        tavo::Dialogs().Warning(parent, texts.Text(265), texts.Text(322));
+    }
 }
 
 void GraphCommands::cmdTotalFocusClick(tavo::Chart& chart, bool viewLayout, const SavedAxisRanges& saved,

@@ -44,7 +44,7 @@ TEST_F(CsvRecordingReaderTest, ReadsTavoServiceFlavour)
     const CsvRecording r = ReadFile(kShort);
     ASSERT_EQ(r.status, CsvRecording::Status::Read);
     EXPECT_EQ(r.Marker, '\xA7');
-    EXPECT_EQ(r.CsvFileName, QStringLiteral("RUN_11.CSV"));
+    EXPECT_EQ(r.CsvFileName, QStringLiteral("run_11.csv"));
     EXPECT_EQ(r.CsvFileDate, QStringLiteral("13.12.2026"));
     EXPECT_EQ(r.Titles, (QStringList{"TIntern [\u00B0C]", "TProzess", "Sollwert"}));
     EXPECT_EQ(r.FileSeriesCount, 3);
@@ -63,7 +63,7 @@ TEST_F(CsvRecordingReaderTest, ReadsTavoServiceFlavour)
     EXPECT_EQ(r.Memo, (QStringList{"first", "", "last"}));  // "(null)" reads back empty
     EXPECT_EQ(r.Info, (QStringList{"(null)", "Seriennummer: ", "12345"}));
     EXPECT_EQ(r.GraphTitle(NumberTexts()),
-              (QStringList{"T308:RUN_11.CSV", "T310:13.12.2026", "T199:12345"}));
+              (QStringList{"T308:run_11.csv", "T310:13.12.2026", "T199:12345"}));
 }
 
 TEST_F(CsvRecordingReaderTest, ReadsTavoLightFlavour)
