@@ -147,7 +147,8 @@ void TfrmMainWindow::btnFileSaveClick(bool fromUser)
 void TfrmMainWindow::OpenRecordedFile(const QString& path, int n)
 {
     const QFileInfo info(path);
-    OpenedFileName = info.fileName().toUpper();
+    // The name as it is: Linux file names differ by case.
+    OpenedFileName = info.fileName();
     const QString name = info.fileName();
     if (name.contains(QStringLiteral(".xlu"), Qt::CaseInsensitive)
         && !name.contains(QStringLiteral(".csv"), Qt::CaseInsensitive)) {

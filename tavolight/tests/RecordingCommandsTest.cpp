@@ -173,13 +173,13 @@ private slots:
         // Memos, title and the event report.
         QCOMPARE(lines(w->memMemo), (QStringList{"note", ""}));
         QCOMPARE(lines(w->memInfo).last(), QStringLiteral("4711"));
-        QCOMPARE(chart.TitleLines(), (QStringList{"Current file name: RUN_11.CSV", "Date of storage: 02.03.2023",
+        QCOMPARE(chart.TitleLines(), (QStringList{"Current file name: Run_11.csv", "Date of storage: 02.03.2023",
                                                   "Serial number: 4711"}));
         QCOMPARE(lines(w->memSerialData).first(), QStringLiteral("recorded"));
         QVERIFY(lines(w->memSerialData).last().endsWith(QStringLiteral(" 4 data sets read!")));
         for (QWidget* page : {w->tabDataGraph, w->tabDataOptions, w->tabDataInfo, w->tabDataStatus})
             QVERIFY(w->tabDataControl->isTabVisible(w->tabDataControl->indexOf(page)));
-        QCOMPARE(program->frame->OpenedFileName, QStringLiteral("RUN_11.CSV"));
+        QCOMPARE(program->frame->OpenedFileName, QStringLiteral("Run_11.csv"));
         QCOMPARE(program->frame->OpenedFileDate, QStringLiteral("02.03.2023"));
         // The graph commands are there for a view.
         QVERIFY(program->frame->mnuPrint->isEnabled());

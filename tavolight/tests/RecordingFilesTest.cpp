@@ -144,7 +144,7 @@ TEST(LightCsvRecording, WrittenFileReadsBack)
     const tavo::CsvRecording r = reader.Read(path);
     ASSERT_EQ(r.status, tavo::CsvRecording::Status::Read);
     EXPECT_EQ(r.Marker, '$');
-    EXPECT_EQ(r.CsvFileName, QStringLiteral("RUN_11.CSV"));
+    EXPECT_EQ(r.CsvFileName, QStringLiteral("run_11.csv"));
     EXPECT_EQ(r.CsvFileDate, QStringLiteral("02.03.2023"));
     EXPECT_EQ(r.Titles, (QStringList{"TIntern [°C]", "TProzess[°C]", "Sollwert [°C]", "Heizung [%]"}));
     EXPECT_EQ(r.Colours, (std::vector<quint32>{0x008000, 0x0000FF, 0xFF0000, 0x8000FF}));
@@ -163,7 +163,7 @@ TEST(LightCsvRecording, WrittenFileReadsBack)
     EXPECT_EQ(r.Memo, (QStringList{"Subject: glass reactor", "", "Mixer, 200 S"}));
     EXPECT_EQ(r.Info, (QStringList{"File name:", "Serial number: ", "12345"}));
     EXPECT_EQ(r.GraphTitle(NumberTexts()),
-              (QStringList{"T308:RUN_11.CSV", "T310:02.03.2023", "T199:12345"}));
+              (QStringList{"T308:run_11.csv", "T310:02.03.2023", "T199:12345"}));
 }
 
 namespace {
