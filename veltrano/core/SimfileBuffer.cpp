@@ -19,7 +19,7 @@ bool SimfileBuffer::bSuccess = false;
 std::vector<std::string> SimfileBuffer::sAddez;
 std::vector<std::string> SimfileBuffer::sEntry;
 std::vector<std::pair<std::string, std::string>> SimfileBuffer::sSimfile;
-std::unordered_map<int32_t, std::size_t> SimfileBuffer::s_firstRowOfAddress;
+std::vector<std::pair<int32_t, uint32_t>> SimfileBuffer::s_firstRowOfAddress;
 
 namespace {
 
@@ -248,8 +248,9 @@ int compareRows(const UnionRow &a, const UnionRow &b)
 }
 
 // Whether both result columns of query are table columns compared with the
-// binary collation, so that the merging here agrees with SQLite's.
-bool plainBinaryColumns(sqlite3 *db, const std::string &query)
+// binary collation, so that the merging here agrees with SQLite's. table
+// receives the name of the table the columns come from.
+bool plainBinaryColumns(sqlite3 *db, const std::string &query, std::string &table)
 {
     sqlite3_stmt *statement = nullptr;
     if (sqlite3_prepare_v2(db, query.c_str(), -1, &statement, nullptr) != SQLITE_OK || !statement) {
@@ -259,17 +260,36 @@ bool plainBinaryColumns(sqlite3 *db, const std::string &query)
     bool plain = sqlite3_column_count(statement) == 2;
     for (int column = 0; plain && column < 2; ++column) {
         const char *database = sqlite3_column_database_name(statement, column);
-        const char *table = sqlite3_column_table_name(statement, column);
+        const char *tableName = sqlite3_column_table_name(statement, column);
         const char *origin = sqlite3_column_origin_name(statement, column);
         const char *collation = nullptr;
-        plain = database && table && origin
-            && sqlite3_table_column_metadata(db, database, table, origin, nullptr, &collation, nullptr, nullptr,
+        plain = database && tableName && origin
+            && sqlite3_table_column_metadata(db, database, tableName, origin, nullptr, &collation, nullptr, nullptr,
                                              nullptr)
                 == SQLITE_OK
             && collation && sqlite3_stricmp(collation, "BINARY") == 0;
+        if (plain)
+            table = tableName;
     }
     sqlite3_finalize(statement);
     return plain;
+}
+
+// The number of rows of table, which SQLite counts without reading them;
+// 0 when it cannot.
+std::size_t rowCount(sqlite3 *db, const std::string &table)
+{
+    std::string quoted = "\"";
+    for (const char c : table)
+        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    quoted += "\"";
+    sqlite3_stmt *statement = nullptr;
+    std::size_t count = 0;
+    if (sqlite3_prepare_v2(db, ("SELECT count(*) FROM " + quoted).c_str(), -1, &statement, nullptr) == SQLITE_OK
+        && sqlite3_step(statement) == SQLITE_ROW)
+        count = static_cast<std::size_t>(std::max<sqlite3_int64>(sqlite3_column_int64(statement, 0), 0));
+    sqlite3_finalize(statement);
+    return count;
 }
 
 } // namespace
@@ -297,10 +317,17 @@ bool SimfileBuffer::bInitDatabaseUnion(const std::string &path, const std::strin
         if (opened == SQLITE_OK) {
             sqlite3_db_config(dbFile, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
             sqlite3_db_config(dbFile, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-            if (!plainBinaryColumns(dbFile, left) || !plainBinaryColumns(dbFile, right)) {
+            std::string leftTable;
+            std::string rightTable;
+            if (!plainBinaryColumns(dbFile, left, leftTable) || !plainBinaryColumns(dbFile, right, rightTable)) {
                 sqlite3_close(dbFile);
                 return bLoad(path, unionQuery, flags, std::nullopt);
             }
+            // Room for every row at once: growing the list row by row costs
+            // more than reading the rows.
+            s_unionRows.clear();
+            s_unionRows.reserve(std::min<std::size_t>(rowCount(dbFile, leftTable) + rowCount(dbFile, rightTable),
+                                                      std::size_t{1} << 24));
             iExitState += sqlite3_prepare_v2(dbFile, (left + " UNION ALL " + right).c_str(), -1, &dbStmt, nullptr);
         }
     }
@@ -349,14 +376,23 @@ void SimfileBuffer::vRebuildIndex()
         int32_t address = 0;
         // A pair whose address is not a number cannot be asked for.
         if (veltrano::bReadLeadingInt32(sSimfile[row].first, address))
-            s_firstRowOfAddress.emplace(address, row);
+            s_firstRowOfAddress.emplace_back(address, static_cast<uint32_t>(row));
     }
+    // By address, the first row first; then only the first row of each
+    // address stays.
+    std::sort(s_firstRowOfAddress.begin(), s_firstRowOfAddress.end());
+    s_firstRowOfAddress.erase(std::unique(s_firstRowOfAddress.begin(), s_firstRowOfAddress.end(),
+                                          [](const auto &a, const auto &b) { return a.first == b.first; }),
+                              s_firstRowOfAddress.end());
 }
 
 const std::string *SimfileBuffer::pFindEntry(int32_t address)
 {
-    const auto found = s_firstRowOfAddress.find(address);
-    return found == s_firstRowOfAddress.end() ? nullptr : &sSimfile[found->second].second;
+    const auto found = std::lower_bound(s_firstRowOfAddress.begin(), s_firstRowOfAddress.end(), address,
+                                        [](const auto &entry, int32_t key) { return entry.first < key; });
+    if (found == s_firstRowOfAddress.end() || found->first != address)
+        return nullptr;
+    return &sSimfile[found->second].second;
 }
 
 bool SimfileBuffer::pGetSingleEntry(std::string &out)

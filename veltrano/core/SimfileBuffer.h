@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -60,9 +59,9 @@ private:
     static void vSetRows(bool ok);
     static const std::string *pFindEntry(int32_t address);
 
-    // Row of the first pair for each address, so that a look-up answers what
-    // a walk from the first pair would.
-    static std::unordered_map<int32_t, std::size_t> s_firstRowOfAddress;
+    // (address, row of its first pair), sorted by address, so that a look-up
+    // answers what a walk from the first pair would.
+    static std::vector<std::pair<int32_t, uint32_t>> s_firstRowOfAddress;
 };
 
 template <>
