@@ -324,10 +324,12 @@ bool SimfileBuffer::bInitDatabaseUnion(const std::string &path, const std::strin
                 return bLoad(path, unionQuery, flags, std::nullopt);
             }
             // Room for every row at once: growing the list row by row costs
-            // more than reading the rows.
+            // more than reading the rows. The tables' counts include rows the
+            // queries leave out, so a huge table reserves no more than a
+            // large dump needs; beyond that the list grows.
             s_unionRows.clear();
             s_unionRows.reserve(std::min<std::size_t>(rowCount(dbFile, leftTable) + rowCount(dbFile, rightTable),
-                                                      std::size_t{1} << 24));
+                                                      std::size_t{1} << 18));
             iExitState += sqlite3_prepare_v2(dbFile, (left + " UNION ALL " + right).c_str(), -1, &dbStmt, nullptr);
         }
     }
