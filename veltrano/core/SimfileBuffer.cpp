@@ -120,9 +120,9 @@ struct UnionRow {
     Value entry;
 };
 
-// Kept between loads so that their memory is reused.
+// The rows of the load in progress and the bytes of their texts; released
+// when the load is done.
 std::vector<UnionRow> s_unionRows;
-std::vector<uint32_t> s_unionOrder;
 std::string s_unionArena;
 
 void appendBytes(Value &value, const void *data, int size)
@@ -350,8 +350,7 @@ bool SimfileBuffer::bInitDatabaseUnion(const std::string &path, const std::strin
 
     if (iExitState == 0) {
         // Equal rows: the last one read is the one that stays.
-        std::vector<uint32_t> &order = s_unionOrder;
-        order.resize(rows.size());
+        std::vector<uint32_t> order(rows.size());
         for (std::size_t i = 0; i < rows.size(); ++i)
             order[i] = static_cast<uint32_t>(i);
         std::stable_sort(order.begin(), order.end(),
@@ -366,6 +365,8 @@ bool SimfileBuffer::bInitDatabaseUnion(const std::string &path, const std::strin
             sEntry.push_back(valueText(row.entry));
         }
     }
+    std::vector<UnionRow>().swap(s_unionRows);
+    std::string().swap(s_unionArena);
     vSetRows(iExitState == 0);
     return bSuccess;
 }
