@@ -42,8 +42,7 @@ bool SimfileBuffer::bInitDatabase(const std::string &path, const std::string &qu
     return bLoad(path, query, flags, parameter);
 }
 
-bool SimfileBuffer::bLoad(const std::string &path, const std::string &query, int32_t flags,
-                          std::optional<int64_t> parameter)
+sqlite3 *SimfileBuffer::pBeginLoad(const std::string &path, const std::string &query, int32_t flags)
 {
     bSuccess = false;
     iExitState = 0;
@@ -56,19 +55,31 @@ bool SimfileBuffer::bLoad(const std::string &path, const std::string &query, int
 
     // The database comes from a service package: read it only, never create
     // it, and do not let its schema run anything.
-    sqlite3 *dbFile = nullptr;
-    sqlite3_stmt *dbStmt = nullptr;
     if (path.empty()) {
         iExitState += SQLITE_CANTOPEN;
-    } else {
-        const int opened = sqlite3_open_v2(path.c_str(), &dbFile, SQLITE_OPEN_READONLY, nullptr);
-        iExitState += opened;
-        if (opened == SQLITE_OK) {
-            sqlite3_db_config(dbFile, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-            sqlite3_db_config(dbFile, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-            iExitState += sqlite3_prepare_v2(dbFile, query.c_str(), -1, &dbStmt, nullptr);
-        }
+        return nullptr;
     }
+    sqlite3 *dbFile = nullptr;
+    const int opened = sqlite3_open_v2(path.c_str(), &dbFile, SQLITE_OPEN_READONLY, nullptr);
+    iExitState += opened;
+    if (opened != SQLITE_OK) {
+        // A handle is returned even when the open fails; its close counts.
+        if (dbFile)
+            iExitState += sqlite3_close(dbFile);
+        return nullptr;
+    }
+    sqlite3_db_config(dbFile, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(dbFile, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    return dbFile;
+}
+
+bool SimfileBuffer::bLoad(const std::string &path, const std::string &query, int32_t flags,
+                          std::optional<int64_t> parameter)
+{
+    sqlite3 *dbFile = pBeginLoad(path, query, flags);
+    sqlite3_stmt *dbStmt = nullptr;
+    if (dbFile)
+        iExitState += sqlite3_prepare_v2(dbFile, query.c_str(), -1, &dbStmt, nullptr);
     if (dbStmt) {
         if (parameter)
             iExitState += sqlite3_bind_int64(dbStmt, 1, *parameter);
@@ -298,49 +309,30 @@ bool SimfileBuffer::bInitDatabaseUnion(const std::string &path, const std::strin
                                        int32_t flags)
 {
     const std::string unionQuery = left + " UNION " + right;
-    bSuccess = false;
-    iExitState = 0;
-    sPath = path;
-    sSQLQuery = unionQuery;
-    sSQLFlags = flags;
-    sAddez.clear();
-    sEntry.clear();
-    sSimfile.clear();
-
-    sqlite3 *dbFile = nullptr;
+    sqlite3 *dbFile = pBeginLoad(path, unionQuery, flags);
     sqlite3_stmt *dbStmt = nullptr;
-    if (path.empty()) {
-        iExitState += SQLITE_CANTOPEN;
-    } else {
-        const int opened = sqlite3_open_v2(path.c_str(), &dbFile, SQLITE_OPEN_READONLY, nullptr);
-        iExitState += opened;
-        if (opened == SQLITE_OK) {
-            sqlite3_db_config(dbFile, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-            sqlite3_db_config(dbFile, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-            std::string leftTable;
-            std::string rightTable;
-            if (!plainBinaryColumns(dbFile, left, leftTable) || !plainBinaryColumns(dbFile, right, rightTable)) {
-                sqlite3_close(dbFile);
-                return bLoad(path, unionQuery, flags, std::nullopt);
-            }
-            // Room for every row at once: growing the list row by row costs
-            // more than reading the rows. The tables' counts include rows the
-            // queries leave out, so a huge table reserves no more than a
-            // large dump needs; beyond that the list grows.
-            s_unionRows.clear();
-            s_unionRows.reserve(std::min<std::size_t>(rowCount(dbFile, leftTable) + rowCount(dbFile, rightTable),
-                                                      std::size_t{1} << 18));
-            iExitState += sqlite3_prepare_v2(dbFile, (left + " UNION ALL " + right).c_str(), -1, &dbStmt, nullptr);
-        }
-    }
     std::vector<UnionRow> &rows = s_unionRows;
     rows.clear();
     s_unionArena.clear();
+    if (dbFile) {
+        std::string leftTable;
+        std::string rightTable;
+        if (!plainBinaryColumns(dbFile, left, leftTable) || !plainBinaryColumns(dbFile, right, rightTable)) {
+            sqlite3_close(dbFile);
+            return bLoad(path, unionQuery, flags, std::nullopt);
+        }
+        // Room for every row at once: growing the list row by row costs
+        // more than reading the rows. The tables' counts include rows the
+        // queries leave out, so a huge table reserves no more than a large
+        // dump needs; beyond that the list grows.
+        rows.reserve(std::min<std::size_t>(rowCount(dbFile, leftTable) + rowCount(dbFile, rightTable),
+                                           std::size_t{1} << 18));
+        iExitState += sqlite3_prepare_v2(dbFile, (left + " UNION ALL " + right).c_str(), -1, &dbStmt, nullptr);
+    }
     if (dbStmt) {
         int stepped = SQLITE_OK;
-        while ((stepped = sqlite3_step(dbStmt)) == SQLITE_ROW) {
+        while ((stepped = sqlite3_step(dbStmt)) == SQLITE_ROW)
             rows.push_back({columnValue(dbStmt, 0), columnValue(dbStmt, 1)});
-        }
         if (stepped != SQLITE_DONE)
             iExitState += stepped;
         iExitState += sqlite3_finalize(dbStmt) == SQLITE_OK ? 0 : 1;

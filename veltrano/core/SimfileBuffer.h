@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+struct sqlite3;
+
 class SimfileBuffer {
 public:
     // Runs query on the database at path and makes its rows the row buffer.
@@ -55,6 +57,9 @@ public:
 private:
     static bool bLoad(const std::string &path, const std::string &query, int32_t flags,
                       std::optional<int64_t> parameter);
+    // Empties the buffer, records the load's arguments and opens path
+    // read-only; nullptr when it cannot be opened (counted in iExitState).
+    static sqlite3 *pBeginLoad(const std::string &path, const std::string &query, int32_t flags);
     static void vRebuildIndex();
     static void vSetRows(bool ok);
     static const std::string *pFindEntry(int32_t address);
