@@ -2,7 +2,7 @@
 
 namespace tavo {
 
-QString CsvFieldText(const QString& text)
+QString CsvFieldText(const QString& text, CsvField field)
 {
     QString out = text;
     for (QChar& c : out) {
@@ -14,9 +14,13 @@ QString CsvFieldText(const QString& text)
         case u';':
             c = u',';
             break;
-        case u'\u00A7':  // §
         case u'$':
-            c = u'S';
+            if (field == CsvField::DataRow)
+                c = u'S';
+            break;
+        case u'\u00A7':  // §
+            if (field == CsvField::SectionLine)
+                c = u'S';
             break;
         default:
             break;

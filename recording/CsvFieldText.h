@@ -1,14 +1,21 @@
 #pragma once
-// Texts written into a field of a .csv recording. The readers of both
-// programs split fields at ";", take "§" as the end of a section and "$" as
-// the end of the data, and lines at CR and LF, so a memo or device text with
-// one of these characters would break the file for every reader. They are
-// replaced: line ends by a blank, ";" by ",", "§" and "$" by "S".
+// Texts written into a field of a .csv recording. Only what would break a
+// reader of either program is replaced; the user's text stays otherwise.
+// Both readers take lines at CR and LF and fields at ";", so line ends
+// become a blank and ";" becomes "," wherever a text is written. Beyond
+// that it depends on where the field stands:
+// - a header field (path, version, device): nothing more;
+// - a field of a data row: "$" ends the data for both readers, so it
+//   becomes "S";
+// - a line of the [PROTOCOL], [MEMO] or [INFO] section: "§" ends the
+//   section for both readers, so it becomes "S"; "$" is kept.
 
 #include <QString>
 
 namespace tavo {
 
-QString CsvFieldText(const QString& text);
+enum class CsvField { Header, DataRow, SectionLine };
+
+QString CsvFieldText(const QString& text, CsvField field);
 
 }  // namespace tavo

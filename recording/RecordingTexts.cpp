@@ -9,6 +9,9 @@ QString RecordingText(RecordingTextId id, int language)
     case RecordingTextId::NotANumber:
         return de ? QStringLiteral("'%1' ist kein gültiger Gleitkommawert.")
                   : QStringLiteral("'%1' is not a valid floating point value.");
+    case RecordingTextId::NotADateTime:
+        return de ? QStringLiteral("'%1' ist kein gültiges Datum mit Uhrzeit.")
+                  : QStringLiteral("'%1' is not a valid date and time.");
     case RecordingTextId::TooManyColumns:
         return de ? QStringLiteral("Die Datei enthält %1 Datenspalten; angezeigt werden die ersten %2.")
                   : QStringLiteral("The file holds %1 data columns; the first %2 are shown.");

@@ -8,6 +8,7 @@ namespace tavo {
 
 enum class RecordingTextId {
     NotANumber,        // %1: the field
+    NotADateTime,      // %1: the field
     TooManyColumns,    // %1: columns in the file, %2: series shown
     NotAnInteger,      // %1: the field
     QlmTypeUnknown,    // %1: the type

@@ -2,6 +2,7 @@
 
 #include "platform/IniFile.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace tavoservice {
@@ -9,11 +10,18 @@ namespace tavoservice {
 QString ConnectionSettings::FileName() { return QStringLiteral("002.ini"); }
 QString ConnectionSettings::Section() { return QStringLiteral("Communication Parameters"); }
 
-ConnectionSettings ConnectionSettings::Read(const QString& path)
+ConnectionSettings ConnectionSettings::Read(const QString& path, QString* error)
 {
     ConnectionSettings s;
     if (!QFileInfo::exists(path))
         return s;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+        return s;
+    }
+    file.close();
     const tavo::IniFile ini(path);
     const QString section = Section();
     s.Interface = ini.ReadInteger(section, QStringLiteral("Interface"), s.Interface);

@@ -27,8 +27,9 @@ struct ConnectionSettings {
     static QString Section();   // "Communication Parameters"
 
     // Reads the file; a missing file, a missing key or a value that is not a
-    // number gives that key's default.
-    static ConnectionSettings Read(const QString& path);
+    // number gives that key's default. A file that is there but cannot be
+    // read gives the defaults and the system's reason in *error.
+    static ConnectionSettings Read(const QString& path, QString* error = nullptr);
     // Writes the eleven keys in their fixed order and nothing else. False
     // with the system's reason in *error when the file cannot be saved.
     bool Write(const QString& path, QString* error = nullptr) const;

@@ -1,7 +1,5 @@
 #include "InstallationData.h"
 
-#include "platform/IniFile.h"
-
 #include <QDir>
 #include <QFile>
 
@@ -34,11 +32,6 @@ void InstallationData::Load(const QString& launcherFolder)
             m_seriesLoaded = true;
         }
     }
-
-    const QString versionPath = folder.filePath(QStringLiteral("version.ini"));
-    m_installation = QFile::exists(versionPath)
-        ? tavo::IniFile(versionPath).ReadInteger(QStringLiteral("General"), QStringLiteral("installation"), 0)
-        : 0;
 }
 
 }  // namespace tavoservice

@@ -1,7 +1,7 @@
 #pragma once
 // What the program reads from the launcher's folder at start: the
-// series-definition document "series.xml" and the installation number
-// (key "installation" of section "General" in "version.ini").
+// series-definition document "series.xml". (The installation number of
+// version.ini is read by the recordings, ReadInstallationNumber.)
 
 #include <QDomDocument>
 #include <QString>
@@ -20,16 +20,12 @@ public:
     const QString& SeriesError() const { return m_seriesError; }
     bool SeriesMissing() const { return m_seriesMissing; }
 
-    // 0 when the file or the key is missing or not a number.
-    int InstallationNumber() const { return m_installation; }
-
 private:
     QDomDocument m_series;
     QString m_seriesPath;
     QString m_seriesError;
     bool m_seriesLoaded = false;
     bool m_seriesMissing = false;
-    int m_installation = 0;
 };
 
 }  // namespace tavoservice

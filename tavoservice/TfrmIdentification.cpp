@@ -30,7 +30,7 @@ TfrmIdentification::TfrmIdentification(QWidget* owner)
     proIdentification = new QProgressBar(this);
     proIdentification->setObjectName(QStringLiteral("proIdentification"));
     proIdentification->setGeometry(8, 112, 343, 17);
-    proIdentification->setRange(0, 65);
+    proIdentification->setRange(0, kProgressMaximum);
     proIdentification->setValue(0);
     proIdentification->setTextVisible(false);
 

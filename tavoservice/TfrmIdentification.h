@@ -15,6 +15,10 @@ namespace tavoservice {
 class TfrmIdentification : public QWidget {
     Q_OBJECT
 public:
+    // The progress bar runs to 65 in steps of 5.
+    static constexpr int kProgressMaximum = 65;
+    static constexpr int kProgressStep = 5;
+
     explicit TfrmIdentification(QWidget* owner = nullptr);
 
     void SetResult(bool recognised) { m_result = recognised; }

@@ -2,6 +2,7 @@
 
 #include "CLanguage.h"
 #include "DataWindowInterface.h"
+#include "DialogFolder.h"
 #include "platform/FileFilter.h"
 #include "TfrmLicense.h"
 #include "TfrmTitleLight.h"
@@ -559,7 +560,8 @@ void TfrmMainWindow::actFileOpenExecute()
     // commands stay off until a window's activation sets them again.
     if (!window || !window->IsViewWindow())
         return;
-    const QString path = tavo::Dialogs().OpenFileName(this, OpenDialogTitle, QString(), OpenDialogFilter);
+    const QString path = tavo::Dialogs().OpenFileName(this, OpenDialogTitle, DialogFolder(), OpenDialogFilter);
+    RememberDialogFolder(path);
     if (!path.isEmpty() && m_fileOpener)
         m_fileOpener(*this, path, n);
     btnFileOpen->setEnabled(openEnabled);
@@ -576,7 +578,10 @@ void TfrmMainWindow::ReadSettings()
         m_settings = ConnectionSettings();
         return;
     }
-    m_settings = ConnectionSettings::Read(QDir(folder).filePath(ConnectionSettings::FileName()));
+    QString readError;
+    m_settings = ConnectionSettings::Read(QDir(folder).filePath(ConnectionSettings::FileName()), &readError);
+    if (!readError.isEmpty())
+        tavo::Dialogs().Message(this, QStringLiteral("Fehler"), readError, tavo::MsgIcon::Error, {QStringLiteral("OK")});
 }
 
 void TfrmMainWindow::WriteSettings(DataWindowInterface& window)

@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTextCursor>
 
 namespace tavoservice {
 
@@ -44,7 +45,7 @@ void CIdentificationWindowLink::StepProgress()
     if (!m_window)
         return;
     QProgressBar* bar = m_window->proIdentification;
-    bar->setValue(qMin(bar->value() + 1, bar->maximum()));
+    bar->setValue(qMin(bar->value() + TfrmIdentification::kProgressStep, bar->maximum()));
 }
 
 void CIdentificationWindowLink::ShowOutcome(bool success)
@@ -56,6 +57,12 @@ void CIdentificationWindowLink::ShowOutcome(bool success)
     p.setColor(QPalette::Text, Qt::white);
     m_window->memIdentification->setPalette(p);
     m_window->proIdentification->setValue(m_window->proIdentification->maximum());
+    // A failure's text begins with what failed and what to check: shown
+    // from its first line, not scrolled past it.
+    if (!success) {
+        m_window->memIdentification->moveCursor(QTextCursor::Start);
+        m_window->memIdentification->ensureCursorVisible();
+    }
     m_window->bitOK->setEnabled(true);
     m_window->show();
     m_window->bitOK->setFocus();

@@ -1,12 +1,14 @@
 #include "tavoservice/datawindow/TmdiSubWindow.h"
 
 #include "tavoservice/CLanguage.h"
+#include "tavoservice/DialogFolder.h"
 #include "tavoservice/WindowTables.h"
 #include "tavoservice/datawindow/DevlinkChannel.h"
 #include "tavoservice/datawindow/IRecordingWriter.h"
 #include "tavoservice/datawindow/RecordingFileName.h"
 
 #include "devlink/CQuelmarProtocol.h"
+#include "recording/RecordingTexts.h"
 #include "platform/Clock.h"
 #include "platform/DateTime.h"
 #include "platform/Dialogs.h"
@@ -519,7 +521,11 @@ void TmdiSubWindow::SetUpViewLayout(const QString& caption)
     tabDataControl->setTabVisible(tabDataControl->indexOf(tabDataConnection), false);
     tabDataControl->setTabVisible(tabDataControl->indexOf(tabDataGraph), true);
     tabDataControl->setTabVisible(tabDataControl->indexOf(tabDataOptions), true);
+    // The series list goes, and its buttons with it; the legend switches
+    // the series of a view.
     clbDataGraph->setVisible(false);
+    for (QPushButton* b : {btnAllon, btnAlloff, cmdRename})
+        b->setVisible(false);
     cmdRename->setEnabled(false);
     chkError->setEnabled(false);
     chkLabel->setEnabled(false);
@@ -539,7 +545,7 @@ void TmdiSubWindow::FinishViewLayout()
     tavo::ChartAxis& bottom = graDataGraph->BottomAxis();
     bottom.SetDateTime(true);
     bottom.SetDateTimeFormat(QStringLiteral("hh:nn:ss"));
-    bottom.SetTitle(QStringLiteral("Zeit in hh:mm:ss"));
+    bottom.SetTitle(Text(133));  // "Zeit in hh:mm:ss" / "Time in hh:mm:ss"
     for (int i = 0; i < graDataGraph->SeriesCount(); ++i) {
         tavo::ChartSeries* s = graDataGraph->Series(i);
         s->SetMarksBackColor(kMarksRed);
@@ -548,6 +554,9 @@ void TmdiSubWindow::FinishViewLayout()
         s->SetXDateTime(true);
         s->SetTag(1);
         s->SetActive(i <= 2);
+        // A series without a title would be a blank legend line; a file's
+        // columns give the series their titles and legend entries.
+        s->SetShowInLegend(!s->Title().isEmpty());
     }
     for (QWidget* w : std::initializer_list<QWidget*>{chkAutomaticScale, chkAutomaticScaleY, chkAutomaticScaleY2,
                                                       chkTimeWindow, cmdGraphRefresh, txtTimeWindow, edTimeWindow})
@@ -878,7 +887,7 @@ void TmdiSubWindow::OnConnectionResult(int windowNumber, bool established)
     }
     FileStem = FileStemOf(FileStem);
     memInfo->appendPlainText(Text(118));
-    memInfo->appendPlainText(QlmFileName.toUpper());
+    memInfo->appendPlainText(QlmFileName);  // as it is: names differ by case here
     memInfo->appendPlainText(Text(199));
     memInfo->appendPlainText(QString::number(SerialNumber));
     m_host.EnableCommand(MainCommand::mnuControlPanel, true);
@@ -903,8 +912,7 @@ void TmdiSubWindow::MakeRecordingFileName(int windowNumber)
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     for (;;) {
         const QString chosen = tavo::Dialogs().SaveFileName(
-            this, QString(), QDir(documents).filePath(QString::number(SerialNumber)),
-            QStringLiteral("CSV-Datei (*.csv)"));
+            this, Text(362), InDialogFolder(QString::number(SerialNumber)), QStringLiteral("CSV-Datei (*.csv)"));
         if (chosen.isEmpty()) {
             // Never "C:\default": a name of its own in the documents folder,
             // so that no earlier recording is overwritten.
@@ -914,6 +922,7 @@ void TmdiSubWindow::MakeRecordingFileName(int windowNumber)
             QlmFileName = FirstQlmFileName(path, windowNumber);
             return;
         }
+        RememberDialogFolder(chosen);
         const QString name = StripRecordingExtension(chosen);
         SavePath = ChosenPath = FileStem = name;
         QlmFileName = FirstQlmFileName(name, windowNumber);
@@ -1559,7 +1568,8 @@ void TmdiSubWindow::cmdGraphRefreshClick()
         const std::optional<double> v = tavo::ParseFloat(e->text());
         if (!v) {
             tavo::Dialogs().Message(this, Text(125),
-                                    QStringLiteral("\"%1\" is not a valid number.").arg(e->text()),
+                                    tavo::RecordingText(tavo::RecordingTextId::NotANumber, m_host.Language())
+                                        .arg(e->text()),
                                     tavo::MsgIcon::Error, {QStringLiteral("OK")});
             return false;
         }
@@ -1571,7 +1581,8 @@ void TmdiSubWindow::cmdGraphRefreshClick()
             return number(e, value);
         if (!tavo::ParseDays(e->text().trimmed(), value)) {
             tavo::Dialogs().Message(this, Text(125),
-                                    QStringLiteral("\"%1\" is not a valid date and time.").arg(e->text()),
+                                    tavo::RecordingText(tavo::RecordingTextId::NotADateTime, m_host.Language())
+                                        .arg(e->text()),
                                     tavo::MsgIcon::Error, {QStringLiteral("OK")});
             return false;
         }

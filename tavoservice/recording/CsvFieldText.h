@@ -4,5 +4,6 @@
 #include "recording/CsvFieldText.h"
 
 namespace tavoservice {
+using tavo::CsvField;
 using tavo::CsvFieldText;
 }  // namespace tavoservice

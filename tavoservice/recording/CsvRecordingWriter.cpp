@@ -62,7 +62,7 @@ void writeSection(Out& out, const char* title, const QStringList& lines, bool em
         if (line.isEmpty() && emptyAsNull)
             out.field(QStringLiteral("(null)"));
         else
-            out.field(CsvFieldText(line));
+            out.field(CsvFieldText(line, tavo::CsvField::SectionLine));
         out.endLine();
     }
     out.field(QStringLiteral("\u00A7"));
@@ -142,9 +142,9 @@ QByteArray CsvRecordingWriter::Build(const CsvRecordingSource& source)
     out.field(QStringLiteral("\u00A7"));
     out.field(tavo::DateToStr(source.WrittenAt));
     out.field(tavo::TimeToStr(source.WrittenAt));
-    out.field(CsvFieldText(source.FilePath));
-    out.field(CsvFieldText(source.Version));
-    out.field(CsvFieldText(source.DeviceName));
+    out.field(CsvFieldText(source.FilePath, tavo::CsvField::Header));
+    out.field(CsvFieldText(source.Version, tavo::CsvField::Header));
+    out.field(CsvFieldText(source.DeviceName, tavo::CsvField::Header));
     out.field(QString::fromLatin1(kMakerText));
     out.field(QStringLiteral("Service"));
     out.field(QString::fromLatin1(kOwnerText));
@@ -162,7 +162,7 @@ QByteArray CsvRecordingWriter::Build(const CsvRecordingSource& source)
     const QString seconds = QString::number(source.UpdateSeconds);
     for (int i = 0; i < rows; ++i) {
         out.field(tavo::FloatToStr(source.Series[0].X[i]));
-        out.field(CsvFieldText(ErrorField(source.Series, i)));
+        out.field(CsvFieldText(ErrorField(source.Series, i), tavo::CsvField::DataRow));
         out.field(seconds);
         if (i == 0) {
             ResetCsvColumnIds(source.SpecialIdPresent);

@@ -12,15 +12,6 @@
 
 namespace tavoservice {
 
-bool FileOpenCommand::OpenDialogAndFile(int n)
-{
-    const QString path = tavo::Dialogs().OpenFileName(m_parent, m_texts.Text(349), QString(),
-                                                     RecordingSaver::DialogFilter(m_texts.Text(361)));
-    if (path.isEmpty())
-        return false;
-    return OpenFile(path, n);
-}
-
 bool FileOpenCommand::OpenFile(const QString& path, int n)
 {
     if (IPackageView* view = m_viewOf ? m_viewOf(n) : nullptr)
@@ -41,7 +32,7 @@ bool FileOpenCommand::OpenQlmFile(const QString& path, int n)
         tavo::Dialogs().Error(m_parent, QStringLiteral("Fehler"), QString::fromUtf8(QlmFileOpener::kNotServiceFileText));
         return false;
     case QlmOpenResult::Kind::UnknownType:
-        tavo::Dialogs().Error(m_parent, QStringLiteral("Fehler"),
+        tavo::Dialogs().Error(m_parent, m_texts.Text(150),
                               RecordingText(RecordingTextId::QlmTypeUnknown, language).arg(r.Type));
         return false;
     case QlmOpenResult::Kind::Error:
@@ -69,7 +60,7 @@ bool FileOpenCommand::ShowPackageTree(int n)
     PackageTreeView::FillTree(*tree, PackageTree::AddPackageFolder(folder));
     if (!PackageTree::CheckPackageFiles(PackageTreeView::Nodes(*tree), Spr::getFiles())) {
         tree->clear();
-        tavo::Dialogs().Error(m_parent, QStringLiteral("Fehler"),
+        tavo::Dialogs().Error(m_parent, m_texts.Text(150),
                               RecordingText(RecordingTextId::PackageRefused, m_recording.Saver().Language));
         return false;
     }

@@ -1,6 +1,6 @@
 #pragma once
-// The open command's part after the new view window: the open dialog, then
-// a .csv recording read into the window or a qlm file opened into it (a
+// The open command's part after its dialog: a .csv recording read into
+// the new view window or a qlm file opened into it (a
 // service package's tree with its identity, or a service-data file handed
 // to the service-data browser).
 
@@ -43,9 +43,6 @@ public:
                     QWidget* parent = nullptr)
         : m_recording(recording), m_texts(texts), m_viewOf(std::move(viewOf)), m_parent(parent) {}
 
-    // Step 6 of actFileOpenExecute: the open dialog (texts 349, 361), then
-    // the file chosen into window n. False when cancelled or not opened.
-    bool OpenDialogAndFile(int windowNumber);
     // A chosen file into window n: ".csv" or ".qlm" in its name in any case.
     bool OpenFile(const QString& path, int windowNumber);
 

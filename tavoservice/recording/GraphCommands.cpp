@@ -1,5 +1,7 @@
 #include "tavoservice/recording/GraphCommands.h"
 
+#include "tavoservice/DialogFolder.h"
+
 #include "platform/DateTime.h"
 #include "platform/Dialogs.h"
 #include "platform/chart/Chart.h"
@@ -33,11 +35,12 @@ void GraphCommands::ExportPicture(tavo::Chart& chart, const QString& path, int f
 void GraphCommands::mnuExportClick(tavo::Chart& chart, const tavo::TextSource& texts, QWidget* parent)
 {
     int index = 2;
-    QString path = tavo::Dialogs().SaveFileName(parent, texts.Text(325), QStringLiteral("Picture"),
+    QString path = tavo::Dialogs().SaveFileName(parent, texts.Text(360), InDialogFolder(QStringLiteral("Picture")),
                                                 RecordingSaver::DialogFilter(QString::fromLatin1(kPictureFilter)),
                                                 &index);
     if (path.isEmpty())
         return;
+    RememberDialogFolder(path);
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".jpg");
     try {

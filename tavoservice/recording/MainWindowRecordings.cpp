@@ -7,6 +7,9 @@
 #include "tavoservice/datawindow/IDataWindowHost.h"
 #include "tavoservice/datawindow/IRecordingWriter.h"
 #include "tavoservice/datawindow/TmdiSubWindow.h"
+#include "tavoservice/recording/QlmRecordingWriter.h"
+
+#include "platform/chart/Chart.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,7 +28,8 @@ MainWindowRecordings::MainWindowRecordings(TfrmMainWindow& main, IDataWindowHost
     RecordingSaver& saver = m_recording.Saver();
     saver.Version = main.VersionBuffer().isEmpty() ? QString::fromLatin1(TfrmMainWindow::kVersion)
                                                    : main.VersionBuffer();
-    saver.InstallationNumber = static_cast<std::uint32_t>(main.Installation().InstallationNumber());
+    // Written as three bytes: a number outside 0 .. 2^24 - 1 counts as none.
+    saver.InstallationNumber = ReadInstallationNumber(main.LauncherFolder());
     SetRecordingWriter(&m_recording);
     m_opener.Wait = [](bool show) {
         if (frmWait)
@@ -72,7 +76,12 @@ int MainWindowRecordings::Active() const
 void MainWindowRecordings::OpenChosenFile(const QString& path, int n)
 {
     m_recording.Saver().Language = m_host.Language();
-    m_opener.OpenFile(path, n);
+    if (m_opener.OpenFile(path, n))
+        return;
+    // Nothing could be shown: the window keeps its empty graph beside the
+    // read-out, not a blank page.
+    if (TmdiSubWindow* window = m_host.SubWindow(n))
+        window->graDataGraph->show();
 }
 
 }  // namespace tavoservice

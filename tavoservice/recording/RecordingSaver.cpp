@@ -1,5 +1,7 @@
 #include "tavoservice/recording/RecordingSaver.h"
 
+#include "tavoservice/DialogFolder.h"
+
 #include "platform/DateTime.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
@@ -32,10 +34,12 @@ QString RecordingSaver::DialogFilter(const QString& pairs)
 QString RecordingSaver::ChooseName(const RecordingWindowState& window, bool& fileNameChosen)
 {
     if (!fileNameChosen && !SilentSave) {
-        const QString name = tavo::Dialogs().SaveFileName(m_parent, m_texts.Text(362), m_dialogFileName,
+        const QString start = m_dialogFileName.isEmpty() ? DialogFolder() : m_dialogFileName;
+        const QString name = tavo::Dialogs().SaveFileName(m_parent, m_texts.Text(362), start,
                                                          DialogFilter(m_texts.Text(363)));
         if (name.isEmpty())
             return QString();
+        RememberDialogFolder(name);
         m_dialogFileName = name;
         fileNameChosen = true;
     }

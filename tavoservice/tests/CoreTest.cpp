@@ -107,7 +107,6 @@ TEST_F(InstallationFolder, EmptyFolder)
     data.Load(folder());
     EXPECT_FALSE(data.SeriesLoaded());
     EXPECT_TRUE(data.SeriesMissing());
-    EXPECT_EQ(data.InstallationNumber(), 0);
 }
 
 TEST_F(InstallationFolder, SeriesDocumentWellFormedOrNot)
@@ -128,22 +127,6 @@ TEST_F(InstallationFolder, SeriesDocumentWellFormedOrNot)
         if (c.loaded) {
             EXPECT_EQ(data.SeriesDocument().documentElement().tagName(), "Series");
         }
-    }
-}
-
-TEST_F(InstallationFolder, InstallationNumber)
-{
-    const struct { const char* ini; int number; } cases[] = {
-        {"[General]\r\nversion=1.0\r\ninstallation=70000\r\n", 70000},
-        {"[general]\r\nINSTALLATION=12\r\n", 12},
-        {"[General]\r\nversion=1.0\r\n", 0},
-        {"[General]\r\ninstallation=abc\r\n", 0},
-    };
-    for (const auto& c : cases) {
-        writeFile(dir.filePath(QStringLiteral("version.ini")), c.ini);
-        InstallationData data;
-        data.Load(folder());
-        EXPECT_EQ(data.InstallationNumber(), c.number) << c.ini;
     }
 }
 

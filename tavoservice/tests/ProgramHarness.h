@@ -152,6 +152,18 @@ public:
         return w && w->graDataGraph->SeriesCount() > 0 ? w->graDataGraph->Series(0)->Count() : 0;
     }
 
+    // For a person looking at the windows (run under Xvfb with
+    // TAVO_SCREENSHOT_DIR set): the picture of a window at this step.
+    static void Shot(QWidget* window, const QString& name)
+    {
+        const QString dir = qEnvironmentVariable("TAVO_SCREENSHOT_DIR");
+        if (dir.isEmpty() || !window)
+            return;
+        QCoreApplication::processEvents();
+        window->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+    }
+    void Shot(const QString& name) { Shot(&Main(), name); }
+
     // Deletes what closed windows left for later.
     static void FlushDeletes()
     {

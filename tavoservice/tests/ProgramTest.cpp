@@ -6,22 +6,54 @@
 #include "ProgramHarness.h"
 
 #include "tavoservice/CLanguage.h"
+#include "tavoservice/DialogFolder.h"
 #include "tavoservice/WindowTables.h"
 #include "tavoservice/recording/CsvRecordingWriter.h"
 
+#include "TestTools.h"
 #include "devlink/CChannel.h"
 #include "platform/Clock.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
+#include <QMessageBox>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QProgressBar>
+#include <QScrollBar>
+#include <QTextCursor>
 #include <QTabWidget>
 
 using namespace tavoservice;
 using namespace tavoservice::test;
+
+// Records every value the progress bar of each identification window
+// takes, from the moment the window shows.
+class ProgressWatch : public QObject {
+public:
+    explicit ProgressWatch(QList<int>& values) : m_values(values) { qApp->installEventFilter(this); }
+    ~ProgressWatch() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto* ident = qobject_cast<TfrmIdentification*>(watched); ident && !m_seen.contains(ident)) {
+                m_seen << ident;
+                connect(ident->proIdentification, &QProgressBar::valueChanged, this,
+                        [this](int v) { m_values << v; });
+            }
+        return false;
+    }
+
+private:
+    QList<int>& m_values;
+    QList<QPointer<TfrmIdentification>> m_seen;
+};
 
 class ProgramTest : public QObject {
     Q_OBJECT
@@ -99,6 +131,8 @@ private slots:
 
         h.Connect(w1, simA, true, file(QStringLiteral("unitA")));
         QVERIFY(h.WaitRecording(w1));
+        QCOMPARE(h.dialogs.asked.back().kind, QStringLiteral("save"));  // the recording's name
+        QCOMPARE(h.dialogs.asked.back().caption, CLanguage::GetText(CLanguage::kEnglish, 362));
         QVERIFY(main.btnFileSave->isEnabled());
         QVERIFY(main.mnuPrint->isEnabled());
         QVERIFY(main.mnuDatenaufzeichnung->isEnabled());
@@ -110,6 +144,8 @@ private slots:
         h.Connect(w2, simB, false, file(QStringLiteral("unitB")));
         QVERIFY(h.WaitRecording(w2));
         QTRY_VERIFY_WITH_TIMEOUT(h.Points(w1) > 1 && h.Points(w2) > 1, kBound);
+        main.mnuTileHorizontal->trigger();
+        h.Shot(QStringLiteral("two-record-windows"));
         QCOMPARE(w1->graDataGraph->Series(0)->YValue(0), 11.0);
         QCOMPARE(w2->graDataGraph->Series(0)->YValue(0), 22.0);
 
@@ -196,6 +232,220 @@ private slots:
         const int before = ProgramHarness::Points(w);
         QTRY_VERIFY_WITH_TIMEOUT(ProgramHarness::Points(w) > before + 2, kBound);
         qputenv("TAVO_RECORDING_KEY_PREFIX", prefix);
+        if (!qEnvironmentVariableIsEmpty("TAVO_SCREENSHOT_DIR")) {
+            // The notices as the real seam shows them, beside the recording.
+            for (const auto& a : h.dialogs.asked)
+                if (a.kind == u"notice")
+                    tavo::QtDialogs().Notice(&h.Main(), a.caption, a.text, a.icon);
+            QTest::qWait(200);
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible())
+                    ProgramHarness::Shot(box, QStringLiteral("notice-") + QString::number(quintptr(box) % 1000));
+            h.Shot(QStringLiteral("recording-with-notices"));
+        }
+    }
+
+    // What a recording is written from stays as the user gave it: the
+    // installation number from version.ini only when it fits its three
+    // bytes, the memo's own characters (only those that end a section are
+    // replaced), the file's real name in the window and in the view.
+    void recordingFilesKeepWhatTheUserWrote_data()
+    {
+        QTest::addColumn<QByteArray>("installation");
+        QTest::addColumn<QByteArray>("trailer");
+        QTest::newRow("70000") << QByteArray("70000") << QByteArray("\x70\x11\x01", 3);
+        QTest::newRow("negative") << QByteArray("-5") << QByteArray(3, '\0');
+        QTest::newRow("2^24") << QByteArray("16777216") << QByteArray(3, '\0');
+    }
+
+    void recordingFilesKeepWhatTheUserWrote()
+    {
+        QFETCH(QByteArray, installation);
+        QFETCH(QByteArray, trailer);
+        tavo::UnitSimulatorThread sim;
+        QVERIFY(sim.Start(tavo::UnitSimulatorThread::Transport::Tcp));
+        sim.Sim().SetUnit(1, tavo::SimUnit());
+        ProgramHarness h(installation);
+        TfrmMainWindow& main = h.Start().Main();
+        TmdiSubWindow* w = h.RecordData();
+        QTemporaryDir folder;
+        h.Connect(w, sim, true, folder.filePath(QStringLiteral("Run")));
+        QVERIFY(h.WaitRecording(w));
+        const QString qlm = folder.filePath(QStringLiteral("Run_11.qlm"));
+        QVERIFY2(w->memInfo->toPlainText().split(u'\n').contains(qlm), qPrintable(w->memInfo->toPlainText()));
+        QTRY_VERIFY_WITH_TIMEOUT(ProgramHarness::Points(w) > 0, kBound);
+        w->memMemo->setPlainText(QStringLiteral("Pumpe 3 $ 50 ; \u00A75 ok"));
+        h.dialogs.AnswerButton(0);
+        QVERIFY(main.SubWindow(1)->close());
+
+        QFile q(qlm);
+        QVERIFY(q.open(QIODevice::ReadOnly));
+        QCOMPARE(q.readAll().right(3), trailer);
+        QFile c(folder.filePath(QStringLiteral("Run_11.csv")));
+        QVERIFY(c.open(QIODevice::ReadOnly));
+        const QByteArray csv = c.readAll();
+        QVERIFY2(csv.contains("\r\n[MEMO];\r\nPumpe 3 $ 50 , S5 ok;\r\n\xA7;\r\n"), csv.constData());
+
+        h.dialogs.AnswerFile(c.fileName());
+        main.mnuOpenFile->trigger();
+        TmdiSubWindow* view = h.Active();
+        QVERIFY(view && view->IsViewWindow());
+        QCOMPARE(view->memMemo->toPlainText(), QStringLiteral("Pumpe 3 $ 50 , S5 ok"));
+        QCOMPARE(view->graDataGraph->TitleLines().value(0),
+                 CLanguage::GetText(CLanguage::kEnglish, 308) + QStringLiteral("Run_11.csv"));
+    }
+
+    // A settings file that cannot be read is said under "Fehler"; the
+    // window opens with the defaults.
+    void unreadableSettingsFileIsReported()
+    {
+        const QString ini = QDir(qEnvironmentVariable("TAVO_TEMP")).filePath(QStringLiteral("002.ini"));
+        QFile::remove(ini);
+        QVERIFY(QDir().mkpath(ini));  // a folder where the file should be
+        ProgramHarness h;
+        h.Start();
+        TmdiSubWindow* w = h.RecordData();
+        QVERIFY(w);
+        QVERIFY(!h.dialogs.asked.empty());
+        QCOMPARE(h.dialogs.asked.back().kind, QStringLiteral("message"));
+        QCOMPARE(h.dialogs.asked.back().caption, QStringLiteral("Fehler"));
+        QVERIFY(h.dialogs.asked.back().text.contains(QStringLiteral("002.ini")));
+        QCOMPARE(w->cmbBaudrate->currentText(), QStringLiteral("9600"));
+        QVERIFY(QDir(ini).removeRecursively());
+    }
+
+    // The identification window: its bar steps by 5; a failure shows its
+    // text from the first line, where "Device recognition failed." and the
+    // advice stand.
+    void identificationWindowShowsItsOutcome()
+    {
+        tavo::UnitSimulatorThread sim;
+        QVERIFY(sim.Start(tavo::UnitSimulatorThread::Transport::Tcp));
+        tavo::SimUnit silent;
+        silent.Unanswered = {"V"};
+        sim.Sim().SetUnit(1, silent);
+        ProgramHarness h;
+        TfrmMainWindow& main = h.Start().Main();
+        QList<int> steps;
+        ProgressWatch watch(steps);
+        TmdiSubWindow* w = h.RecordData();
+        h.Connect(w, sim, true, file(QStringLiteral("ident")));
+        TfrmIdentification* ident = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            for (TfrmIdentification* i : main.findChildren<TfrmIdentification*>())
+                if (i->bitOK->isEnabled() && !i->IsConfirmed())
+                    ident = i;
+            return ident != nullptr;
+        }, kBound));
+        ProgramHarness::Shot(ident, QStringLiteral("identification-failed"));
+        QVERIFY(!ident->GetResult());
+        const QString text = ident->memIdentification->toPlainText();
+        QVERIFY2(text.startsWith(CLanguage::GetText(CLanguage::kEnglish, 302)), qPrintable(text));
+        QCOMPARE(ident->memIdentification->verticalScrollBar()->value(), 0);
+        QCOMPARE(ident->memIdentification->cursorForPosition(QPoint(4, 4)).blockNumber(), 0);
+        ident->bitOK->click();
+        QTRY_VERIFY_WITH_TIMEOUT(w->ChannelLeftOver, kBound);
+
+        sim.Sim().SetUnit(1, tavo::SimUnit());
+        steps.clear();
+        h.dialogs.AnswerFile(file(QStringLiteral("ident")));
+        w->cmdEstablishConnection->click();
+        QVERIFY(h.WaitRecording(w));
+        QVERIFY(steps.size() > 2);
+        for (int v : steps)
+            QVERIFY2(v % 5 == 0, qPrintable(QString::number(v)));
+        QCOMPARE(steps.last(), 65);
+    }
+
+    // A view window: the graph with the read-out beside it, no list
+    // buttons without their list; a .qlm file that is no recording leaves
+    // its message and an empty graph.
+    void viewWindowLayout()
+    {
+        const QString bad = file(QStringLiteral("notes.qlm"));
+        QFile f(bad);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("no recording, no package");
+        f.close();
+        ProgramHarness h;
+        TfrmMainWindow& main = h.Start(QStringLiteral("view")).Main();
+        h.dialogs.AnswerFile(bad);
+        main.FormShow();
+        TmdiSubWindow* view = h.Window(1);
+        QVERIFY(view);
+        QVERIFY(h.Asked(QStringLiteral("Servicepaket")) == 1);
+        h.Shot(QStringLiteral("view-after-bad-qlm"));
+        QVERIFY(view->graDataGraph->isVisible());
+        QVERIFY(view->graDataGraph->width() > view->width() / 2);
+        for (QWidget* orphan : std::initializer_list<QWidget*>{view->btnAllon, view->btnAlloff, view->cmdRename})
+            QVERIFY(!orphan->isVisible());
+        QVERIFY(view->lblXCoord->isVisible());
+        for (int i = 0; i < view->graDataGraph->LegendCount(); ++i)  // no blank legend lines
+            QVERIFY(!view->graDataGraph->SeriesAtLegendIndex(i)->Title().isEmpty());
+    }
+
+    // The open and save dialogs start in the user's documents folder, and
+    // then in the folder where the user last chose a file.
+    void dialogsStartInTheFolderLastUsed()
+    {
+        ForgetDialogFolder();
+        const QString documents = QDir::home().filePath(QStringLiteral("Documents"));
+        QVERIFY(QDir().mkpath(documents));
+        const QString csv = writeCsv(QStringLiteral("folders_11.csv"), {1.5});
+        tavo::UnitSimulatorThread sim;
+        QVERIFY(sim.Start(tavo::UnitSimulatorThread::Transport::Tcp));
+        sim.Sim().SetUnit(1, tavo::SimUnit());
+        ProgramHarness h;
+        TfrmMainWindow& main = h.Start(QStringLiteral("view")).Main();
+        h.dialogs.AnswerFile(csv);
+        main.FormShow();
+        QCOMPARE(h.dialogs.asked.back().kind, QStringLiteral("open"));
+        QCOMPARE(h.dialogs.asked.back().text, documents);
+
+        main.mnuExport->trigger();  // cancelled
+        QCOMPARE(h.dialogs.asked.back().text, file(QStringLiteral("Picture")));
+
+        TmdiSubWindow* w = h.RecordData();
+        h.Connect(w, sim, true, QString());  // cancelled: a default name
+        QVERIFY(h.WaitRecording(w));
+        const auto& asked = h.dialogs.asked;
+        QVERIFY(std::any_of(asked.begin(), asked.end(), [&](const tavo::ScriptedDialogs::Asked& a) {
+            return a.kind == u"save" && a.text == file(QStringLiteral("123456"));
+        }));
+    }
+
+    // The texts follow the language where the table or the part of the
+    // program has both: the view's time axis, the caption of the program's
+    // own file messages, the options page's input errors.
+    void textsFollowTheLanguage()
+    {
+        const QString odd = file(QStringLiteral("odd.qlm"));
+        QFile f(odd);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(sprtest::MakeQlm("x", QByteArray(32, 'k'), QByteArray(16, 'i'), "SOMETHING_ELSE"));
+        f.close();
+        ProgramHarness h;
+        TfrmMainWindow& main = h.Start(QStringLiteral("view")).Main();
+        h.dialogs.AnswerFile(odd);
+        main.FormShow();
+        TmdiSubWindow* view = h.Window(1);
+        QCOMPARE(view->graDataGraph->BottomAxis().Title(), QStringLiteral("Time in hh:mm:ss"));
+        QCOMPARE(h.Asked(QStringLiteral("SOMETHING_ELSE")), 1);
+        QCOMPARE(h.dialogs.asked.back().caption, QStringLiteral("Error"));
+
+        main.mnuGermanClick();
+        view->tabDataControl->setCurrentWidget(view->tabDataOptions);
+        view->edTempMin->setText(QStringLiteral("abc"));
+        view->cmdGraphRefreshClick();
+        QCOMPARE(h.dialogs.asked.back().caption, QStringLiteral("Fehler"));
+        QVERIFY2(h.dialogs.asked.back().text.contains(QStringLiteral("kein gültiger")),
+                 qPrintable(h.dialogs.asked.back().text));
+        view->edTempMin->setText(QStringLiteral("0"));
+        view->edTimeMin->setText(QStringLiteral("99.99.9999 99:99:99"));
+        view->cmdGraphRefreshClick();
+        QVERIFY2(h.dialogs.asked.back().text.contains(QStringLiteral("kein gültig")),
+                 qPrintable(h.dialogs.asked.back().text));
+        main.mnuEnglishClick();
     }
 
     // The main window's save, export, print, overview and arrange commands
@@ -213,6 +463,8 @@ private slots:
 
         h.dialogs.AnswerFile(file(QStringLiteral("p.gif")), 3);
         main.mnuExport->trigger();
+        QCOMPARE(h.dialogs.asked.back().kind, QStringLiteral("save"));
+        QCOMPARE(h.dialogs.asked.back().caption, CLanguage::GetText(CLanguage::kEnglish, 360));
         QFile gif(file(QStringLiteral("p.gif")));
         QVERIFY(gif.open(QIODevice::ReadOnly));
         QVERIFY(gif.read(4) == "GIF8");
@@ -323,6 +575,7 @@ private slots:
         QCOMPARE(atDialog, QStringList{QStringLiteral("View / Channel 1")});
         QCOMPARE(ProgramHarness::Points(h.Window(1)), 2);
         QVERIFY(main.btnFileOpen->isEnabled());
+        h.Shot(QStringLiteral("view-with-recording"));
 
         // Again from view window 1: it closes and view window 1 shows the file.
         h.dialogs.AnswerFile(second);

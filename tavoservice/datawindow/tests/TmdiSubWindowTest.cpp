@@ -243,7 +243,7 @@ private slots:
         QVERIFY(w->tmrDataUpdate->isActive());
         QCOMPARE(w->tmrDataUpdate->interval(), tavo::ScaledMs(3000));
         QCOMPARE(w->SavePath, files.filePath(QStringLiteral("rec1.csv")));
-        QCOMPARE(w->memInfo->toPlainText().split(u'\n').value(1), w->QlmFileName.toUpper());
+        QCOMPARE(w->memInfo->toPlainText().split(u'\n').value(1), w->QlmFileName);
         QVERIFY(w->memSerialData->toPlainText().contains(QStringLiteral("Start of new data recording!")));
         // Before the first decoded reply nothing is plotted, but ticks count.
         QCOMPARE(w->graDataGraph->Series(0)->Count(), 0);

@@ -44,7 +44,7 @@ TEST_F(CsvRecordingReaderTest, ReadsTavoServiceFlavour)
     const CsvRecording r = ReadFile(kShort);
     ASSERT_EQ(r.status, CsvRecording::Status::Read);
     EXPECT_EQ(r.Marker, '\xA7');
-    EXPECT_EQ(r.CsvFileName, QStringLiteral("RUN_11.CSV"));
+    EXPECT_EQ(r.CsvFileName, QStringLiteral("run_11.csv"));
     EXPECT_EQ(r.CsvFileDate, QStringLiteral("13.12.2026"));
     EXPECT_EQ(r.Titles, (QStringList{"TIntern [\u00B0C]", "TProzess", "Sollwert"}));
     EXPECT_EQ(r.FileSeriesCount, 3);
@@ -63,7 +63,7 @@ TEST_F(CsvRecordingReaderTest, ReadsTavoServiceFlavour)
     EXPECT_EQ(r.Memo, (QStringList{"first", "", "last"}));  // "(null)" reads back empty
     EXPECT_EQ(r.Info, (QStringList{"(null)", "Seriennummer: ", "12345"}));
     EXPECT_EQ(r.GraphTitle(NumberTexts()),
-              (QStringList{"T308:RUN_11.CSV", "T310:13.12.2026", "T199:12345"}));
+              (QStringList{"T308:run_11.csv", "T310:13.12.2026", "T199:12345"}));
 }
 
 TEST_F(CsvRecordingReaderTest, ReadsTavoLightFlavour)
@@ -242,3 +242,47 @@ TEST(CsvRecordingLabels, MarkCodesOfOlderFiles)
 
 }  // namespace
 }  // namespace tavoservice
+
+// The quick reading of a field's number gives what the general rules give
+// (blanks of both code pages, one decimal comma, "." only in value fields,
+// signs, exponents, numbers too large or too small).
+TEST(CsvFieldNumber, FollowsTheNumberRules)
+{
+    struct Case {
+        const char* bytes;
+        std::optional<double> value;  // value field
+        std::optional<double> time;   // time field
+    };
+    const Case cases[] = {
+        {"20,5", 20.5, 20.5},
+        {"20.5", 20.5, std::nullopt},
+        {" 1,5 ", 1.5, 1.5},
+        {"\t7", 7.0, 7.0},
+        {"\xA0" "7", 7.0, 7.0},          // no-break space: blank in both
+        {"\x85" "7", 7.0, std::nullopt},  // Latin-1 blank, Windows-1252 "..."
+        {"+5", 5.0, 5.0},
+        {"+-5", std::nullopt, std::nullopt},
+        {"-,5", -0.5, -0.5},
+        {"5,", 5.0, 5.0},
+        {"1e3", 1000.0, 1000.0},
+        {"-2E-2", -0.02, -0.02},
+        {"1e400", std::nullopt, std::nullopt},
+        {"1,2,3", std::nullopt, std::nullopt},
+        {"1.2,3", std::nullopt, std::nullopt},
+        {"1 2", std::nullopt, std::nullopt},
+        {"e5", std::nullopt, std::nullopt},
+        {",", std::nullopt, std::nullopt},
+        {"   ", std::nullopt, std::nullopt},
+        {"12a", std::nullopt, std::nullopt},
+        {"\xB2", std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        EXPECT_EQ(tavo::CsvRecordingReader::FieldNumber(QByteArray(c.bytes), true), c.value);
+        EXPECT_EQ(tavo::CsvRecordingReader::FieldNumber(QByteArray(c.bytes), false), c.time);
+    }
+    // A value field longer than the programs' 100-byte buffer is no number;
+    // the time field is read from its first 100 bytes.
+    EXPECT_EQ(tavo::CsvRecordingReader::FieldNumber(QByteArray(101, '1'), true), std::nullopt);
+    EXPECT_EQ(tavo::CsvRecordingReader::FieldNumber(QByteArray(101, '1'), false), 1.1111111111111111e99);
+}

@@ -43,7 +43,7 @@ CsvRecordingSource SampleWindow()
     src.Series.push_back(Series(21, {9, 9}));
     src.Series.push_back(Series(3, {1.5, -0.0004}));
     src.Protocol = {QStringLiteral("13.12.2026 14:00:00 connected"), QString(), QStringLiteral("a;b")};
-    src.Memo = {QStringLiteral("first"), QString(), QStringLiteral("x$y")};
+    src.Memo = {QStringLiteral("first"), QString(), QStringLiteral("x$y\u00A7z")};
     src.Info = {QStringLiteral("Info"), QStringLiteral("Seriennummer: "), QStringLiteral("12345")};
     return src;
 }
@@ -57,7 +57,7 @@ const QByteArray kGolden =
     "46000,5;Neue Datenaufzeichnung!;5;20,5;1,5;40;0;0,1;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;\r\n"
     "46000,75;Timeout!;5;1234567,892;0;40;0;2,25;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;\r\n"
     "[PROTOCOL];\r\n13.12.2026 14:00:00 connected;\r\n;\r\na,b;\r\n\xA7;\r\n"
-    "[MEMO];\r\nfirst;\r\n(null);\r\nxSy;\r\n\xA7;\r\n"
+    "[MEMO];\r\nfirst;\r\n(null);\r\nx$ySz;\r\n\xA7;\r\n"
     "[INFO];\r\nInfo;\r\nSeriennummer: ;\r\n12345;\r\n\xA7;\r\n"
     "$;\r\n";
 

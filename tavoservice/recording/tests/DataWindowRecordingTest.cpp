@@ -150,7 +150,7 @@ private slots:
         QCOMPARE(w->UpdateSeconds, 5);
         QCOMPARE(w->edTimeMin->text(), QStringLiteral("09.12.2025 12:00:00"));
         QCOMPARE(g.TitleLines(),
-                 (QStringList{"T308:RUN_11.CSV", "T310:" + tavo::DateToStr(0), "T199:4711"}));
+                 (QStringList{"T308:Run_11.CSV", "T310:" + tavo::DateToStr(0), "T199:4711"}));
         QCOMPARE(w->memMemo->toPlainText(), QStringLiteral("first\n"));
         QVERIFY(w->memSerialData->toPlainText().startsWith(QStringLiteral("connected\n")));
         QVERIFY(w->memSerialData->toPlainText().endsWith(QStringLiteral(" 12T134:")));
@@ -273,18 +273,16 @@ private slots:
         FileOpenCommand open(recording, texts, [&](int n) { return n == 1 ? &view : nullptr; });
         const QString path = files.filePath(name);
         QVERIFY(WriteBytes(path, file));
-        dialogs.AnswerFile(path);
-        QCOMPARE(open.OpenDialogAndFile(1), opened);
-        QCOMPARE(dialogs.asked[0].caption, QStringLiteral("T349:"));
+        QCOMPARE(open.OpenFile(path, 1), opened);
         QCOMPARE(view.calls, calls);
         if (calls.contains("servicedata"))
             QCOMPARE(view.serviceData, file);
-        QCOMPARE(int(dialogs.asked.size()), message.isEmpty() ? 1 : 2);
+        QCOMPARE(int(dialogs.asked.size()), message.isEmpty() ? 0 : 1);
         if (message == QLatin1String("PackageRefused"))
-            QVERIFY(dialogs.asked[1].text.contains(QStringLiteral("file list")));
+            QVERIFY(dialogs.asked[0].text.contains(QStringLiteral("file list")));
         else if (!message.isEmpty())
-            QVERIFY2(dialogs.asked[1].text.contains(message) || dialogs.asked[1].caption == message,
-                     qPrintable(dialogs.asked[1].text));
+            QVERIFY2(dialogs.asked[0].text.contains(message) || dialogs.asked[0].caption == message,
+                     qPrintable(dialogs.asked[0].text));
         QCOMPARE(view.tree.topLevelItemCount(), 0);
         QVERIFY(!QFile::exists(temp.path() + "/escaped.qlm"));
         Spr::clearKeys();

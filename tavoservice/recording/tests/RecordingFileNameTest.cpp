@@ -41,23 +41,28 @@ TEST(RecordingFileName, OpenCommandLooksAtTheFileNameInAnyCase)
     EXPECT_FALSE(HasRecordingExtension("/data/run.xlu", ".qlm"));
 }
 
-TEST(CsvFieldText, ReplacesTheCharactersThatBreakAField)
+TEST(CsvFieldText, ReplacesOnlyWhatBreaksAReaderWhereTheFieldStands)
 {
+    using tavo::CsvField;
     struct Case {
         const char* in;
+        CsvField field;
         const char* out;
     } cases[] = {
-        {"plain text 12,5 \xC2\xB0""C", "plain text 12,5 \xC2\xB0""C"},
-        {"a;b", "a,b"},
-        {"line\r\nnext", "line  next"},
-        {"cr\ronly", "cr only"},
-        {"\xC2\xA7 7", "S 7"},
-        {"cost 5$", "cost 5S"},
-        {"", ""},
+        {"plain text 12,5 \xC2\xB0""C", CsvField::SectionLine, "plain text 12,5 \xC2\xB0""C"},
+        {"a;b", CsvField::Header, "a,b"},
+        {"a;b", CsvField::SectionLine, "a,b"},
+        {"line\r\nnext", CsvField::SectionLine, "line  next"},
+        {"cr\ronly", CsvField::Header, "cr only"},
+        // "\xC2\xA7" ends a section, "$" the data.
+        {"\xC2\xA7 7 costs 5$", CsvField::SectionLine, "S 7 costs 5$"},
+        {"\xC2\xA7 7 costs 5$", CsvField::DataRow, "\xC2\xA7 7 costs 5S"},
+        {"\xC2\xA7 7 costs 5$", CsvField::Header, "\xC2\xA7 7 costs 5$"},
+        {"", CsvField::DataRow, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);
-        EXPECT_EQ(CsvFieldText(QString::fromUtf8(c.in)), QString::fromUtf8(c.out));
+        EXPECT_EQ(CsvFieldText(QString::fromUtf8(c.in), c.field), QString::fromUtf8(c.out));
     }
 }
 

@@ -176,7 +176,8 @@ private slots:
         dialogs.AnswerFile(dir.filePath(name), index);
         GraphCommands::mnuExportClick(chart, texts);
         QCOMPARE(dialogs.asked.size(), size_t(1));
-        QCOMPARE(dialogs.asked[0].text, QStringLiteral("Picture"));
+        QCOMPARE(dialogs.asked[0].caption, QStringLiteral("T360:"));
+        QCOMPARE(QFileInfo(dialogs.asked[0].text).fileName(), QStringLiteral("Picture"));
         const QString written = dir.filePath(QFileInfo(name).suffix().isEmpty() ? name + ".jpg" : name);
         QVERIFY(ReadBytes(written).startsWith(magic));
     }

@@ -1,0 +1,422 @@
+// The pure parts of the web side: port texts, base64 both ways, the XML
+// scanner and SOAP reader, the HTTP request reader and the reply texts.
+// Every parser case is also fed in pieces (byte by byte and in odd splits),
+// since the network hands requests over in arbitrary pieces.
+
+#include "Base64Stream.h"
+#include "CreateFile.h"
+#include "HttpRequestReader.h"
+#include "PortText.h"
+#include "SoapMessages.h"
+#include "SoapRequestReader.h"
+#include "XmlScanner.h"
+
+#include <QXmlStreamReader>
+#include <gtest/gtest.h>
+
+using namespace nastrel;
+
+namespace {
+
+// The ways a body may arrive: whole, byte by byte, in pieces of 7 and 4096.
+const std::vector<int> Splits = {0, 1, 7, 4096};
+
+template <typename F>
+void FeedIn(const QByteArray& data, int split, F feed)
+{
+    if (split == 0) {
+        feed(QByteArrayView(data));
+        return;
+    }
+    for (qsizetype i = 0; i < data.size(); i += split)
+        feed(QByteArrayView(data).sliced(i, std::min<qsizetype>(split, data.size() - i)));
+}
+
+// ---- port text ---------------------------------------------------------------
+
+TEST(PortText, ReadLikeTheClassLibraryVal)
+{
+    const struct { const char* text; int value; } cases[] = {
+        {"8080", 8080},      {"12ab", 12},         {"70000", 70000},   {"", 0},
+        {"abc", 0},          {"  42", 42},         {"+5", 5},          {"-12", -12},
+        {"-12a", 12},        {"$1F", 31},          {"0x1f", 31},       {"0X1F", 31},
+        {"$", 0},            {"1 2", 1},           {"2147483647", 2147483647},
+        {"2147483648", 214748364},                 {"-2147483648", -2147483647 - 1},
+        {"99999999999", 999999999},                {"$FFFFFFFF", 0xFFFFFFF},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PortTextValue(QString::fromLatin1(c.text)), c.value) << c.text;
+}
+
+TEST(PortText, ValidPorts)
+{
+    EXPECT_FALSE(IsValidPort(0));
+    EXPECT_TRUE(IsValidPort(1));
+    EXPECT_TRUE(IsValidPort(65535));
+    EXPECT_FALSE(IsValidPort(65536));
+    EXPECT_FALSE(IsValidPort(-8080));
+}
+
+// ---- base64 -----------------------------------------------------------------
+
+// RFC 4648 section 10.
+const std::pair<const char*, const char*> Rfc4648[] = {
+    {"", ""},         {"f", "Zg=="},       {"fo", "Zm8="},         {"foo", "Zm9v"},
+    {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+};
+
+TEST(Base64, EncodesTheRfcVectors)
+{
+    for (const auto& [plain, text] : Rfc4648)
+        EXPECT_EQ(base64Encode(plain), QByteArray(text)) << plain;
+    // Zero bytes are bytes like any other; lengths are 4 * ceil(n / 3).
+    EXPECT_EQ(base64Encode(QByteArray(3, '\0')), "AAAA");
+    EXPECT_EQ(base64Encode(QByteArray(32, 'x')).size(), 44);
+    EXPECT_TRUE(base64Encode(QByteArray(32, 'x')).endsWith('='));
+}
+
+TEST(Base64, DecodesInAnyPieces)
+{
+    for (const auto& [plain, text] : Rfc4648) {
+        for (int split : Splits) {
+            Base64StreamDecoder decoder;
+            QByteArray out;
+            FeedIn(text, split, [&](QByteArrayView piece) { EXPECT_TRUE(decoder.Feed(piece, out)); });
+            EXPECT_TRUE(decoder.Finish());
+            EXPECT_EQ(out, QByteArray(plain)) << text << " split " << split;
+        }
+    }
+    QByteArray all;
+    for (int i = 0; i < 256; ++i)
+        all.append(char(i));
+    Base64StreamDecoder decoder;
+    QByteArray out;
+    ASSERT_TRUE(decoder.Feed(" " + all.toBase64(QByteArray::Base64Encoding).insert(8, "\r\n\t ") + "\n", out));
+    EXPECT_TRUE(decoder.Finish());
+    EXPECT_EQ(out, all);
+}
+
+TEST(Base64, RefusesMalformedText)
+{
+    const char* bad[] = {"Zm9v!", "Z===", "Zg=a", "Zg==Zg==", "Zg=", "Zm9", "=Zm9", "Zm9v\x80"};
+    for (const char* text : bad) {
+        Base64StreamDecoder decoder;
+        QByteArray out;
+        const bool fed = decoder.Feed(QByteArray(text), out);
+        EXPECT_FALSE(fed && decoder.Finish()) << text;
+        EXPECT_FALSE(decoder.Error().isEmpty()) << text;
+    }
+}
+
+// ---- XML scanner ----------------------------------------------------------------
+
+class Events : public XmlScanner::Handler {
+public:
+    QString StartElement(QByteArrayView q, QByteArrayView local) override
+    {
+        log += "<" + q.toByteArray() + "|" + local.toByteArray() + " ";
+        return QString();
+    }
+    QString EndElement(QByteArrayView local) override
+    {
+        log += ">" + local.toByteArray() + " ";
+        return QString();
+    }
+    QString Text(QByteArrayView text) override
+    {
+        if (log.endsWith('"'))
+            log.chop(1);
+        else
+            log += '"';
+        log += text.toByteArray() + '"';
+        return QString();
+    }
+    QByteArray log;
+};
+
+TEST(XmlScanner, ReportsElementsAndText)
+{
+    const struct { const char* doc; const char* events; } cases[] = {
+        {"<a/>", "<a|a >a "},
+        {"\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!-- c -- > -->\n<p:a x='1' y = \"a>b\"><b>t</b></p:a>\n",
+         "<p:a|a <b|b \"t\">b >a "},
+        {"<a>x&lt;&gt;&amp;&quot;&apos;&#65;&#x42;&#xe4;y</a>", "<a|a \"x<>&\"'AB\xC3\xA4y\">a "},
+        {"<a><![CDATA[<b>]]]]><![CDATA[>]]]></a>", "<a|a \"<b>]]>]\">a "},
+        {"<a><?pi x?y ?>t<!---->u</a>", "<a|a \"tu\">a "},
+        {"<a >\r\n</a >", "<a|a \"\r\n\">a "},
+    };
+    for (const auto& c : cases) {
+        for (int split : Splits) {
+            Events events;
+            XmlScanner scanner(events);
+            FeedIn(c.doc, split, [&](QByteArrayView piece) { scanner.Feed(piece); });
+            EXPECT_TRUE(scanner.Finish()) << c.doc << " split " << split << ": " << scanner.Error().toStdString();
+            EXPECT_EQ(events.log, QByteArray(c.events)) << c.doc << " split " << split;
+        }
+    }
+}
+
+TEST(XmlScanner, RefusesMalformedDocuments)
+{
+    const struct { QByteArray doc; const char* error; } cases[] = {
+        {"<!DOCTYPE a [<!ENTITY x \"y\">]><a>&x;</a>", "document type"},
+        {"<a>&x;</a>", "undefined entity"},
+        {"<a>&#0;</a>", "character reference"},
+        {"<a>&#xD800;</a>", "character reference"},
+        {"<a>&#x110000;</a>", "character reference"},
+        {"<a></b>", "end tag"},
+        {"</a>", "end tag"},
+        {"x<a/>", "outside the root"},
+        {"<a/>x", "outside the root"},
+        {"<a/><b/>", "second root"},
+        {"<a", "ends inside"},
+        {"<a>", "ends inside"},
+        {"", "no element"},
+        {"<1a/>", "element name"},
+        {"<a:b:c/>", "element name"},
+        {"<a b/>", "attribute"},
+        {"<a b=c/>", "attribute"},
+        {"<a b=\"c\"d=\"e\"/>", "attribute"},
+        {"<a b=\"<\"/>", "inside an attribute"},
+        {"<a<b/>", "inside a tag"},
+        {"<![CDATA[x]]><a/>", "CDATA"},
+        {"<a><!x></a>", "declaration"},
+        {"\xFF\xFE<\0a\0/\0>\0", "UTF-8"},
+        {QByteArray("<a ") + QByteArray(XmlScanner::MaxTagBytes, ' ') + "/>", "longer than"},
+        {QByteArray("<a>").repeated(XmlScanner::MaxDepth + 1), "nested too deeply"},
+    };
+    for (const auto& c : cases) {
+        for (int split : {0, 1}) {
+            Events events;
+            XmlScanner scanner(events);
+            FeedIn(c.doc, split, [&](QByteArrayView piece) { scanner.Feed(piece); });
+            EXPECT_FALSE(scanner.Finish()) << c.doc.left(60).toStdString();
+            EXPECT_TRUE(scanner.Error().contains(QLatin1String(c.error)))
+                << c.doc.left(60).toStdString() << ": " << scanner.Error().toStdString();
+        }
+    }
+}
+
+// ---- SOAP request reader ------------------------------------------------------------
+
+struct SoapCase {
+    const char* name;
+    QByteArray body;
+    const char* operation;  // empty: refused
+    std::optional<qint32> arg0;
+    QByteArray arg1;
+    const char* error = "";
+};
+
+QByteArray Call(const QByteArray& inner)
+{
+    return "<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:web=\"http://web/\">"
+           "<soapenv:Header/><soapenv:Body>" + inner + "</soapenv:Body></soapenv:Envelope>";
+}
+
+TEST(SoapRequestReader, ReadsCallsByLocalName)
+{
+    const SoapCase cases[] = {
+        {"upload", Call("<web:uploadServicePackage><arg0>123456</arg0><arg1>Zm9vYmFy</arg1></web:uploadServicePackage>"),
+         "uploadServicePackage", 123456, "foobar"},
+        {"no prefixes, declaration and blanks",
+         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Envelope><Header><x><y/></x></Header>\n<Body>\n"
+         "<downloadAllFromArchivedCreateFile xmlns=\"http://web/\">\n <arg0> -7 </arg0>\n"
+         "</downloadAllFromArchivedCreateFile></Body></Envelope>",
+         "downloadAllFromArchivedCreateFile", -7, ""},
+        {"base64 with line breaks and CDATA",
+         Call("<web:uploadCreateFile><arg0>&#49;2</arg0><arg1>Zm9v\r\nYm<![CDATA[Fy]]>\n</arg1></web:uploadCreateFile>"),
+         "uploadCreateFile", 12, "foobar"},
+        {"empty and nil arguments",
+         Call("<web:uploadServicePackage><arg0>1</arg0><arg1 xsi:nil=\"true\" "
+              "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"/></web:uploadServicePackage>"),
+         "uploadServicePackage", 1, ""},
+        {"no arguments", Call("<web:getHousekeepings/>"), "getHousekeepings", std::nullopt, ""},
+        {"unknown children ignored", Call("<web:getHousekeepings><extra>1</extra></web:getHousekeepings><more/>"),
+         "getHousekeepings", std::nullopt, ""},
+        {"arg0 not a number", Call("<web:uploadServicePackage><arg0>12a</arg0></web:uploadServicePackage>"), "",
+         std::nullopt, "", "arg0"},
+        {"arg0 beyond 32 bits", Call("<w:uploadServicePackage><arg0>2147483648</arg0></w:uploadServicePackage>"), "",
+         std::nullopt, "", "arg0"},
+        {"arg0 endless", Call("<w:uploadServicePackage><arg0>" + QByteArray(100, '1') + "</arg0></w:uploadServicePackage>"),
+         "", std::nullopt, "", "arg0"},
+        {"arg0 twice", Call("<w:uploadServicePackage><arg0>1</arg0><arg0>2</arg0></w:uploadServicePackage>"), "",
+         std::nullopt, "", "twice"},
+        {"element inside an argument", Call("<w:uploadServicePackage><arg1><x/></arg1></w:uploadServicePackage>"),
+         "", std::nullopt, "", "inside an argument"},
+        {"bad base64", Call("<w:uploadServicePackage><arg1>Zm9v*</arg1></w:uploadServicePackage>"), "",
+         std::nullopt, "", "arg1"},
+        {"cut base64", Call("<w:uploadServicePackage><arg1>Zm9vY</arg1></w:uploadServicePackage>"), "",
+         std::nullopt, "", "arg1"},
+        {"unknown operation", Call("<w:deleteEverything/>"), "", std::nullopt, "", "unknown operation"},
+        {"no call", Call(""), "", std::nullopt, "", "no call"},
+        {"no body", "<Envelope><Header/></Envelope>", "", std::nullopt, "", "no call"},
+        {"two bodies", "<Envelope><Body><getHousekeepings/></Body><Body/></Envelope>", "", std::nullopt, "",
+         "two bodies"},
+        {"not an envelope", "<Body><getHousekeepings/></Body>", "", std::nullopt, "", "not a SOAP envelope"},
+        {"cut request", Call("<w:getHousekeepings/>").chopped(5), "", std::nullopt, "", "ends inside"},
+    };
+    for (const SoapCase& c : cases) {
+        for (int split : Splits) {
+            QByteArray bytes;
+            std::optional<qint32> arg0AtBytes;
+            bool begun = false;
+            SoapRequestReader reader({
+                [](const QByteArray& op) {
+                    return op == "deleteEverything" ? QStringLiteral("unknown operation") : QString();
+                },
+                [&](std::optional<qint32> arg0) { begun = true; arg0AtBytes = arg0; },
+                [&](QByteArrayView b) { bytes += b.toByteArray(); },
+            });
+            FeedIn(c.body, split, [&](QByteArrayView piece) { reader.Feed(piece); });
+            const bool ok = reader.Finish();
+            const std::string what = std::string(c.name) + " split " + std::to_string(split);
+            if (*c.operation) {
+                ASSERT_TRUE(ok) << what << ": " << reader.Error().toStdString();
+                EXPECT_EQ(reader.Operation(), QByteArray(c.operation)) << what;
+                EXPECT_EQ(reader.Arg0(), c.arg0) << what;
+                EXPECT_EQ(bytes, c.arg1) << what;
+                if (begun) {
+                    EXPECT_EQ(arg0AtBytes, c.arg0) << what;
+                }
+            } else {
+                EXPECT_FALSE(ok) << what;
+                EXPECT_TRUE(reader.Error().contains(QLatin1String(c.error))) << what << ": " << reader.Error().toStdString();
+            }
+        }
+    }
+}
+
+// ---- HTTP request reader ---------------------------------------------------------------
+
+struct HttpCase {
+    const char* name;
+    QByteArray request;
+    int status;  // 0: read whole
+    QByteArray path = "";
+    QByteArray body = "";
+    bool expectContinue = false;
+};
+
+TEST(HttpRequestReader, ReadsRequestsInAnyPieces)
+{
+    const qint64 maxBody = 64;
+    const HttpCase cases[] = {
+        {"get", "GET /wsdl/IWebservices?x=1 HTTP/1.1\r\nHost: a:1\r\n\r\n", 0, "/wsdl/IWebservices"},
+        {"leading empty line, bare line feeds", "\r\nGET / HTTP/1.0\nHost: a\n\n", 0, "/"},
+        {"absolute form", "GET http://a:8080/soap/x HTTP/1.1\r\n\r\n", 0, "/soap/x"},
+        {"post", "POST /soap HTTP/1.1\r\nContent-Length: 5\r\nExpect: 100-Continue\r\n\r\nhello", 0, "/soap",
+         "hello", true},
+        {"chunked", "POST /soap HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n"
+                    "5;ext=1\r\nhello\r\n1\r\n \r\n6\r\nworld!\r\n0\r\nTrailer: x\r\n\r\n",
+         0, "/soap", "hello world!"},
+        {"bad request line", "GET /\r\n\r\n", 400},
+        {"relative target", "GET soap HTTP/1.1\r\n\r\n", 400},
+        {"other version", "GET / HTTP/2.0\r\n\r\n", 505},
+        {"no version", "GET / FTP/1.0\r\n\r\n", 400},
+        {"header without colon", "GET / HTTP/1.1\r\nHost\r\n\r\n", 400},
+        {"folded header", "GET / HTTP/1.1\r\nA: b\r\n c\r\n\r\n", 400},
+        {"post without length", "POST /soap HTTP/1.1\r\n\r\n", 411},
+        {"body too large", "POST /soap HTTP/1.1\r\nContent-Length: 65\r\n\r\n", 413},
+        {"length beyond any size", "POST /soap HTTP/1.1\r\nContent-Length: 9999999999999999999\r\n\r\n", 413},
+        {"length not a number", "POST /soap HTTP/1.1\r\nContent-Length: -1\r\n\r\n", 400},
+        {"two lengths", "POST /soap HTTP/1.1\r\nContent-Length: 1\r\nContent-Length: 2\r\n\r\n", 400},
+        {"length and chunked", "POST /soap HTTP/1.1\r\nContent-Length: 1\r\nTransfer-Encoding: chunked\r\n\r\n", 400},
+        {"other encoding", "POST /soap HTTP/1.1\r\nTransfer-Encoding: gzip\r\n\r\n", 501},
+        {"other expectation", "POST /soap HTTP/1.1\r\nContent-Length: 1\r\nExpect: x\r\n\r\n", 417},
+        {"head too large", "GET / HTTP/1.1\r\nA: " + QByteArray(HttpRequestReader::MaxHeadBytes, 'a'), 431},
+        {"bad chunk size", "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n", 400},
+        {"chunk without its line end", "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n1\r\nab\r\n", 400},
+        {"chunks too large", "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n40\r\n" + QByteArray(64, 'a')
+                                 + "\r\n1\r\n",
+         413},
+    };
+    for (const HttpCase& c : cases) {
+        for (int split : Splits) {
+            HttpRequestReader reader(maxBody);
+            QByteArray body;
+            reader.SetBodySink([&](QByteArrayView b) { body += b.toByteArray(); });
+            FeedIn(c.request, split, [&](QByteArrayView piece) {
+                while (!piece.isEmpty()) {
+                    const qsizetype used = reader.Feed(piece);
+                    piece = piece.sliced(used);
+                    if (reader.state() == HttpRequestReader::State::HeadReady)
+                        reader.Accept();
+                    else if (used == 0)
+                        break;
+                }
+            });
+            const std::string what = std::string(c.name) + " split " + std::to_string(split);
+            if (c.status == 0) {
+                ASSERT_EQ(reader.state(), HttpRequestReader::State::Complete) << what << " " << reader.ErrorStatus();
+                EXPECT_EQ(reader.Head().path, c.path) << what;
+                EXPECT_EQ(body, c.body) << what;
+                EXPECT_EQ(reader.Head().expectContinue, c.expectContinue) << what;
+            } else {
+                ASSERT_EQ(reader.state(), HttpRequestReader::State::Failed) << what;
+                EXPECT_EQ(reader.ErrorStatus(), c.status) << what;
+            }
+        }
+    }
+}
+
+TEST(HttpRequestReader, StopsAtTheHeadUntilAccepted)
+{
+    HttpRequestReader reader(100);
+    QByteArray body;
+    reader.SetBodySink([&](QByteArrayView b) { body += b.toByteArray(); });
+    const QByteArray request = "POST /soap HTTP/1.1\r\nContent-Length: 4\r\n\r\nbodyEXTRA";
+    const qsizetype used = reader.Feed(request);
+    EXPECT_EQ(reader.state(), HttpRequestReader::State::HeadReady);
+    EXPECT_EQ(used, request.indexOf("body"));
+    EXPECT_TRUE(body.isEmpty());
+    reader.Accept();
+    EXPECT_EQ(reader.Feed(QByteArrayView(request).sliced(used)), 4);
+    EXPECT_EQ(reader.state(), HttpRequestReader::State::Complete);
+    EXPECT_EQ(body, "body");
+}
+
+// ---- reply texts -------------------------------------------------------------------------
+
+TEST(SoapMessages, ResponseEnvelopeIsByteExact)
+{
+    const QByteArray upload = ResponseEnvelope("uploadServicePackage", "1");
+    EXPECT_EQ(upload,
+              "<S:Envelope xmlns:S=\"http://schemas.xmlsoap.org/soap/envelope/\"><S:Body>"
+              "<ns2:uploadServicePackageResponse xmlns:ns2=\"http://web/\"><return>1</return>"
+              "</ns2:uploadServicePackageResponse></S:Body></S:Envelope>");
+    EXPECT_EQ(upload.size(), 205);
+    EXPECT_EQ(upload.indexOf("1</return>"), 138);
+    EXPECT_EQ(ResponseEnvelope("downloadAllFromArchivedCreateFile", "").size(), 230);
+    EXPECT_EQ(ResponseEnvelope("downloadAllFromArchivedCreateFile", "Zm9v").indexOf("Zm9v"), 151);
+    EXPECT_EQ(ResponseEnvelope("uploadServicePackage", "-1").size(), 206);
+}
+
+TEST(SoapMessages, WsdlIsWellFormedWithItsAddress)
+{
+    QXmlStreamReader xml(Wsdl("10.0.0.2:8080"));
+    QStringList operations;
+    QString location;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == u"operation" && xml.namespaceUri() == u"http://schemas.xmlsoap.org/wsdl/"
+            && xml.attributes().hasAttribute("name") && !operations.contains(xml.attributes().value("name").toString()))
+            operations << xml.attributes().value("name").toString();
+        if (xml.isStartElement() && xml.name() == u"address")
+            location = xml.attributes().value("location").toString();
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_EQ(location, "http://10.0.0.2:8080/soap/IWebservices");
+    EXPECT_EQ(operations, QStringList({"getHousekeepings", "uploadCreateFile", "uploadModuleCreateFile",
+                                       "uploadServicePackage", "downloadAllFromArchivedCreateFile"}));
+}
+
+TEST(SoapMessages, OnlyPlainHostsGoIntoTheWsdl)
+{
+    for (const char* good : {"a", "127.0.0.1:8080", "host-1.example.com", "[::1]:80", "[fe80::1]"})
+        EXPECT_TRUE(IsPlainHost(good)) << good;
+    for (const char* bad : {"", ":80", "a:", "a:123456", "a\"/><x", "a b", "[::1", "[::1]x", "a:8o", "[]"})
+        EXPECT_FALSE(IsPlainHost(bad)) << bad;
+}
+
+}  // namespace
