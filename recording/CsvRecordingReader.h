@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 namespace tavo {
@@ -73,6 +74,10 @@ public:
 
     CsvRecording Read(const QString& path);
 
+    // The number a field's bytes hold by the reading rules: numeric, a
+    // value field ("." as ","); else the time field ("." is no number).
+    static std::optional<double> FieldNumber(const QByteArray& bytes, bool numeric);
+
     bool CsvEndOfData = false;
 
 private:
@@ -90,7 +95,15 @@ private:
     void ReadRows();
 
     enum class FieldEnd { Field, Dollar, EndOfFile };
-    FieldEnd readField(bool numeric, QByteArray& field);
+    // A field's bytes in the file (never empty when found).
+    struct Field {
+        const char* data = nullptr;
+        qint64 size = 0;
+    };
+    FieldEnd scanField(Field& field);
+    // The field as the programs' 100-byte buffer holds it ("." as "," in
+    // a number field; "?" for a number field longer than the buffer).
+    static QByteArray FieldBytes(const Field& field, bool numeric);
 
     bool atEnd() const { return m_pos >= m_size; }
 
