@@ -118,7 +118,9 @@ class DownloadOverPty : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        tavo::SetTimeScale(0.2);
+        // The reply is read 300 ms after each frame: time enough for the
+        // simulated unit on a loaded machine.
+        tavo::SetTimeScale(0.5);
         ASSERT_TRUE(unit.Start(tavo::UnitSimulatorThread::Transport::Pty));
         settings.Port = unit.PtyPath();
         settings.BaudRate = 9600;
