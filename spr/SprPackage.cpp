@@ -417,7 +417,12 @@ void unpackPackage(QIODevice& in, int slot)
     // The staged tree becomes the slot's extraction folder.
     auto install = [&] {
         deleteDirectories(slot);
-        createDirectory(slot);
+        try {
+            createDirectory(slot);
+        } catch (const SprError&) {
+            discard();
+            throw;
+        }
         if (!QDir().rmdir(target) || ::rename(QFile::encodeName(staging).constData(), QFile::encodeName(target).constData()) != 0) {
             discard();
             throw SprError(QStringLiteral("Cannot move the unpacked package to %1.").arg(target));
