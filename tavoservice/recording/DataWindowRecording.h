@@ -42,6 +42,9 @@ public:
     void ReserveRecording(int windowNumber, int seriesCount, int pointsPerSeries) override;
     // Until every save handed over is written and told.
     void WaitForSaves();
+    // Runs work on the saving thread, in turn with the saves (a test holds
+    // the thread with it to see what meets a save in flight).
+    void OnSavingThread(std::function<void()> work) { m_saving.start(std::move(work)); }
     // The program ends: waits for the saves, telling a failure in a box
     // that waits (a box beside the work would go with the program).
     void FinishSaves();

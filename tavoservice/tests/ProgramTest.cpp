@@ -9,10 +9,12 @@
 #include "tavoservice/DialogFolder.h"
 #include "tavoservice/WindowTables.h"
 #include "tavoservice/recording/CsvRecordingWriter.h"
+#include "tavoservice/recording/DataWindowRecording.h"
 
 #include "TestTools.h"
 #include "devlink/CChannel.h"
 #include "platform/Clock.h"
+#include "recording/CsvRecordingReader.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -25,6 +27,7 @@
 #include <QPrinter>
 #include <QProgressBar>
 #include <QScrollBar>
+#include <QSemaphore>
 #include <QTextCursor>
 #include <QTabWidget>
 
@@ -53,6 +56,35 @@ protected:
 private:
     QList<int>& m_values;
     QList<QPointer<TfrmIdentification>> m_seen;
+};
+
+// Holds the saving thread until released (released at the latest when it
+// goes, so a failed check never leaves the program waiting on its saves).
+class SavingThreadGate {
+public:
+    explicit SavingThreadGate(DataWindowRecording& recording) : m_recording(recording) {}
+    ~SavingThreadGate() { Release(); }
+
+    // True once the saving thread waits here.
+    bool Hold()
+    {
+        m_recording.OnSavingThread([this] {
+            m_held.release();
+            m_go.acquire();
+        });
+        m_holding = m_held.tryAcquire(1, kBound);
+        return m_holding;
+    }
+    void Release()
+    {
+        if (std::exchange(m_holding, false))
+            m_go.release();
+    }
+
+private:
+    DataWindowRecording& m_recording;
+    QSemaphore m_held, m_go;
+    bool m_holding = false;
 };
 
 class ProgramTest : public QObject {
@@ -261,6 +293,89 @@ private slots:
         h.dialogs.AnswerButton(0);
         QVERIFY(h.Main().close());
         QCOMPARE(h.Asked(CLanguage::GetText(CLanguage::kEnglish, 149)), 1);
+    }
+
+    // Saves still waiting for the saving thread when the tick begins the
+    // next part, when their window closes, or when they fail: each file
+    // holds what the graph held at its save, the ticks go on meanwhile, and
+    // a failure is told once, after its window has gone.
+    void savesInFlight()
+    {
+        tavo::UnitSimulatorThread sim;
+        QVERIFY(sim.Start(tavo::UnitSimulatorThread::Transport::Tcp));
+        sim.Sim().SetUnit(1, tavo::SimUnit());
+        QTemporaryDir folder;
+        ProgramHarness h;
+        h.Start();
+        DataWindowRecording& recording = h.program->Recordings().Recording();
+        SavingThreadGate gate(recording);
+        QElapsedTimer clock;
+        clock.start();
+        const double start = tavo::NowDays();
+        double offset = 0;
+        tavo::SetNowForTests([&] { return start + offset + clock.elapsed() / 86400000.0; });
+        auto rows = [&](const QString& name) {
+            const tavo::CsvRecording csv = tavo::CsvRecordingReader(59).Read(folder.filePath(name));
+            return csv.status == tavo::CsvRecording::Status::Read ? int(csv.X.size()) : -1;
+        };
+
+        TmdiSubWindow* w = h.RecordData();
+        h.Connect(w, sim, true, folder.filePath(QStringLiteral("part")));
+        QVERIFY(h.WaitRecording(w));
+        QTRY_VERIFY_WITH_TIMEOUT(ProgramHarness::Points(w) > 5, kBound);
+
+        // Twelve hours pass while the saving thread is held: part 2 begins
+        // and is plotted before part 1 is written.
+        QVERIFY(gate.Hold());
+        const int partOne = ProgramHarness::Points(w);
+        offset += 0.5;
+        QVERIFY(QTest::qWaitFor([&] { return w->RecordingFileNumber() == 2; }, kBound));
+        QTRY_VERIFY_WITH_TIMEOUT(ProgramHarness::Points(w) > 2, kBound);
+        QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("part_11.csv"))));
+        gate.Release();
+        h.WaitForSaves();
+        QVERIFY(QFile::exists(folder.filePath(QStringLiteral("part_11.qlm"))));
+        QVERIFY2(rows(QStringLiteral("part_11.csv")) > partOne, qPrintable(QString::number(rows(QStringLiteral("part_11.csv")))));
+
+        // The window closes and is gone before its last save is written.
+        QTRY_VERIFY_WITH_TIMEOUT(ProgramHarness::Points(w) > 4, kBound);
+        QVERIFY(gate.Hold());
+        const int partTwo = ProgramHarness::Points(w);
+        QPointer<TmdiSubWindow> closing(w);
+        h.dialogs.AnswerButton(0);
+        QVERIFY(h.Main().SubWindow(w->Tag())->close());
+        ProgramHarness::FlushDeletes();
+        QVERIFY(!closing);
+        QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("part_12.csv"))));
+        gate.Release();
+        h.WaitForSaves();
+        QVERIFY(QFile::exists(folder.filePath(QStringLiteral("part_12.qlm"))));
+        QVERIFY(rows(QStringLiteral("part_12.csv")) >= partTwo);
+
+        // Saves into a folder that went fail while held: two parts' saves
+        // and the closing one give one notice, the ticks going on between.
+        QTemporaryDir gone;
+        TmdiSubWindow* v = h.RecordData();
+        h.Connect(v, sim, true, gone.filePath(QStringLiteral("lost")));
+        QVERIFY(h.WaitRecording(v));
+        QTRY_VERIFY_WITH_TIMEOUT(ProgramHarness::Points(v) > 1, kBound);
+        QVERIFY(gone.remove());
+        QVERIFY(gate.Hold());
+        for (int part : {2, 3}) {
+            offset += 0.5;
+            QVERIFY(QTest::qWaitFor([&] { return v->RecordingFileNumber() == part; }, kBound));
+            QTRY_VERIFY_WITH_TIMEOUT(ProgramHarness::Points(v) > 1, kBound);
+        }
+        h.dialogs.AnswerButton(0);
+        QVERIFY(h.Main().SubWindow(v->Tag())->close());
+        ProgramHarness::FlushDeletes();
+        QCOMPARE(h.Asked(CLanguage::GetText(CLanguage::kEnglish, 149), QStringLiteral("notice")), 0);
+        gate.Release();
+        h.WaitForSaves();
+        QCOMPARE(h.Asked(CLanguage::GetText(CLanguage::kEnglish, 149), QStringLiteral("notice")), 1);
+        for (const auto& a : h.dialogs.asked)
+            QVERIFY2(a.kind != u"message" || !a.text.contains(CLanguage::GetText(CLanguage::kEnglish, 149)),
+                     qPrintable(a.text));
     }
 
     // What a recording is written from stays as the user gave it: the
