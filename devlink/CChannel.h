@@ -1,16 +1,16 @@
 #pragma once
 // The link between one data window and one unit. The window creates a
-// CRS232 or CTCPIP, calls ReadSettings, Open and Resume; the channel's
-// worker thread (CTransceiver) identifies the unit and then polls it. All
-// operations here run on the GUI thread; the worker reaches them through
-// queued calls.
+// CRS232, CTCPIP or (TavoLight) CRS485, calls ReadSettings, Open and
+// Resume; the channel's worker thread (CTransceiver) identifies the unit
+// and then polls it. All operations here run on the GUI thread; the
+// worker reaches them through queued calls.
 //
 // One class serves both programs: a TavoService channel works for an
 // IDataWindow and IMainWindow (signal list, value map), a TavoLight channel
 // for an ILightChannelWindow (fixed read commands, 24 values).
 //
 // How a window uses it:
-//   connect:  channel = new CRS232/CTCPIP(n, texts, ...); ReadSettings();
+//   connect:  channel = new CRS232/CTCPIP/CRS485(n, texts, ...); ReadSettings();
 //             Open(); Resume();  (Open shows its own message on failure)
 //   result:   OnConnectionResult(n, true): SetPendingCommand(G0D frame,
 //             its length, C14 frame, its length, n, 24); RestartTransceiver(n)
