@@ -7,7 +7,10 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
+#include <optional>
 
 namespace tavo {
 namespace {
@@ -183,67 +186,153 @@ void CsvRecordingReader::ReadCsvColumns()
     }
 }
 
-CsvRecordingReader::FieldEnd CsvRecordingReader::readField(bool numeric, QByteArray& field)
+CsvRecordingReader::FieldEnd CsvRecordingReader::scanField(Field& field)
 {
-    field.clear();
-    qsizetype length = 0;  // bytes of the field, also those beyond the limit
-    auto done = [&] {
-        // A field longer than any the programs write is cut; as a number it
-        // is no number.
-        if (numeric && length > kFieldLimit)
-            field = "?";
-        return FieldEnd::Field;
-    };
+    // The field's bytes stay where they are in the file; a ";" or CR before
+    // any byte of it, and an LF anywhere, start it over.
+    qint64 start = m_pos;
     while (m_pos < m_size) {
-        char b = m_data[m_pos++];
+        const char b = m_data[m_pos++];
         switch (b) {
         case ';':
         case '\r':
-            if (length > 0)
-                return done();
+            if (m_pos - 1 > start) {
+                field = {m_data + start, m_pos - 1 - start};
+                return FieldEnd::Field;
+            }
+            start = m_pos;
             continue;
         case '\n':
-            field.clear();
-            length = 0;
+            start = m_pos;
             continue;
         case '$':
             return FieldEnd::Dollar;
         default:
-            break;
+            continue;
         }
-        if (numeric && b == '.')
-            b = ',';
-        if (length++ < kFieldLimit)
-            field += b;
     }
-    return length > 0 ? done() : FieldEnd::EndOfFile;
+    if (m_size > start) {
+        field = {m_data + start, m_size - start};
+        return FieldEnd::Field;
+    }
+    return FieldEnd::EndOfFile;
+}
+
+QByteArray CsvRecordingReader::FieldBytes(const Field& field, bool numeric)
+{
+    // A field is kept to its first 100 bytes; a longer one is no number.
+    if (numeric && field.size > kFieldLimit)
+        return QByteArrayLiteral("?");
+    QByteArray bytes(field.data, qsizetype(std::min<qint64>(field.size, kFieldLimit)));
+    if (numeric)
+        bytes.replace('.', ',');
+    return bytes;
+}
+
+namespace {
+
+// The number a field holds, by the rules of the programs' number reading
+// (blanks around it, one decimal comma, digits, signs and an exponent);
+// nullopt where the quick reading cannot tell, and the general one must.
+// numeric: a number field, where "." stands for ","; else the time field,
+// where "." makes it no number.
+std::optional<double> QuickNumber(const char* data, qint64 size, bool numeric, bool& decided)
+{
+    decided = false;
+    if (size <= 0 || size > kFieldLimit)
+        return std::nullopt;
+    const char* p = data;
+    const char* e = data + size;
+    // Blanks around the field (other white space goes the general way).
+    while (p < e && *p == ' ')
+        ++p;
+    while (e > p && e[-1] == ' ')
+        --e;
+    char buffer[kFieldLimit + 1];
+    int n = 0;
+    int separators = 0;
+    for (const char* q = p; q < e; ++q) {
+        char c = *q;
+        if (c == ',' || c == '.') {
+            if (c == '.' && !numeric) {
+                decided = true;  // no point in the time field
+                return std::nullopt;
+            }
+            ++separators;
+            c = '.';
+        } else if (!((c >= '0' && c <= '9') || c == '-' || c == '+' || c == 'e' || c == 'E')) {
+            if (c > ' ' && static_cast<unsigned char>(c) < 0x7F) {
+                decided = true;  // a character no number has
+                return std::nullopt;
+            }
+            return std::nullopt;
+        }
+        buffer[n++] = c;
+    }
+    if (n == 0 || separators > 1) {
+        decided = n > 0 || p == e;
+        return std::nullopt;
+    }
+    const char* first = buffer;
+    if (*first == '+') {
+        ++first;
+        if (first == buffer + n || !((*first >= '0' && *first <= '9') || *first == '.'))
+            return std::nullopt;
+    }
+    double value = 0;
+    const auto [end, error] = std::from_chars(first, buffer + n, value);
+    if (error != std::errc() || end != buffer + n || !std::isfinite(value))
+        return std::nullopt;
+    decided = true;
+    return value;
+}
+
+}  // namespace
+
+std::optional<double> CsvRecordingReader::FieldNumber(const QByteArray& bytes, bool numeric)
+{
+    bool decided = false;
+    const std::optional<double> value = QuickNumber(bytes.constData(), bytes.size(), numeric, decided);
+    if (decided)
+        return value;
+    const Field field{bytes.constData(), bytes.size()};
+    if (numeric)
+        return tavo::ParseFloat(QString::fromLatin1(FieldBytes(field, true)), false);
+    return tavo::ParseFloat(tavo::FromCp1252(FieldBytes(field, false)), false);
 }
 
 QString CsvRecordingReader::ReadTextField()
 {
-    QByteArray field;
-    if (readField(false, field) != FieldEnd::Field) {
+    Field field;
+    if (scanField(field) != FieldEnd::Field) {
         CsvEndOfData = true;
         return QString();
     }
     CsvEndOfData = false;
-    if (field.startsWith('[')) {
+    if (field.data[0] == '[') {
         ReadSections();
         CsvEndOfData = true;
         return QString();
     }
-    return tavo::FromCp1252(field);
+    if (field.size == 1 && field.data[0] == '0') {
+        static const QString zero = QStringLiteral("0");
+        return zero;  // the usual mark: no copy
+    }
+    return tavo::FromCp1252(FieldBytes(field, false));
 }
 
 double CsvRecordingReader::ReadNumberField()
 {
-    QByteArray field;
-    if (readField(true, field) != FieldEnd::Field) {
+    Field field;
+    if (scanField(field) != FieldEnd::Field) {
         CsvEndOfData = true;
         return 0;
     }
     CsvEndOfData = false;
-    const auto value = tavo::ParseFloat(QString::fromLatin1(field), false);
+    bool decided = false;
+    std::optional<double> value = QuickNumber(field.data, field.size, true, decided);
+    if (!decided)
+        value = tavo::ParseFloat(QString::fromLatin1(FieldBytes(field, true)), false);
     if (!value) {
         ReadSections();
         CsvEndOfData = true;
@@ -256,14 +345,44 @@ void CsvRecordingReader::ReadRows()
 {
     CsvRecording& r = *m_result;
     CsvEndOfData = false;
+    // Rows are about as long as the first one: room for as many rows as
+    // the rest of the file holds at that length saves regrowing the lists.
+    const qint64 left = m_size - m_pos;
+    const char* rowEnd = static_cast<const char*>(std::memchr(m_data + m_pos, '\n', size_t(std::min<qint64>(left, 1 << 16))));
+    const qint64 rowLength = rowEnd ? std::max<qint64>(rowEnd - (m_data + m_pos) + 1, 2 * (r.FileColumns + 3)) : left;
+    const qint64 rowGuess = std::min<qint64>(left / std::max<qint64>(rowLength, 1) * 11 / 10 + 16, 50'000'000);
+    r.X.reserve(size_t(rowGuess));
+    r.Labels.reserve(size_t(rowGuess));
+    for (auto& ys : r.Y)
+        ys.reserve(size_t(rowGuess));
     while (!CsvEndOfData) {
-        const QString xText = ReadTextField();
-        if (CsvEndOfData)
-            break;
-        const auto x = tavo::ParseFloat(xText, false);
-        if (!x) {
-            r.XError = RecordingText(RecordingTextId::NotANumber, m_language).arg(xText);
-            break;
+        std::optional<double> x;
+        if (m_timeAsNumber) {
+            x = ReadNumberField();
+            if (CsvEndOfData)
+                break;
+        } else {
+            Field xField;
+            if (scanField(xField) != FieldEnd::Field) {
+                CsvEndOfData = true;
+                break;
+            }
+            if (xField.data[0] == '[') {
+                ReadSections();
+                CsvEndOfData = true;
+                break;
+            }
+            bool decided = false;
+            x = QuickNumber(xField.data, xField.size, false, decided);
+            QString xText;
+            if (!decided || !x) {
+                xText = tavo::FromCp1252(FieldBytes(xField, false));
+                x = tavo::ParseFloat(xText, false);
+            }
+            if (!x) {
+                r.XError = RecordingText(RecordingTextId::NotANumber, m_language).arg(xText);
+                break;
+            }
         }
         const QString label = ReadTextField();
         if (CsvEndOfData)

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 namespace tavo {
@@ -73,6 +74,16 @@ public:
 
     CsvRecording Read(const QString& path);
 
+    // TavoLight reads a row's time through the number scanner: "." counts
+    // as the decimal sign, and a time that is no number starts the
+    // sections. TavoService reads it as text and stops at one that is no
+    // number.
+    void SetTimeAsNumber(bool on) { m_timeAsNumber = on; }
+
+    // The number a field's bytes hold by the reading rules: numeric, a
+    // value field ("." as ","); else the time field ("." is no number).
+    static std::optional<double> FieldNumber(const QByteArray& bytes, bool numeric);
+
     bool CsvEndOfData = false;
 
 private:
@@ -90,12 +101,21 @@ private:
     void ReadRows();
 
     enum class FieldEnd { Field, Dollar, EndOfFile };
-    FieldEnd readField(bool numeric, QByteArray& field);
+    // A field's bytes in the file (never empty when found).
+    struct Field {
+        const char* data = nullptr;
+        qint64 size = 0;
+    };
+    FieldEnd scanField(Field& field);
+    // The field as the programs' 100-byte buffer holds it ("." as "," in
+    // a number field; "?" for a number field longer than the buffer).
+    static QByteArray FieldBytes(const Field& field, bool numeric);
 
     bool atEnd() const { return m_pos >= m_size; }
 
     int m_maxSeries;
     int m_language;
+    bool m_timeAsNumber = false;
     QFile m_file;
     QByteArray m_copy;  // when the file cannot be mapped
     const char* m_data = nullptr;

@@ -185,6 +185,13 @@ private:
 }  // namespace
 
 // A fast line that also draws the marks of its points.
+//
+// Where the points are denser than the pixels (a long recording), each
+// pixel column is drawn as one vertical stroke from the smallest to the
+// largest value that falls into it, joined to the previous column's last
+// value: the picture of every point drawn, at the cost of one pass over
+// the values and one stroke per column. Sparse points, printing and
+// anything but a plain line go through the graph's own drawing.
 class MarkGraph : public QCPGraph {
 public:
     MarkGraph(QCPAxis* key, QCPAxis* value) : QCPGraph(key, value) {}
@@ -193,12 +200,100 @@ public:
 protected:
     void draw(QCPPainter* painter) override
     {
-        QCPGraph::draw(painter);
+        if (!DrawDense(painter))
+            QCPGraph::draw(painter);
         if (series && series->MarksVisible() && !data()->isEmpty())
             DrawMarks(painter);
     }
 
 private:
+    bool DrawDense(QCPPainter* painter)
+    {
+        QCPAxis* keys = keyAxis();
+        QCPAxis* values = valueAxis();
+        if (!keys || !values || painter->modes().testFlag(QCPPainter::pmVectorized) || mLineStyle != lsLine
+            || !mScatterStyle.isNone() || mBrush.style() != Qt::NoBrush || keys->orientation() != Qt::Horizontal
+            || keys->scaleType() != QCPAxis::stLinear || values->scaleType() != QCPAxis::stLinear
+            || mPen.style() == Qt::NoPen || mDataContainer->isEmpty())
+            return false;
+        const QCPRange range = keys->range();
+        const auto begin = mDataContainer->findBegin(range.lower, true);
+        const auto end = mDataContainer->findEnd(range.upper, true);
+        const qsizetype count = end - begin;
+        const int width = keys->axisRect()->width();
+        if (width <= 0 || range.size() <= 0 || count < 2 * qsizetype(width))
+            return false;
+
+        // Pixels are linear in keys and values.
+        const double x0 = keys->coordToPixel(range.lower);
+        const double xPerKey = (keys->coordToPixel(range.upper) - x0) / range.size();
+        const QCPRange valueRange = values->range();
+        const double y0 = values->coordToPixel(valueRange.lower);
+        const double yPerValue = valueRange.size() > 0 ? (values->coordToPixel(valueRange.upper) - y0) / valueRange.size() : 0.0;
+        const QRect area = keys->axisRect()->rect();
+        // Values far outside the area are drawn at its edge (the strokes are
+        // vertical, so nothing changes but the length of what is clipped).
+        const double yTop = area.top() - 4.0, yBottom = area.bottom() + 4.0;
+        auto yOf = [&](double v) {
+            const double y = y0 + (v - valueRange.lower) * yPerValue;
+            return y < yTop ? yTop : y > yBottom ? yBottom : y;  // NaN stays NaN
+        };
+
+        m_lines.clear();
+        m_lines.reserve(2 * (width + 2));
+        const QCPGraphData* it = &*begin;
+        const QCPGraphData* const last = it + count;
+        // The line as short strokes: per column one vertical stroke that also
+        // reaches the end of the previous column's stroke, so the line stays
+        // joined; strokes between columns further apart.
+        bool joined = false;
+        int previousX = 0, previousY = 0;
+        auto toPixel = [](double v) { return int(std::lround(v)); };
+        while (it != last) {
+            const double x = x0 + (it->key - range.lower) * xPerKey;
+            const double column = std::floor(x);
+            const double columnEnd = range.lower + (column + 1 - x0) / xPerKey;
+            const QCPGraphData* const first = it;
+            const QCPGraphData* runEnd = it + 1;
+            while (runEnd != last && runEnd->key < columnEnd)
+                ++runEnd;
+            it = runEnd;
+            double low = first->value, high = first->value;
+            for (const QCPGraphData* p = first + 1; p != runEnd; ++p) {
+                low = std::min(low, p->value);
+                high = std::max(high, p->value);
+            }
+            const double yFirst = yOf(first->value), yLast = yOf((runEnd - 1)->value);
+            const double yLow = yOf(low), yHigh = yOf(high);
+            if (!std::isfinite(yFirst) || !std::isfinite(yLast) || !std::isfinite(yLow) || !std::isfinite(yHigh)) {
+                joined = false;  // a value that is no number breaks the line
+                continue;
+            }
+            const int px = int(std::clamp(column, -1e6, 1e6));
+            int top = toPixel(std::min(yLow, yHigh)), bottom = toPixel(std::max(yLow, yHigh));
+            if (joined && px - previousX == 1) {
+                top = std::min(top, previousY);
+                bottom = std::max(bottom, previousY);
+            } else if (joined) {
+                m_lines.append(QLine(previousX, previousY, px, toPixel(yFirst)));
+            }
+            m_lines.append(QLine(px, top, px, bottom));
+            previousX = px;
+            previousY = toPixel(yLast);
+            joined = true;
+        }
+        QPen pen = mPen;
+        if (qFuzzyCompare(pen.widthF(), 1.0))
+            pen.setWidth(0);  // cosmetic: the same look, much faster
+        painter->setPen(pen);
+        painter->setBrush(Qt::NoBrush);
+        applyDefaultAntialiasingHint(painter);
+        painter->drawLines(m_lines.constData(), int(m_lines.size()));
+        return true;
+    }
+
+    QVector<QLine> m_lines;  // kept between drawings: no allocation per drawing
+
     void DrawMarks(QCPPainter* painter)
     {
         const QCPRange keys = keyAxis()->range();

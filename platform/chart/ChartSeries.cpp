@@ -118,8 +118,9 @@ void ChartSeries::SetPoints(const std::vector<double>& xs, const std::vector<dou
         if (std::isnan(x))
             throw ChartError(QStringLiteral("a point without an x value"));
     QVector<QCPGraphData> points(qsizetype(xs.size()));
+    QCPGraphData* out = points.data();
     for (size_t i = 0; i < xs.size(); ++i)
-        points[qsizetype(i)] = QCPGraphData(xs[i], ys[i]);
+        out[i] = QCPGraphData(xs[i], ys[i]);
     const bool sorted = std::is_sorted(xs.begin(), xs.end());
     m_graph->data()->set(points, sorted);
     m_outOfOrder = !sorted;

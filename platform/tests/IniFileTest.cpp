@@ -3,9 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <chrono>
 #include <cstdlib>
-#include <future>
 #include <memory>
 #include <gtest/gtest.h>
 #include <grp.h>
@@ -185,12 +183,8 @@ TEST(IniFile, LargeHostileFileLoadsInLinearTime)
     text += "[s0]\r\nK=dup\r\nj=new\r\n";
     const QString path = writeFile(dir, text);
 
-    auto loading = std::async(std::launch::async, [&] { return std::make_unique<IniFile>(path); });
-    if (loading.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
-        ADD_FAILURE() << "loading " << text.size() << " bytes took over a minute";
-        std::_Exit(1);  // the load cannot be stopped
-    }
-    const std::unique_ptr<IniFile> ini = loading.get();
+    // No clock here: a quadratic loader runs into the test's own time-out.
+    const auto ini = std::make_unique<IniFile>(path);
     const QStringList sections = ini->ReadSections();
     ASSERT_EQ(sections.size(), 50001);
     EXPECT_EQ(sections.front(), "Big");

@@ -75,19 +75,36 @@ tavo::ChartSeriesGroup* RecordingChart::ApplyColumns(tavo::Chart& chart, const C
 void RecordingChart::AddPoints(tavo::Chart& chart, const CsvRecording& file, const tavo::TextSource& texts,
                                const std::function<void()>& processEvents)
 {
+    // The marks once for all series; most rows carry none, and a file
+    // without any passes no mark list at all.
     std::vector<QString> labels;
-    labels.reserve(file.Labels.size());
+    bool anyLabel = false;
     for (const QString& label : file.Labels)
-        labels.push_back(TranslateCsvLabel(label, texts));
+        if (!TranslateCsvLabel(label, texts).isEmpty()) {
+            anyLabel = true;
+            break;
+        }
+    if (anyLabel) {
+        labels.reserve(file.Labels.size());
+        for (const QString& label : file.Labels)
+            labels.push_back(TranslateCsvLabel(label, texts));
+    }
 
     constexpr size_t kChunk = 5000;
     const int count = std::min(file.FileSeriesCount, chart.SeriesCount());
     size_t sincePause = 0;
     for (int i = 0; i < count; ++i) {
         const std::vector<double>& ys = file.Y[i];
-        const std::vector<double> xs(file.X.begin(), file.X.begin() + static_cast<long>(ys.size()));
-        const std::vector<QString> ls(labels.begin(), labels.begin() + static_cast<long>(ys.size()));
-        chart.Series(i)->SetPoints(xs, ys, ls);
+        // A series that got a value in every row takes the lists as they are.
+        if (ys.size() == file.X.size()) {
+            chart.Series(i)->SetPoints(file.X, ys, labels);
+        } else {
+            const auto rows = static_cast<long>(ys.size());
+            const std::vector<double> xs(file.X.begin(), file.X.begin() + rows);
+            const std::vector<QString> ls = anyLabel ? std::vector<QString>(labels.begin(), labels.begin() + rows)
+                                                     : std::vector<QString>();
+            chart.Series(i)->SetPoints(xs, ys, ls);
+        }
         sincePause += ys.size();
         if (sincePause >= kChunk && processEvents) {
             processEvents();

@@ -1,28 +1,27 @@
-// Repaint of a full recording window (59 series of 14,400 points: 12 hours
-// at 3 s) and of one series of 1,000,000 points, in our chart and in Qt
-// Charts with the same data; and the tick that appends one point to each
-// of 59 series, with the number of drawings it causes.
+// Repaint of a full recording window at 1200 x 700 (59 series of 43,200
+// points: 12 hours at one point a second; and of 14,400 points: 12 hours at
+// 3 s) and of one series of 1,000,000 points, in our chart and in a plain
+// QCustomPlot with the same data (adaptive sampling on, the same pens); and
+// the tick that appends one point to each of 59 series, with the number of
+// drawings it causes.
 //
 //   build/platform/chart/bench/chart_bench [--benchmark_filter=...]
+//   platform/chart/bench/run-chart-bench   (interleaved repetitions, medians, ratios)
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
 #include <QApplication>
-#include <QChart>
-#include <QChartView>
-#include <QImage>
-#include <QLineSeries>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QValueAxis>
 #include <benchmark/benchmark.h>
 #include <cmath>
+
+#include <qcustomplot.h>
 
 #include "platform/chart/Chart.h"
 
 namespace {
 
-constexpr int kWidth = 1280;
-constexpr int kHeight = 800;
+constexpr int kWidth = 1200;
+constexpr int kHeight = 700;
 constexpr double kStart = 46000.0;
 constexpr double kStep = 3.0 / 86400.0;
 
@@ -50,27 +49,27 @@ void FillOurs(tavo::Chart& chart, int seriesCount, int points)
     }
 }
 
-void FillQtCharts(QChartView& view, int seriesCount, int points)
+// The same data in a plain QCustomPlot: one line graph per series with
+// adaptive sampling, 1-pixel pens, lines not antialiased, a date-time axis.
+void FillRaw(QCustomPlot& plot, int seriesCount, int points)
 {
-    view.resize(kWidth, kHeight);
-    auto* chart = view.chart();
-    auto* x = new QValueAxis;
-    auto* y = new QValueAxis;
-    x->setRange(kStart, kStart + points * kStep);
-    y->setRange(-61, 100);
-    chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(y, Qt::AlignLeft);
+    plot.resize(kWidth, kHeight);
+    plot.setNotAntialiasedElements(QCP::aePlottables);
+    plot.xAxis->setTicker(QSharedPointer<QCPAxisTickerDateTime>(new QCPAxisTickerDateTime));
+    plot.xAxis->setRange(kStart, kStart + points * kStep);
+    plot.yAxis->setRange(-61, 100);
+    plot.yAxis2->setVisible(true);
+    plot.yAxis2->setRange(-110, 1000);
     for (int s = 0; s < seriesCount; ++s) {
-        auto* series = new QLineSeries;
-        series->setName(QString("Series %1").arg(s));
-        QList<QPointF> data;
-        data.reserve(points);
-        for (int k = 0; k < points; ++k)
-            data.append(QPointF(kStart + k * kStep, Value(s, k)));
-        series->replace(data);
-        chart->addSeries(series);
-        series->attachAxis(x);
-        series->attachAxis(y);
+        QCPGraph* graph = plot.addGraph();
+        graph->setAdaptiveSampling(true);
+        graph->setPen(QPen(tavo::ChartSeries::FromColorNumber((s * 0x3F1F7) & 0xFFFFFF), 1));
+        QVector<double> xs(points), ys(points);
+        for (int k = 0; k < points; ++k) {
+            xs[k] = kStart + k * kStep;
+            ys[k] = Value(s, k);
+        }
+        graph->setData(xs, ys, true);
     }
 }
 
@@ -85,22 +84,19 @@ void OursRepaint(benchmark::State& state)
     state.counters["points"] = double(state.range(0) * state.range(1));
 }
 
-void QtChartsRepaint(benchmark::State& state)
+void RawRepaint(benchmark::State& state)
 {
-    QChartView view;
-    FillQtCharts(view, int(state.range(0)), int(state.range(1)));
-    view.show();
-    QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) {
-        QPainter painter(&image);
-        view.render(&painter);
-    }
+    QCustomPlot plot;
+    FillRaw(plot, int(state.range(0)), int(state.range(1)));
+    plot.show();
+    plot.replot(QCustomPlot::rpImmediateRefresh);
+    for (auto _ : state)
+        plot.replot(QCustomPlot::rpImmediateRefresh);
     state.counters["points"] = double(state.range(0) * state.range(1));
 }
 
 // Filling point by point, as a recording or a file reader does, then one
-// drawing. (Qt Charts' append took 80 s for the same on this machine, so
-// it is not run here.)
+// drawing.
 void OursFillByAppend(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -158,8 +154,18 @@ void OursTick(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(OursRepaint)->Args({59, 14400})->Args({1, 1000000})->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(QtChartsRepaint)->Args({59, 14400})->Args({1, 1000000})->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(OursRepaint)->Args({59, 43200})->Args({59, 14400})->Args({1, 1000000})->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(RawRepaint)->Args({59, 43200})->Args({59, 14400})->Args({1, 1000000})->Unit(benchmark::kMillisecond)->MinTime(1.0);
+void RawFastRepaint(benchmark::State& state)
+{
+    QCustomPlot plot;
+    FillRaw(plot, int(state.range(0)), int(state.range(1)));
+    plot.setPlottingHint(QCP::phFastPolylines, true);
+    plot.show();
+    plot.replot(QCustomPlot::rpImmediateRefresh);
+    for (auto _ : state)
+        plot.replot(QCustomPlot::rpImmediateRefresh);
+}
 BENCHMARK(OursFillByAppend)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(OursMouseMove)->Unit(benchmark::kMillisecond);
 BENCHMARK(OursTick)->Arg(14400)->Unit(benchmark::kMillisecond)->Iterations(50);

@@ -212,6 +212,50 @@ private slots:
         QVERIFY(!boxAbove(50, 50));
     }
 
+    // Far more points than pixels: every single extreme still shows, and a
+    // value that is no number leaves a gap, not a hang.
+    void denseLinesKeepEveryExtreme()
+    {
+        Chart chart;
+        chart.resize(600, 400);
+        chart.SetLegendVisible(false);
+        chart.BottomAxis().SetDateTime(false);
+        chart.BottomAxis().SetRange(0, 100000);
+        chart.LeftAxis().SetRange(-100, 100);
+        chart.LeftAxis().SetGridVisible(false);
+        chart.BottomAxis().SetGridVisible(false);
+        ChartSeries* s = chart.AddSeries();
+        s->SetColor(0x0000FF);  // red
+        std::vector<double> xs(100000), ys(100000, 0.0);
+        for (int k = 0; k < 100000; ++k)
+            xs[size_t(k)] = k;
+        ys[30000] = 80;   // one point up
+        ys[70001] = -80;  // one point down
+        for (int k = 50000; k < 52000; ++k)
+            ys[size_t(k)] = qQNaN();
+        s->SetPoints(xs, ys);
+        chart.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&chart));
+        const QImage picture = chart.Picture();
+        const QRgb red = qRgb(255, 0, 0);
+        auto redNear = [&](double x, double y) {
+            const int px = qRound(chart.BottomAxis().CalcPosValue(x));
+            const int py = qRound(chart.LeftAxis().CalcPosValue(y));
+            for (int dx = -1; dx <= 1; ++dx)
+                for (int dy = -1; dy <= 1; ++dy)
+                    if (picture.pixel(px + dx, py + dy) == red)
+                        return true;
+            return false;
+        };
+        QVERIFY(redNear(30000, 80));
+        QVERIFY(redNear(70001, -80));
+        QVERIFY(redNear(30000, 40));  // the stroke up to it
+        QVERIFY(redNear(10000, 0));
+        QVERIFY(redNear(90000, 0));
+        QVERIFY(!redNear(51000, 0));  // the gap
+        QVERIFY(!redNear(20000, 40));
+    }
+
     void refusedRanges_data()
     {
         QTest::addColumn<double>("min");

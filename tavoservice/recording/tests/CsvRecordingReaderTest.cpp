@@ -242,3 +242,47 @@ TEST(CsvRecordingLabels, MarkCodesOfOlderFiles)
 
 }  // namespace
 }  // namespace tavoservice
+
+// The quick reading of a field's number gives what the general rules give
+// (blanks of both code pages, one decimal comma, "." only in value fields,
+// signs, exponents, numbers too large or too small).
+TEST(CsvFieldNumber, FollowsTheNumberRules)
+{
+    struct Case {
+        const char* bytes;
+        std::optional<double> value;  // value field
+        std::optional<double> time;   // time field
+    };
+    const Case cases[] = {
+        {"20,5", 20.5, 20.5},
+        {"20.5", 20.5, std::nullopt},
+        {" 1,5 ", 1.5, 1.5},
+        {"\t7", 7.0, 7.0},
+        {"\xA0" "7", 7.0, 7.0},          // no-break space: blank in both
+        {"\x85" "7", 7.0, std::nullopt},  // Latin-1 blank, Windows-1252 "..."
+        {"+5", 5.0, 5.0},
+        {"+-5", std::nullopt, std::nullopt},
+        {"-,5", -0.5, -0.5},
+        {"5,", 5.0, 5.0},
+        {"1e3", 1000.0, 1000.0},
+        {"-2E-2", -0.02, -0.02},
+        {"1e400", std::nullopt, std::nullopt},
+        {"1,2,3", std::nullopt, std::nullopt},
+        {"1.2,3", std::nullopt, std::nullopt},
+        {"1 2", std::nullopt, std::nullopt},
+        {"e5", std::nullopt, std::nullopt},
+        {",", std::nullopt, std::nullopt},
+        {"   ", std::nullopt, std::nullopt},
+        {"12a", std::nullopt, std::nullopt},
+        {"\xB2", std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        EXPECT_EQ(tavo::CsvRecordingReader::FieldNumber(QByteArray(c.bytes), true), c.value);
+        EXPECT_EQ(tavo::CsvRecordingReader::FieldNumber(QByteArray(c.bytes), false), c.time);
+    }
+    // A value field longer than the programs' 100-byte buffer is no number;
+    // the time field is read from its first 100 bytes.
+    EXPECT_EQ(tavo::CsvRecordingReader::FieldNumber(QByteArray(101, '1'), true), std::nullopt);
+    EXPECT_EQ(tavo::CsvRecordingReader::FieldNumber(QByteArray(101, '1'), false), 1.1111111111111111e99);
+}

@@ -1,0 +1,76 @@
+// libFuzzer harness of the .csv recording reader: any bytes as a recording
+// file (both flavours, any graph size), and the quick number reading held
+// against the general one on the same field.
+
+#include "platform/Formats.h"
+#include "platform/Cp1252.h"
+#include "recording/CsvRecordingReader.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+QString ScratchFile()
+{
+    static const QString path = QStringLiteral("/tmp/fuzz_csv_reader_%1.csv").arg(getpid());
+    return path;
+}
+
+// The general reading of a field, as the reader did it before the quick one.
+std::optional<double> General(QByteArray field, bool numeric)
+{
+    if (numeric && field.size() > 100)
+        return std::nullopt;
+    field.truncate(100);
+    if (numeric) {
+        field.replace('.', ',');
+        return tavo::ParseFloat(QString::fromLatin1(field), false);
+    }
+    return tavo::ParseFloat(tavo::FromCp1252(field), false);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+
+    // One field: the bytes up to the first separator the scanner stops at.
+    qsizetype end = 0;
+    while (end < bytes.size() && !std::strchr(";\r\n$", bytes[end]))
+        ++end;
+    const QByteArray field = bytes.left(end);
+    if (!field.isEmpty()) {
+        for (bool numeric : {true, false}) {
+            const std::optional<double> quick = tavo::CsvRecordingReader::FieldNumber(field, numeric);
+            const std::optional<double> general = General(field, numeric);
+            if (quick.has_value() != general.has_value()
+                || (quick && std::memcmp(&*quick, &*general, sizeof(double)) != 0))
+                std::abort();
+        }
+    }
+
+    // The whole input as a recording file.
+    {
+        QFile file(ScratchFile());
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return 0;
+        file.write(bytes);
+    }
+    const int maxSeries = size > 0 ? data[size - 1] % 64 : 40;
+    const tavo::CsvRecording r = tavo::CsvRecordingReader(maxSeries).Read(ScratchFile());
+    // What the view window relies on: one label per row, no series longer
+    // than the rows, no more series than the graph has.
+    if (r.Labels.size() != r.X.size() || r.FileSeriesCount > maxSeries || int(r.Y.size()) != r.FileSeriesCount)
+        std::abort();
+    for (const auto& ys : r.Y)
+        if (ys.size() > r.X.size())
+            std::abort();
+    return 0;
+}
