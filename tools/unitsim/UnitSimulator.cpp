@@ -37,6 +37,11 @@ QByteArray CommandOf(const QByteArray& frame)
     return QByteArray(1, letter);
 }
 
+bool IsDownloadFrame(const QByteArray& frame)
+{
+    return frame.mid(4, 3) == "r21" || frame.mid(4, 2) == "21";
+}
+
 }  // namespace
 
 UnitSimulator::UnitSimulator(QObject* parent) : QObject(parent)
@@ -148,6 +153,12 @@ void UnitSimulator::SetSilent(bool silent)
     m_Silent = silent;
 }
 
+void UnitSimulator::SetBadEchoes(int n)
+{
+    std::lock_guard lock(m_Mutex);
+    m_BadEchoes = n;
+}
+
 void UnitSimulator::SetCloseAfterFrames(int n)
 {
     std::lock_guard lock(m_Mutex);
@@ -253,6 +264,19 @@ QByteArray UnitSimulator::ReplyTo(const QByteArray& frame)
         return {};
     if (unit.Config.RawReplies.contains(command))
         return unit.Config.RawReplies.value(command);
+    if (IsDownloadFrame(frame)) {
+        // A program download: the header ("r21") and segment ("21") frames
+        // are answered with 36 characters whose 8th to 33rd echo the frame's.
+        QByteArray echo = "[S" + frame.mid(2, 5) + frame.mid(7, 26);
+        if (m_BadEchoes > 0) {
+            --m_BadEchoes;
+            echo[8] = echo[8] == 'X' ? 'Y' : 'X';
+        }
+        echo = echo.leftJustified(34, '0', true);
+        echo += Hex(Sum(echo), 2);
+        echo += '\r';
+        return echo;
+    }
     const char letter = frame[4];
     const QByteArray data = body.mid(7);
     QByteArray replyData;

@@ -6,6 +6,7 @@
 // read. Everything a test needs to provoke is scriptable: device name,
 // serial number, refused ("ES", "NC") and unavailable (C504) signal ids,
 // values, a lost signal list ("EY"), unanswered commands, reply delay,
+// program-download echoes (good or changed),
 // replies split into pieces, bad sums, silence, closing the connection.
 // Every frame received is logged with its time.
 //
@@ -90,6 +91,9 @@ public:
     void SetPieceGapMs(int ms);
     void SetBadSum(bool bad);
     void SetSilent(bool silent);
+    // The next n program-download frames get an echo with one character
+    // changed (the unit's way of saying it did not take the frame).
+    void SetBadEchoes(int n);
     // Close the TCP connection after the n-th frame from now (0: never).
     void SetCloseAfterFrames(int n);
     // The unit forgets its signal list; Y is answered with "EY".
@@ -140,6 +144,7 @@ private:
     bool m_BadSum = false;
     bool m_Silent = false;
     int m_CloseAfter = 0;
+    int m_BadEchoes = 0;
     int m_Connections = 0;
 
     QElapsedTimer m_Clock;
