@@ -9,6 +9,7 @@
 
 #include <qcustomplot.h>
 
+#include "DenseLine.h"
 #include "GifWriter.h"
 #include "platform/DateTime.h"
 #include "platform/Formats.h"
@@ -189,9 +190,12 @@ private:
 // Where the points are denser than the pixels (a long recording), each
 // pixel column is drawn as one vertical stroke from the smallest to the
 // largest value that falls into it, joined to the previous column's last
-// value: the picture of every point drawn, at the cost of one pass over
-// the values and one stroke per column. Sparse points, printing and
-// anything but a plain line go through the graph's own drawing.
+// value: the picture of every point drawn, at the cost of one stroke per
+// column. The columns come from a summary of the points (LineSummary) that
+// is kept between drawings and takes in appended points; the strokes go
+// straight into the image where the painter allows. Sparse points,
+// printing and anything but a plain line go through the graph's own
+// drawing.
 class MarkGraph : public QCPGraph {
 public:
     MarkGraph(QCPAxis* key, QCPAxis* value) : QCPGraph(key, value) {}
@@ -207,11 +211,36 @@ protected:
     }
 
 private:
+    // What a pixel column of bins shows.
+    struct Column {
+        int x = 0;
+        LineBin values;
+    };
+
+    static void Merge(LineBin& into, const LineBin& bin)
+    {
+        if (bin.gapBefore)
+            (into.any ? into.gapAfter : into.gapBefore) = true;
+        if (!bin.any)
+            return;
+        if (!into.any) {
+            into.any = true;
+            into.low = bin.low;
+            into.high = bin.high;
+            into.first = bin.first;
+        } else {
+            into.low = std::min(into.low, bin.low);
+            into.high = std::max(into.high, bin.high);
+        }
+        into.last = bin.last;
+        into.gapAfter = bin.gapAfter;
+    }
+
     bool DrawDense(QCPPainter* painter)
     {
         QCPAxis* keys = keyAxis();
         QCPAxis* values = valueAxis();
-        if (!keys || !values || painter->modes().testFlag(QCPPainter::pmVectorized) || mLineStyle != lsLine
+        if (!series || !keys || !values || painter->modes().testFlag(QCPPainter::pmVectorized) || mLineStyle != lsLine
             || !mScatterStyle.isNone() || mBrush.style() != Qt::NoBrush || keys->orientation() != Qt::Horizontal
             || keys->scaleType() != QCPAxis::stLinear || values->scaleType() != QCPAxis::stLinear
             || mPen.style() == Qt::NoPen || mDataContainer->isEmpty())
@@ -227,6 +256,16 @@ private:
         // Pixels are linear in keys and values.
         const double x0 = keys->coordToPixel(range.lower);
         const double xPerKey = (keys->coordToPixel(range.upper) - x0) / range.size();
+        if (!(xPerKey > 0) || !std::isfinite(xPerKey))
+            return false;
+        const double scale = m_summary.ScaleFor(xPerKey);
+        if (!(std::abs(range.lower * scale) < LineSummary::kLimit / 2)
+            || !(std::abs(range.upper * scale) < LineSummary::kLimit / 2))
+            return false;
+        const QCPGraphData* points = &*mDataContainer->constBegin();
+        const qsizetype first = begin - mDataContainer->constBegin();
+        m_summary.Update(points, mDataContainer->size(), first, first + count, scale, series->Generation());
+
         const QCPRange valueRange = values->range();
         const double y0 = values->coordToPixel(valueRange.lower);
         const double yPerValue = valueRange.size() > 0 ? (values->coordToPixel(valueRange.upper) - y0) / valueRange.size() : 0.0;
@@ -234,65 +273,80 @@ private:
         // Values far outside the area are drawn at its edge (the strokes are
         // vertical, so nothing changes but the length of what is clipped).
         const double yTop = area.top() - 4.0, yBottom = area.bottom() + 4.0;
+        if (!std::isfinite(y0) || !std::isfinite(yPerValue))
+            return false;
         auto yOf = [&](double v) {
-            const double y = y0 + (v - valueRange.lower) * yPerValue;
-            return y < yTop ? yTop : y > yBottom ? yBottom : y;  // NaN stays NaN
+            double y = y0 + (v - valueRange.lower) * yPerValue;
+            y = y > yTop ? (y < yBottom ? y : yBottom) : yTop;  // no number (inf times 0): the top
+            return int(std::floor(y + 0.5));
         };
 
-        m_lines.clear();
-        m_lines.reserve(2 * (width + 2));
-        const QCPGraphData* it = &*begin;
-        const QCPGraphData* const last = it + count;
-        // The line as short strokes: per column one vertical stroke that also
-        // reaches the end of the previous column's stroke, so the line stays
-        // joined; strokes between columns further apart.
+        // The bins of the points in view, column by column: a bin's centre
+        // gives its column.
+        const std::vector<LineBin>& bins = m_summary.Bins();
+        const size_t firstBin = m_summary.BinOf(first);
+        const size_t lastBin = m_summary.BinOf(first + count - 1);
+        const double columnOf0 = x0 + (0.5 / scale - range.lower) * xPerKey;
+        const double columnsPerBin = xPerKey / scale;
+        m_strokes.clear();
+        m_joins.clear();
         bool joined = false;
         int previousX = 0, previousY = 0;
-        auto toPixel = [](double v) { return int(std::lround(v)); };
-        while (it != last) {
-            const double x = x0 + (it->key - range.lower) * xPerKey;
-            const double column = std::floor(x);
-            const double columnEnd = range.lower + (column + 1 - x0) / xPerKey;
-            const QCPGraphData* const first = it;
-            const QCPGraphData* runEnd = it + 1;
-            while (runEnd != last && runEnd->key < columnEnd)
-                ++runEnd;
-            it = runEnd;
-            double low = first->value, high = first->value;
-            for (const QCPGraphData* p = first + 1; p != runEnd; ++p) {
-                low = std::min(low, p->value);
-                high = std::max(high, p->value);
-            }
-            const double yFirst = yOf(first->value), yLast = yOf((runEnd - 1)->value);
-            const double yLow = yOf(low), yHigh = yOf(high);
-            if (!std::isfinite(yFirst) || !std::isfinite(yLast) || !std::isfinite(yLow) || !std::isfinite(yHigh)) {
+        auto draw = [&](const Column& column) {
+            const LineBin& v = column.values;
+            if (!v.any || v.gapBefore)
                 joined = false;  // a value that is no number breaks the line
-                continue;
-            }
-            const int px = int(std::clamp(column, -1e6, 1e6));
-            int top = toPixel(std::min(yLow, yHigh)), bottom = toPixel(std::max(yLow, yHigh));
-            if (joined && px - previousX == 1) {
+            if (!v.any)
+                return;
+            const int yLow = yOf(v.low), yHigh = yOf(v.high);
+            int top = std::min(yLow, yHigh), bottom = std::max(yLow, yHigh);
+            if (joined && column.x - previousX == 1) {
                 top = std::min(top, previousY);
                 bottom = std::max(bottom, previousY);
             } else if (joined) {
-                m_lines.append(QLine(previousX, previousY, px, toPixel(yFirst)));
+                m_joins.append(QLine(previousX, previousY, column.x, yOf(v.first)));
             }
-            m_lines.append(QLine(px, top, px, bottom));
-            previousX = px;
-            previousY = toPixel(yLast);
-            joined = true;
+            m_strokes.append(QLine(column.x, top, column.x, bottom));
+            previousX = column.x;
+            previousY = yOf(v.last);
+            joined = !v.gapAfter;
+        };
+        Column column;
+        bool open = false;
+        for (size_t b = firstBin; b <= lastBin && b < bins.size(); ++b) {
+            const LineBin& bin = bins[b];
+            const double x = columnOf0 + double(bin.number) * columnsPerBin;
+            const int px = int(std::floor(std::clamp(x, -1e6, 1e6)));
+            if (open && px == column.x) {
+                Merge(column.values, bin);
+                continue;
+            }
+            if (open)
+                draw(column);
+            column.x = px;
+            column.values = bin;
+            open = true;
         }
+        if (open)
+            draw(column);
+
         QPen pen = mPen;
         if (qFuzzyCompare(pen.widthF(), 1.0))
             pen.setWidth(0);  // cosmetic: the same look, much faster
         painter->setPen(pen);
         painter->setBrush(Qt::NoBrush);
         applyDefaultAntialiasingHint(painter);
-        painter->drawLines(m_lines.constData(), int(m_lines.size()));
+        const bool plain = pen.widthF() == 0 && pen.style() == Qt::SolidLine && pen.brush().style() == Qt::SolidPattern;
+        if (!plain || !DrawVerticalStrokes(*painter, m_strokes.constData(), m_strokes.size(), pen.color()))
+            painter->drawLines(m_strokes.constData(), int(m_strokes.size()));
+        painter->drawLines(m_joins.constData(), int(m_joins.size()));
         return true;
     }
 
-    QVector<QLine> m_lines;  // kept between drawings: no allocation per drawing
+    LineSummary m_summary;
+    // Kept between drawings: no allocation per drawing.
+    QVector<QLine> m_strokes;  // one per column
+    QVector<QLine> m_joins;    // between columns further apart than one pixel
 
     void DrawMarks(QCPPainter* painter)
     {

@@ -170,11 +170,28 @@ BENCHMARK(OursFillByAppend)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(OursMouseMove)->Unit(benchmark::kMillisecond);
 BENCHMARK(OursTick)->Arg(14400)->Unit(benchmark::kMillisecond)->Iterations(50);
 
+// --pictures=DIR: both charts at 59 x 43,200 points as DIR/ours.png and
+// DIR/qcustomplot.png, to look at side by side; nothing is timed.
+int SavePictures(const QString& dir)
+{
+    tavo::Chart chart;
+    FillOurs(chart, 59, 43200);
+    chart.show();
+    QCustomPlot plot;
+    FillRaw(plot, 59, 43200);
+    plot.show();
+    const bool saved = chart.Picture().save(dir + "/ours.png") && plot.toPixmap(kWidth, kHeight).save(dir + "/qcustomplot.png");
+    return saved ? 0 : 1;
+}
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    for (int i = 1; i < argc; ++i)
+        if (qstrncmp(argv[i], "--pictures=", 11) == 0)
+            return SavePictures(QString::fromLocal8Bit(argv[i] + 11));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
