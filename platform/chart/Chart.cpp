@@ -211,31 +211,6 @@ protected:
     }
 
 private:
-    // What a pixel column of bins shows.
-    struct Column {
-        int x = 0;
-        LineBin values;
-    };
-
-    static void Merge(LineBin& into, const LineBin& bin)
-    {
-        if (bin.gapBefore)
-            (into.any ? into.gapAfter : into.gapBefore) = true;
-        if (!bin.any)
-            return;
-        if (!into.any) {
-            into.any = true;
-            into.low = bin.low;
-            into.high = bin.high;
-            into.first = bin.first;
-        } else {
-            into.low = std::min(into.low, bin.low);
-            into.high = std::max(into.high, bin.high);
-        }
-        into.last = bin.last;
-        into.gapAfter = bin.gapAfter;
-    }
-
     bool DrawDense(QCPPainter* painter)
     {
         QCPAxis* keys = keyAxis();
@@ -267,68 +242,21 @@ private:
         m_summary.Update(points, mDataContainer->size(), first, first + count, scale, series->Generation());
 
         const QCPRange valueRange = values->range();
-        const double y0 = values->coordToPixel(valueRange.lower);
-        const double yPerValue = valueRange.size() > 0 ? (values->coordToPixel(valueRange.upper) - y0) / valueRange.size() : 0.0;
-        const QRect area = keys->axisRect()->rect();
+        LineMapping map;
+        map.x0 = x0;
+        map.lowerX = range.lower;
+        map.pixelsPerX = xPerKey;
+        map.y0 = values->coordToPixel(valueRange.lower);
+        map.lowerY = valueRange.lower;
+        map.pixelsPerY = valueRange.size() > 0 ? (values->coordToPixel(valueRange.upper) - map.y0) / valueRange.size() : 0.0;
         // Values far outside the area are drawn at its edge (the strokes are
         // vertical, so nothing changes but the length of what is clipped).
-        const double yTop = area.top() - 4.0, yBottom = area.bottom() + 4.0;
-        if (!std::isfinite(y0) || !std::isfinite(yPerValue))
+        const QRect area = keys->axisRect()->rect();
+        map.yTop = area.top() - 4.0;
+        map.yBottom = area.bottom() + 4.0;
+        if (!std::isfinite(map.y0) || !std::isfinite(map.pixelsPerY))
             return false;
-        auto yOf = [&](double v) {
-            double y = y0 + (v - valueRange.lower) * yPerValue;
-            y = y > yTop ? (y < yBottom ? y : yBottom) : yTop;  // no number (inf times 0): the top
-            return int(std::floor(y + 0.5));
-        };
-
-        // The bins of the points in view, column by column: a bin's centre
-        // gives its column.
-        const std::vector<LineBin>& bins = m_summary.Bins();
-        const size_t firstBin = m_summary.BinOf(first);
-        const size_t lastBin = m_summary.BinOf(first + count - 1);
-        const double columnOf0 = x0 + (0.5 / scale - range.lower) * xPerKey;
-        const double columnsPerBin = xPerKey / scale;
-        m_strokes.clear();
-        m_joins.clear();
-        bool joined = false;
-        int previousX = 0, previousY = 0;
-        auto draw = [&](const Column& column) {
-            const LineBin& v = column.values;
-            if (!v.any || v.gapBefore)
-                joined = false;  // a value that is no number breaks the line
-            if (!v.any)
-                return;
-            const int yLow = yOf(v.low), yHigh = yOf(v.high);
-            int top = std::min(yLow, yHigh), bottom = std::max(yLow, yHigh);
-            if (joined && column.x - previousX == 1) {
-                top = std::min(top, previousY);
-                bottom = std::max(bottom, previousY);
-            } else if (joined) {
-                m_joins.append(QLine(previousX, previousY, column.x, yOf(v.first)));
-            }
-            m_strokes.append(QLine(column.x, top, column.x, bottom));
-            previousX = column.x;
-            previousY = yOf(v.last);
-            joined = !v.gapAfter;
-        };
-        Column column;
-        bool open = false;
-        for (size_t b = firstBin; b <= lastBin && b < bins.size(); ++b) {
-            const LineBin& bin = bins[b];
-            const double x = columnOf0 + double(bin.number) * columnsPerBin;
-            const int px = int(std::floor(std::clamp(x, -1e6, 1e6)));
-            if (open && px == column.x) {
-                Merge(column.values, bin);
-                continue;
-            }
-            if (open)
-                draw(column);
-            column.x = px;
-            column.values = bin;
-            open = true;
-        }
-        if (open)
-            draw(column);
+        LineStrokes(m_summary, first, first + count, map, m_strokes, m_joins);
 
         QPen pen = mPen;
         if (qFuzzyCompare(pen.widthF(), 1.0))
@@ -337,16 +265,15 @@ private:
         painter->setBrush(Qt::NoBrush);
         applyDefaultAntialiasingHint(painter);
         const bool plain = pen.widthF() == 0 && pen.style() == Qt::SolidLine && pen.brush().style() == Qt::SolidPattern;
-        if (!plain || !DrawVerticalStrokes(*painter, m_strokes.constData(), m_strokes.size(), pen.color()))
-            painter->drawLines(m_strokes.constData(), int(m_strokes.size()));
-        painter->drawLines(m_joins.constData(), int(m_joins.size()));
+        if (!plain || !DrawVerticalStrokes(*painter, m_strokes.data(), qsizetype(m_strokes.size()), pen.color()))
+            painter->drawLines(m_strokes.data(), int(m_strokes.size()));
+        painter->drawLines(m_joins.data(), int(m_joins.size()));
         return true;
     }
 
     LineSummary m_summary;
     // Kept between drawings: no allocation per drawing.
-    QVector<QLine> m_strokes;  // one per column
-    QVector<QLine> m_joins;    // between columns further apart than one pixel
+    std::vector<QLine> m_strokes, m_joins;
 
     void DrawMarks(QCPPainter* painter)
     {

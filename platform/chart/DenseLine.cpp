@@ -6,6 +6,7 @@
 #include <QRegion>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <qcustomplot.h>
 
@@ -18,6 +19,17 @@ qint64 FloorToInt(double v)
 {
     const qint64 i = qint64(v);
     return i - (double(i) > v ? 1 : 0);
+}
+
+// The nearest whole number (halves to the even one) of v, |v| < 2^30: the
+// sum with 1.5 * 2^52 keeps it in the lowest bits, a short dependency chain
+// where a drawing rounds many values.
+int Nearest(double v)
+{
+    const double shifted = v + 6755399441055744.0;
+    qint64 bits;
+    std::memcpy(&bits, &shifted, sizeof bits);
+    return int(qint32(bits));
 }
 
 }  // namespace
@@ -121,6 +133,81 @@ void LineSummary::DropBinsBefore(qsizetype point)
         return;
     m_bins.erase(m_bins.begin(), m_bins.begin() + qsizetype(keep));
     m_begin = m_bins.front().firstPoint;
+}
+
+void LineStrokes(const LineSummary& summary, qsizetype begin, qsizetype end, const LineMapping& map,
+                 std::vector<QLine>& strokes, std::vector<QLine>& joins)
+{
+    strokes.clear();
+    joins.clear();
+    const std::vector<LineBin>& bins = summary.Bins();
+    if (bins.empty() || end <= begin)
+        return;
+    const LineBin* bin = bins.data() + summary.BinOf(begin);
+    const LineBin* const binsEnd = bins.data() + std::min(summary.BinOf(end - 1), bins.size() - 1) + 1;
+    const double scale = summary.Scale();
+    const double columnOf0 = map.x0 + (0.5 / scale - map.lowerX) * map.pixelsPerX;
+    const double columnsPerBin = map.pixelsPerX / scale;
+    auto columnOf = [&](const LineBin* b) {
+        return Nearest(std::clamp(columnOf0 - 0.5 + double(b->number) * columnsPerBin, -1e6, 1e6));
+    };
+    auto yOf = [&](double v) {
+        double y = map.y0 + (v - map.lowerY) * map.pixelsPerY;
+        if (y != y)
+            y = map.yTop;  // infinity times 0
+        y = y < map.yTop ? map.yTop : y;
+        y = y > map.yBottom ? map.yBottom : y;
+        return Nearest(y);
+    };
+    strokes.reserve(size_t(binsEnd - bin));
+
+    bool joined = false;
+    int previousX = 0, previousY = 0;
+    int x = columnOf(bin);
+    while (bin != binsEnd) {
+        // The bins of one pixel column together, folded as their points
+        // would be.
+        bool any = bin->any, gapBefore = bin->gapBefore, gapAfter = bin->gapAfter;
+        double low = bin->low, high = bin->high, first = bin->first, last = bin->last;
+        int nextX = x;
+        for (++bin; bin != binsEnd; ++bin) {
+            nextX = columnOf(bin);
+            if (nextX != x)
+                break;
+            if (bin->gapBefore)
+                (any ? gapAfter : gapBefore) = true;
+            if (!bin->any)
+                continue;
+            if (!any) {
+                any = true;
+                low = bin->low;
+                high = bin->high;
+                first = bin->first;
+            } else {
+                low = std::min(low, bin->low);
+                high = std::max(high, bin->high);
+            }
+            last = bin->last;
+            gapAfter = bin->gapAfter;
+        }
+        if (!any || gapBefore)
+            joined = false;  // a value that is no number breaks the line
+        if (any) {
+            const int yLow = yOf(low), yHigh = yOf(high);
+            int top = std::min(yLow, yHigh), bottom = std::max(yLow, yHigh);
+            if (joined && x - previousX == 1) {
+                top = std::min(top, previousY);
+                bottom = std::max(bottom, previousY);
+            } else if (joined) {
+                joins.emplace_back(previousX, previousY, x, yOf(first));
+            }
+            strokes.emplace_back(x, top, x, bottom);
+            previousX = x;
+            previousY = yOf(last);
+            joined = !gapAfter;
+        }
+        x = nextX;
+    }
 }
 
 bool DrawVerticalStrokes(QPainter& painter, const QLine* lines, qsizetype count, const QColor& colour)

@@ -65,6 +65,22 @@ private:
     qsizetype m_begin = 0, m_end = 0;  // the points taken
 };
 
+// Where x and values fall in pixels: x0 + (x - lowerX) * pixelsPerX, and
+// likewise for values, kept within [yTop, yBottom].
+struct LineMapping {
+    double x0 = 0, lowerX = 0, pixelsPerX = 1;
+    double y0 = 0, lowerY = 0, pixelsPerY = 1;
+    double yTop = 0, yBottom = 0;
+};
+
+// The strokes that draw the points [begin, end) from the summary's bins:
+// per pixel column (a bin's centre gives its column) one vertical stroke
+// from its smallest to its largest value, reaching to the last value of
+// the column before when that one is next to it, else joined to it by a
+// line to its first value; no line runs across a value that is no number.
+void LineStrokes(const LineSummary& summary, qsizetype begin, qsizetype end, const LineMapping& map,
+                 std::vector<QLine>& strokes, std::vector<QLine>& joins);
+
 // Vertical strokes (x1 == x2, both ends included) of an opaque colour,
 // written straight into the image under the painter when it paints plain
 // pixels there: the raster engine on an image of 32-bit pixels, at most a
