@@ -1,11 +1,13 @@
 #include "Chart.h"
 
+#include <QHash>
 #include <QPrinter>
 #include <QRubberBand>
 #include <QSaveFile>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include <qcustomplot.h>
 
@@ -48,6 +50,32 @@ QString WithoutTrailingBlanks(const QString& text)
     return text.left(n);
 }
 
+// The widths of texts in one font, remembered: the axes and the legend
+// measure the same texts at every drawing, and measuring shapes the text.
+class TextWidths {
+public:
+    int Of(const QFont& font, const QString& text)
+    {
+        if (!m_metrics || font != m_font) {
+            m_font = font;
+            m_metrics.emplace(font);
+            m_widths.clear();
+        }
+        if (const auto it = m_widths.constFind(text); it != m_widths.constEnd())
+            return *it;
+        if (m_widths.size() >= 4096)
+            m_widths.clear();  // texts that change all the time (values in the legend)
+        const int width = m_metrics->horizontalAdvance(text);
+        m_widths.insert(text, width);
+        return width;
+    }
+
+private:
+    QFont m_font;
+    std::optional<QFontMetrics> m_metrics;
+    QHash<QString, int> m_widths;
+};
+
 // Labels of date-time axes (days, through the "hh:nn:ss" patterns) and of
 // value axes (decimal comma). The step is the smallest that leaves room
 // between two labels on the axis as long as it is now, never below the
@@ -81,7 +109,7 @@ protected:
                     const double step = mantissa * magnitude;
                     if (step < floorStep * (1 - 1e-9))
                         continue;
-                    const int labelSize = horizontal ? std::max(LabelWidth(fm, range.lower, step), LabelWidth(fm, range.upper, step))
+                    const int labelSize = horizontal ? std::max(LabelWidth(range.lower, step), LabelWidth(range.upper, step))
                                                      : fm.height();
                     if (fits(step, horizontal ? labelSize : labelSize * 3))
                         return step;
@@ -108,12 +136,12 @@ protected:
                        : overDays && !ownDate ? Labels::TimeAndDate
                                               : Labels::Format;
             seconds = s;
-            if (fits(s / kSecondsPerDay, std::max(LabelWidth(fm, range.lower), LabelWidth(fm, range.upper))))
+            if (fits(s / kSecondsPerDay, std::max(LabelWidth(range.lower), LabelWidth(range.upper))))
                 return s / kSecondsPerDay;
         }
         // Longer ranges: whole weeks.
         seconds = std::max(seconds, floorSeconds);
-        const double needed = (LabelWidth(fm, range.lower) + gap) * size / length;
+        const double needed = (LabelWidth(range.lower) + gap) * size / length;
         return std::max(std::ceil(needed / 7.0) * 7.0, std::ceil(seconds / 604800.0) * 7.0);
     }
 
@@ -160,7 +188,7 @@ private:
     }
 
     // The width of the widest line of a label near value.
-    int LabelWidth(const QFontMetrics& fm, double value, double numberStep = 0) const
+    int LabelWidth(double value, double numberStep = 0)
     {
         QString text;
         if (m_axis->DateTime()) {
@@ -174,13 +202,14 @@ private:
         }
         int width = 0;
         for (const QString& line : text.split(QLatin1Char('\n')))
-            width = std::max(width, fm.horizontalAdvance(line));
+            width = std::max(width, m_widths.Of(m_drawn->tickLabelFont(), line));
         return width;
     }
 
     const ChartAxis* m_axis;
     const QCPAxis* m_drawn;
     Labels m_labels = Labels::Format;
+    TextWidths m_widths;
 };
 
 }  // namespace
@@ -383,11 +412,10 @@ public:
     {
         if (!m_visible)
             return QSize(0, 0);
-        const QFontMetrics fm(m_font);
-        int w = fm.horizontalAdvance(m_title);
+        int w = m_widths.Of(m_font, m_title);
         for (const Entry& e : m_entries)
             w = std::max(w, kLegendBox + kLegendLine + 2 * kLegendPad + 1
-                                + fm.horizontalAdvance(WithoutTrailingBlanks(e.text)));
+                                + m_widths.Of(m_font, WithoutTrailingBlanks(e.text)));
         const int share = int(mParentPlot->viewport().width() * kLegendShare);
         return QSize(std::min(w + 2 * kLegendPad + mMargins.left() + mMargins.right(), share), 0);
     }
@@ -467,6 +495,7 @@ private:
     int First() const { return std::max(0, std::min(m_first, int(m_entries.size()) - Fitting())); }
 
     QFont m_font;
+    mutable TextWidths m_widths;
     bool m_visible = true;
     QString m_title;
     std::vector<Entry> m_entries;

@@ -148,15 +148,20 @@ void LineStrokes(const LineSummary& summary, qsizetype begin, qsizetype end, con
     const double scale = summary.Scale();
     const double columnOf0 = map.x0 + (0.5 / scale - map.lowerX) * map.pixelsPerX;
     const double columnsPerBin = map.pixelsPerX / scale;
-    auto columnOf = [&](const LineBin* b) {
-        return Nearest(std::clamp(columnOf0 - 0.5 + double(b->number) * columnsPerBin, -1e6, 1e6));
+    // In locals: the lists written below might, for all the compiler
+    // knows, hold the mapping.
+    const double columnStart = columnOf0 - 0.5;
+    const double y0 = map.y0, lowerY = map.lowerY, yPerValue = map.pixelsPerY;
+    const double yTop = map.yTop, yBottom = map.yBottom;
+    auto columnOf = [=](const LineBin* b) {
+        return Nearest(std::clamp(columnStart + double(b->number) * columnsPerBin, -1e6, 1e6));
     };
-    auto yOf = [&](double v) {
-        double y = map.y0 + (v - map.lowerY) * map.pixelsPerY;
+    auto yOf = [=](double v) {
+        double y = y0 + (v - lowerY) * yPerValue;
         if (y != y)
-            y = map.yTop;  // infinity times 0
-        y = y < map.yTop ? map.yTop : y;
-        y = y > map.yBottom ? map.yBottom : y;
+            y = yTop;  // infinity times 0
+        y = y < yTop ? yTop : y;
+        y = y > yBottom ? yBottom : y;
         return Nearest(y);
     };
     strokes.reserve(size_t(binsEnd - bin));
