@@ -30,6 +30,19 @@ constexpr std::array<signed char, 256> MakeTable()
 
 constexpr std::array<signed char, 256> Table = MakeTable();
 
+// The six bits of a character already moved to their place in a group of
+// four; anything but an alphabet character sets the top bit.
+constexpr quint32 NotInGroup = 0x80000000u;
+constexpr std::array<quint32, 256> MakeShifted(int shift)
+{
+    std::array<quint32, 256> t{};
+    for (int c = 0; c < 256; ++c)
+        t[c] = (Table[c] >= 0 && Table[c] < 64) ? quint32(Table[c]) << shift : NotInGroup;
+    return t;
+}
+constexpr std::array<quint32, 256> Shift18 = MakeShifted(18), Shift12 = MakeShifted(12), Shift6 = MakeShifted(6),
+                                   Shift0 = MakeShifted(0);
+
 }  // namespace
 
 bool Base64StreamDecoder::fail(const QString& error)
@@ -53,10 +66,9 @@ bool Base64StreamDecoder::Feed(QByteArrayView text, QByteArray& out)
         // Whole groups without blanks or padding: the common case, fast.
         if (m_count == 0 && m_padding == 0) {
             while (end - p >= 4) {
-                const int a = Table[p[0]], b = Table[p[1]], c = Table[p[2]], d = Table[p[3]];
-                if ((a | b | c | d) < 0 || a == Pad || b == Pad || c == Pad || d == Pad)
+                const quint32 v = Shift18[p[0]] | Shift12[p[1]] | Shift6[p[2]] | Shift0[p[3]];
+                if (v & NotInGroup)
                     break;
-                const quint32 v = (quint32(a) << 18) | (quint32(b) << 12) | (quint32(c) << 6) | quint32(d);
                 o[0] = char(v >> 16);
                 o[1] = char(v >> 8);
                 o[2] = char(v);

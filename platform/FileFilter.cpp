@@ -12,7 +12,11 @@ QString DialogFilterFromTable(const QString& tableFilter)
         QStringList patterns = parts[i + 1].split(u';', Qt::SkipEmptyParts);
         for (QString& p : patterns)
             p = p.trimmed();
-        filters << QStringLiteral("%1 (%2)").arg(parts[i], patterns.join(u' '));
+        // The patterns take the place of what the text shows in brackets.
+        QString text = parts[i].trimmed();
+        if (text.endsWith(u')') && text.contains(QStringLiteral(" (")))
+            text.truncate(text.lastIndexOf(QStringLiteral(" (")));
+        filters << QStringLiteral("%1 (%2)").arg(text, patterns.join(u' '));
     }
     // A description without a pattern stands for every file.
     if (parts.size() % 2 == 1 && !parts.last().isEmpty())

@@ -356,26 +356,33 @@ void CsvRecordingReader::ReadRows()
     for (auto& ys : r.Y)
         ys.reserve(size_t(rowGuess));
     while (!CsvEndOfData) {
-        Field xField;
-        if (scanField(xField) != FieldEnd::Field) {
-            CsvEndOfData = true;
-            break;
-        }
-        if (xField.data[0] == '[') {
-            ReadSections();
-            CsvEndOfData = true;
-            break;
-        }
-        bool decided = false;
-        std::optional<double> x = QuickNumber(xField.data, xField.size, false, decided);
-        QString xText;
-        if (!decided || !x) {
-            xText = tavo::FromCp1252(FieldBytes(xField, false));
-            x = tavo::ParseFloat(xText, false);
-        }
-        if (!x) {
-            r.XError = RecordingText(RecordingTextId::NotANumber, m_language).arg(xText);
-            break;
+        std::optional<double> x;
+        if (m_timeAsNumber) {
+            x = ReadNumberField();
+            if (CsvEndOfData)
+                break;
+        } else {
+            Field xField;
+            if (scanField(xField) != FieldEnd::Field) {
+                CsvEndOfData = true;
+                break;
+            }
+            if (xField.data[0] == '[') {
+                ReadSections();
+                CsvEndOfData = true;
+                break;
+            }
+            bool decided = false;
+            x = QuickNumber(xField.data, xField.size, false, decided);
+            QString xText;
+            if (!decided || !x) {
+                xText = tavo::FromCp1252(FieldBytes(xField, false));
+                x = tavo::ParseFloat(xText, false);
+            }
+            if (!x) {
+                r.XError = RecordingText(RecordingTextId::NotANumber, m_language).arg(xText);
+                break;
+            }
         }
         const QString label = ReadTextField();
         if (CsvEndOfData)

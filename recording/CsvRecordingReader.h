@@ -74,6 +74,12 @@ public:
 
     CsvRecording Read(const QString& path);
 
+    // TavoLight reads a row's time through the number scanner: "." counts
+    // as the decimal sign, and a time that is no number starts the
+    // sections. TavoService reads it as text and stops at one that is no
+    // number.
+    void SetTimeAsNumber(bool on) { m_timeAsNumber = on; }
+
     // The number a field's bytes hold by the reading rules: numeric, a
     // value field ("." as ","); else the time field ("." is no number).
     static std::optional<double> FieldNumber(const QByteArray& bytes, bool numeric);
@@ -109,6 +115,7 @@ private:
 
     int m_maxSeries;
     int m_language;
+    bool m_timeAsNumber = false;
     QFile m_file;
     QByteArray m_copy;  // when the file cannot be mapped
     const char* m_data = nullptr;

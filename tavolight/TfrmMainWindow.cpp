@@ -2,11 +2,15 @@
 
 #include "tavolight/CLanguage.h"
 #include "tavolight/CLogoThread.h"
+#include "tavolight/TfrmFileReader.h"
 #include "tavolight/TfrmLicense.h"
 #include "tavolight/TfrmPanelLight.h"
+#include "tavolight/TfrmSerialNumber.h"
 #include "tavolight/TfrmTitleLight.h"
 #include "tavolight/TfrmWait.h"
 #include "tavolight/TmdiSubWindow.h"
+
+#include "recording/RecordingPrinter.h"
 
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
@@ -91,6 +95,7 @@ TfrmMainWindow::TfrmMainWindow(const QStringList& arguments, QWidget* parent)
     BuildToolBar();
 
     frmWait = new TfrmWait(this);
+    frmFileReader = new TfrmFileReader(*this);
     m_language = CLanguage::Instance();
     CurrentLanguage = tavo::SystemLanguage() == tavo::Language::German ? CLanguage::kGerman : CLanguage::kEnglish;
     SetImageIndex(mnuGerman, CurrentLanguage == CLanguage::kGerman ? kTickImage : -1);
@@ -117,6 +122,17 @@ TfrmMainWindow::TfrmMainWindow(const QStringList& arguments, QWidget* parent)
 TfrmMainWindow::~TfrmMainWindow()
 {
     m_logoThread.reset();
+    // The windows made for this frame go with it.
+    auto forget = [this](auto*& global) {
+        if (global && global->parentWidget() == this)
+            global = nullptr;
+    };
+    forget(frmWait);
+    forget(frmFileReader);
+    forget(frmLicense);
+    forget(frmPanelLight);
+    forget(frmTitleLight);
+    forget(frmSerialNumber);
     // The sub-windows outlive this object's members while the base class
     // deletes its children; their bookkeeping must not run then.
     for (int n = 1; n <= kMaxChannel; ++n)
@@ -233,6 +249,15 @@ void TfrmMainWindow::BuildMenus()
     connect(mnuDeviceON, &QAction::triggered, this, &TfrmMainWindow::mnuDeviceONClick);
     connect(mnuDeviceOFF, &QAction::triggered, this, &TfrmMainWindow::mnuDeviceOFFClick);
     connect(mnuSetSetpoint, &QAction::triggered, this, &TfrmMainWindow::mnuSetSetpointClick);
+    connect(mnuFileSaveItem, &QAction::triggered, this, [this] { btnFileSaveClick(true); });
+    connect(mnuPrintGraph, &QAction::triggered, this, &TfrmMainWindow::mnuPrintGraphClick);
+    connect(mnuPrintProtocol, &QAction::triggered, this, &TfrmMainWindow::mnuPrintProtocolClick);
+    connect(mnuPrintMemo, &QAction::triggered, this, &TfrmMainWindow::mnuPrintMemoClick);
+    connect(mnuExport, &QAction::triggered, this, &TfrmMainWindow::mnuExportClick);
+    connect(mnuTotalFocus, &QAction::triggered, this, &TfrmMainWindow::cmdTotalFocusClick);
+    connect(mnuSeriesShowLeft, &QAction::triggered, this, &TfrmMainWindow::cmdSeriesShowLeftClick);
+    connect(mnuSeriesShowRight, &QAction::triggered, this, &TfrmMainWindow::cmdSeriesShowRightClick);
+    connect(mnuSaveZoom, &QAction::triggered, this, &TfrmMainWindow::cmdSaveZoomClick);
     connect(mnuGerman, &QAction::triggered, this, &TfrmMainWindow::mnuGermanClick);
     connect(mnuEnglish, &QAction::triggered, this, &TfrmMainWindow::mnuEnglishClick);
     connect(mnuInformation, &QAction::triggered, this, &TfrmMainWindow::mnuInformationClick);
@@ -271,6 +296,11 @@ void TfrmMainWindow::BuildToolBar()
     cmdRamp = button("cmdRamp", tavo::GlyphIcon(QStringLiteral("⟋"), zoom));
 
     connect(btnFileOpen, &QAction::triggered, this, [this] { actFileOpenExecute(OpenSender::Action); });
+    connect(btnFileSave, &QAction::triggered, this, [this] { btnFileSaveClick(true); });
+    connect(cmdTotalFocus, &QAction::triggered, this, &TfrmMainWindow::cmdTotalFocusClick);
+    connect(cmdSeriesShowLeft, &QAction::triggered, this, &TfrmMainWindow::cmdSeriesShowLeftClick);
+    connect(cmdSeriesShowRight, &QAction::triggered, this, &TfrmMainWindow::cmdSeriesShowRightClick);
+    connect(cmdSaveZoom, &QAction::triggered, this, &TfrmMainWindow::cmdSaveZoomClick);
     connect(btnCut, &QAction::triggered, this, [this] { tavo::ForwardToFocus("cut"); });
     connect(btnCopy, &QAction::triggered, this, [this] { tavo::ForwardToFocus("copy"); });
     connect(btnPaste, &QAction::triggered, this, [this] { tavo::ForwardToFocus("paste"); });
@@ -434,6 +464,8 @@ TmdiSubWindow* TfrmMainWindow::CreateChannelWindow(const QString& caption, int n
     });
     if (m_panel)
         window->SetPanel(m_panel);
+    if (frmFileReader)
+        frmFileReader->SetLanguageTexts(CurrentLanguage);
     window->SeriesCount = 24;
     window->FilePart = 1;
     window->TicksWithoutReply = 0;
@@ -582,8 +614,6 @@ void TfrmMainWindow::actFileOpenExecute(OpenSender sender)
     restore();
     ShowBigPanel(false);
 }
-
-void TfrmMainWindow::OpenRecordedFile(const QString&, int) {}
 
 void TfrmMainWindow::ChannelWindowClosed(int n)
 {
@@ -898,6 +928,8 @@ void TfrmMainWindow::SwitchLanguage(int language)
             // One window's failure leaves the others to be relabelled.
         }
     }
+    if (frmFileReader)
+        frmFileReader->SetLanguageTexts(language);
 }
 
 void TfrmMainWindow::SetHint(QAction* action, int hint)

@@ -21,6 +21,10 @@ class QPrinter;
 class QTimer;
 class QToolBar;
 
+namespace tavo {
+class RecordingPrinter;
+}
+
 namespace tavolight {
 
 class CLanguage;
@@ -73,6 +77,23 @@ public:
     void SetChannelOpen(int n, bool value);
     // Called by a channel window that closes for good, after CloseChannel.
     void ChannelWindowClosed(int n);
+
+    // ---- recordings ----
+    // Writes window n's recording to its save name with "_", n and the
+    // file part inserted before ".csv"; true when written completely.
+    bool FileSave1Execute(TmdiSubWindow& window, int n);
+    // The save command; a success is reported when the user gave it.
+    void btnFileSaveClick(bool fromUser = true);
+
+    // ---- zoom, printing and export on the active window ----
+    void cmdSaveZoomClick();
+    void cmdSeriesShowLeftClick();
+    void cmdSeriesShowRightClick();
+    void cmdTotalFocusClick();
+    void mnuPrintProtocolClick();
+    void mnuPrintMemoClick();
+    void mnuPrintGraphClick();
+    void mnuExportClick();
 
     // ---- settings file ----
     void ReadSettings();
@@ -229,6 +250,8 @@ private:
     void SubWindowActivated(QMdiSubWindow* sub);
     // Reads a chosen recording into view window n.
     void OpenRecordedFile(const QString& path, int n);
+    void ReadCsvFile(const QString& path, int n);
+    void ReadXluFile(const QString& path, int n);
 
     QStringList m_arguments;
     QString m_launchFolder;
@@ -244,6 +267,7 @@ private:
     QPointer<TfrmTitleLight> m_title;
     std::unique_ptr<CLogoThread> m_logoThread;
     std::unique_ptr<QPrinter> m_printer;
+    std::unique_ptr<tavo::RecordingPrinter> m_recordingPrinter;
     bool m_formShowDone = false;
     bool m_opening = false;  // a channel window is being built
     bool m_terminated = false;

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -91,6 +92,20 @@ public:
     // The close question unless closing without one; false keeps the window.
     bool FormClose();
     void CloseChannel();
+
+    // ---- graph ----
+    // Scale one value axis to the data of its series (also the frame's
+    // align commands), then take the ranges as the zoom limit.
+    void AlignLeftAxis(int windowNumber);
+    void AlignRightAxis(int windowNumber);
+    // The title of the series under the mouse goes to txtSelection.
+    void HookSeriesMouseEnter();
+    void SeriesMouseEnter(tavo::ChartSeries* series);
+    // The column lines of a read recording on the graph's series: titles
+    // (and for TavoLight's own files colours and axes), the group
+    // "Visible", which series are active and in the legend.
+    void ApplyFileColumns(const QStringList& titles, const std::vector<quint32>& colours,
+                          const std::vector<bool>& rightAxis, int columns);
 
     // ---- axes ----
     // Minimum and maximum together: maximum first, the other order when
@@ -213,6 +228,7 @@ private:
     CLanguage* m_language;
     QPointer<TfrmPanelLight> m_panel;
     std::unique_ptr<tavo::CChannel> m_channel;
+    bool m_mouseEnterHooked = false;
     bool m_closeWithoutQuery = false;
     bool m_closed = false;
 };

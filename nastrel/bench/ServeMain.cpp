@@ -1,9 +1,10 @@
 // nastrel_serve: the service on its own, for the upload benchmark and for
 // trying clients by hand. A job waits for the given caller all the time.
 //
-//   nastrel_serve --folder DIR [--download DIR] [--serial N] [--caller ADDRESS] [--port N]
+//   nastrel_serve --folder DIR [--download DIR] [--serial N] [--caller ADDRESS] [--port N] [--once]
 //
-// Prints "port N" when it listens, then the job's progress lines.
+// Prints "port N" when it listens, then the job's progress lines. With
+// --once it ends after the first package it stored.
 
 #include "HttpServer.h"
 #include "IJobHost.h"
@@ -12,6 +13,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QTimer>
 #include <cstdio>
 
 namespace {
@@ -21,6 +23,8 @@ public:
     QString upload, download, serial;
     nastrel::TWebModule1* module = nullptr;
     QHostAddress caller;
+    bool once = false;
+    nastrel::HttpServer* server = nullptr;
 
     QString UploadFolder() const override { return upload; }
     QString DownloadFolder() const override { return download; }
@@ -29,7 +33,18 @@ public:
     void StopServiceTimeout() override {}
     void RestartServiceTimeout(int) override {}
     void StopConnection() override { module->SetWaitingCaller(caller); }  // the next job waits at once
-    void PackageStored(const QString&) override {}
+    void PackageStored(const QString&) override
+    {
+        if (!once)
+            return;
+        // Ends once the reply has gone out and its connection is closed.
+        auto* poll = new QTimer(qApp);
+        QObject::connect(poll, &QTimer::timeout, qApp, [this] {
+            if (server->ConnectionCount() == 0)
+                QCoreApplication::quit();
+        });
+        poll->start(5);
+    }
     void JobFailed(const QString&) override {}
     void ShowMessage(const QString& caption, const QString& text) override { print(caption + ": " + text); }
 
@@ -54,6 +69,7 @@ int main(int argc, char** argv)
         {"serial", "The unit's serial number.", "N", "123456"},
         {"caller", "Address the calls are taken from.", "ADDRESS", "127.0.0.1"},
         {"port", "Port (0: one the system chooses).", "N", "0"},
+        {"once", "End after the first stored package."},
     });
     parser.process(app);
 
@@ -62,10 +78,12 @@ int main(int argc, char** argv)
     host.download = parser.value("download");
     host.serial = parser.value("serial");
     host.caller = QHostAddress(parser.value("caller"));
+    host.once = parser.isSet("once");
     nastrel::TWebservicesImpl service(host);
     nastrel::TWebModule1 module(service);
     host.module = &module;
     nastrel::HttpServer server(module);
+    host.server = &server;
     QString error;
     if (host.caller.isNull() || !server.Start(static_cast<quint16>(parser.value("port").toUInt()), &error)) {
         std::fprintf(stderr, "nastrel_serve: %s\n", qPrintable(error.isEmpty() ? "bad caller address" : error));

@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <QElapsedTimer>
@@ -101,6 +102,14 @@ public:
         return lines.isEmpty() && calls.isEmpty() && stored.isEmpty() && failures.isEmpty() && messages.isEmpty();
     }
 };
+
+// A port no one listens on now.
+inline quint16 FreePort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::Any, 0);
+    return server.serverPort();
+}
 
 // The service-package key of the tests.
 inline QByteArray Key()

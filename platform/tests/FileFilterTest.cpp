@@ -8,10 +8,10 @@ TEST(FileFilter, TableFiltersBecomeDialogFilters)
 {
     const struct { const char* table; const char* dialog; } cases[] = {
         {"Data files (*.csv,*.qlm,*.xlu)|*.csv;*.qlm;*.xlu",
-         "Data files (*.csv,*.qlm,*.xlu) (*.csv *.qlm *.xlu)"},
-        {"Datendateien (*.qlm)|*.qlm", "Datendateien (*.qlm) (*.qlm)"},
+         "Data files (*.csv *.qlm *.xlu)"},
+        {"Datendateien (*.qlm)|*.qlm", "Datendateien (*.qlm)"},
         {"Temperature programs (*.xml)|*.xml|Deprecated Format (*.tp)|*.tp",
-         "Temperature programs (*.xml) (*.xml);;Deprecated Format (*.tp) (*.tp)"},
+         "Temperature programs (*.xml);;Deprecated Format (*.tp)"},
         {"CSV-Datei|*.csv", "CSV-Datei (*.csv)"},
         {"", ""},
     };

@@ -156,8 +156,8 @@ private slots:
                 QCOMPARE(f.mnuPrintMemo->text(), QStringLiteral("Memo"));
                 QCOMPARE(f.cmdSaveZoom->toolTip(), text(language, 64));
                 QCOMPARE(f.OpenDialogTitle, text(language, 349));
-                QCOMPARE(f.OpenDialogFilter, language == 1 ? QStringLiteral("Data files (*.csv,*.xlu) (*.csv *.xlu)")
-                                                           : QStringLiteral("Datendateien (*.csv,*.xlu) (*.csv *.xlu)"));
+                QCOMPARE(f.OpenDialogFilter, language == 1 ? QStringLiteral("Data files (*.csv *.xlu)")
+                                                           : QStringLiteral("Datendateien (*.csv *.xlu)"));
                 QCOMPARE(f.SaveDialogTitle, text(language, 362));
                 QCOMPARE(TfrmMainWindow::ImageIndex(f.mnuGerman), language == 0 ? 4 : -1);
                 // The channel window: caption by its role, pages, lists.

@@ -5,6 +5,7 @@
 #include "platform/DateTime.h"
 #include "platform/Dialogs.h"
 #include "platform/chart/Chart.h"
+#include "recording/PictureExport.h"
 #include "tavoservice/recording/RecordingSaver.h"
 
 #include <QFileInfo>
@@ -12,24 +13,11 @@
 
 namespace tavoservice {
 
-const char* const GraphCommands::kPictureFilter =
-    "BMP Image (*.bmp)|*.bmp|JPEG Image (*.jpg)|*.jpg|GIF Image (*.gif)|*.gif";
+const char* const GraphCommands::kPictureFilter = tavo::kPictureFilter;
 
 void GraphCommands::ExportPicture(tavo::Chart& chart, const QString& path, int filterIndex)
 {
-    switch (filterIndex) {
-    case 1:
-        chart.SavePicture(path, tavo::Chart::PictureFormat::Bmp);
-        break;
-    case 2:
-        chart.SavePicture(path, tavo::Chart::PictureFormat::Jpeg);
-        break;
-    case 3:
-        chart.SavePicture(path, tavo::Chart::PictureFormat::Gif);
-        break;
-    default:
-        break;
-    }
+    tavo::ExportPicture(chart, path, filterIndex);
 }
 
 void GraphCommands::mnuExportClick(tavo::Chart& chart, const tavo::TextSource& texts, QWidget* parent)

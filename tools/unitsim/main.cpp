@@ -5,13 +5,23 @@
 //           [--slaves 1,2] [--name TEXT] [--serial N]
 //           [--refuse ID,..] [--nc ID,..] [--unavailable ID,..]
 //           [--value ID=HEX,..] [--unanswered V,S3,..]
-//           [--delay MS] [--pieces N] [--bad-sum] [--silent]
+//           [--delay MS] [--pieces N] [--bad-sum] [--silent] [--bad-echo N]
+//
+// The unit's side of Nastrel's jobs, on the job port of an address of its
+// own (127.0.0.N needs no root), calling Nastrel's service back:
+//
+//   unitsim --job ADDRESS [--job-port 8101] [--serial N] [--package FILE]
+//           [--store FILE] [--silent] [--job-error EA|EL] [--no-serial-reply]
+//           [--pieces N] [--merged] [--call-delay MS] [--no-call]
+//           [--closing uploadCreateFile|uploadModuleCreateFile]
 
+#include "JobUnitSimulator.h"
 #include "UnitSimulator.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFile>
 #include <cstdio>
 
 namespace {
@@ -22,6 +32,53 @@ QSet<int> HexIds(const QString& text)
     for (const QString& part : text.split(',', Qt::SkipEmptyParts))
         ids.insert(part.trimmed().toInt(nullptr, 16));
     return ids;
+}
+
+void Print(const QString& line)
+{
+    std::printf("%s %s\n", qPrintable(QDateTime::currentDateTime().toString("hh:mm:ss.zzz")), qPrintable(line));
+    std::fflush(stdout);
+}
+
+int RunJobUnit(const QCommandLineParser& parser)
+{
+    tavo::JobUnitConfig config;
+    config.SerialNumber = parser.value("serial");
+    if (parser.isSet("package")) {
+        QFile file(parser.value("package"));
+        if (!file.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "unitsim: cannot read %s\n", qPrintable(file.fileName()));
+            return 2;
+        }
+        config.Package = file.readAll();
+    }
+    config.StorePath = parser.value("store");
+    config.Silent = parser.isSet("silent");
+    config.ErrorReply = parser.value("job-error").toLatin1();
+    config.NoSerialReply = parser.isSet("no-serial-reply");
+    config.ReplyPieces = parser.value("pieces").toInt();
+    config.MergeReplies = parser.isSet("merged");
+    config.CallDelayMs = parser.value("call-delay").toInt();
+    config.NoCall = parser.isSet("no-call");
+    config.ClosingCall = parser.value("closing").toLatin1();
+
+    tavo::JobUnitSimulator unit;
+    unit.SetConfig(config);
+    const QHostAddress address(parser.value("job"));
+    if (address.isNull() || !unit.Listen(address, static_cast<quint16>(parser.value("job-port").toUInt()))) {
+        std::fprintf(stderr, "unitsim: cannot listen on %s: %s\n", qPrintable(parser.value("job")),
+                     qPrintable(unit.ErrorString()));
+        return 1;
+    }
+    std::printf("job %s:%u\n", qPrintable(address.toString()), unit.Port());
+    std::fflush(stdout);
+    QObject::connect(&unit, &tavo::JobUnitSimulator::FrameReceived,
+                     [](const QByteArray& frame) { Print(QString::fromLatin1(frame)); });
+    QObject::connect(&unit, &tavo::JobUnitSimulator::CallDone, [](const tavo::JobUnitCall& c) {
+        Print(QStringLiteral("call %1: HTTP %2, return %3 bytes")
+                  .arg(QString::fromLatin1(c.Operation)).arg(c.Status).arg(c.Return.size()));
+    });
+    return QCoreApplication::exec();
 }
 
 }  // namespace
@@ -48,10 +105,23 @@ int main(int argc, char** argv)
         {"pieces", "Split each reply into N pieces.", "N", "1"},
         {"bad-sum", "Send replies with a wrong byte sum."},
         {"silent", "Answer nothing."},
+        {"bad-echo", "Answer the first N program-download frames with a wrong echo.", "N", "0"},
+        {"job", "Play the unit of Nastrel's jobs on this address.", "ADDRESS"},
+        {"job-port", "The job port.", "N", "8101"},
+        {"package", "Job: the service package an upload sends.", "FILE"},
+        {"store", "Job: where a download stores the create file.", "FILE"},
+        {"job-error", "Job: answer every command with EA or EL.", "CODE"},
+        {"no-serial-reply", "Job: leave the serial-number request unanswered."},
+        {"merged", "Job: send the serial-number reply together with the next reply."},
+        {"call-delay", "Job: ms from the job command to the call.", "MS", "100"},
+        {"no-call", "Job: confirm the job, never call."},
+        {"closing", "Job: the download's closing call.", "NAME", "uploadCreateFile"},
     });
     parser.process(app);
+    if (parser.isSet("job"))
+        return RunJobUnit(parser);
     if (parser.isSet("tcp") == parser.isSet("pty")) {
-        std::fprintf(stderr, "unitsim: choose one of --tcp and --pty\n");
+        std::fprintf(stderr, "unitsim: choose one of --tcp, --pty and --job\n");
         return 2;
     }
 
@@ -84,6 +154,7 @@ int main(int argc, char** argv)
     sim.SetReplyPieces(parser.value("pieces").toInt());
     sim.SetBadSum(parser.isSet("bad-sum"));
     sim.SetSilent(parser.isSet("silent"));
+    sim.SetBadEchoes(parser.value("bad-echo").toInt());
 
     if (parser.isSet("tcp")) {
         if (!sim.ListenTcp(static_cast<quint16>(parser.value("port").toUInt()))) {

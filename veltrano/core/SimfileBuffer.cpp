@@ -19,7 +19,7 @@ bool SimfileBuffer::bSuccess = false;
 std::vector<std::string> SimfileBuffer::sAddez;
 std::vector<std::string> SimfileBuffer::sEntry;
 std::vector<std::pair<std::string, std::string>> SimfileBuffer::sSimfile;
-std::unordered_map<int32_t, std::size_t> SimfileBuffer::s_firstRowOfAddress;
+std::vector<std::pair<int32_t, uint32_t>> SimfileBuffer::s_firstRowOfAddress;
 
 namespace {
 
@@ -42,8 +42,7 @@ bool SimfileBuffer::bInitDatabase(const std::string &path, const std::string &qu
     return bLoad(path, query, flags, parameter);
 }
 
-bool SimfileBuffer::bLoad(const std::string &path, const std::string &query, int32_t flags,
-                          std::optional<int64_t> parameter)
+sqlite3 *SimfileBuffer::pBeginLoad(const std::string &path, const std::string &query, int32_t flags)
 {
     bSuccess = false;
     iExitState = 0;
@@ -56,19 +55,31 @@ bool SimfileBuffer::bLoad(const std::string &path, const std::string &query, int
 
     // The database comes from a service package: read it only, never create
     // it, and do not let its schema run anything.
-    sqlite3 *dbFile = nullptr;
-    sqlite3_stmt *dbStmt = nullptr;
     if (path.empty()) {
         iExitState += SQLITE_CANTOPEN;
-    } else {
-        const int opened = sqlite3_open_v2(path.c_str(), &dbFile, SQLITE_OPEN_READONLY, nullptr);
-        iExitState += opened;
-        if (opened == SQLITE_OK) {
-            sqlite3_db_config(dbFile, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-            sqlite3_db_config(dbFile, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-            iExitState += sqlite3_prepare_v2(dbFile, query.c_str(), -1, &dbStmt, nullptr);
-        }
+        return nullptr;
     }
+    sqlite3 *dbFile = nullptr;
+    const int opened = sqlite3_open_v2(path.c_str(), &dbFile, SQLITE_OPEN_READONLY, nullptr);
+    iExitState += opened;
+    if (opened != SQLITE_OK) {
+        // A handle is returned even when the open fails; its close counts.
+        if (dbFile)
+            iExitState += sqlite3_close(dbFile);
+        return nullptr;
+    }
+    sqlite3_db_config(dbFile, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(dbFile, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    return dbFile;
+}
+
+bool SimfileBuffer::bLoad(const std::string &path, const std::string &query, int32_t flags,
+                          std::optional<int64_t> parameter)
+{
+    sqlite3 *dbFile = pBeginLoad(path, query, flags);
+    sqlite3_stmt *dbStmt = nullptr;
+    if (dbFile)
+        iExitState += sqlite3_prepare_v2(dbFile, query.c_str(), -1, &dbStmt, nullptr);
     if (dbStmt) {
         if (parameter)
             iExitState += sqlite3_bind_int64(dbStmt, 1, *parameter);
@@ -120,9 +131,9 @@ struct UnionRow {
     Value entry;
 };
 
-// Kept between loads so that their memory is reused.
+// The rows of the load in progress and the bytes of their texts; released
+// when the load is done.
 std::vector<UnionRow> s_unionRows;
-std::vector<uint32_t> s_unionOrder;
 std::string s_unionArena;
 
 void appendBytes(Value &value, const void *data, int size)
@@ -248,8 +259,9 @@ int compareRows(const UnionRow &a, const UnionRow &b)
 }
 
 // Whether both result columns of query are table columns compared with the
-// binary collation, so that the merging here agrees with SQLite's.
-bool plainBinaryColumns(sqlite3 *db, const std::string &query)
+// binary collation, so that the merging here agrees with SQLite's. table
+// receives the name of the table the columns come from.
+bool plainBinaryColumns(sqlite3 *db, const std::string &query, std::string &table)
 {
     sqlite3_stmt *statement = nullptr;
     if (sqlite3_prepare_v2(db, query.c_str(), -1, &statement, nullptr) != SQLITE_OK || !statement) {
@@ -259,17 +271,36 @@ bool plainBinaryColumns(sqlite3 *db, const std::string &query)
     bool plain = sqlite3_column_count(statement) == 2;
     for (int column = 0; plain && column < 2; ++column) {
         const char *database = sqlite3_column_database_name(statement, column);
-        const char *table = sqlite3_column_table_name(statement, column);
+        const char *tableName = sqlite3_column_table_name(statement, column);
         const char *origin = sqlite3_column_origin_name(statement, column);
         const char *collation = nullptr;
-        plain = database && table && origin
-            && sqlite3_table_column_metadata(db, database, table, origin, nullptr, &collation, nullptr, nullptr,
+        plain = database && tableName && origin
+            && sqlite3_table_column_metadata(db, database, tableName, origin, nullptr, &collation, nullptr, nullptr,
                                              nullptr)
                 == SQLITE_OK
             && collation && sqlite3_stricmp(collation, "BINARY") == 0;
+        if (plain)
+            table = tableName;
     }
     sqlite3_finalize(statement);
     return plain;
+}
+
+// The number of rows of table, which SQLite counts without reading them;
+// 0 when it cannot.
+std::size_t rowCount(sqlite3 *db, const std::string &table)
+{
+    std::string quoted = "\"";
+    for (const char c : table)
+        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    quoted += "\"";
+    sqlite3_stmt *statement = nullptr;
+    std::size_t count = 0;
+    if (sqlite3_prepare_v2(db, ("SELECT count(*) FROM " + quoted).c_str(), -1, &statement, nullptr) == SQLITE_OK
+        && sqlite3_step(statement) == SQLITE_ROW)
+        count = static_cast<std::size_t>(std::max<sqlite3_int64>(sqlite3_column_int64(statement, 0), 0));
+    sqlite3_finalize(statement);
+    return count;
 }
 
 } // namespace
@@ -278,40 +309,30 @@ bool SimfileBuffer::bInitDatabaseUnion(const std::string &path, const std::strin
                                        int32_t flags)
 {
     const std::string unionQuery = left + " UNION " + right;
-    bSuccess = false;
-    iExitState = 0;
-    sPath = path;
-    sSQLQuery = unionQuery;
-    sSQLFlags = flags;
-    sAddez.clear();
-    sEntry.clear();
-    sSimfile.clear();
-
-    sqlite3 *dbFile = nullptr;
+    sqlite3 *dbFile = pBeginLoad(path, unionQuery, flags);
     sqlite3_stmt *dbStmt = nullptr;
-    if (path.empty()) {
-        iExitState += SQLITE_CANTOPEN;
-    } else {
-        const int opened = sqlite3_open_v2(path.c_str(), &dbFile, SQLITE_OPEN_READONLY, nullptr);
-        iExitState += opened;
-        if (opened == SQLITE_OK) {
-            sqlite3_db_config(dbFile, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-            sqlite3_db_config(dbFile, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-            if (!plainBinaryColumns(dbFile, left) || !plainBinaryColumns(dbFile, right)) {
-                sqlite3_close(dbFile);
-                return bLoad(path, unionQuery, flags, std::nullopt);
-            }
-            iExitState += sqlite3_prepare_v2(dbFile, (left + " UNION ALL " + right).c_str(), -1, &dbStmt, nullptr);
-        }
-    }
     std::vector<UnionRow> &rows = s_unionRows;
     rows.clear();
     s_unionArena.clear();
+    if (dbFile) {
+        std::string leftTable;
+        std::string rightTable;
+        if (!plainBinaryColumns(dbFile, left, leftTable) || !plainBinaryColumns(dbFile, right, rightTable)) {
+            sqlite3_close(dbFile);
+            return bLoad(path, unionQuery, flags, std::nullopt);
+        }
+        // Room for every row at once: growing the list row by row costs
+        // more than reading the rows. The tables' counts include rows the
+        // queries leave out, so a huge table reserves no more than a large
+        // dump needs; beyond that the list grows.
+        rows.reserve(std::min<std::size_t>(rowCount(dbFile, leftTable) + rowCount(dbFile, rightTable),
+                                           std::size_t{1} << 18));
+        iExitState += sqlite3_prepare_v2(dbFile, (left + " UNION ALL " + right).c_str(), -1, &dbStmt, nullptr);
+    }
     if (dbStmt) {
         int stepped = SQLITE_OK;
-        while ((stepped = sqlite3_step(dbStmt)) == SQLITE_ROW) {
+        while ((stepped = sqlite3_step(dbStmt)) == SQLITE_ROW)
             rows.push_back({columnValue(dbStmt, 0), columnValue(dbStmt, 1)});
-        }
         if (stepped != SQLITE_DONE)
             iExitState += stepped;
         iExitState += sqlite3_finalize(dbStmt) == SQLITE_OK ? 0 : 1;
@@ -321,8 +342,7 @@ bool SimfileBuffer::bInitDatabaseUnion(const std::string &path, const std::strin
 
     if (iExitState == 0) {
         // Equal rows: the last one read is the one that stays.
-        std::vector<uint32_t> &order = s_unionOrder;
-        order.resize(rows.size());
+        std::vector<uint32_t> order(rows.size());
         for (std::size_t i = 0; i < rows.size(); ++i)
             order[i] = static_cast<uint32_t>(i);
         std::stable_sort(order.begin(), order.end(),
@@ -337,6 +357,8 @@ bool SimfileBuffer::bInitDatabaseUnion(const std::string &path, const std::strin
             sEntry.push_back(valueText(row.entry));
         }
     }
+    std::vector<UnionRow>().swap(s_unionRows);
+    std::string().swap(s_unionArena);
     vSetRows(iExitState == 0);
     return bSuccess;
 }
@@ -349,14 +371,23 @@ void SimfileBuffer::vRebuildIndex()
         int32_t address = 0;
         // A pair whose address is not a number cannot be asked for.
         if (veltrano::bReadLeadingInt32(sSimfile[row].first, address))
-            s_firstRowOfAddress.emplace(address, row);
+            s_firstRowOfAddress.emplace_back(address, static_cast<uint32_t>(row));
     }
+    // By address, the first row first; then only the first row of each
+    // address stays.
+    std::sort(s_firstRowOfAddress.begin(), s_firstRowOfAddress.end());
+    s_firstRowOfAddress.erase(std::unique(s_firstRowOfAddress.begin(), s_firstRowOfAddress.end(),
+                                          [](const auto &a, const auto &b) { return a.first == b.first; }),
+                              s_firstRowOfAddress.end());
 }
 
 const std::string *SimfileBuffer::pFindEntry(int32_t address)
 {
-    const auto found = s_firstRowOfAddress.find(address);
-    return found == s_firstRowOfAddress.end() ? nullptr : &sSimfile[found->second].second;
+    const auto found = std::lower_bound(s_firstRowOfAddress.begin(), s_firstRowOfAddress.end(), address,
+                                        [](const auto &entry, int32_t key) { return entry.first < key; });
+    if (found == s_firstRowOfAddress.end() || found->first != address)
+        return nullptr;
+    return &sSimfile[found->second].second;
 }
 
 bool SimfileBuffer::pGetSingleEntry(std::string &out)

@@ -6,9 +6,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
+
+struct sqlite3;
 
 class SimfileBuffer {
 public:
@@ -56,13 +57,16 @@ public:
 private:
     static bool bLoad(const std::string &path, const std::string &query, int32_t flags,
                       std::optional<int64_t> parameter);
+    // Empties the buffer, records the load's arguments and opens path
+    // read-only; nullptr when it cannot be opened (counted in iExitState).
+    static sqlite3 *pBeginLoad(const std::string &path, const std::string &query, int32_t flags);
     static void vRebuildIndex();
     static void vSetRows(bool ok);
     static const std::string *pFindEntry(int32_t address);
 
-    // Row of the first pair for each address, so that a look-up answers what
-    // a walk from the first pair would.
-    static std::unordered_map<int32_t, std::size_t> s_firstRowOfAddress;
+    // (address, row of its first pair), sorted by address, so that a look-up
+    // answers what a walk from the first pair would.
+    static std::vector<std::pair<int32_t, uint32_t>> s_firstRowOfAddress;
 };
 
 template <>

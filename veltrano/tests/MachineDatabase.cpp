@@ -81,4 +81,15 @@ void writeMachineDatabase(const std::string &path, const MachineValues &eeprom,
                          eeprom2g ? std::optional<MachineRows>(rowsOf(*eeprom2g)) : std::nullopt);
 }
 
+void writeMachineDatabaseFromSql(const std::string &path, const std::string &sql)
+{
+    std::remove(path.c_str());
+    sqlite3 *raw = nullptr;
+    const int opened = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    std::unique_ptr<sqlite3, Closer> db(raw);
+    if (opened != SQLITE_OK)
+        throw std::runtime_error("machine database: cannot create " + path);
+    run(db.get(), sql);
+}
+
 } // namespace veltrano_test

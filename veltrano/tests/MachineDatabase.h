@@ -33,4 +33,9 @@ void writeMachineDatabase(const std::string &path, const MachineRows &eeprom,
 void writeMachineDatabase(const std::string &path, const MachineValues &eeprom,
                           const std::optional<MachineValues> &eeprom2g = std::nullopt);
 
+// Writes the database file at path (replacing an existing one) from SQL
+// statements, for schemas and values the typed tables cannot hold. Throws
+// std::runtime_error with SQLite's message when a statement fails.
+void writeMachineDatabaseFromSql(const std::string &path, const std::string &sql);
+
 } // namespace veltrano_test

@@ -6,7 +6,6 @@
 
 #include <QTemporaryDir>
 
-#include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +17,7 @@
 using veltrano_test::MachineRows;
 using veltrano_test::MachineValues;
 using veltrano_test::writeMachineDatabase;
+using veltrano_test::writeMachineDatabaseFromSql;
 
 namespace {
 
@@ -326,19 +326,6 @@ TEST_F(MenuTreeTest, IndexZeroRebuildsFromItsOwnPath)
 
 namespace {
 
-void writeDatabaseFromSql(const std::string &file, const std::string &sql)
-{
-    std::filesystem::remove(file);
-    sqlite3 *db = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    char *message = nullptr;
-    const int result = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message);
-    const std::string error = message ? message : "";
-    sqlite3_free(message);
-    sqlite3_close(db);
-    ASSERT_EQ(result, SQLITE_OK) << error;
-}
-
 // Rows for every address the entries read, spread over both tables in the
 // ways a query can find them: one row, two equal or different rows, rows of
 // another ADRID only, the second table alone, NULL values, addresses stored
@@ -413,7 +400,7 @@ TEST_F(MenuTreeTest, BuildAnswersAsOneQueryPerAddress)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        writeDatabaseFromSql(path(), c.sql);
+        writeMachineDatabaseFromSql(path(), c.sql);
         E2Entry entry{};
         MenuTree::vGetE2EntryFromList(0, &entry, path(), 1);
         ASSERT_EQ(MenuTree::vEntryList.size(), 161u);

@@ -5,7 +5,6 @@
 
 #include <QTemporaryDir>
 
-#include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +18,7 @@
 using veltrano_test::MachineRows;
 using veltrano_test::MachineValues;
 using veltrano_test::writeMachineDatabase;
+using veltrano_test::writeMachineDatabaseFromSql;
 
 namespace {
 
@@ -274,21 +274,6 @@ TEST_F(SimfileBufferTest, StepperUsages)
 
 namespace {
 
-// Writes a database from SQL, for schemas and values the fixture's typed
-// tables cannot hold.
-void writeDatabaseFromSql(const std::string &file, const std::string &sql)
-{
-    std::filesystem::remove(file);
-    sqlite3 *db = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    char *message = nullptr;
-    const int result = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message);
-    const std::string error = message ? message : "";
-    sqlite3_free(message);
-    sqlite3_close(db);
-    ASSERT_EQ(result, SQLITE_OK) << error;
-}
-
 const char *const kLeft = "SELECT ADDEZ,ENTRY FROM EEPROM WHERE ADRID < 100";
 const char *const kRight = "SELECT ADDEZ,ENTRY FROM EEPROM_2G WHERE ADRID < 100";
 
@@ -338,7 +323,7 @@ TEST_F(SimfileBufferTest, UnionReadWithoutMergingGivesTheUnionsRows)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        writeDatabaseFromSql(path(), c.sql);
+        writeMachineDatabaseFromSql(path(), c.sql);
         const bool unionLoaded = SimfileBuffer::bInitDatabase(path(), std::string(kLeft) + " UNION " + kRight, 2);
         const auto unionRows = SimfileBuffer::sSimfile;
         const bool merged = SimfileBuffer::bInitDatabaseUnion(path(), kLeft, kRight, 2);
@@ -350,10 +335,10 @@ TEST_F(SimfileBufferTest, UnionReadWithoutMergingGivesTheUnionsRows)
 
 TEST_F(SimfileBufferTest, UnionReadFailsLikeTheUnion)
 {
-    writeDatabaseFromSql(path("eeprom.db"), "CREATE TABLE EEPROM (ADRID INTEGER, ADDEZ INTEGER, ENTRY TEXT);"
-                                            "INSERT INTO EEPROM VALUES (1, 1, 'a');");
-    writeDatabaseFromSql(path("empty.db"), "CREATE TABLE EEPROM (ADRID INTEGER, ADDEZ INTEGER, ENTRY TEXT);"
-                                           "CREATE TABLE EEPROM_2G (ADRID INTEGER, ADDEZ INTEGER, ENTRY TEXT);");
+    writeMachineDatabaseFromSql(path("eeprom.db"), "CREATE TABLE EEPROM (ADRID INTEGER, ADDEZ INTEGER, ENTRY TEXT);"
+                                                   "INSERT INTO EEPROM VALUES (1, 1, 'a');");
+    writeMachineDatabaseFromSql(path("empty.db"), "CREATE TABLE EEPROM (ADRID INTEGER, ADDEZ INTEGER, ENTRY TEXT);"
+                                                  "CREATE TABLE EEPROM_2G (ADRID INTEGER, ADDEZ INTEGER, ENTRY TEXT);");
     std::ofstream(path("text.db")) << "not a database";
     for (const std::string &file : {path("eeprom.db"), path("empty.db"), path("text.db"), path("absent.db"),
                                     std::string()}) {

@@ -1,14 +1,9 @@
 #pragma once
-// Shared by the tests of the unit and I/O views: a fresh machine-data
-// database per case, loaded through the dispatcher, and the helpers the
-// expected texts are written with.
+// The view fixture with what the unit and I/O view tests add: the caption of
+// the last load, the database's path and the lines the expected texts are
+// written with.
 
-#include "MachineDatabase.h"
-#include "Utf8Check.h"
-
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
+#include "ViewTest.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -19,24 +14,12 @@ namespace veltrano_test {
 // The lines, each ended by "\r\n".
 std::string lines(std::initializer_list<std::string> texts);
 
-class UnitViewTest : public ::testing::Test {
+class UnitViewTest : public ViewTest {
 protected:
-    void TearDown() override;
-
-    // Writes values into a new database and loads it; fails the test when
-    // the load does not succeed.
-    void load(const MachineValues &values);
-    void load(const MachineRows &rows);
-
     // The view text of a caption, as the dispatcher answers it.
-    static std::string caption(int32_t index);
-
-    // Loads values and answers the caption's text.
-    std::string render(int32_t index, const MachineValues &values);
+    static std::string caption(int32_t index) { return Veltrano::sGetValue(index); }
 
     std::string path() const { return dir.filePath("machine.db").toStdString(); }
-
-    QTemporaryDir dir;
 };
 
 } // namespace veltrano_test

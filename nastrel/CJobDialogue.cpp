@@ -1,0 +1,242 @@
+#include "CJobDialogue.h"
+
+#include "platform/Clock.h"
+
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace nastrel {
+
+CJobDialogue::CJobDialogue(IJobDialogueOwner& owner, QObject* parent)
+    : QObject(parent), m_owner(owner), m_socket(new QTcpSocket(this)), m_timer(new QTimer(this))
+{
+    m_timer->setSingleShot(true);
+    // The unit's pacing: a coarse timer could fire up to 5% early.
+    m_timer->setTimerType(Qt::PreciseTimer);
+    connect(m_timer, &QTimer::timeout, this, [this] {
+        const auto step = m_step;
+        m_step = nullptr;
+        if (step && m_busy)
+            (this->*step)();
+    });
+    connect(m_socket, &QTcpSocket::connected, this, &CJobDialogue::ipsocketConnected);
+    connect(m_socket, &QTcpSocket::disconnected, this, &CJobDialogue::ipsocketDisconnected);
+    connect(m_socket, &QTcpSocket::errorOccurred, this, &CJobDialogue::ipsocketError);
+    connect(m_socket, &QTcpSocket::readyRead, this, &CJobDialogue::ipsocketDataIn);
+}
+
+CJobDialogue::~CJobDialogue()
+{
+    m_socket->abort();
+}
+
+void CJobDialogue::setBusy(bool busy)
+{
+    if (m_busy == busy)
+        return;
+    m_busy = busy;
+    emit BusyChanged(busy);
+}
+
+bool CJobDialogue::startConnection(const QString& controller, const QString& pc, const QString& portText,
+                                   const QByteArray& jobCommand)
+{
+    if (m_busy)
+        return false;
+    setBusy(true);
+    m_addressConfigured = false;
+    m_controller = controller;
+    m_pc = pc;
+    m_portText = portText;
+    m_jobCommand = jobCommand;
+    m_state = 0;
+    m_failedWaits = 0;
+    m_replies.Clear();
+    m_owner.ProgressLine(QStringLiteral("...connecting to Corvane: ") + controller);
+    pass();
+    return true;
+}
+
+void CJobDialogue::stopConnection()
+{
+    m_timer->stop();
+    m_step = nullptr;
+    m_state = 0;
+    m_connecting = false;
+    m_socketConnected = false;
+    m_socket->disconnectFromHost();
+    m_replies.Clear();
+    setBusy(false);
+}
+
+void CJobDialogue::later(int ms, void (CJobDialogue::*step)())
+{
+    m_step = step;
+    m_timer->start(tavo::ScaledMs(ms));
+}
+
+// One pass of the dialogue in its current state.
+void CJobDialogue::pass()
+{
+    if (!m_busy)
+        return;
+    switch (m_state) {
+    case 0:  // connect
+        if (m_socket->state() != QAbstractSocket::UnconnectedState) {
+            m_socket->abort();
+            m_socketConnected = false;
+        }
+        later(m_pacing.commandWaitMs, &CJobDialogue::connectToUnit);
+        break;
+    case 1:  // serial-number request
+        if (m_socketConnected) {
+            send(QByteArray(SerialNumberRequest) + "AA\r\n");
+            if (!m_busy)
+                return;
+            m_state = 2;
+            m_failedWaits = 0;
+            pass();
+        } else {
+            checkRetry();
+        }
+        break;
+    case 2:  // address command
+        if (m_socketConnected)
+            later(m_pacing.commandWaitMs, &CJobDialogue::sendAddressCommand);
+        else
+            checkRetry();
+        break;
+    case 3:  // job command, once the unit confirmed the address
+        if (m_addressConfigured)
+            later(m_pacing.commandWaitMs, &CJobDialogue::sendJobCommand);
+        else
+            checkRetry();
+        break;
+    default:  // 4: the unit calls the service
+        break;
+    }
+}
+
+void CJobDialogue::connectToUnit()
+{
+    QString unit;
+    if (!IsWholeAddress(m_controller, &unit)) {
+        fail(QStringLiteral("......ip address error!"));
+        return;
+    }
+    m_unit = QHostAddress(unit);
+    m_connecting = true;
+    m_socket->connectToHost(m_unit, m_port);
+    m_state = 1;
+    m_failedWaits = 0;
+    pass();
+}
+
+void CJobDialogue::sendAddressCommand()
+{
+    send(buildAddressCommand(m_pc, m_portText));
+    if (!m_busy)
+        return;
+    m_state = 3;
+    m_failedWaits = 0;
+    pass();
+}
+
+void CJobDialogue::sendJobCommand()
+{
+    send(FinishJobFrame(m_jobCommand));
+    if (!m_busy)
+        return;
+    m_state = 4;
+    m_failedWaits = 0;
+    m_owner.JobCommandSent();
+}
+
+void CJobDialogue::send(const QByteArray& frame)
+{
+    if (m_socket->state() != QAbstractSocket::ConnectedState || m_socket->write(frame) != frame.size())
+        fail(QStringLiteral("...") + m_socket->errorString());
+}
+
+// One failed wait; the tenth in a row ends the job.
+void CJobDialogue::checkRetry()
+{
+    ++m_failedWaits;
+    later(m_pacing.retryWaitMs, &CJobDialogue::retryWaited);
+}
+
+void CJobDialogue::retryWaited()
+{
+    if (m_failedWaits >= m_pacing.maxFailedWaits)
+        fail(QStringLiteral("...communication timeout!"));
+    else
+        pass();
+}
+
+void CJobDialogue::fail(const QString& line)
+{
+    stopConnection();
+    m_owner.DialogueFailed(line);
+}
+
+void CJobDialogue::ipsocketConnected()
+{
+    m_socketConnected = true;
+    m_connecting = false;
+    // Connecting does not block here: the pass that waits for the connection
+    // goes on as soon as it is made.
+    if (m_busy && m_state == 1 && m_step == &CJobDialogue::retryWaited) {
+        m_timer->stop();
+        m_step = nullptr;
+        pass();
+    }
+}
+
+void CJobDialogue::ipsocketDisconnected()
+{
+    m_socketConnected = false;
+}
+
+void CJobDialogue::ipsocketError()
+{
+    // A connection that cannot be made ends the job with the socket's reason;
+    // a connection lost later is only noted.
+    if (m_busy && m_connecting && !m_socketConnected) {
+        fail(QStringLiteral("...") + m_socket->errorString());
+        return;
+    }
+    m_socketConnected = m_socket->state() == QAbstractSocket::ConnectedState;
+}
+
+void CJobDialogue::ipsocketDataIn()
+{
+    const QByteArray bytes = m_socket->readAll();
+    if (!m_busy)
+        return;
+    for (const JobReply& reply : m_replies.Feed(bytes)) {
+        if (!m_busy)
+            return;
+        switch (reply.kind) {
+        case JobReply::Kind::CommandUnknown:
+            m_owner.ProgressLine(QStringLiteral("...command unknown. Please update firmware of corvane!"));
+            break;
+        case JobReply::Kind::AddressConfigured:
+            m_owner.ProgressLine(QStringLiteral("...ip address and port configured successfully"));
+            m_addressConfigured = true;
+            break;
+        case JobReply::Kind::CallingWebService:
+            m_owner.ProgressLine(QStringLiteral("...calling web service"));
+            break;
+        case JobReply::Kind::SerialNumber:
+            m_owner.SerialNumberReceived(reply.text);
+            break;
+        case JobReply::Kind::Ignored:
+            break;
+        case JobReply::Kind::CommunicationError:
+            m_owner.ProgressLine(QStringLiteral("...communication error!"));
+            break;
+        }
+    }
+}
+
+}  // namespace nastrel

@@ -1,0 +1,71 @@
+#pragma once
+// The frames of the job dialogue with the unit's job port, the addresses
+// they carry, and the reading of the unit's replies.
+//
+// A frame is "[M01" + command letter + two hex digits of the body's length
+// + fields in upper-case hex, then two hex digits of the byte sum of the
+// body, then CR LF. The unit answers with frames "[S01..." of the same form.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace nastrel {
+
+inline constexpr quint16 JobPort = 8101;
+inline constexpr char SerialNumberRequest[] = "[M01T0B01F4";
+inline constexpr char UploadJobCommand[] = "[M01Q13081723940000";
+inline constexpr char DownloadJobCommand[] = "[M01Q130817234E0000";
+
+// Two upper-case hex digits of the 8-bit sum of the body's bytes.
+QByteArray FrameSum(const QByteArray& body);
+// body + sum + CR LF.
+QByteArray FinishJobFrame(const QByteArray& body);
+
+// The four octets of the first IPv4 address found in text (0 to 255 each,
+// between word boundaries), as the job settings read an address.
+std::optional<QList<int>> matchAddress(const QString& text);
+bool isValidAddress(const QString& text);
+// text is one IPv4 address and nothing else; written without leading
+// zeros into *normal (so "192.168.001.010" is 192.168.1.10, never octal).
+bool IsWholeAddress(const QString& text, QString* normal = nullptr);
+
+// "[M01Q230A5B" + the PC's four octets and the port as 4 hex digits each
+// (more for a port above FFFF) + "0001", finished. An address without an
+// IPv4 address gives the bare "[M01Q230A5B" without sum and line end.
+QByteArray buildAddressCommand(const QString& pcAddress, const QString& portText);
+
+// One reply of the unit, as the job dialogue acts on it.
+struct JobReply {
+    enum class Kind {
+        AddressConfigured,   // "[S01Q230A5B..."
+        CallingWebService,   // "[S01Q130817..."
+        SerialNumber,        // "[S01T..." with the serial number in text
+        CommandUnknown,      // an "EA" or "EL" reply
+        Ignored,             // another "[S01" reply
+        CommunicationError,  // anything else
+    };
+    Kind kind;
+    QString text;
+};
+
+// Collects the unit's replies as they arrive: each reply ends at a line
+// end (CR LF, or either alone), so a reply split over several deliveries or
+// several replies in one delivery are each read once, whole. A reply is
+// taken as confirmation only when its byte sum is right; the serial number
+// is taken relative to "[S01T".
+class JobReplyReader {
+public:
+    static constexpr int MaxReplyBytes = 1024;
+
+    QList<JobReply> Feed(const QByteArray& bytes);
+    void Clear() { m_buffer.clear(); }
+
+    static JobReply Classify(const QByteArray& line);
+
+private:
+    QByteArray m_buffer;
+};
+
+}  // namespace nastrel

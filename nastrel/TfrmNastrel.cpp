@@ -1,0 +1,447 @@
+#include "TfrmNastrel.h"
+
+#include "JobFrames.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/IniFile.h"
+#include "platform/TempDir.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cstdio>
+
+namespace nastrel {
+
+namespace {
+
+const QString Section = QStringLiteral("Nastrel");
+constexpr int ServiceTimeoutMs = 25000;
+constexpr int TimerMs = 1000;  // tmrAutoStart, tmrTerminator
+
+QLineEdit* Edit(QWidget* parent, const QString& name, bool readOnly = false)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setReadOnly(readOnly);
+    return edit;
+}
+
+QTimer* Timer(QObject* parent, const QString& name)
+{
+    auto* timer = new QTimer(parent);
+    timer->setObjectName(name);
+    timer->setSingleShot(true);
+    return timer;
+}
+
+void PrintLine(FILE* stream, const QString& line)
+{
+    std::fprintf(stream, "%s\n", line.toLocal8Bit().constData());
+    std::fflush(stream);
+}
+
+}  // namespace
+
+TfrmNastrel::TfrmNastrel(const QString& iniPath, QWidget* parent)
+    : QWidget(parent),
+      m_iniPath(iniPath),
+      m_service(*this),
+      m_module(m_service),
+      httpBridge(new HttpServer(m_module, this)),
+      m_dialogue(*this)
+{
+    setObjectName(QStringLiteral("frmNastrel"));
+    setWindowTitle(QStringLiteral("TavoService Tools"));
+    buildWindow();
+    messageMemo = memUpMessages;
+    readSettings();
+    connect(&m_dialogue, &CJobDialogue::BusyChanged, this, &TfrmNastrel::AppEventsIdle);
+    AppEventsIdle();
+}
+
+TfrmNastrel::~TfrmNastrel()
+{
+    // The connections of the server go before the service they call.
+    httpBridge->Stop();
+}
+
+QString TfrmNastrel::IniFileFor(const QString& programFile)
+{
+    const QFileInfo program(programFile);
+    const QString name = program.completeBaseName() + QStringLiteral(".ini");
+    const QString folder = program.absolutePath();
+    if (QFileInfo(folder).isWritable())
+        return QDir(folder).filePath(name);
+    return tavo::PrivateTempDir() + name;
+}
+
+// ---- the window's parts ------------------------------------------------------
+
+void TfrmNastrel::buildWindow()
+{
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    auto* top = new QVBoxLayout(this);
+    top->setContentsMargins(4, 4, 4, 4);
+    top->addWidget(PageControl1);
+
+    // One tab: labels in a column, edits stretched beside them, the memo
+    // below stretched both ways, the button at the bottom left.
+    auto makeTab = [this](const QString& name, const QString& caption, QLineEdit*& corvane, QLineEdit*& pc,
+                          QLineEdit*& port, QLineEdit*& folder, QToolButton*& folderButton,
+                          QPlainTextEdit*& memo, QPushButton*& button, const QString& prefix,
+                          const QString& buttonCaption, QLineEdit** serial) {
+        auto* tab = new QWidget;
+        tab->setObjectName(name);
+        auto* grid = new QGridLayout(tab);
+        int row = 0;
+        auto addRow = [&](const QString& label, QWidget* field, QWidget* extra = nullptr) {
+            auto* l = new QLabel(label, tab);
+            l->setObjectName(QStringLiteral("lbl") + prefix + field->objectName().mid(4));
+            grid->addWidget(l, row, 0);
+            grid->addWidget(field, row, 1, 1, extra ? 1 : 2);
+            if (extra)
+                grid->addWidget(extra, row, 2);
+            ++row;
+        };
+        corvane = Edit(tab, QStringLiteral("ed") + prefix + QStringLiteral("AddrCorvane"));
+        pc = Edit(tab, QStringLiteral("ed") + prefix + QStringLiteral("AddrPC"));
+        port = Edit(tab, QStringLiteral("ed") + prefix + QStringLiteral("Port"));
+        folder = Edit(tab, QStringLiteral("ed") + prefix + QStringLiteral("Directory"), true);
+        folderButton = new QToolButton(tab);
+        folderButton->setObjectName(QStringLiteral("spd") + prefix + QStringLiteral("Directory"));
+        folderButton->setText(QStringLiteral("..."));
+        addRow(QStringLiteral("IP address Corvane"), corvane);
+        addRow(QStringLiteral("IP address PC"), pc);
+        addRow(QStringLiteral("Port PC"), port);
+        addRow(QStringLiteral("File location"), folder, folderButton);
+        if (serial) {
+            *serial = Edit(tab, QStringLiteral("edDownSerialNumber"));
+            addRow(QStringLiteral("Serial number"), *serial);
+        }
+        memo = new QPlainTextEdit(tab);
+        memo->setObjectName(QStringLiteral("mem") + prefix + QStringLiteral("Messages"));
+        memo->setReadOnly(true);
+        memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        grid->addWidget(memo, row++, 0, 1, 3);
+        grid->setRowStretch(row - 1, 1);
+        button = new QPushButton(buttonCaption, tab);
+        button->setObjectName(QStringLiteral("btn") + buttonCaption);
+        grid->addWidget(button, row, 0, Qt::AlignLeft);
+        grid->setColumnStretch(1, 1);
+        PageControl1->addTab(tab, caption);
+        return tab;
+    };
+    tabServicePackage = makeTab(QStringLiteral("tabServicePackage"), QStringLiteral("Upload Service Package"),
+                                edUpAddrCorvane, edUpAddrPC, edUpPort, edUpDirectory, spdUpDirectory,
+                                memUpMessages, btnUpload, QStringLiteral("Up"), QStringLiteral("Upload"), nullptr);
+    tabCreateFile = makeTab(QStringLiteral("tabCreateFile"), QStringLiteral("Download Create File"),
+                            edDownAddrCorvane, edDownAddrPC, edDownPort, edDownDirectory, spdDownDirectory,
+                            memDownMessages, btnDownload, QStringLiteral("Down"), QStringLiteral("Download"),
+                            &edDownSerialNumber);
+    PageControl1->setCurrentWidget(tabServicePackage);
+
+    // The setting edits are twins: a change on one tab reaches the other
+    // (setting an unchanged text fires nothing, so it stops there).
+    auto twin = [this](QLineEdit* edit, QLineEdit* other, QString* field) {
+        connect(edit, &QLineEdit::textChanged, this, [other, field](const QString& text) {
+            *field = text;
+            if (other->text() != text)
+                other->setText(text);
+        });
+    };
+    twin(edUpAddrCorvane, edDownAddrCorvane, &addrCorvane);
+    twin(edDownAddrCorvane, edUpAddrCorvane, &addrCorvane);
+    twin(edUpAddrPC, edDownAddrPC, &addrPC);
+    twin(edDownAddrPC, edUpAddrPC, &addrPC);
+    twin(edUpPort, edDownPort, &portPC);
+    twin(edDownPort, edUpPort, &portPC);
+    twin(edUpDirectory, edDownDirectory, &directory);
+    twin(edDownDirectory, edUpDirectory, &directory);
+    connect(edDownSerialNumber, &QLineEdit::textChanged, this, [this](const QString& text) { serialNumber = text; });
+
+    // tabServicePackageShow, tabCreateFileShow: a tab shows the stored settings.
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int) {
+        for (auto [edit, field] : {std::pair{edUpAddrCorvane, &addrCorvane}, {edUpAddrPC, &addrPC},
+                                   {edUpPort, &portPC}, {edUpDirectory, &directory},
+                                   {edDownSerialNumber, &serialNumber}})
+            if (edit->text() != *field)
+                edit->setText(*field);
+    });
+
+    connect(btnUpload, &QPushButton::clicked, this, &TfrmNastrel::btnUploadClick);
+    connect(btnDownload, &QPushButton::clicked, this, &TfrmNastrel::btnDownloadClick);
+    connect(spdUpDirectory, &QToolButton::clicked, this, [this] { spdDirectoryClick(edUpDirectory); });
+    connect(spdDownDirectory, &QToolButton::clicked, this, [this] { spdDirectoryClick(edDownDirectory); });
+
+    tmrAutoStart = Timer(this, QStringLiteral("tmrAutoStart"));
+    tmrTerminator = Timer(this, QStringLiteral("tmrTerminator"));
+    tmrServiceTimeout = Timer(this, QStringLiteral("tmrServiceTimeout"));
+    tmrDeadline = Timer(this, QStringLiteral("tmrDeadline"));
+    connect(tmrAutoStart, &QTimer::timeout, this, &TfrmNastrel::tmrAutoStartTimer);
+    connect(tmrTerminator, &QTimer::timeout, this, &TfrmNastrel::tmrTerminatorTimer);
+    connect(tmrServiceTimeout, &QTimer::timeout, this, &TfrmNastrel::tmrServiceTimeoutTimer);
+    connect(tmrDeadline, &QTimer::timeout, this, &TfrmNastrel::tmrDeadlineTimer);
+
+    resize(805, 462);
+    setMinimumSize(450, 350);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+// ---- settings ------------------------------------------------------------------
+
+void TfrmNastrel::readSettings()
+{
+    const tavo::IniFile ini(m_iniPath);
+    edUpAddrCorvane->setText(ini.ReadString(Section, QStringLiteral("Corvane"), QStringLiteral("192.168.1.1")));
+    edUpAddrPC->setText(ini.ReadString(Section, QStringLiteral("PC"), QStringLiteral("192.168.1.2")));
+    edUpPort->setText(ini.ReadString(Section, QStringLiteral("Port"), QStringLiteral("8080")));
+    edUpDirectory->setText(
+        ini.ReadString(Section, QStringLiteral("Directory"), QCoreApplication::applicationDirPath() + QLatin1Char('/')));
+    edDownSerialNumber->setText(ini.ReadString(Section, QStringLiteral("Serial"), QString()));
+    addrCorvane = edUpAddrCorvane->text();
+    addrPC = edUpAddrPC->text();
+    portPC = edUpPort->text();
+    directory = edUpDirectory->text();
+    serialNumber = edDownSerialNumber->text();
+    // The largest request the server reads, in MiB: room for the biggest
+    // service package (its base64 text is a third longer).
+    const int maxMiB = ini.ReadInteger(Section, QStringLiteral("MaxRequestMB"),
+                                       static_cast<int>(HttpServer::DefaultMaxBodyBytes >> 20));
+    httpBridge->SetMaxBodyBytes(qint64(std::max(1, maxMiB)) << 20);
+}
+
+bool TfrmNastrel::writeSettings(QString* error)
+{
+    tavo::IniFile ini(m_iniPath);
+    ini.SetDeferred(true);
+    ini.WriteString(Section, QStringLiteral("Corvane"), edUpAddrCorvane->text());
+    ini.WriteString(Section, QStringLiteral("PC"), edUpAddrPC->text());
+    ini.WriteString(Section, QStringLiteral("Port"), edUpPort->text());
+    ini.WriteString(Section, QStringLiteral("Directory"), edUpDirectory->text());
+    ini.WriteString(Section, QStringLiteral("Serial"), edDownSerialNumber->text());
+    if (ini.Flush())
+        return true;
+    *error = ini.LastError();
+    return false;
+}
+
+void TfrmNastrel::closeEvent(QCloseEvent* event)
+{
+    stopConnection();
+    httpBridge->Stop();
+    QString error;
+    if (!m_silentMode && !writeSettings(&error))
+        tavo::Dialogs().Error(this, QStringLiteral("Error"),
+                              QStringLiteral("The settings could not be saved to %1: %2").arg(m_iniPath, error));
+    event->accept();
+}
+
+// ---- start -----------------------------------------------------------------------
+
+bool TfrmNastrel::FormCreate(const QStringList& words)
+{
+    if (words.size() != 4)
+        return false;
+    m_silentMode = true;
+    edUpAddrCorvane->setText(words[0]);
+    edUpAddrPC->setText(words[1]);
+    edUpPort->setText(words[2]);
+    edUpDirectory->setText(words[3]);
+    tmrAutoStart->start(tavo::ScaledMs(TimerMs));
+    tmrDeadline->start(tavo::ScaledMs(UnattendedDeadlineMs));
+    return true;
+}
+
+void TfrmNastrel::tmrAutoStartTimer()
+{
+    tmrAutoStart->stop();
+    btnUploadClick();
+}
+
+// ---- jobs ----------------------------------------------------------------------------
+
+void TfrmNastrel::btnUploadClick()
+{
+    startJob(memUpMessages, UploadJobCommand, edUpAddrCorvane->text(), edUpAddrPC->text(), edUpPort->text());
+}
+
+void TfrmNastrel::btnDownloadClick()
+{
+    startJob(memDownMessages, DownloadJobCommand, edDownAddrCorvane->text(), edDownAddrPC->text(),
+             edDownPort->text());
+}
+
+void TfrmNastrel::startJob(QPlainTextEdit* memo, const QByteArray& command, const QString& controller,
+                           const QString& pc, const QString& port)
+{
+    if (m_dialogue.busy())
+        return;
+    messageMemo = memo;
+    jobCommand = command;
+    // Both addresses and the port are checked before anything starts.
+    QString line;
+    QString error;
+    if (!IsWholeAddress(controller))
+        line = QStringLiteral("......ip address error!");
+    else if (!IsWholeAddress(pc))
+        line = QStringLiteral("......ip address error (PC)!");
+    else if (!httpBridge->restartServer(port, &error))
+        line = QStringLiteral("...") + error;
+    if (!line.isEmpty()) {
+        if (m_silentMode)
+            endRun(1, line);
+        ProgressLine(line);
+        return;
+    }
+    m_dialogue.startConnection(controller, pc, port, jobCommand);
+}
+
+void TfrmNastrel::stopConnection()
+{
+    m_dialogue.stopConnection();
+    m_module.ClearWaitingCaller();
+    tmrServiceTimeout->stop();
+}
+
+void TfrmNastrel::AppEventsIdle()
+{
+    const bool idle = !m_dialogue.busy();
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             btnUpload, btnDownload, edUpAddrCorvane, edDownAddrCorvane, edUpAddrPC, edDownAddrPC, edUpPort,
+             edDownPort, edUpDirectory, edDownDirectory, edDownSerialNumber, spdUpDirectory, spdDownDirectory})
+        w->setEnabled(idle);
+}
+
+void TfrmNastrel::spdDirectoryClick(QLineEdit* edit)
+{
+    const QString folder = tavo::Dialogs().FolderName(this, QStringLiteral("File location"), edit->text());
+    if (folder.isEmpty())
+        return;
+    const QString text = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    edUpDirectory->setText(text);
+    edDownDirectory->setText(text);
+}
+
+// ---- what the dialogue and the service report ------------------------------------------
+
+void TfrmNastrel::ProgressLine(const QString& line)
+{
+    messageMemo->appendPlainText(line);
+    if (m_silentMode)
+        PrintLine(stdout, line);
+}
+
+void TfrmNastrel::SerialNumberReceived(const QString& serial)
+{
+    edDownSerialNumber->setText(serial);
+    ProgressLine(QStringLiteral("...serial number received: ") + serial);
+    tmrServiceTimeout->start(tavo::ScaledMs(ServiceTimeoutMs));
+}
+
+void TfrmNastrel::JobCommandSent()
+{
+    m_module.SetWaitingCaller(m_dialogue.Unit());
+}
+
+void TfrmNastrel::DialogueFailed(const QString& line)
+{
+    stopConnection();
+    if (m_silentMode)
+        endRun(1, line);
+    ProgressLine(line);
+}
+
+QString TfrmNastrel::UploadFolder() const
+{
+    return edUpDirectory->text();
+}
+
+QString TfrmNastrel::DownloadFolder() const
+{
+    return edDownDirectory->text();
+}
+
+void TfrmNastrel::StopServiceTimeout()
+{
+    tmrServiceTimeout->stop();
+}
+
+void TfrmNastrel::RestartServiceTimeout(int ms)
+{
+    tmrServiceTimeout->start(tavo::ScaledMs(ms));
+}
+
+void TfrmNastrel::PackageStored(const QString&)
+{
+    if (m_silentMode)
+        endRun(0, QString());
+}
+
+void TfrmNastrel::JobFailed(const QString& message)
+{
+    if (m_silentMode)
+        endRun(1, message);
+}
+
+void TfrmNastrel::ShowMessage(const QString& caption, const QString& text)
+{
+    if (m_silentMode)
+        PrintLine(stderr, caption + QStringLiteral(": ") + text);
+    else
+        tavo::Dialogs().Notice(this, caption, text, tavo::MsgIcon::Error);
+}
+
+// The unattended run ends about a second later with this exit code.
+void TfrmNastrel::endRun(int exitCode, const QString& message)
+{
+    if (!message.isEmpty())
+        PrintLine(stderr, message);
+    m_exitCode = exitCode;
+    tmrTerminator->start(tavo::ScaledMs(TimerMs));
+}
+
+void TfrmNastrel::tmrTerminatorTimer()
+{
+    tmrTerminator->stop();
+    httpBridge->Stop();
+    emit Terminate(m_exitCode);
+}
+
+void TfrmNastrel::tmrServiceTimeoutTimer()
+{
+    tmrServiceTimeout->stop();
+    httpBridge->Stop();
+    ProgressLine(QStringLiteral("...please read message(s) on Corvane for further advice!"));
+    stopConnection();
+    if (m_silentMode) {
+        PrintLine(stderr, QStringLiteral("......please read message(s) on Corvane for further advice!"));
+        emit Terminate(1);
+    }
+}
+
+void TfrmNastrel::tmrDeadlineTimer()
+{
+    const QString line = QStringLiteral("...no service package arrived in time; the run ends!");
+    stopConnection();
+    httpBridge->Stop();
+    ProgressLine(line);
+    PrintLine(stderr, line);
+    emit Terminate(1);
+}
+
+}  // namespace nastrel

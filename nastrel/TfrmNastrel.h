@@ -1,0 +1,129 @@
+#pragma once
+// Nastrel's window: two tabs, "Upload Service Package" and "Download Create
+// File", each with the controller's address, the PC's address, the
+// server's port and the file folder (mirrored between the tabs), a memo of
+// the job's progress lines and its start button; the download tab also
+// holds the unit's serial number. The window owns the job dialogue with
+// the unit, the HTTP server with the SOAP service the unit calls back, and
+// the settings file.
+//
+// Started with exactly four words (controller address, PC address, port,
+// folder) it runs one upload unattended: hidden, started one second after
+// start, ended by the job's end with exit code 0 only when a package was
+// stored; messages go to the standard error, progress lines to the
+// standard output.
+
+#include "CJobDialogue.h"
+#include "HttpServer.h"
+#include "IJobHost.h"
+#include "TWebModule1.h"
+#include "TWebservicesImpl.h"
+
+#include <QStringList>
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QTimer;
+class QToolButton;
+
+namespace nastrel {
+
+class TfrmNastrel : public QWidget, public IJobHost, public IJobDialogueOwner {
+    Q_OBJECT
+public:
+    // The longest an unattended run may take.
+    static constexpr int UnattendedDeadlineMs = 10 * 60 * 1000;
+
+    // Reads the settings file at iniPath.
+    explicit TfrmNastrel(const QString& iniPath, QWidget* parent = nullptr);
+    ~TfrmNastrel() override;
+
+    // The settings file for a program file: beside it, its name with the
+    // extension replaced by ".ini" (".ini" appended when it has none), or,
+    // when that folder cannot be written, in the private temporary folder.
+    static QString IniFileFor(const QString& programFile);
+
+    // The command line's words after the program: four start the unattended
+    // run (true); any other number opens the window (the caller shows it).
+    bool FormCreate(const QStringList& words);
+    bool SilentMode() const { return m_silentMode; }
+
+    CJobDialogue& Dialogue() { return m_dialogue; }
+    HttpServer& Server() { return *httpBridge; }
+    TWebModule1& WebModule() { return m_module; }
+    TWebservicesImpl& Service() { return m_service; }
+
+    // The job's fields, as the settings hold them.
+    QString addrCorvane, addrPC, portPC, directory, serialNumber;
+
+    // ---- IJobHost ----
+    QString UploadFolder() const override;
+    QString DownloadFolder() const override;
+    QString SerialNumber() const override { return serialNumber; }
+    void ProgressLine(const QString& line) override;
+    void StopServiceTimeout() override;
+    void RestartServiceTimeout(int ms) override;
+    void StopConnection() override { stopConnection(); }
+    void PackageStored(const QString& path) override;
+    void JobFailed(const QString& message) override;
+    void ShowMessage(const QString& caption, const QString& text) override;
+
+    // ---- IJobDialogueOwner ----
+    void SerialNumberReceived(const QString& serial) override;
+    void JobCommandSent() override;
+    void DialogueFailed(const QString& line) override;
+
+    void btnUploadClick();
+    void btnDownloadClick();
+    void stopConnection();
+
+signals:
+    // The program is to end with this exit code.
+    void Terminate(int exitCode);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildWindow();
+    void readSettings();
+    bool writeSettings(QString* error);
+    void startJob(QPlainTextEdit* memo, const QByteArray& jobCommand, const QString& controller,
+                  const QString& pc, const QString& port);
+    void endRun(int exitCode, const QString& message);
+    void AppEventsIdle();
+    void spdDirectoryClick(QLineEdit* edit);
+    void tmrAutoStartTimer();
+    void tmrTerminatorTimer();
+    void tmrServiceTimeoutTimer();
+    void tmrDeadlineTimer();
+
+public:
+    // Components, named as the window's form names them.
+    QTabWidget* PageControl1;
+    QWidget* tabServicePackage;
+    QWidget* tabCreateFile;
+    QLineEdit *edUpAddrCorvane, *edUpAddrPC, *edUpPort, *edUpDirectory;
+    QLineEdit *edDownAddrCorvane, *edDownAddrPC, *edDownPort, *edDownDirectory, *edDownSerialNumber;
+    QToolButton *spdUpDirectory, *spdDownDirectory;
+    QPlainTextEdit *memUpMessages, *memDownMessages;
+    QPushButton *btnUpload, *btnDownload;
+    QTimer *tmrAutoStart, *tmrTerminator, *tmrServiceTimeout, *tmrDeadline;
+
+private:
+    QString m_iniPath;
+    TWebservicesImpl m_service;
+    TWebModule1 m_module;
+    HttpServer* httpBridge;
+    CJobDialogue m_dialogue;
+    QPlainTextEdit* messageMemo = nullptr;
+    QByteArray jobCommand;
+    bool m_silentMode = false;
+    int m_exitCode = 1;
+};
+
+}  // namespace nastrel

@@ -1,0 +1,107 @@
+// The job dialogue's frames, addresses and the reading of the unit's
+// replies, with the frames of the job settings' examples.
+
+#include "JobFrames.h"
+
+#include <gtest/gtest.h>
+
+using namespace nastrel;
+
+namespace {
+
+// A reply frame as the unit sends it: body, byte sum, CR LF.
+QByteArray Reply(const QByteArray& body)
+{
+    quint8 sum = 0;
+    for (char c : body)
+        sum = static_cast<quint8>(sum + static_cast<quint8>(c));
+    return body + QByteArray::number(sum, 16).toUpper().rightJustified(2, '0') + "\r\n";
+}
+
+TEST(JobFrames, FramesOfTheJob)
+{
+    EXPECT_EQ(FinishJobFrame(SerialNumberRequest), "[M01T0B01F4AA\r\n");
+    EXPECT_EQ(FinishJobFrame(UploadJobCommand), "[M01Q1308172394000020\r\n");
+    EXPECT_EQ(FinishJobFrame(DownloadJobCommand), "[M01Q130817234E00002C\r\n");
+    const struct { const char* pc; const char* port; const char* frame; } cases[] = {
+        {"192.168.1.2", "8080", "[M01Q230A5B00C000A8000100021F90000177\r\n"},
+        {"PC at 10.0.0.1 here", "1", "[M01Q230A5B000A000000000001000100013B\r\n"},
+        {"192.168.1.2", "70000", "[M01Q230A5B00C000A80001000211170000191\r\n"},
+        {"pc.example.com", "8080", "[M01Q230A5B"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(buildAddressCommand(c.pc, c.port), QByteArray(c.frame)) << c.pc << " " << c.port;
+}
+
+TEST(JobFrames, Addresses)
+{
+    const struct { const char* text; bool found; bool whole; const char* normal; } cases[] = {
+        {"192.168.1.1", true, true, "192.168.1.1"},
+        {"192.168.001.010", true, true, "192.168.1.10"},
+        {"0.0.0.0", true, true, "0.0.0.0"},
+        {"255.255.255.255", true, true, "255.255.255.255"},
+        {"unit 192.168.1.1", true, false, ""},
+        {" 192.168.1.1", true, false, ""},
+        {"192.168.1.256", false, false, ""},
+        {"1.2.3.4.5", true, false, ""},
+        {"corvane.local", false, false, ""},
+        {"", false, false, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(isValidAddress(c.text), c.found) << c.text;
+        QString normal;
+        EXPECT_EQ(IsWholeAddress(c.text, &normal), c.whole) << c.text;
+        if (c.whole) {
+            EXPECT_EQ(normal, QString(c.normal)) << c.text;
+        }
+    }
+    EXPECT_EQ(matchAddress("at 10.20.30.40 now"), (QList<int>{10, 20, 30, 40}));
+}
+
+TEST(JobReplyReader, ReadsRepliesByTheirLineEndsAndSums)
+{
+    using K = JobReply::Kind;
+    const QByteArray serial = Reply("[S01T0F\"123456\"");
+    const QByteArray address = Reply("[S01Q230A5B00C000A800010002EA600001");  // port 60000 echoed
+    const struct {
+        const char* name;
+        QList<QByteArray> deliveries;
+        QList<K> kinds;
+        QString serial = QString();
+    } cases[] = {
+        {"serial number", {serial}, {K::SerialNumber}, "123456"},
+        {"five digits and blanks", {Reply("[S01T0F\" 1234\"")}, {K::SerialNumber}, "1234"},
+        {"noise before the frame", {"xx" + serial}, {K::SerialNumber}, "123456"},
+        {"too short for a serial number", {Reply("[S01T0D\"1234")}, {K::Ignored}},
+        {"address echoing EA60", {address}, {K::AddressConfigured}},
+        {"job confirmed", {Reply("[S01Q1308172394")}, {K::CallingWebService}},
+        {"split in pieces", {serial.left(3), serial.mid(3, 7), serial.mid(10)}, {K::SerialNumber}, "123456"},
+        {"two in one delivery", {serial + address}, {K::SerialNumber, K::AddressConfigured}, "123456"},
+        {"CR alone, LF alone", {Reply("[S01Q1308172394").chopped(1), "\n" + Reply("[S01X00").chopped(2) + "\n"},
+         {K::CallingWebService, K::Ignored}},
+        {"EA", {Reply("[S01EA")}, {K::CommandUnknown}},
+        {"EL without a frame", {"EL\r\n"}, {K::CommandUnknown}},
+        {"address with a wrong sum", {QByteArray(address).replace("0001", "0002")}, {K::CommandUnknown}},
+        {"serial number with a wrong sum", {QByteArray(serial).replace("123", "124")}, {K::CommunicationError}},
+        {"other reply", {Reply("[S01P04")}, {K::Ignored}},
+        {"not a reply", {"hello\r\n"}, {K::CommunicationError}},
+        {"no line end yet", {serial.chopped(2)}, {}},
+        {"endless line", {QByteArray(JobReplyReader::MaxReplyBytes + 1, 'x')}, {K::CommunicationError}},
+    };
+    for (const auto& c : cases) {
+        JobReplyReader reader;
+        QList<JobReply> replies;
+        for (const QByteArray& d : c.deliveries)
+            replies += reader.Feed(d);
+        QList<K> kinds;
+        for (const JobReply& r : replies) {
+            kinds << r.kind;
+            if (r.kind == K::SerialNumber) {
+                EXPECT_EQ(r.text, c.serial) << c.name;
+            }
+        }
+        EXPECT_EQ(kinds, c.kinds) << c.name;
+    }
+}
+
+}  // namespace

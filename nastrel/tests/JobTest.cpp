@@ -1,0 +1,364 @@
+// The window as the program builds it, with its job dialogue, server and
+// service, against the simulated unit (tools/unitsim) on its own loopback
+// address and the job port 8101: uploads and downloads end to end, the
+// unit falling silent, answering "EA", splitting and merging its replies,
+// never calling; the checks before a job; the settings file; the inputs
+// while a job runs. Waits are shortened through the clock's scale, but for
+// one run at the real pacing.
+
+#include "TestSupport.h"
+#include "TestTools.h"
+#include "TfrmNastrel.h"
+#include "UnitAddress.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace nastrel;
+using namespace nastreltest;
+
+namespace {
+
+QStringList Lines(const QPlainTextEdit* memo)
+{
+    return memo->toPlainText().split('\n', Qt::SkipEmptyParts);
+}
+
+class Job : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        tavo::SetTimeScale(0.05);
+        ASSERT_TRUE(m_dir.isValid());
+        m_folder = m_dir.filePath("files") + "/";
+        QDir().mkpath(m_folder);
+        window = std::make_unique<TfrmNastrel>(m_dir.filePath("Nastrel.ini"));
+        unitAddress = ListenOnFreeLoopback(unit);
+        ASSERT_FALSE(unitAddress.isNull()) << unit.ErrorString().toStdString();
+        port = FreePort();
+        window->edUpAddrCorvane->setText(unitAddress.toString());
+        window->edUpAddrPC->setText("127.0.0.1");
+        window->edUpPort->setText(QString::number(port));
+        window->edUpDirectory->setText(m_folder);
+        Spr::SprKeys keys;
+        keys.qlmKey = Key();
+        Spr::setKeys(keys);
+    }
+    void TearDown() override
+    {
+        Spr::clearKeys();
+        tavo::SetTimeScale(1.0);
+    }
+
+    bool WaitIdle(int boundMs = 30000)
+    {
+        return WaitFor([&] { return !window->Dialogue().busy(); }, boundMs);
+    }
+    QStringList UpLines() const { return Lines(window->memUpMessages); }
+    QStringList DownLines() const { return Lines(window->memDownMessages); }
+
+    QTemporaryDir m_dir;
+    QString m_folder;
+    tavo::JobUnitSimulator unit;
+    QHostAddress unitAddress;
+    quint16 port = 0;
+    std::unique_ptr<TfrmNastrel> window;
+};
+
+// ---- whole jobs ------------------------------------------------------------------
+
+TEST_F(Job, UploadEndToEnd)
+{
+    tavo::JobUnitConfig config;
+    config.Package = sprtest::Pattern(500000, 9);
+    unit.SetConfig(config);
+    window->btnUpload->click();
+    EXPECT_FALSE(window->btnUpload->isEnabled());
+    ASSERT_TRUE(WaitFor([&] { return !unit.Calls().isEmpty(); }));
+    ASSERT_TRUE(WaitIdle());
+
+    const QStringList files = QDir(m_folder).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(files[0].endsWith("_123456_ServicePackage.qlm"));
+    EXPECT_EQ(ReadAll(m_folder + files[0]), config.Package);
+    EXPECT_EQ(UpLines(), QStringList({"...connecting to Corvane: " + unitAddress.toString(),
+                                      "...serial number received: 123456",
+                                      "...ip address and port configured successfully", "...calling web service",
+                                      "...service package " + m_folder + files[0] + " saved successfully!"}));
+    EXPECT_EQ(unit.Frames(), QList<QByteArray>({"[M01T0B01F4AA", QByteArray("[M01Q230A5B007F000000000001")
+                                                                     + QByteArray::number(port, 16).toUpper().rightJustified(4, '0')
+                                                                     + "0001" + unit.Frames().value(1).right(2),
+                                                "[M01Q1308172394000020"}));
+    EXPECT_EQ(unit.Calls().first().Status, 200);
+    EXPECT_EQ(unit.Calls().first().Return, "1");
+    EXPECT_EQ(window->edDownSerialNumber->text(), "123456");
+    EXPECT_EQ(window->serialNumber, "123456");
+    // The job's end closed the door and stopped its time-out.
+    EXPECT_FALSE(window->WebModule().Waiting());
+    EXPECT_FALSE(window->tmrServiceTimeout->isActive());
+    EXPECT_TRUE(window->btnUpload->isEnabled());
+    EXPECT_TRUE(window->Server().IsListening());
+}
+
+TEST_F(Job, DownloadEndToEnd)
+{
+    const QByteArray plain = QByteArray(16, '\0') + sprtest::Pattern(6400, 2);
+    Write(m_folder + "123456_eeprom_simfile.qlm", sprtest::MakeQlm(plain, Key(), QByteArray(16, '\x21'), "CREATE_FILE"));
+    tavo::JobUnitConfig config;
+    config.StorePath = m_dir.filePath("received.bin");
+    config.ClosingCall = "uploadModuleCreateFile";
+    unit.SetConfig(config);
+    window->PageControl1->setCurrentWidget(window->tabCreateFile);
+    window->btnDownload->click();
+    ASSERT_TRUE(WaitFor([&] { return unit.Calls().size() == 2; }));
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(unit.Downloaded(), plain);
+    EXPECT_EQ(ReadAll(config.StorePath), plain);
+    EXPECT_EQ(DownLines(), QStringList({"...connecting to Corvane: " + unitAddress.toString(),
+                                        "...serial number received: 123456",
+                                        "...ip address and port configured successfully", "...calling web service",
+                                        "...create file exists", "...create file downloaded successfully!"}));
+    EXPECT_TRUE(UpLines().isEmpty());
+    EXPECT_EQ(unit.Frames().last(), "[M01Q130817234E00002C");
+    EXPECT_FALSE(window->tmrServiceTimeout->isActive());
+}
+
+// How the unit behaves, and how the job ends.
+TEST_F(Job, TheUnitsWays)
+{
+    const QString calling = "...calling web service";
+    const QString timeout = "...communication timeout!";
+    const QString unknown = "...command unknown. Please update firmware of corvane!";
+    const QString advice = "...please read message(s) on Corvane for further advice!";
+    const struct {
+        const char* name;
+        std::function<void(tavo::JobUnitConfig&)> set;
+        bool stored;
+        QString last;      // the job's last line
+        QStringList some;  // lines that must be there too
+    } cases[] = {
+        {"replies in pieces", [](auto& c) { c.ReplyPieces = 5; c.PieceGapMs = 15; }, true, "", {calling}},
+        {"serial number merged into the next reply", [](auto& c) { c.MergeReplies = true; }, true, "",
+         {"...serial number received: 123456", calling}},
+        {"no serial number: no time-out, the call still comes", [](auto& c) { c.NoSerialReply = true; }, true, "",
+         {calling}},
+        {"silent", [](auto& c) { c.Silent = true; }, false, timeout, {}},
+        {"EA", [](auto& c) { c.ErrorReply = "EA"; }, false, timeout, {unknown}},
+        {"EL", [](auto& c) { c.ErrorReply = "EL"; }, false, timeout, {unknown}},
+        {"never calls", [](auto& c) { c.NoCall = true; }, false, advice, {calling}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->memUpMessages->clear();
+        for (const QString& f : QDir(m_folder).entryList(QDir::Files))
+            QFile::remove(m_folder + f);
+        tavo::JobUnitConfig config;
+        config.Package = "package";
+        c.set(config);
+        unit.SetConfig(config);
+        window->btnUpload->click();
+        ASSERT_TRUE(WaitFor([&] { return window->Dialogue().busy(); }, 1000));
+        ASSERT_TRUE(WaitIdle());
+        const QStringList lines = UpLines();
+        EXPECT_EQ(QDir(m_folder).entryList(QDir::Files).size(), c.stored ? 1 : 0) << lines.join('\n').toStdString();
+        if (c.stored)
+            EXPECT_TRUE(lines.last().endsWith("saved successfully!")) << lines.join('\n').toStdString();
+        else
+            EXPECT_EQ(lines.last(), c.last) << lines.join('\n').toStdString();
+        for (const QString& line : c.some)
+            EXPECT_TRUE(lines.contains(line)) << line.toStdString() << " in " << lines.join('\n').toStdString();
+        EXPECT_FALSE(window->WebModule().Waiting());
+        EXPECT_FALSE(window->tmrServiceTimeout->isActive());
+    }
+}
+
+TEST_F(Job, NoUnitOnThePort)
+{
+    window->edUpAddrCorvane->setText(UnusedLoopback().toString());
+    window->btnUpload->click();
+    ASSERT_TRUE(WaitIdle());
+    const QStringList lines = UpLines();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[1], "...Connection refused");
+}
+
+// Addresses and the port are checked before a job starts.
+TEST_F(Job, ChecksBeforeTheJob)
+{
+    QTcpServer taken;
+    ASSERT_TRUE(taken.listen(QHostAddress::Any, 0));
+    const struct {
+        const char* name;
+        QString controller, pc, port;
+        QString line;
+    } cases[] = {
+        {"host name", "corvane.local", "127.0.0.1", "8080", "......ip address error!"},
+        {"address inside text", "unit " + unitAddress.toString(), "127.0.0.1", "8080", "......ip address error!"},
+        {"empty controller", "", "127.0.0.1", "8080", "......ip address error!"},
+        {"PC without an address", unitAddress.toString(), "my pc", "8080", "......ip address error (PC)!"},
+        {"port beyond 16 bits", unitAddress.toString(), "127.0.0.1", "70000",
+         "...\"70000\" is no port from 1 to 65535"},
+        {"port 0", unitAddress.toString(), "127.0.0.1", "", "...\"\" is no port from 1 to 65535"},
+        {"port in use", unitAddress.toString(), "127.0.0.1", QString::number(taken.serverPort()),
+         "...cannot listen on port"},
+    };
+    for (const auto& c : cases) {
+        window->memUpMessages->clear();
+        window->edUpAddrCorvane->setText(c.controller);
+        window->edUpAddrPC->setText(c.pc);
+        window->edUpPort->setText(c.port);
+        window->btnUpload->click();
+        EXPECT_FALSE(window->Dialogue().busy()) << c.name;
+        ASSERT_EQ(UpLines().size(), 1) << c.name;
+        EXPECT_TRUE(UpLines()[0].startsWith(c.line)) << c.name << ": " << UpLines()[0].toStdString();
+    }
+    WaitFor([] { return false; }, 300);
+    EXPECT_TRUE(unit.Frames().isEmpty());
+}
+
+// While a job runs, both buttons, the ten setting edits, the serial edit
+// and both folder buttons are disabled; a second start does nothing.
+TEST_F(Job, InputsWhileAJobRuns)
+{
+    tavo::JobUnitConfig config;
+    config.NoCall = true;
+    unit.SetConfig(config);
+    const QList<QWidget*> inputs = {window->btnUpload, window->btnDownload, window->edUpAddrCorvane,
+                                    window->edDownAddrCorvane, window->edUpAddrPC, window->edDownAddrPC,
+                                    window->edUpPort, window->edDownPort, window->edUpDirectory,
+                                    window->edDownDirectory, window->edDownSerialNumber, window->spdUpDirectory,
+                                    window->spdDownDirectory};
+    window->btnUpload->click();
+    for (QWidget* w : inputs)
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    EXPECT_TRUE(window->memUpMessages->isEnabled());
+    EXPECT_TRUE(window->memDownMessages->isEnabled());
+    window->btnUploadClick();  // as the unattended start would
+    window->btnDownloadClick();
+    ASSERT_TRUE(WaitFor([&] { return window->Dialogue().connectState() == 4; }));
+    window->stopConnection();
+    for (QWidget* w : inputs)
+        EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+    EXPECT_EQ(UpLines().count("...connecting to Corvane: " + unitAddress.toString()), 1);
+    EXPECT_TRUE(DownLines().isEmpty());
+    EXPECT_EQ(unit.Frames().size(), 3);
+}
+
+// One job at the pace of the real unit: 2 s before connecting, 2 s before
+// the address command, the confirmation awaited, 2 s before the job command.
+TEST_F(Job, UploadAtTheRealPace)
+{
+    tavo::SetTimeScale(1.0);
+    tavo::JobUnitConfig config;
+    config.Package = "at the real pace";
+    unit.SetConfig(config);
+    QElapsedTimer clock;
+    clock.start();
+    window->btnUpload->click();
+    ASSERT_TRUE(WaitIdle(30000));
+    const qint64 total = clock.elapsed();
+    ASSERT_EQ(unit.Frames().size(), 3);
+    EXPECT_EQ(QDir(m_folder).entryList(QDir::Files).size(), 1);
+    // The pacing is kept (lower bounds only; a loaded machine is slower).
+    const QList<qint64> t = unit.FrameTimes();
+    EXPECT_GE(t[1] - t[0], 1900);
+    EXPECT_GE(t[2] - t[1], 1900);
+    EXPECT_GE(total, 5800);
+}
+
+// The unattended run of a unit that neither sends its serial number (so no
+// service time-out runs) nor calls ends at the run's deadline, exit code 1.
+TEST_F(Job, UnattendedRunEndsAtItsDeadline)
+{
+    tavo::SetTimeScale(0.005);  // the 10 minutes are 3 s
+    tavo::JobUnitConfig config;
+    config.NoSerialReply = true;
+    config.NoCall = true;
+    unit.SetConfig(config);
+    std::optional<int> exitCode;
+    QObject::connect(window.get(), &TfrmNastrel::Terminate, [&](int code) { exitCode = code; });
+    ASSERT_TRUE(window->FormCreate({unitAddress.toString(), "127.0.0.1", QString::number(port), m_folder}));
+    ASSERT_TRUE(WaitFor([&] { return window->Dialogue().connectState() == 4; }));
+    EXPECT_FALSE(window->tmrServiceTimeout->isActive());
+    ASSERT_TRUE(WaitFor([&] { return exitCode.has_value(); }));
+    EXPECT_EQ(*exitCode, 1);
+    EXPECT_EQ(UpLines().last(), "...no service package arrived in time; the run ends!");
+    EXPECT_FALSE(window->Server().IsListening());
+    EXPECT_FALSE(QFile::exists(m_dir.filePath("Nastrel.ini")));
+}
+
+// ---- settings ---------------------------------------------------------------------------
+
+TEST(Settings, FirstStartShowsTheDefaultsAndCloseWritesThem)
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath("source003.ini");
+    {
+        TfrmNastrel window(ini);
+        const QString folder = QCoreApplication::applicationDirPath() + "/";
+        for (auto [up, down, value] : {std::tuple{window.edUpAddrCorvane, window.edDownAddrCorvane, QString("192.168.1.1")},
+                                       {window.edUpAddrPC, window.edDownAddrPC, QString("192.168.1.2")},
+                                       {window.edUpPort, window.edDownPort, QString("8080")},
+                                       {window.edUpDirectory, window.edDownDirectory, folder}}) {
+            EXPECT_EQ(up->text(), value);
+            EXPECT_EQ(down->text(), value);
+        }
+        EXPECT_EQ(window.edDownSerialNumber->text(), "");
+        EXPECT_EQ(window.windowTitle(), "TavoService Tools");
+        EXPECT_FALSE(QFile::exists(ini));
+        // Typing on one tab changes its twin at once; the port written is
+        // the upload tab's, the serial number the download tab's.
+        window.edDownPort->setText("9090");
+        EXPECT_EQ(window.edUpPort->text(), "9090");
+        EXPECT_EQ(window.portPC, "9090");
+        window.edUpAddrPC->setText("10.1.1.2");
+        EXPECT_EQ(window.edDownAddrPC->text(), "10.1.1.2");
+        window.edDownSerialNumber->setText("654321");
+        window.close();
+    }
+    EXPECT_EQ(ReadAll(ini), "[Nastrel]\r\nCorvane=192.168.1.1\r\nPC=10.1.1.2\r\nPort=9090\r\nDirectory="
+                                + (QCoreApplication::applicationDirPath() + "/").toUtf8() + "\r\nSerial=654321\r\n");
+    TfrmNastrel again(ini);
+    EXPECT_EQ(again.edDownPort->text(), "9090");
+    EXPECT_EQ(again.edDownSerialNumber->text(), "654321");
+    EXPECT_EQ(again.serialNumber, "654321");
+}
+
+TEST(Settings, FolderButtonsSetBothFolders)
+{
+    QTemporaryDir dir;
+    TfrmNastrel window(dir.filePath("n.ini"));
+    tavo::ScriptedDialogs dialogs;
+    dialogs.AnswerFile("/srv/packages");
+    window.spdDownDirectory->click();
+    EXPECT_EQ(window.edUpDirectory->text(), "/srv/packages/");
+    EXPECT_EQ(window.edDownDirectory->text(), "/srv/packages/");
+    window.spdUpDirectory->click();  // cancelled: nothing changes
+    EXPECT_EQ(window.edDownDirectory->text(), "/srv/packages/");
+    EXPECT_EQ(dialogs.asked.size(), 2u);
+}
+
+TEST(Settings, TheFileIsNamedAfterTheProgram)
+{
+    const struct { const char* program; const char* ini; } cases[] = {
+        {"/opt/tavo/source003.exe", "/opt/tavo/source003.ini"},
+        {"/opt/tavo/source.003", "/opt/tavo/source.ini"},
+        {"/opt/tavo/nastrel", "/opt/tavo/nastrel.ini"},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        const QString program = dir.path() + c.program;
+        QDir().mkpath(QFileInfo(program).path());
+        EXPECT_EQ(TfrmNastrel::IniFileFor(program), dir.path() + c.ini);
+    }
+}
+
+}  // namespace

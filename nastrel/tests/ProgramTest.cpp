@@ -1,0 +1,224 @@
+// The program as the suite ships it (build/suite/source.003) against the
+// unitsim program playing the unit: the unattended run's endings and exit
+// codes, the settings file left as it was, the window for any other number
+// of words, the launcher's choice starting it, and the settings file of a
+// program in a folder its user cannot write.
+
+#include "TestSupport.h"
+#include "TestTools.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "ProgramStart.h"
+
+#include <csignal>
+#include <unistd.h>
+
+using namespace nastreltest;
+
+namespace {
+
+QString Suite(const QString& name)
+{
+    return qEnvironmentVariable("TAVO_BUILD_DIR") + "/suite/" + name;
+}
+
+// unitsim --job on a loopback address of its own; the address, or empty.
+class UnitProcess {
+public:
+    explicit UnitProcess(const QStringList& options)
+    {
+        for (int attempt = 0; attempt < 50 && m_address.isEmpty(); ++attempt) {
+            auto* rng = QRandomGenerator::global();
+            const QString address =
+                QStringLiteral("127.%1.%2.%3").arg(rng->bounded(1, 255)).arg(rng->bounded(0, 256)).arg(rng->bounded(1, 255));
+            m_process.start(Suite("unitsim"), QStringList{"--job", address} + options);
+            if (!m_process.waitForStarted())
+                return;
+            if (m_process.waitForReadyRead(5000) && m_process.readLine().startsWith("job "))
+                m_address = address;
+            else
+                m_process.waitForFinished();
+        }
+    }
+    ~UnitProcess()
+    {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+    const QString& Address() const { return m_address; }
+
+private:
+    QProcess m_process;
+    QString m_address;
+};
+
+struct RunResult {
+    int exitCode = -1;
+    QByteArray out, err;
+    qint64 ms = 0;
+};
+
+RunResult RunNastrel(const QString& program, const QStringList& words, double timeScale)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TAVO_TIME_SCALE", QString::number(timeScale));
+    env.remove("QT_QPA_PLATFORM");  // the unattended run needs no display of its own
+    p.setProcessEnvironment(env);
+    QElapsedTimer clock;
+    clock.start();
+    p.start(program, words);
+    RunResult r;
+    if (!p.waitForStarted() || !p.waitForFinished(120000)) {
+        p.kill();
+        p.waitForFinished();
+        return r;
+    }
+    r.ms = clock.elapsed();
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
+}
+
+class Program : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        // A copy under another name, with its own settings file.
+        m_program = m_dir.filePath("source003.exe");
+        ASSERT_TRUE(QFile::copy(Suite("source.003"), m_program));
+        m_ini = m_dir.filePath("source003.ini");
+        m_settings = "[Nastrel]\r\nCorvane=10.0.0.9\r\nPC=10.0.0.8\r\nPort=8081\r\nDirectory=/nowhere/\r\nSerial=1\r\n";
+        Write(m_ini, m_settings);
+        m_folder = m_dir.filePath("packages");
+        QDir().mkpath(m_folder);
+        m_package = m_dir.filePath("package.bin");
+        Write(m_package, sprtest::Pattern(70000, 4));
+    }
+
+    QTemporaryDir m_dir;
+    QString m_program, m_ini, m_folder, m_package;
+    QByteArray m_settings;
+};
+
+TEST_F(Program, UnattendedRunEndings)
+{
+    const QString port = QString::number(FreePort());
+    const struct {
+        const char* name;
+        QStringList unit;  // unitsim's options; empty: no unit
+        bool controllerIsUnit;
+        double scale;
+        int exitCode;
+        const char* err;  // on the standard error
+    } cases[] = {
+        {"package stored", {"--package", m_package}, true, 0.05, 0, ""},
+        {"unit silent", {"--silent"}, true, 0.05, 1, "...communication timeout!"},
+        {"no controller address", {}, false, 0.05, 1, "......ip address error!"},
+        {"unit never calls", {"--no-call"}, true, 0.05, 1,
+         "......please read message(s) on Corvane for further advice!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& f : QDir(m_folder).entryList(QDir::Files))
+            QFile::remove(m_folder + "/" + f);
+        std::unique_ptr<UnitProcess> unit;
+        QString controller;
+        if (c.controllerIsUnit) {
+            unit = std::make_unique<UnitProcess>(c.unit);
+            ASSERT_FALSE(unit->Address().isEmpty());
+            controller = unit->Address();
+        }
+        const RunResult run = RunNastrel(m_program, {controller, "127.0.0.1", port, m_folder}, c.scale);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.out.constData() << run.err.constData();
+        EXPECT_TRUE(run.err.contains(c.err)) << run.err.constData();
+        const QStringList files = QDir(m_folder).entryList(QDir::Files);
+        if (c.exitCode == 0) {
+            ASSERT_EQ(files.size(), 1);
+            EXPECT_EQ(ReadAll(m_folder + "/" + files[0]), ReadAll(m_package));
+            EXPECT_TRUE(run.out.contains("saved successfully!")) << run.out.constData();
+        } else {
+            EXPECT_TRUE(files.isEmpty());
+        }
+        // The run writes no settings.
+        EXPECT_EQ(ReadAll(m_ini), m_settings);
+    }
+}
+
+TEST_F(Program, OtherWordCountsOpenTheWindow)
+{
+    for (const QStringList& words : {QStringList{"a", "b", "c"}, QStringList{"a", "b", "c", "d", "e"}}) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        p.setProcessEnvironment(env);
+        p.start(m_program, words);
+        ASSERT_TRUE(p.waitForStarted());
+        EXPECT_FALSE(p.waitForFinished(1500)) << words.size() << " words: the program ended";
+        ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+        p.waitForFinished();
+    }
+    EXPECT_EQ(ReadAll(m_ini), m_settings);
+}
+
+// The launcher's "service tools" choice copies source.003 and starts it.
+TEST_F(Program, TheLauncherStartsIt)
+{
+    QTemporaryDir temp;
+    QString error;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    ASSERT_TRUE(toolbox::ProgramStart::Start(toolbox::Choice::UploadServicePackage,
+                                             qEnvironmentVariable("TAVO_BUILD_DIR") + "/suite/", temp.path(), "V1",
+                                             &error))
+        << error.toStdString();
+    const QString copy = QFileInfo(temp.filePath("source003.exe")).canonicalFilePath();
+    // Find the started copy among the processes, then end it.
+    qint64 pid = 0;
+    WaitFor([&] {
+        for (const QString& entry : QDir("/proc").entryList(QDir::Dirs)) {
+            bool number = false;
+            const qint64 id = entry.toLongLong(&number);
+            if (number && QFileInfo("/proc/" + entry + "/exe").symLinkTarget() == copy)
+                pid = id;
+        }
+        return pid != 0;
+    }, 10000);
+    ASSERT_NE(pid, 0);
+    EXPECT_FALSE(WaitFor([&] { return !QFile::exists("/proc/" + QString::number(pid)); }, 1000))
+        << "the program ended at once";
+    ::kill(static_cast<pid_t>(pid), SIGTERM);
+    WaitFor([&] { return !QFileInfo("/proc/" + QString::number(pid) + "/exe").exists(); }, 5000);
+}
+
+// A program in a folder its user cannot write keeps its settings in the
+// user's private temporary folder. Runs as "nobody" (CI runs as root).
+TEST_F(Program, SettingsOfAProgramInAFolderWithoutWriteAccess)
+{
+    QTemporaryDir shared("/tmp/nastrel-ro-XXXXXX");
+    QFile::setPermissions(shared.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                             | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    const QString probe = shared.filePath("nastrel_ini_probe");
+    ASSERT_TRUE(QFile::copy(NASTREL_INI_PROBE, probe));
+    const QString temp = "/tmp/nastrel-nobody-" + QString::number(QCoreApplication::applicationPid());
+    const bool root = geteuid() == 0;
+    const QStringList command = root ? QStringList{"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups",
+                                                   "env", "TAVO_TEMP=" + temp, probe, shared.filePath("source003.exe")}
+                                     : QStringList{"env", "TAVO_TEMP=" + temp, probe, shared.filePath("source003.exe")};
+    const ProgramResult r = RunServing(command.first(), command.mid(1));
+    EXPECT_EQ(r.exitCode, 0) << r.err.constData();
+    if (root || !QFileInfo(shared.path()).isWritable()) {
+        EXPECT_EQ(r.out.trimmed(), (temp + "/source003.ini").toUtf8());
+    }
+    QDir(temp).removeRecursively();
+}
+
+}  // namespace

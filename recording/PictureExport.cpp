@@ -1,0 +1,47 @@
+#include "recording/PictureExport.h"
+
+#include "platform/Dialogs.h"
+#include "platform/FileFilter.h"
+#include "platform/chart/Chart.h"
+
+#include <QFileInfo>
+#include <exception>
+
+namespace tavo {
+
+const char* const kPictureFilter = "BMP Image (*.bmp)|*.bmp|JPEG Image (*.jpg)|*.jpg|GIF Image (*.gif)|*.gif";
+
+void ExportPicture(Chart& chart, const QString& path, int filterIndex)
+{
+    switch (filterIndex) {
+    case 1:
+        chart.SavePicture(path, Chart::PictureFormat::Bmp);
+        break;
+    case 2:
+        chart.SavePicture(path, Chart::PictureFormat::Jpeg);
+        break;
+    case 3:
+        chart.SavePicture(path, Chart::PictureFormat::Gif);
+        break;
+    default:
+        break;
+    }
+}
+
+void ExportPictureCommand(Chart& chart, const TextSource& texts, QWidget* parent, const QString& title)
+{
+    int index = 2;
+    QString path = Dialogs().SaveFileName(parent, title.isEmpty() ? texts.Text(325) : title, QStringLiteral("Picture"),
+                                          DialogFilterFromTable(QString::fromLatin1(kPictureFilter)), &index);
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".jpg");
+    try {
+        ExportPicture(chart, path, index);
+    } catch (const std::exception&) {
+        Dialogs().Warning(parent, texts.Text(265), texts.Text(322));
+    }
+}
+
+}  // namespace tavo

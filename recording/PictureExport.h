@@ -1,0 +1,27 @@
+#pragma once
+// The export of a graph as a picture: the save dialog proposes "Picture"
+// with the JPEG entry chosen; the chosen entry, not the name's extension,
+// decides the format.
+
+#include "platform/TextSource.h"
+
+#include <QString>
+
+class QWidget;
+
+namespace tavo {
+
+class Chart;
+
+extern const char* const kPictureFilter;  // BMP, JPEG, GIF in the table's form
+
+// 1 BMP, 2 JPEG, 3 GIF; any other index writes nothing. Throws ChartError
+// when the file cannot be written.
+void ExportPicture(Chart& chart, const QString& path, int filterIndex);
+
+// The dialog (title text 325 unless a title is given), then the export; a
+// failure shows text 322 under caption 265.
+void ExportPictureCommand(Chart& chart, const TextSource& texts, QWidget* parent = nullptr,
+                          const QString& title = QString());
+
+}  // namespace tavo

@@ -1,0 +1,381 @@
+// The frame's commands on recordings and on the active window's graph:
+// saving and reading .csv recordings, reading .xlu files, the zoom
+// commands, printing and the picture export.
+
+#include "tavolight/TfrmMainWindow.h"
+
+#include "tavolight/CLanguage.h"
+#include "tavolight/LabelsFile.h"
+#include "tavolight/LightCsvWriter.h"
+#include "tavolight/TfrmFileReader.h"
+#include "tavolight/TfrmWait.h"
+#include "tavolight/TmdiSubWindow.h"
+
+#include "recording/CsvRecordingReader.h"
+#include "recording/PictureExport.h"
+#include "recording/RecordingFile.h"
+#include "recording/RecordingFileName.h"
+#include "recording/RecordingPrinter.h"
+#include "recording/RecordingTexts.h"
+
+#include "platform/Clock.h"
+#include "platform/DateTime.h"
+#include "platform/Dialogs.h"
+#include "platform/chart/Chart.h"
+#include "platform/chart/ChartError.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QCheckBox>
+#include <QTabWidget>
+#include <QThread>
+
+namespace tavolight {
+namespace {
+
+constexpr int kPointsBetweenEvents = 5000;
+
+QStringList linesOf(const QPlainTextEdit* memo)
+{
+    const QString text = memo->toPlainText();
+    return text.isEmpty() ? QStringList() : text.split(u'\n');
+}
+
+void setLines(QPlainTextEdit* memo, const QStringList& lines)
+{
+    memo->setPlainText(lines.join(u'\n'));
+}
+
+// The graph's data series as the writer reads them.
+std::vector<LightCsvSeries> recordedSeries(const tavo::Chart& chart, int count)
+{
+    std::vector<LightCsvSeries> series;
+    for (int i = 0; i < count && i < chart.SeriesCount(); ++i) {
+        const tavo::ChartSeries* s = chart.Series(i);
+        LightCsvSeries out;
+        out.Tag = s->Tag();
+        out.Title = s->Title();
+        out.Colour = s->Color();
+        out.RightAxis = s->GetVerticalAxis() == tavo::ChartSeries::VerticalAxis::Right;
+        const int points = s->Count();
+        out.X.reserve(size_t(points));
+        out.Y.reserve(size_t(points));
+        for (int k = 0; k < points; ++k) {
+            out.X.push_back(s->XValue(k));
+            out.Y.push_back(s->YValue(k));
+        }
+        for (const auto& [index, label] : s->Labels()) {
+            if (index >= points)
+                break;
+            if (out.Labels.size() <= size_t(index))
+                out.Labels.resize(size_t(index) + 1);
+            out.Labels[size_t(index)] = label;
+        }
+        series.push_back(std::move(out));
+    }
+    return series;
+}
+
+// Only years the date format can show count as date-times.
+bool validDateTime(double days)
+{
+    const double first = tavo::ToDays(QDateTime(QDate(100, 1, 1), QTime(0, 0)));
+    const double last = tavo::ToDays(QDateTime(QDate(10000, 1, 1), QTime(0, 0)));
+    return days >= first && days < last;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- saving
+
+bool TfrmMainWindow::FileSave1Execute(TmdiSubWindow& window, int n)
+{
+    if (ChannelWindowCount() == 0)
+        return false;
+    const QString name = tavo::RecordingFileName(window.SaveFileName, QStringLiteral(".csv"), n, window.FilePart);
+    // Nothing runs: the file is not touched, so an earlier part stays whole.
+    if (!window.Recording) {
+        tavo::Dialogs().Error(this, Text(150), Text(149));
+        return false;
+    }
+    LightCsvSource source;
+    source.FilePath = QDir::toNativeSeparators(name);
+    source.WrittenAt = tavo::NowDays();
+    source.Version = ShortVersion();
+    source.DeviceText = window.DeviceText;
+    source.OwnerText = OwnerText();
+    source.TimeStep = window.TimeStep;
+    source.Series = recordedSeries(*window.graDataGraph, TmdiSubWindow::kSeriesCount);
+    source.Protocol = linesOf(window.memSerialData);
+    source.Memo = linesOf(window.memMemo);
+    source.Info = linesOf(window.memInfo);
+    QString error;
+    bool created = false;
+    if (!tavo::SaveRecordingFile(name, BuildLightCsv(source), &error, &created)) {
+        tavo::Dialogs().Error(this, Text(150), Text(created ? 151 : 149) + u'\n' + error);
+        return false;
+    }
+    return true;
+}
+
+void TfrmMainWindow::btnFileSaveClick(bool fromUser)
+{
+    if (ChannelWindowCount() == 0)
+        return;
+    const int n = ActiveChannelNumber();
+    TmdiSubWindow* window = ChannelWindow(n);
+    if (!window || window->ViewOnly || window->cmdEstablishConnection->isEnabled())
+        return;
+    SaveToOwnName = true;
+    window->SaveFileName = window->FilePath + QStringLiteral(".csv");
+    const bool written = FileSave1Execute(*window, n);
+    SaveToOwnName = false;
+    if (written && fromUser)
+        tavo::Dialogs().Info(this, Text(200), Text(352));
+}
+
+// ---------------------------------------------------------------- reading
+
+void TfrmMainWindow::OpenRecordedFile(const QString& path, int n)
+{
+    const QFileInfo info(path);
+    // The name as it is: Linux file names differ by case.
+    OpenedFileName = info.fileName();
+    const QString name = info.fileName();
+    if (name.contains(QStringLiteral(".xlu"), Qt::CaseInsensitive)
+        && !name.contains(QStringLiteral(".csv"), Qt::CaseInsensitive)) {
+        ReadXluFile(path, n);
+        return;
+    }
+    if (!name.contains(QStringLiteral(".csv"), Qt::CaseInsensitive))
+        return;
+    ReadCsvFile(path, n);
+    TmdiSubWindow* window = ChannelWindow(n);
+    const SeriesLabels labels = ReadLabelsFile(QDir(m_launchFolder).filePath(QStringLiteral("Labels.txt")));
+    if (!window || !labels.Complete)
+        return;
+    window->graDataGraph->LeftAxis().SetTitle(labels.LeftAxis(CurrentLanguage));
+    window->edTempAxisLabel->setText(labels.LeftAxis(CurrentLanguage));
+    window->graDataGraph->RightAxis().SetTitle(labels.RightAxis(CurrentLanguage));
+    window->edPowerAxisLabel->setText(labels.RightAxis(CurrentLanguage));
+}
+
+void TfrmMainWindow::ReadXluFile(const QString& path, int n)
+{
+    TmdiSubWindow* window = ChannelWindow(n);
+    if (!window)
+        return;
+    window->NumericTimeAxis = true;
+    window->edTimeAxisLabel->setText(Text(174));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        tavo::Dialogs().Error(this, Text(150), Text(152));
+        return;
+    }
+    frmFileReader->show();
+    frmFileReader->raise();
+    if (frmFileReader->AnalyseXluFile(file, QDir::toNativeSeparators(path), n) == 1) {
+        QThread::msleep(50);
+        frmFileReader->ReadXluData(file);
+    }
+    window->StoredAxes = window->CurrentAxes();
+    window->LoadedAxes = window->StoredAxes;
+}
+
+void TfrmMainWindow::ReadCsvFile(const QString& path, int n)
+{
+    TmdiSubWindow* window = ChannelWindow(n);
+    if (!window)
+        return;
+    window->NumericTimeAxis = false;
+    window->edTimeAxisLabel->setText(Text(89));
+    tavo::Chart& chart = *window->graDataGraph;
+    chart.BottomAxis().SetDateTime(true);
+    chart.BottomAxis().SetDateTimeFormat(QStringLiteral("hh:nn:ss"));
+    chart.BottomAxis().SetTitle(Text(133));
+    ProcessPendingMessages();
+    frmWait->txtWait->setText(m_language->GetCurrentText(138));
+    frmWait->ShowCentred();
+    ProcessPendingMessages();
+
+    tavo::CsvRecordingReader reader(TmdiSubWindow::kSeriesCount, CurrentLanguage);
+    reader.SetTimeAsNumber(true);
+    const tavo::CsvRecording file = reader.Read(path);
+    frmWait->hide();
+    switch (file.status) {
+    case tavo::CsvRecording::Status::CannotOpen:
+        tavo::Dialogs().Error(this, Text(150), Text(152));
+        return;
+    case tavo::CsvRecording::Status::BadHeader:
+        tavo::Dialogs().Error(this, Text(150), Text(153));
+        return;
+    case tavo::CsvRecording::Status::NotCsv:
+    case tavo::CsvRecording::Status::NotRecording:
+        return;
+    case tavo::CsvRecording::Status::Read:
+        break;
+    }
+    OpenedFileDate = file.CsvFileDate;
+    if (file.Clamped)
+        tavo::Dialogs().Info(this, Text(200),
+                             tavo::RecordingText(tavo::RecordingTextId::TooManyColumns, CurrentLanguage)
+                                 .arg(file.FileColumns)
+                                 .arg(file.FileSeriesCount));
+    if (!file.ColumnsError.isEmpty())
+        tavo::Dialogs().Info(this, Text(200), file.ColumnsError);
+
+    window->SeriesCount = file.FileSeriesCount;
+    window->ApplyFileColumns(file.Titles, file.Colours, file.RightAxis, file.FileSeriesCount);
+    window->TimeStep = file.UpdateSeconds;
+    chart.BottomAxis().SetIncrement(file.UpdateSeconds * tavo::kOneSecond);
+    chart.hide();
+    std::vector<QString> labels;
+    labels.reserve(file.Labels.size());
+    for (const QString& label : file.Labels)
+        labels.push_back(tavo::TranslateCsvLabel(label, *m_language));
+    for (int i = 0; i < file.FileSeriesCount; ++i) {
+        const std::vector<double>& y = file.Y[size_t(i)];
+        const std::vector<double> x(file.X.begin(), file.X.begin() + qsizetype(y.size()));
+        const std::vector<QString> marks(labels.begin(), labels.begin() + qsizetype(y.size()));
+        chart.Series(i)->SetPoints(x, y, marks);
+        if ((i + 1) * y.size() >= kPointsBetweenEvents)
+            ProcessPendingMessages();
+    }
+
+    // The view's ranges: the recording's time, both value axes to the data.
+    chart.show();
+    tavo::ChartSeries* first = chart.Series(0);
+    if (first && !first->IsEmpty()) {
+        TmdiSubWindow::SetAxisRange(chart.BottomAxis(), 0, 0);
+        TmdiSubWindow::SetAxisRange(chart.BottomAxis(), first->FirstX(), first->LastX());
+    }
+    window->edTimeMin->setText(tavo::DateTimeToStr(chart.BottomAxis().Minimum()));
+    window->edTimeMax->setText(tavo::DateTimeToStr(chart.BottomAxis().Maximum()));
+    window->AlignLeftAxis(n);
+    window->AlignRightAxis(n);
+    window->StoredAxes = window->CurrentAxes();
+    window->LoadedAxes = window->StoredAxes;
+    for (QWidget* page : {window->tabDataOptions, window->tabDataInfo, window->tabDataStatus})
+        window->tabDataControl->setTabVisible(window->tabDataControl->indexOf(page), true);
+    if (tavo::ChartSeries* setpoint = chart.Series(2)) {
+        setpoint->SetMarksVisible(window->chkLabel->isChecked());
+        setpoint->SetMarksBackColor(0x80FFFF);
+    }
+
+    setLines(window->memSerialData, file.Protocol);
+    setLines(window->memMemo, file.Memo);
+    setLines(window->memInfo, file.Info);
+    chart.SetTitleLines(file.GraphTitle(*m_language));
+    const double now = tavo::NowDays();
+    const int rows = window->SeriesCount > 0 ? file.PointCount() / window->SeriesCount : 0;
+    window->memSerialData->appendPlainText(tavo::DateToStr(now) + u' ' + tavo::TimeToStr(now) + u' '
+                                           + QString::number(rows) + Text(134));
+}
+
+// ---------------------------------------------------------------- zoom
+
+void TfrmMainWindow::cmdSaveZoomClick()
+{
+    if (TmdiSubWindow* window = ChannelWindow(ActiveChannelNumber()))
+        window->StoredAxes = window->CurrentAxes();
+}
+
+void TfrmMainWindow::cmdSeriesShowLeftClick()
+{
+    const int n = ActiveChannelNumber();
+    if (TmdiSubWindow* window = ChannelWindow(n))
+        window->AlignLeftAxis(n);
+}
+
+void TfrmMainWindow::cmdSeriesShowRightClick()
+{
+    const int n = ActiveChannelNumber();
+    if (TmdiSubWindow* window = ChannelWindow(n))
+        window->AlignRightAxis(n);
+}
+
+void TfrmMainWindow::cmdTotalFocusClick()
+{
+    const int n = ActiveChannelNumber();
+    TmdiSubWindow* window = ChannelWindow(n);
+    if (!window)
+        return;
+    if (!window->ViewOnly) {
+        window->AlignLeftAxis(n);
+        window->AlignRightAxis(n);
+        return;
+    }
+    // Back to the loaded file's time range and the last right alignment;
+    // anything the chart refuses ends the command.
+    const AxisSet loaded = window->LoadedAxes;
+    if (!window->NumericTimeAxis && (!validDateTime(loaded[0]) || !validDateTime(loaded[1])))
+        return;
+    tavo::Chart& chart = *window->graDataGraph;
+    if (!TmdiSubWindow::SetAxisRange(chart.BottomAxis(), loaded[1], loaded[0]))
+        return;
+    if (!TmdiSubWindow::SetAxisRange(chart.RightAxis(), loaded[5], loaded[4]))
+        return;
+    window->AlignLeftAxis(n);
+}
+
+// ---------------------------------------------------------------- printing and export
+
+void TfrmMainWindow::mnuPrintProtocolClick()
+{
+    const int n = ActiveChannelNumber();
+    TmdiSubWindow* window = ChannelWindow(n);
+    if (!window)
+        return;
+    if (!m_recordingPrinter)
+        m_recordingPrinter = std::make_unique<tavo::RecordingPrinter>(*m_language, this);
+    window->PrintBusy = true;
+    m_recordingPrinter->PrintProtocol(n, *GetPrinter(), linesOf(window->memInfo), linesOf(window->memSerialData));
+    window->PrintBusy = m_recordingPrinter->Printing(n);
+}
+
+void TfrmMainWindow::mnuPrintMemoClick()
+{
+    const int n = ActiveChannelNumber();
+    TmdiSubWindow* window = ChannelWindow(n);
+    if (!window)
+        return;
+    if (!m_recordingPrinter)
+        m_recordingPrinter = std::make_unique<tavo::RecordingPrinter>(*m_language, this);
+    window->PrintBusy = true;
+    m_recordingPrinter->PrintMemo(n, *GetPrinter(), linesOf(window->memInfo), linesOf(window->memMemo));
+    window->PrintBusy = m_recordingPrinter->Printing(n);
+}
+
+void TfrmMainWindow::mnuPrintGraphClick()
+{
+    const int n = ActiveChannelNumber();
+    TmdiSubWindow* window = ChannelWindow(n);
+    if (!window)
+        return;
+    if (!m_recordingPrinter)
+        m_recordingPrinter = std::make_unique<tavo::RecordingPrinter>(*m_language, this);
+    window->PrintBusy = true;
+    m_recordingPrinter->PrintGraph(n, *window->graDataGraph,
+                                   {window->lblXCoord, window->lblY1Coord, window->lblY2Coord, window->txtSeries,
+                                    window->txtSelection},
+                                   *GetPrinter());
+    window->PrintBusy = m_recordingPrinter->Printing(n);
+}
+
+void TfrmMainWindow::mnuExportClick()
+{
+    if (ChannelWindowCount() == 0)
+        return;
+    if (TmdiSubWindow* window = ChannelWindow(ActiveChannelNumber()))
+        tavo::ExportPictureCommand(*window->graDataGraph, *m_language, this, window->PictureDialogTitle);
+}
+
+}  // namespace tavolight

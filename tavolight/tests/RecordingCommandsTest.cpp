@@ -1,0 +1,452 @@
+// The frame's commands on recordings, offscreen with the scripted dialog
+// seam: opening .csv and .xlu files into a view window, saving a recording
+// window, the zoom commands, printing to PDF and the picture export.
+
+#include "tavolight/CLanguage.h"
+#include "tavolight/LightCsvWriter.h"
+#include "tavolight/TfrmFileReader.h"
+#include "tavolight/tests/LightProgram.h"
+
+#include "recording/CsvRecordingReader.h"
+
+#include "platform/DateTime.h"
+#include "platform/Dialogs.h"
+#include "platform/chart/Chart.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tavolight;
+using tavolight::test::LightProgram;
+
+namespace {
+
+QByteArray readBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QStringList lines(const QPlainTextEdit* memo)
+{
+    return memo->toPlainText().split(u'\n');
+}
+
+// A recording of three temperatures and the heater over four rows.
+QByteArray sampleRecording()
+{
+    LightCsvSource source;
+    source.FilePath = QStringLiteral("/data/run_11.csv");
+    source.WrittenAt = tavo::ToDays(QDateTime(QDate(2023, 3, 2), QTime(14, 5, 6)));
+    source.Version = QStringLiteral("TL1.4.4");
+    source.OwnerText = QStringLiteral("o");
+    source.TimeStep = 5;
+    const double t0 = tavo::ToDays(QDateTime(QDate(2023, 3, 2), QTime(13, 0, 0)));
+    auto series = [t0](const char* title, int colour, bool right, std::vector<double> y) {
+        LightCsvSeries s;
+        s.Tag = 1;
+        s.Title = QString::fromUtf8(title);
+        s.Colour = colour;
+        s.RightAxis = right;
+        for (size_t k = 0; k < y.size(); ++k)
+            s.X.push_back(t0 + 5.0 * double(k) / 86400.0);
+        s.Y = std::move(y);
+        return s;
+    };
+    source.Series.push_back(series("TIntern [°C]", 0x008000, false, {20, 21, 22, 24}));
+    source.Series.push_back(series("TProzess[°C]", 0x0000FF, false, {19, 20, 21, 23}));
+    source.Series.push_back(series("Sollwert [°C]", 0xFF0000, false, {25, 25, 25, 25}));
+    source.Series.push_back(series("Heizung [%]", 0x8000FF, true, {0, 50, 100, 80}));
+    source.Series[2].Labels = {"Neue Datenaufzeichnung!", "", "Timeout!"};
+    source.Protocol = {QStringLiteral("recorded")};
+    source.Memo = {QStringLiteral("note"), QString()};
+    source.Info = {QStringLiteral("Dateiname:"), QStringLiteral("RUN_11.CSV"), QStringLiteral("Seriennummer: "),
+                   QStringLiteral("4711")};
+    return BuildLightCsv(source);
+}
+
+QByteArray xluFile(int columns, const QByteArray& rows)
+{
+    QByteArray f = "C:\\lab\\old.xlu 12.03.2008 14:35 second run\n";
+    f += "Zeit";
+    for (int i = 1; i < columns; ++i)
+        f += "\tK" + QByteArray::number(i) + " unit";
+    f += "\n" + rows;
+    return f;
+}
+
+int pdfPages(const QString& path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {path});
+    p.waitForFinished(30000);
+    const auto m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(p.readAllStandardOutput()));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+}  // namespace
+
+class RecordingCommandsTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_temp;
+    QTemporaryDir m_files;
+    QTemporaryDir m_launcher;
+
+    QString launcher() const { return m_launcher.path() + u'/'; }
+
+    // A view window with the file opened through the open command.
+    std::unique_ptr<LightProgram> openView(const QString& path, tavo::ScriptedDialogs& dialogs,
+                                           const QString& locale = QStringLiteral("en_US"))
+    {
+        dialogs.AnswerFile(path);
+        auto program = std::make_unique<LightProgram>(QStringLiteral("view"), locale, launcher());
+        program->Start();
+        return program;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        qputenv("TAVO_TEMP", m_temp.path().toLocal8Bit());
+        QVERIFY(m_files.isValid() && m_launcher.isValid());
+    }
+
+    void cleanup() { QFile::remove(m_launcher.filePath(QStringLiteral("Labels.txt"))); }
+
+    void csvIntoViewWindow()
+    {
+        const QString path = m_files.filePath(QStringLiteral("Run_11.csv"));
+        QVERIFY(writeBytes(path, sampleRecording()));
+        tavo::ScriptedDialogs dialogs;
+        auto program = openView(path, dialogs);
+        TmdiSubWindow* w = program->Window();
+        QVERIFY(w && w->ViewOnly);
+        for (const auto& a : dialogs.asked)
+            QVERIFY2(a.kind != u"message", qPrintable(a.text));
+        tavo::Chart& chart = *w->graDataGraph;
+        QCOMPARE(w->SeriesCount, 4);
+        QCOMPARE(w->TimeStep, 5);
+        QCOMPARE(chart.Series(3)->Title(), QStringLiteral("Heizung [%]"));
+        QCOMPARE(chart.Series(3)->Color(), 0x8000FF);
+        QCOMPARE(chart.Series(3)->GetVerticalAxis(), tavo::ChartSeries::VerticalAxis::Right);
+        // Temperatures and setpoint at once, the heater in the legend only.
+        for (int i = 0; i < 24; ++i) {
+            QCOMPARE(chart.Series(i)->Active(), i < 3);
+            QCOMPARE(chart.Series(i)->ShowInLegend(), i < 4);
+        }
+        QCOMPARE(chart.Series(0)->Count(), 4);
+        QCOMPARE(chart.Series(2)->Label(0), QStringLiteral("Neue Datenaufzeichnung!"));
+        QCOMPARE(chart.Series(2)->Label(2), QStringLiteral("Timeout!"));
+        QVERIFY(chart.Series(2)->MarksVisible() == w->chkLabel->isChecked());
+        // The time of the recording, both value axes to the data.
+        QCOMPARE(chart.BottomAxis().Minimum(), chart.Series(0)->FirstX());
+        QCOMPARE(chart.BottomAxis().Maximum(), chart.Series(0)->LastX());
+        QCOMPARE(w->edTimeMin->text(), QStringLiteral("02.03.2023 13:00:00"));
+        QCOMPARE(w->edTimeMax->text(), QStringLiteral("02.03.2023 13:00:15"));
+        QCOMPARE(chart.LeftAxis().Minimum(), 18.7);
+        QCOMPARE(chart.LeftAxis().Maximum(), 25.3);
+        // The heater is not active, so the right axis keeps its range.
+        QCOMPARE(chart.RightAxis().Minimum(), -110.0);
+        QCOMPARE(chart.RightAxis().Maximum(), 1000.0);
+        QCOMPARE(w->StoredAxes, w->CurrentAxes());
+        QCOMPARE(w->LoadedAxes, w->CurrentAxes());
+        // Memos, title and the event report.
+        QCOMPARE(lines(w->memMemo), (QStringList{"note", ""}));
+        QCOMPARE(lines(w->memInfo).last(), QStringLiteral("4711"));
+        QCOMPARE(chart.TitleLines(), (QStringList{"Current file name: Run_11.csv", "Date of storage: 02.03.2023",
+                                                  "Serial number: 4711"}));
+        QCOMPARE(lines(w->memSerialData).first(), QStringLiteral("recorded"));
+        QVERIFY(lines(w->memSerialData).last().endsWith(QStringLiteral(" 4 data sets read!")));
+        for (QWidget* page : {w->tabDataGraph, w->tabDataOptions, w->tabDataInfo, w->tabDataStatus})
+            QVERIFY(w->tabDataControl->isTabVisible(w->tabDataControl->indexOf(page)));
+        QCOMPARE(program->frame->OpenedFileName, QStringLiteral("Run_11.csv"));
+        QCOMPARE(program->frame->OpenedFileDate, QStringLiteral("02.03.2023"));
+        // The graph commands are there for a view.
+        QVERIFY(program->frame->mnuPrint->isEnabled());
+        QVERIFY(program->frame->btnFileOpen->isEnabled());
+        QVERIFY(!program->frame->btnFileSave->isEnabled());
+
+        // The open action puts the next file into the same window, without a message.
+        const QString second = m_files.filePath(QStringLiteral("second.CSV"));
+        QByteArray bytes = sampleRecording();
+        bytes.replace("02.03.2023;14:05:06", "03.03.2023;09:00:00");
+        QVERIFY(writeBytes(second, bytes));
+        dialogs.asked.clear();
+        dialogs.AnswerFile(second);
+        program->frame->actFileOpenExecute(OpenSender::Action);
+        QCOMPARE(program->frame->ChannelWindowCount(), 1);
+        QCOMPARE(program->Window(), w);
+        QCOMPARE(dialogs.asked.size(), size_t(1));
+        QCOMPARE(program->frame->OpenedFileDate, QStringLiteral("03.03.2023"));
+        QCOMPARE(chart.Series(0)->Count(), 4);
+    }
+
+    void labelsFileGivesTheAxisTitles()
+    {
+        QVERIFY(writeBytes(m_launcher.filePath(QStringLiteral("Labels.txt")),
+                           "[AXES LABELS]\r\n-\r\nMantel\r\nLeistung\r\n-\r\nJacket\r\nPower\r\n[VALUE SERIES]\r\n"));
+        const QString path = m_files.filePath(QStringLiteral("labels.csv"));
+        QVERIFY(writeBytes(path, sampleRecording()));
+        tavo::ScriptedDialogs dialogs;
+        auto program = openView(path, dialogs, QStringLiteral("de_DE"));
+        TmdiSubWindow* w = program->Window();
+        QCOMPARE(w->graDataGraph->LeftAxis().Title(), QStringLiteral("Mantel"));
+        QCOMPARE(w->edPowerAxisLabel->text(), QStringLiteral("Leistung"));
+        QCOMPARE(w->graDataGraph->BottomAxis().Title(), QStringLiteral("Zeit in hh:mm:ss"));
+    }
+
+    void csvFilesThatCannotBeShown_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("series");
+        QTest::newRow("another first byte") << "other.csv" << QByteArray("#;x;\r\n") << QString() << 24;
+        QTest::newRow("empty") << "empty.csv" << QByteArray() << "The file contains faulty data!" << 24;
+        QTest::newRow("a missing file") << "missing.csv" << QByteArray("-") << "The file cannot be opened!" << 24;
+        QByteArray wide = "$;01.02.2023;10:00:00;x;TL1.4.4;;;;o;\r\n[DATA];\r\nDate|Time;Error;TimeStep;";
+        for (int i = 0; i < 27; ++i)
+            wide += "S" + QByteArray::number(i) + ';';
+        wide += "\r\n" + QByteArray(27 * 3, ';').replace(";;;", "FF;") + "\r\n" + QByteArray("L;").repeated(27)
+                + "\r\n45000,5;0;5;" + QByteArray("1;").repeated(27) + "\r\n$;\r\n";
+        QTest::newRow("27 columns") << "wide.csv" << wide << "The file holds 27 data columns; the first 24 are shown."
+                                    << 24;
+    }
+
+    void csvFilesThatCannotBeShown()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        QFETCH(int, series);
+        const QString path = m_files.filePath(name);
+        if (bytes != "-")
+            QVERIFY(writeBytes(path, bytes));
+        tavo::ScriptedDialogs dialogs;
+        auto program = openView(path, dialogs);
+        QStringList messages;
+        for (const auto& a : dialogs.asked)
+            if (a.kind == u"message")
+                messages << a.text;
+        QCOMPARE(messages, message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(program->Window()->SeriesCount, series);
+        // The program goes on: the commands are back.
+        QVERIFY(program->frame->btnFileOpen->isEnabled());
+    }
+
+    void xluIntoViewWindow()
+    {
+        const QString path = m_files.filePath(QStringLiteral("old.xlu"));
+        QVERIFY(writeBytes(path, xluFile(16, "0\t20.5\t21\t22\t5\r\n"
+                                             "10\t21,5\t22\t23\t6\t1\t1\t1\t1\t1\t130\t455\r\n"
+                                             "20\t22.5\t23\t24\t7\r\n"
+                                             "\r\n")));
+        tavo::ScriptedDialogs dialogs;
+        auto program = openView(path, dialogs);
+        TmdiSubWindow* w = program->Window();
+        QVERIFY(frmFileReader && frmFileReader->isVisible());
+        QVERIFY(w->NumericTimeAxis);
+        QCOMPARE(w->edTimeAxisLabel->text(), QStringLiteral("Time in seconds"));
+        QCOMPARE(program->frame->XluColumnCount, 16);
+        const QStringList report = lines(frmFileReader->memFileInfo);
+        QVERIFY(report.contains(QStringLiteral("16 row(s) of values identified")));
+        QCOMPARE(report.last(), QStringLiteral("Graph is being updated"));
+        QCOMPARE(lines(w->memInfo), (QStringList{"Previous path and file name: C:\\lab\\old.xlu", "Date: 12.03.2008",
+                                                 "Time: 14:35"}));
+        QCOMPARE(lines(w->memMemo), (QStringList{"second", "run"}));
+        // Series 3, 7 to 10 and 14 on the increment axis.
+        QCOMPARE(frmFileReader->lstRightAxis->count(), 6);
+        QCOMPARE(frmFileReader->lstLeftAxis->item(0)->text(), QStringLiteral("K1"));
+        tavo::Chart& chart = *w->graDataGraph;
+        for (int i = 0; i < 15; ++i)
+            QVERIFY(chart.Series(i)->Active());
+        QVERIFY(!chart.Series(15)->Active());
+        QCOMPARE(chart.Series(14)->GetVerticalAxis(), tavo::ChartSeries::VerticalAxis::Right);
+        QCOMPARE(chart.Series(0)->Count(), 3);
+        QCOMPARE(chart.Series(0)->YValue(1), 21.5);
+        QCOMPARE(chart.Series(9)->YValue(1), 30.0);
+        QCOMPARE(chart.Series(10)->YValue(1), 45.5);
+        QCOMPARE(chart.Series(9)->YValue(0), -100.0);
+        QCOMPARE(chart.BottomAxis().Minimum(), 0.0);
+        QCOMPARE(chart.BottomAxis().Maximum(), 20.0);
+        QVERIFY(!chart.BottomAxis().DateTime());
+        QCOMPARE(w->LoadedAxes, w->CurrentAxes());
+
+        // Moving a series to the other axis.
+        frmFileReader->lstLeftAxis->setCurrentRow(0);
+        frmFileReader->cmdRightClick();
+        QCOMPARE(chart.Series(0)->GetVerticalAxis(), tavo::ChartSeries::VerticalAxis::Right);
+        QCOMPARE(frmFileReader->lstRightAxis->count(), 7);
+    }
+
+    void xluOfAnUnknownFormat()
+    {
+        const QString path = m_files.filePath(QStringLiteral("odd.xlu"));
+        QVERIFY(writeBytes(path, xluFile(17, "0\t1\n")));
+        tavo::ScriptedDialogs dialogs;
+        auto program = openView(path, dialogs);
+        QCOMPARE(lines(frmFileReader->memFileInfo).last(), QStringLiteral("Format of data file unknown!"));
+        QCOMPARE(program->Window()->graDataGraph->Series(0)->Count(), 0);
+    }
+
+    void saveRecording()
+    {
+        tavo::ScriptedDialogs dialogs;
+        LightProgram program(QStringLiteral("record"), QStringLiteral("en_US"), launcher());
+        program.Start();
+        TmdiSubWindow* w = program.Window();
+        // A recording window as the recording start leaves it.
+        w->Recording = true;
+        w->cmdEstablishConnection->setEnabled(false);
+        w->FilePath = m_files.filePath(QStringLiteral("Unit 7"));
+        w->TimeStep = 10;
+        w->DeviceText = QStringLiteral("Unit 7");
+        for (int i = 0; i < 3; ++i) {
+            w->graDataGraph->Series(i)->SetTag(1);
+            w->graDataGraph->Series(i)->Add(45000.5, 20 + i);
+        }
+        QCOMPARE(w->WindowMode, int(TmdiSubWindow::RecordingMode));
+        program.frame->btnFileSaveClick(true);
+        const QString written = m_files.filePath(QStringLiteral("Unit 7_11.csv"));
+        QVERIFY(QFile::exists(written));
+        QCOMPARE(dialogs.asked.back().text, QStringLiteral("Data file saved successfully"));
+        tavo::CsvRecordingReader reader(24);
+        reader.SetTimeAsNumber(true);
+        const tavo::CsvRecording r = reader.Read(written);
+        QCOMPARE(r.Titles.size(), 3);
+        QCOMPARE(r.Y[2], std::vector<double>{22});
+        QCOMPARE(r.UpdateSeconds, 10);
+        QVERIFY(readBytes(written).startsWith("$;"));
+        QVERIFY(readBytes(written).contains(QDir::toNativeSeparators(written).toUtf8() + ";TL1.4.4;Unit 7;;;"));
+
+        // Part 3 of window 1, saved by the timer: no message.
+        dialogs.asked.clear();
+        w->FilePart = 3;
+        w->SaveFileName = w->FilePath + QStringLiteral(".csv");
+        QVERIFY(program.frame->FileSave1Execute(*w, 1));
+        QVERIFY(QFile::exists(m_files.filePath(QStringLiteral("Unit 7_13.csv"))));
+        QVERIFY(dialogs.asked.empty());
+
+        // Without a running recording the file is not touched.
+        const QByteArray before = readBytes(written);
+        w->Recording = false;
+        w->FilePart = 1;
+        QVERIFY(!program.frame->FileSave1Execute(*w, 1));
+        QCOMPARE(dialogs.asked.back().text, QStringLiteral("Error in making the file!"));
+        QCOMPARE(readBytes(written), before);
+
+        // A folder that cannot be written: text 149 with the reason.
+        w->Recording = true;
+        w->SaveFileName = m_files.filePath(QStringLiteral("no/such/folder/x.csv"));
+        QVERIFY(!program.frame->FileSave1Execute(*w, 1));
+        QVERIFY(dialogs.asked.back().text.startsWith(QStringLiteral("Error in making the file!")));
+    }
+
+    void zoomCommandsOnAView()
+    {
+        const QString path = m_files.filePath(QStringLiteral("zoom.csv"));
+        QVERIFY(writeBytes(path, sampleRecording()));
+        tavo::ScriptedDialogs dialogs;
+        auto program = openView(path, dialogs);
+        TmdiSubWindow* w = program->Window();
+        tavo::Chart& chart = *w->graDataGraph;
+        const AxisSet loaded = w->LoadedAxes;
+        TmdiSubWindow::SetAxisRange(chart.BottomAxis(), loaded[1] + 0.00001, loaded[1] + 0.00002);
+        TmdiSubWindow::SetAxisRange(chart.RightAxis(), 0, 10);
+        TmdiSubWindow::SetAxisRange(chart.LeftAxis(), 0, 1);
+        program->frame->cmdSaveZoomClick();
+        QCOMPARE(w->StoredAxes, w->CurrentAxes());
+        // Ctrl+T: the loaded time and right range, the left axis aligned.
+        program->frame->cmdTotalFocusClick();
+        QCOMPARE(w->CurrentAxes(), loaded);
+        // A stored range that is no date-time ends the command.
+        w->LoadedAxes[0] = 1e9;
+        TmdiSubWindow::SetAxisRange(chart.RightAxis(), 0, 10);
+        program->frame->cmdTotalFocusClick();
+        QCOMPARE(chart.RightAxis().Maximum(), 10.0);
+    }
+
+    void printing()
+    {
+        tavo::ScriptedDialogs dialogs;
+        LightProgram program(QStringLiteral("record"), QStringLiteral("en_US"), launcher());
+        program.Start();
+        TmdiSubWindow* w = program.Window();
+        QStringList events;
+        for (int i = 0; i < 100; ++i)
+            events << QStringLiteral("event %1").arg(i);
+        w->memSerialData->setPlainText(events.join(u'\n'));
+        w->memInfo->setPlainText(QStringLiteral("a\nb\nc"));
+        QPrinter& printer = *program.frame->GetPrinter();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        // 8 head lines and 48 events on page 1, the other 52 on page 2.
+        printer.setOutputFileName(m_files.filePath(QStringLiteral("protocol.pdf")));
+        program.frame->mnuPrintProtocolClick();
+        QCOMPARE(pdfPages(m_files.filePath(QStringLiteral("protocol.pdf"))), 2);
+        QVERIFY(!w->PrintBusy);
+        // 47 memo lines fill the first page exactly: no empty sheet after it.
+        QStringList memo;
+        for (int i = 0; i < 47; ++i)
+            memo << QStringLiteral("memo %1").arg(i);
+        w->memMemo->setPlainText(memo.join(u'\n'));
+        printer.setOutputFileName(m_files.filePath(QStringLiteral("memo.pdf")));
+        program.frame->mnuPrintMemoClick();
+        QCOMPARE(pdfPages(m_files.filePath(QStringLiteral("memo.pdf"))), 1);
+        printer.setOutputFileName(m_files.filePath(QStringLiteral("graph.pdf")));
+        program.frame->mnuPrintGraphClick();
+        QCOMPARE(pdfPages(m_files.filePath(QStringLiteral("graph.pdf"))), 1);
+        QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Landscape);
+        for (const auto& a : dialogs.asked)
+            QVERIFY2(a.kind != u"message", qPrintable(a.text));
+    }
+
+    void pictureExport_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QByteArray>("magic");
+        QTest::newRow("BMP") << "p.bmp" << 1 << QByteArray("BM");
+        QTest::newRow("JPEG") << "p" << 2 << QByteArray("\xFF\xD8");
+        QTest::newRow("GIF named .jpg") << "p.jpg" << 3 << QByteArray("GIF8");
+    }
+
+    void pictureExport()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, index);
+        QFETCH(QByteArray, magic);
+        tavo::ScriptedDialogs dialogs;
+        LightProgram program(QStringLiteral("record"), QStringLiteral("de_DE"), launcher());
+        program.Start();
+        QTemporaryDir dir;
+        dialogs.AnswerFile(dir.filePath(name), index);
+        program.frame->mnuExportClick();
+        QCOMPARE(dialogs.asked.back().caption, QStringLiteral("Speichern unter"));
+        QCOMPARE(dialogs.asked.back().text, QStringLiteral("Picture"));
+        const QString written = dir.filePath(name == u"p" ? QStringLiteral("p.jpg") : name);
+        QVERIFY(readBytes(written).startsWith(magic));
+    }
+};
+
+QTEST_MAIN(RecordingCommandsTest)
+#include "RecordingCommandsTest.moc"

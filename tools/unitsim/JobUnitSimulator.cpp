@@ -1,0 +1,224 @@
+#include "JobUnitSimulator.h"
+
+#include <QFile>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace tavo {
+
+namespace {
+
+QByteArray Hex2(unsigned v)
+{
+    return QByteArray::number(v & 0xFF, 16).toUpper().rightJustified(2, '0');
+}
+
+bool SumIsRight(const QByteArray& frame)
+{
+    if (frame.size() < 3)
+        return false;
+    unsigned sum = 0;
+    for (char c : frame.chopped(2))
+        sum += static_cast<unsigned char>(c);
+    return Hex2(sum) == frame.right(2);
+}
+
+QByteArray Envelope(const QByteArray& operation, const QByteArray& args)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+           "<S:Envelope xmlns:S=\"http://schemas.xmlsoap.org/soap/envelope/\"><S:Body>"
+           "<ns2:" + operation + " xmlns:ns2=\"http://web/\">" + args + "</ns2:" + operation
+        + "></S:Body></S:Envelope>";
+}
+
+}  // namespace
+
+JobUnitSimulator::JobUnitSimulator(QObject* parent) : QObject(parent), m_server(new QTcpServer(this))
+{
+    connect(m_server, &QTcpServer::newConnection, this, &JobUnitSimulator::onNewConnection);
+}
+
+JobUnitSimulator::~JobUnitSimulator() = default;
+
+QByteArray JobUnitSimulator::Finish(const QByteArray& body)
+{
+    unsigned sum = 0;
+    for (char c : body)
+        sum += static_cast<unsigned char>(c);
+    return body + Hex2(sum) + "\r\n";
+}
+
+bool JobUnitSimulator::Listen(const QHostAddress& address, quint16 port)
+{
+    m_address = address;
+    if (!m_server->listen(address, port)) {
+        m_error = m_server->errorString();
+        return false;
+    }
+    m_clock.start();
+    return true;
+}
+
+quint16 JobUnitSimulator::Port() const
+{
+    return m_server->serverPort();
+}
+
+void JobUnitSimulator::onNewConnection()
+{
+    while (QTcpSocket* socket = m_server->nextPendingConnection()) {
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onData(socket); });
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    }
+}
+
+void JobUnitSimulator::onData(QTcpSocket* socket)
+{
+    QByteArray buffer = socket->property("buffer").toByteArray() + socket->readAll();
+    for (qsizetype end; (end = buffer.indexOf("\r\n")) >= 0;) {
+        const QByteArray frame = buffer.left(end);
+        buffer.remove(0, end + 2);
+        m_frames << frame;
+        m_times << m_clock.elapsed();
+        emit FrameReceived(frame);
+        handleFrame(socket, frame);
+    }
+    socket->setProperty("buffer", buffer);
+}
+
+void JobUnitSimulator::handleFrame(QTcpSocket* socket, const QByteArray& frame)
+{
+    if (m_config.Silent || !SumIsRight(frame) || !frame.startsWith("[M01"))
+        return;
+    const QByteArray body = frame.chopped(2);
+    if (!m_config.ErrorReply.isEmpty()) {
+        reply(socket, "[S01" + m_config.ErrorReply);
+        return;
+    }
+    if (body == "[M01T0B01F4") {
+        if (m_config.NoSerialReply)
+            return;
+        const QByteArray data = "\"" + m_config.SerialNumber.toLatin1() + "\"";
+        const QByteArray reply = "[S01T" + Hex2(static_cast<unsigned>(5 + 2 + data.size())) + data;
+        if (m_config.MergeReplies)
+            m_held = Finish(reply);
+        else
+            this->reply(socket, reply);
+        return;
+    }
+    if (body.startsWith("[M01Q230A5B")) {
+        // Four octets of 4 hex digits, the port (4 or more), then "0001".
+        const QByteArray fields = body.mid(11);
+        if (fields.size() < 24 || !fields.endsWith("0001"))
+            return;
+        QStringList octets;
+        for (int i = 0; i < 4; ++i)
+            octets << QString::number(fields.mid(i * 4, 4).toUInt(nullptr, 16));
+        m_pcAddress = QHostAddress(octets.join('.'));
+        m_pcPort = fields.mid(16, fields.size() - 20).toUInt(nullptr, 16);
+        reply(socket, "[S01" + body.mid(4));
+        return;
+    }
+    if (body == "[M01Q13081723940000" || body == "[M01Q130817234E0000") {
+        reply(socket, "[S01" + body.mid(4));
+        if (!m_config.NoCall)
+            QTimer::singleShot(m_config.CallDelayMs, this, [this, upload = body.contains("2394")] { runJob(upload); });
+    }
+}
+
+void JobUnitSimulator::reply(QTcpSocket* socket, const QByteArray& body)
+{
+    QByteArray bytes = m_held + Finish(body);
+    m_held.clear();
+    sendPieces(socket, bytes);
+}
+
+void JobUnitSimulator::sendPieces(QTcpSocket* socket, const QByteArray& bytes)
+{
+    const int pieces = std::max(1, m_config.ReplyPieces);
+    const qsizetype size = (bytes.size() + pieces - 1) / pieces;
+    QPointer<QTcpSocket> guard(socket);
+    for (int i = 0; i < pieces; ++i) {
+        const QByteArray piece = bytes.mid(i * size, size);
+        if (piece.isEmpty())
+            break;
+        if (i == 0) {
+            socket->write(piece);
+            socket->flush();
+        } else {
+            QTimer::singleShot(i * m_config.PieceGapMs, this, [guard, piece] {
+                if (guard) {
+                    guard->write(piece);
+                    guard->flush();
+                }
+            });
+        }
+    }
+}
+
+void JobUnitSimulator::runJob(bool upload)
+{
+    const QByteArray serial = QByteArray::number(m_config.SerialNumber.trimmed().toInt());
+    if (upload) {
+        call("uploadServicePackage",
+             "<arg0>" + serial + "</arg0><arg1>" + m_config.Package.toBase64() + "</arg1>", {});
+        return;
+    }
+    call("downloadAllFromArchivedCreateFile", "<arg0>" + serial + "</arg0>", [this](const JobUnitCall& c) {
+        m_downloaded = QByteArray::fromBase64(c.Return);
+        if (!m_config.StorePath.isEmpty()) {
+            QFile file(m_config.StorePath);
+            if (file.open(QIODevice::WriteOnly))
+                file.write(m_downloaded);
+        }
+        const QByteArray serial = QByteArray::number(m_config.SerialNumber.trimmed().toInt());
+        call(m_config.ClosingCall, "<arg0>" + serial + "</arg0><arg1></arg1>", {});
+    });
+}
+
+// One SOAP call over HTTP/1.1 from the unit's own address; the answer is
+// read to the end of the connection.
+void JobUnitSimulator::call(const QByteArray& operation, const QByteArray& args,
+                            std::function<void(const JobUnitCall&)> then)
+{
+    auto* socket = new QTcpSocket(this);
+    socket->bind(m_address, 0);
+    const QByteArray body = Envelope(operation, args);
+    const QByteArray host = m_pcAddress.toString().toLatin1() + ':' + QByteArray::number(m_pcPort);
+    connect(socket, &QTcpSocket::connected, socket, [socket, body, host] {
+        socket->write("POST /soap/IWebservices HTTP/1.1\r\nHost: " + host
+                      + "\r\nContent-Type: text/xml; charset=utf-8\r\nSOAPAction: \"\"\r\nContent-Length: "
+                      + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    });
+    auto finish = [this, socket, operation, then] {
+        if (socket->property("done").toBool())
+            return;
+        socket->setProperty("done", true);
+        const QByteArray response = socket->property("response").toByteArray() + socket->readAll();
+        JobUnitCall c;
+        c.Operation = operation;
+        if (response.startsWith("HTTP/1.1 "))
+            c.Status = response.mid(9, 3).toInt();
+        const qsizetype open = response.indexOf("<return>");
+        const qsizetype close = response.indexOf("</return>");
+        if (open >= 0 && close > open)
+            c.Return = response.mid(open + 8, close - open - 8);
+        m_calls << c;
+        emit CallDone(c);
+        if (then)
+            then(c);
+        socket->deleteLater();
+    };
+    connect(socket, &QTcpSocket::readyRead, socket,
+            [socket] { socket->setProperty("response", socket->property("response").toByteArray() + socket->readAll()); });
+    connect(socket, &QTcpSocket::disconnected, this, finish);
+    connect(socket, &QTcpSocket::errorOccurred, this, [socket, finish](QAbstractSocket::SocketError e) {
+        if (e != QAbstractSocket::RemoteHostClosedError || socket->state() == QAbstractSocket::UnconnectedState)
+            finish();
+    });
+    socket->connectToHost(m_pcAddress, static_cast<quint16>(m_pcPort));
+}
+
+}  // namespace tavo

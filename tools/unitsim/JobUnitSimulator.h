@@ -1,0 +1,101 @@
+#pragma once
+// The unit's side of Nastrel's jobs: it listens on the job port of an
+// address of its own (127.0.0.N works without root), answers the job
+// frames ("[M01T...", "[M01Q230A5B...", the upload and download job
+// commands) with "[S01..." replies + byte sum + CR LF, and then calls the
+// SOAP service back on the address and port it was told, from its own
+// address: an upload job posts uploadServicePackage with its package, a
+// download job fetches its create file with downloadAllFromArchivedCreateFile,
+// keeps (and stores) what it received and closes with uploadCreateFile.
+//
+// Scriptable: silence, an "EA"/"EL" answer to every command, no answer to
+// the serial-number request, replies split into pieces or merged into one
+// delivery, the delay before the call, no call at all.
+//
+// The object lives in the thread that created it.
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class QTcpServer;
+class QTcpSocket;
+
+namespace tavo {
+
+struct JobUnitConfig {
+    QString SerialNumber = QStringLiteral("123456");
+    QByteArray Package;                 // what an upload job sends
+    QString StorePath;                  // where a download job stores its create file
+    bool Silent = false;                // answers nothing
+    QByteArray ErrorReply;              // "EA" or "EL": answers every command with it
+    bool NoSerialReply = false;         // leaves the serial-number request unanswered
+    int ReplyPieces = 1;                // each reply in this many deliveries
+    int PieceGapMs = 30;
+    bool MergeReplies = false;          // the serial-number reply goes out with the next reply
+    int CallDelayMs = 100;              // from the job command to the call
+    bool NoCall = false;                // confirms the job, never calls
+    QByteArray ClosingCall = "uploadCreateFile";  // or "uploadModuleCreateFile"
+};
+
+struct JobUnitCall {
+    QByteArray Operation;
+    int Status = 0;          // HTTP status; 0: no answer
+    QByteArray Return;       // the text of <return>
+};
+
+class JobUnitSimulator : public QObject {
+    Q_OBJECT
+public:
+    explicit JobUnitSimulator(QObject* parent = nullptr);
+    ~JobUnitSimulator() override;
+
+    bool Listen(const QHostAddress& address, quint16 port = 8101);
+    QString ErrorString() const { return m_error; }
+    QHostAddress Address() const { return m_address; }
+    quint16 Port() const;
+
+    void SetConfig(const JobUnitConfig& config) { m_config = config; }
+    const JobUnitConfig& Config() const { return m_config; }
+
+    // Frames received (line end cut off) and when, in ms since Listen.
+    QList<QByteArray> Frames() const { return m_frames; }
+    QList<qint64> FrameTimes() const { return m_times; }
+    QList<JobUnitCall> Calls() const { return m_calls; }
+    QByteArray Downloaded() const { return m_downloaded; }
+
+    // A reply frame: body + byte sum + CR LF.
+    static QByteArray Finish(const QByteArray& body);
+
+signals:
+    void FrameReceived(const QByteArray& frame);
+    void CallDone(const JobUnitCall& call);
+
+private:
+    void onNewConnection();
+    void onData(QTcpSocket* socket);
+    void handleFrame(QTcpSocket* socket, const QByteArray& frame);
+    void reply(QTcpSocket* socket, const QByteArray& body);
+    void sendPieces(QTcpSocket* socket, const QByteArray& bytes);
+    void call(const QByteArray& operation, const QByteArray& args, std::function<void(const JobUnitCall&)> then);
+    void runJob(bool upload);
+
+    JobUnitConfig m_config;
+    QTcpServer* m_server;
+    QHostAddress m_address;
+    QString m_error;
+    QElapsedTimer m_clock;
+    QList<QByteArray> m_frames;
+    QList<qint64> m_times;
+    QList<JobUnitCall> m_calls;
+    QByteArray m_downloaded;
+    QByteArray m_held;          // a reply held back to be merged
+    QHostAddress m_pcAddress;   // where to call, as the address command said
+    quint32 m_pcPort = 0;
+};
+
+}  // namespace tavo
