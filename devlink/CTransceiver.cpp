@@ -208,15 +208,19 @@ void CTransceiver::Loop()
             CIdentification(*this).Run();
             continue;
         }
-        if (m_Started) {
-            PollOnce();
-            if (m_Channel.LinkClosed)
-                CloseTransport();
-            else if (!TransportUp() && !m_KeepClosed)
-                ReopenWithPause();
-        }
+        if (m_Started)
+            RunCycle();
         Sleep(m_PeriodMs);
     }
+}
+
+void CTransceiver::RunCycle()
+{
+    PollOnce();
+    if (m_Channel.LinkClosed)
+        CloseTransport();
+    else if (!TransportUp() && !m_KeepClosed)
+        ReopenWithPause();
 }
 
 bool CTransceiver::TakeServiceTick()

@@ -274,6 +274,27 @@ TEST_F(Job, UploadAtTheRealPace)
     EXPECT_GE(total, 5800);
 }
 
+// The unattended run of a unit that neither sends its serial number (so no
+// service time-out runs) nor calls ends at the run's deadline, exit code 1.
+TEST_F(Job, UnattendedRunEndsAtItsDeadline)
+{
+    tavo::SetTimeScale(0.005);  // the 10 minutes are 3 s
+    tavo::JobUnitConfig config;
+    config.NoSerialReply = true;
+    config.NoCall = true;
+    unit.SetConfig(config);
+    std::optional<int> exitCode;
+    QObject::connect(window.get(), &TfrmNastrel::Terminate, [&](int code) { exitCode = code; });
+    ASSERT_TRUE(window->FormCreate({unitAddress.toString(), "127.0.0.1", QString::number(port), m_folder}));
+    ASSERT_TRUE(WaitFor([&] { return window->Dialogue().connectState() == 4; }));
+    EXPECT_FALSE(window->tmrServiceTimeout->isActive());
+    ASSERT_TRUE(WaitFor([&] { return exitCode.has_value(); }));
+    EXPECT_EQ(*exitCode, 1);
+    EXPECT_EQ(UpLines().last(), "...no service package arrived in time; the run ends!");
+    EXPECT_FALSE(window->Server().IsListening());
+    EXPECT_FALSE(QFile::exists(m_dir.filePath("Nastrel.ini")));
+}
+
 // ---- settings ---------------------------------------------------------------------------
 
 TEST(Settings, FirstStartShowsTheDefaultsAndCloseWritesThem)

@@ -126,8 +126,6 @@ TEST_F(Program, UnattendedRunEndings)
         {"no controller address", {}, false, 0.05, 1, "......ip address error!"},
         {"unit never calls", {"--no-call"}, true, 0.05, 1,
          "......please read message(s) on Corvane for further advice!"},
-        {"no serial number and no call: the run's deadline", {"--no-call", "--no-serial-reply"}, true, 0.005, 1,
-         "...no service package arrived in time"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -37,6 +37,11 @@ QByteArray CommandOf(const QByteArray& frame)
     return QByteArray(1, letter);
 }
 
+bool IsDownloadFrame(const QByteArray& frame)
+{
+    return frame.mid(4, 3) == "r21" || frame.mid(4, 2) == "21";
+}
+
 }  // namespace
 
 UnitSimulator::UnitSimulator(QObject* parent) : QObject(parent)
@@ -148,6 +153,12 @@ void UnitSimulator::SetSilent(bool silent)
     m_Silent = silent;
 }
 
+void UnitSimulator::SetBadEchoes(int n)
+{
+    std::lock_guard lock(m_Mutex);
+    m_BadEchoes = n;
+}
+
 void UnitSimulator::SetCloseAfterFrames(int n)
 {
     std::lock_guard lock(m_Mutex);
@@ -175,10 +186,17 @@ QList<QByteArray> UnitSimulator::FrameTexts() const
     return texts;
 }
 
+QList<SimWireEvent> UnitSimulator::Wire() const
+{
+    std::lock_guard lock(m_Mutex);
+    return m_Wire;
+}
+
 void UnitSimulator::ClearFrames()
 {
     std::lock_guard lock(m_Mutex);
     m_Frames.clear();
+    m_Wire.clear();
 }
 
 int UnitSimulator::Connections() const
@@ -242,10 +260,23 @@ QByteArray UnitSimulator::ReplyTo(const QByteArray& frame)
         return {};
     UnitState& unit = m_Units[address];
     const QByteArray command = CommandOf(frame);
-    if (unit.Config.Unanswered.contains(command))
+    if (unit.Config.Silent || unit.Config.Unanswered.contains(command))
         return {};
     if (unit.Config.RawReplies.contains(command))
         return unit.Config.RawReplies.value(command);
+    if (IsDownloadFrame(frame)) {
+        // A program download: the header ("r21") and segment ("21") frames
+        // are answered with 36 characters whose 8th to 33rd echo the frame's.
+        QByteArray echo = "[S" + frame.mid(2, 5) + frame.mid(7, 26);
+        if (m_BadEchoes > 0) {
+            --m_BadEchoes;
+            echo[8] = echo[8] == 'X' ? 'Y' : 'X';
+        }
+        echo = echo.leftJustified(34, '0', true);
+        echo += Hex(Sum(echo), 2);
+        echo += '\r';
+        return echo;
+    }
     const char letter = frame[4];
     const QByteArray data = body.mid(7);
     QByteArray replyData;
@@ -351,15 +382,20 @@ void UnitSimulator::Consume(QByteArray& buffer, QObject* peer)
             break;
         const QByteArray frame = buffer.left(cr + 1);
         buffer.remove(0, cr + 1);
+        const qint64 at = m_Clock.elapsed();
         bool close = false;
         {
             std::lock_guard lock(m_Mutex);
-            m_Frames.append({m_Clock.elapsed(), frame});
+            m_Frames.append({at, frame});
             if (m_CloseAfter > 0 && --m_CloseAfter == 0)
                 close = true;
         }
         emit FrameReceived(frame);
         if (close) {
+            {
+                std::lock_guard lock(m_Mutex);
+                m_Wire.append({at, false, false, frame});
+            }
             if (auto* socket = qobject_cast<QTcpSocket*>(peer)) {
                 m_TcpBuffers.remove(socket);
                 socket->disconnectFromHost();
@@ -367,8 +403,17 @@ void UnitSimulator::Consume(QByteArray& buffer, QObject* peer)
             return;
         }
         const QByteArray reply = ReplyTo(frame);
+        int unitDelay = 0;
+        {
+            std::lock_guard lock(m_Mutex);
+            m_Wire.append({at, false, !reply.isEmpty(), frame});
+            bool ok = false;
+            const int address = frame.mid(2, 2).toInt(&ok);
+            if (ok && m_Units.contains(address))
+                unitDelay = m_Units.value(address).Config.ReplyDelayMs;
+        }
         if (!reply.isEmpty())
-            Send(peer, reply);
+            Send(peer, reply, unitDelay);
         if (peer && !guard)
             return;
     }
@@ -376,14 +421,14 @@ void UnitSimulator::Consume(QByteArray& buffer, QObject* peer)
         buffer.clear();
 }
 
-void UnitSimulator::Send(QObject* peer, const QByteArray& reply)
+void UnitSimulator::Send(QObject* peer, const QByteArray& reply, int unitDelayMs)
 {
     int delay;
     int pieces;
     int gap;
     {
         std::lock_guard lock(m_Mutex);
-        delay = m_DelayMs;
+        delay = m_DelayMs + unitDelayMs;
         pieces = m_Pieces;
         gap = m_PieceGapMs;
     }
@@ -394,29 +439,32 @@ void UnitSimulator::Send(QObject* peer, const QByteArray& reply)
         const int from = size * i / pieces;
         const int to = size * (i + 1) / pieces;
         const QByteArray piece = reply.mid(from, to - from);
+        const QByteArray whole = i == pieces - 1 ? reply : QByteArray();
         const int at = delay + i * gap;
         if (at <= 0) {
-            WriteNow(peer, piece);
+            WriteNow(peer, piece, whole);
             continue;
         }
-        QTimer::singleShot(at, this, [this, guard, tcp, piece] {
+        QTimer::singleShot(at, this, [this, guard, tcp, piece, whole] {
             if (tcp && !guard)
                 return;
-            WriteNow(guard.data(), piece);
+            WriteNow(guard.data(), piece, whole);
         });
     }
 }
 
-void UnitSimulator::WriteNow(QObject* peer, const QByteArray& bytes)
+void UnitSimulator::WriteNow(QObject* peer, const QByteArray& bytes, const QByteArray& wholeReply)
 {
     if (auto* socket = qobject_cast<QTcpSocket*>(peer)) {
         socket->write(bytes);
         socket->flush();
-        return;
-    }
-    if (m_Master >= 0) {
+    } else if (m_Master >= 0) {
         const ssize_t written = ::write(m_Master, bytes.constData(), bytes.size());
         (void)written;
+    }
+    if (!wholeReply.isEmpty()) {
+        std::lock_guard lock(m_Mutex);
+        m_Wire.append({m_Clock.elapsed(), true, false, wholeReply});
     }
 }
 

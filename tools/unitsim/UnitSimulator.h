@@ -6,6 +6,7 @@
 // read. Everything a test needs to provoke is scriptable: device name,
 // serial number, refused ("ES", "NC") and unavailable (C504) signal ids,
 // values, a lost signal list ("EY"), unanswered commands, reply delay,
+// program-download echoes (good or changed),
 // replies split into pieces, bad sums, silence, closing the connection.
 // Every frame received is logged with its time.
 //
@@ -42,13 +43,28 @@ struct SimUnit {
     // replacing the built-in defaults; they must keep their lengths.
     QMap<QByteArray, QByteArray> ReplyData;
     // Whole replies by command, sent as they stand (no length or sum
-    // added): replies too short or malformed to be a frame.
+    // added): replies too short or malformed to be a frame, or a reply
+    // carrying another unit's address.
     QMap<QByteArray, QByteArray> RawReplies;
+    // This unit answers nothing (the others on the line still do).
+    bool Silent = false;
+    // This unit's replies leave this much later (on top of the line's
+    // delay).
+    int ReplyDelayMs = 0;
 };
 
 struct SimFrame {
     qint64 Ms = 0;       // since the simulator started
     QByteArray Frame;    // as received, CR included
+};
+
+// What crossed the line, in order: a frame received (with whether the
+// unit answers it) or a reply sent (logged when its last byte went out).
+struct SimWireEvent {
+    qint64 Ms = 0;
+    bool FromUnit = false;
+    bool Answered = false;  // frames only
+    QByteArray Bytes;
 };
 
 class UnitSimulator : public QObject {
@@ -75,12 +91,17 @@ public:
     void SetPieceGapMs(int ms);
     void SetBadSum(bool bad);
     void SetSilent(bool silent);
+    // The next n program-download frames get an echo with one character
+    // changed (the unit's way of saying it did not take the frame).
+    void SetBadEchoes(int n);
     // Close the TCP connection after the n-th frame from now (0: never).
     void SetCloseAfterFrames(int n);
     // The unit forgets its signal list; Y is answered with "EY".
     void LoseSignalList(int address);
     QList<SimFrame> Frames() const;
     QList<QByteArray> FrameTexts() const;
+    QList<SimWireEvent> Wire() const;
+    // Clears the frame log and the wire log.
     void ClearFrames();
     int Connections() const;
     // Control state and setpoint as the G control frames left them.
@@ -108,19 +129,22 @@ private:
     void OnTcpData(QTcpSocket* socket);
     void OnPtyData();
     void Consume(QByteArray& buffer, QObject* peer);
-    void Send(QObject* peer, const QByteArray& reply);
-    void WriteNow(QObject* peer, const QByteArray& bytes);
+    void Send(QObject* peer, const QByteArray& reply, int unitDelayMs);
+    // The last piece of a reply is logged on the wire once written.
+    void WriteNow(QObject* peer, const QByteArray& bytes, const QByteArray& wholeReply = {});
     QByteArray ReadReplyData(UnitState& unit, const QByteArray& command) const;
 
     mutable std::mutex m_Mutex;
     QMap<int, UnitState> m_Units;
     QList<SimFrame> m_Frames;
+    QList<SimWireEvent> m_Wire;
     int m_DelayMs = 0;
     int m_Pieces = 1;
     int m_PieceGapMs = 20;
     bool m_BadSum = false;
     bool m_Silent = false;
     int m_CloseAfter = 0;
+    int m_BadEchoes = 0;
     int m_Connections = 0;
 
     QElapsedTimer m_Clock;

@@ -5,7 +5,7 @@
 //           [--slaves 1,2] [--name TEXT] [--serial N]
 //           [--refuse ID,..] [--nc ID,..] [--unavailable ID,..]
 //           [--value ID=HEX,..] [--unanswered V,S3,..]
-//           [--delay MS] [--pieces N] [--bad-sum] [--silent]
+//           [--delay MS] [--pieces N] [--bad-sum] [--silent] [--bad-echo N]
 //
 // The unit's side of Nastrel's jobs, on the job port of an address of its
 // own (127.0.0.N needs no root), calling Nastrel's service back:
@@ -105,6 +105,7 @@ int main(int argc, char** argv)
         {"pieces", "Split each reply into N pieces.", "N", "1"},
         {"bad-sum", "Send replies with a wrong byte sum."},
         {"silent", "Answer nothing."},
+        {"bad-echo", "Answer the first N program-download frames with a wrong echo.", "N", "0"},
         {"job", "Play the unit of Nastrel's jobs on this address.", "ADDRESS"},
         {"job-port", "The job port.", "N", "8101"},
         {"package", "Job: the service package an upload sends.", "FILE"},
@@ -153,6 +154,7 @@ int main(int argc, char** argv)
     sim.SetReplyPieces(parser.value("pieces").toInt());
     sim.SetBadSum(parser.isSet("bad-sum"));
     sim.SetSilent(parser.isSet("silent"));
+    sim.SetBadEchoes(parser.value("bad-echo").toInt());
 
     if (parser.isSet("tcp")) {
         if (!sim.ListenTcp(static_cast<quint16>(parser.value("port").toUInt()))) {

@@ -1,0 +1,392 @@
+// Temperature-program files: the .tp golden file, file names, what the
+// .tp writer refuses, the readers' rules and faults, and the .xml file
+// checked by xmllint and read back.
+
+#include "tavolight/program/ProgramFiles.h"
+
+#include "platform/Cp1252.h"
+#include "platform/DateTime.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace tavolight;
+
+namespace {
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString DataFile(const char* name)
+{
+    return qEnvironmentVariable("TAVO_SOURCE_DIR") + QStringLiteral("/tavolight/program/tests/data/") +
+           QString::fromLatin1(name);
+}
+
+// A new program with its first segment, as the create command makes it.
+ProgramFileData NewProgram()
+{
+    ProgramFileData data;
+    ProgramSegmentData s;
+    s.Caption = QStringLiteral("New segment (1)");
+    data.Segments << s;
+    return data;
+}
+
+ProgramSegmentData Segment(const QString& caption, double temperature, int analogOut = -1, int poko = 2)
+{
+    ProgramSegmentData s;
+    s.Caption = caption;
+    s.EndTemperature = temperature;
+    s.AnalogOut = analogOut;
+    s.Poko = poko;
+    return s;
+}
+
+QByteArray TpText(const QStringList& lines)
+{
+    return tavo::ToCp1252(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+}
+
+QStringList TpHead()
+{
+    return {QStringLiteral("\u00a7;01.01.2020;10:00:00;/x/a.tp;TC1.2.1;"), QStringLiteral("[INIT];"),
+            QStringLiteral("1;0;12,5;1;0;"), QStringLiteral("[DATA];")};
+}
+
+// 12.03.2013 14:05:09 (computed on use: the date helpers have statics of their own).
+double ExampleTime()
+{
+    return tavo::ToDays(QDateTime(QDate(2013, 3, 12), QTime(14, 5, 9)));
+}
+
+}  // namespace
+
+TEST(TpFile, TheNewProgramExampleByteForByte)
+{
+    const QByteArray golden = ReadAll(DataFile("ramp.tp"));
+    ASSERT_FALSE(golden.isEmpty());
+    EXPECT_EQ(TpFileBytes(NewProgram(), QStringLiteral("c:\\progs\\ramp.tp"), ExampleTime()), golden);
+
+    const ProgramReadResult read = ReadTpBytes(golden);
+    ASSERT_EQ(read.status, ProgramReadResult::Ok);
+    EXPECT_EQ(read.Data.Repeat, 0);
+    EXPECT_EQ(read.Data.EndOfProgram, 1);
+    EXPECT_EQ(read.Data.StartTemperatureText, QStringLiteral("20"));
+    ASSERT_EQ(read.Data.Segments.size(), 1);
+    EXPECT_EQ(read.Data.Segments[0].Caption, QStringLiteral("New segment (1)"));
+    EXPECT_EQ(read.Data.Segments[0].EndTime, 180);
+    EXPECT_EQ(read.Data.Segments[0].AnalogOut, -1);
+    EXPECT_EQ(read.Data.Segments[0].Poko, 2);
+}
+
+TEST(TpFile, WrittenUnderTheChosenNameWithItsCase)
+{
+    QTemporaryDir dir;
+    struct Case {
+        const char* chosen;
+        const char* written;
+    } cases[] = {
+        {"Ramp", "Ramp.tp"},
+        {"ramp.tp", "ramp.tp"},
+        {"Kurve.TP", "Kurve.TP"},
+        {"a.tpx", "a.tpx"},  // holds ".tp": nothing added
+    };
+    for (const Case& c : cases) {
+        const QString chosen = dir.filePath(QString::fromLatin1(c.chosen));
+        const ProgramWriteResult result = WriteTpFile(chosen, NewProgram(), ExampleTime());
+        ASSERT_EQ(result.status, ProgramWriteResult::Written) << c.chosen;
+        EXPECT_EQ(result.Path, dir.filePath(QString::fromLatin1(c.written)));
+        const QByteArray bytes = ReadAll(result.Path);
+        EXPECT_TRUE(bytes.contains((result.Path + QStringLiteral(";TC1.2.1;")).toUtf8())) << c.chosen;
+    }
+    // ".tp" in a folder's name does not count.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("x.tp.d")));
+    EXPECT_EQ(TpFilePath(dir.filePath(QStringLiteral("x.tp.d/ramp"))), dir.filePath(QStringLiteral("x.tp.d/ramp.tp")));
+}
+
+TEST(TpFile, NumbersWithDecimalComma)
+{
+    ProgramFileData data;
+    data.StartTemperatureText = QStringLiteral("-3,25");
+    data.Segments << Segment(QStringLiteral("warm"), 37.5, 500, 1) << Segment(QStringLiteral("cold"), -20);
+    data.Segments[1].SetpointMode = 1;
+    data.Segments[1].SpStability = 1;
+    data.Segments[1].EndTime = 5400;
+    const QString text = tavo::FromCp1252(TpFileBytes(data, QStringLiteral("/p/x.tp"), ExampleTime()));
+    EXPECT_TRUE(text.contains(QStringLiteral("\r\n0;1;-3,25;0;0;\r\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\r\n1;warm;180;37,5;500;1;0;0;0;\r\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\r\n2;cold;5400;-20;-1;2;0;1;1;\r\n")));
+}
+
+TEST(TpFile, NamesTheFileCannotHoldAreRefused)
+{
+    QTemporaryDir dir;
+    const QString names[] = {QStringLiteral("a;b"), QStringLiteral("line\nbreak"), QString()};
+    for (const QString& name : names) {
+        ProgramFileData data = NewProgram();
+        data.Segments << Segment(name, 20);
+        const QString path = dir.filePath(QStringLiteral("refused"));
+        const ProgramWriteResult result = WriteTpFile(path, data, ExampleTime());
+        EXPECT_EQ(result.status, ProgramWriteResult::NameRefused) << name.toStdString();
+        EXPECT_FALSE(QFile::exists(path + QStringLiteral(".tp")));
+    }
+    ProgramFileData typed = NewProgram();
+    typed.StartTemperatureText = QStringLiteral("2;0");
+    EXPECT_EQ(WriteTpFile(dir.filePath(QStringLiteral("t")), typed, ExampleTime()).status,
+              ProgramWriteResult::NameRefused);
+    // A name the .xml file holds without trouble.
+    ProgramFileData xml = NewProgram();
+    xml.Segments[0].Caption = QStringLiteral("a;b");
+    EXPECT_EQ(WriteXmlFile(dir.filePath(QStringLiteral("x")), xml).status, ProgramWriteResult::Written);
+}
+
+TEST(TpFile, AFileThatCannotBeCreated)
+{
+    QTemporaryDir dir;
+    const ProgramWriteResult result =
+        WriteTpFile(dir.filePath(QStringLiteral("missing/ramp")), NewProgram(), ExampleTime());
+    EXPECT_EQ(result.status, ProgramWriteResult::CannotCreate);
+    EXPECT_FALSE(result.Reason.isEmpty());
+
+    // An old file stays whole when the new one cannot be written.
+    const QString path = dir.filePath(QStringLiteral("keep.tp"));
+    ASSERT_EQ(WriteTpFile(path, NewProgram(), ExampleTime()).status, ProgramWriteResult::Written);
+    const QByteArray before = ReadAll(path);
+    ProgramFileData bad = NewProgram();
+    bad.Segments[0].Caption = QStringLiteral(";");
+    WriteTpFile(path, bad, ExampleTime());
+    EXPECT_EQ(ReadAll(path), before);
+}
+
+TEST(TpFile, ReaderRules)
+{
+    struct Case {
+        const char* what;
+        QStringList lines;
+        ProgramReadResult::Status status;
+        bool propertiesRead;
+        int segments;
+    };
+    const QStringList head = TpHead();
+    const QString seg = QStringLiteral("1;S;60;20,5;-1;2;0;1;0;");
+    QStringList many = head;
+    for (int i = 0; i < 250; ++i)
+        many << seg;
+    many << QStringLiteral("\u00a7;") << QStringLiteral("$;");
+    const Case cases[] = {
+        {"whole", head + QStringList{seg, seg, "\u00a7;", "$;"}, ProgramReadResult::Ok, true, 2},
+        {"250 segment lines load 200", many, ProgramReadResult::Ok, true, 200},
+        {"no closing line", head + QStringList{seg}, ProgramReadResult::Ok, true, 1},
+        {"no [INIT]", {"x", "[DATA];", "1;0;20;0;0;"}, ProgramReadResult::NotProgram, false, 0},
+        {"empty file", {}, ProgramReadResult::NotProgram, false, 0},
+        {"no [DATA]", {"x", "[INIT];", "0;0;20;0;0;", "[DAT];", seg}, ProgramReadResult::NotProgram, true, 0},
+        {"start temperature no number", {"x", "[INIT];", "0;0;20.5;0;0;", "[DATA];"}, ProgramReadResult::Faulty,
+         false, 0},
+        {"properties missing", {"x", "[INIT];", "0;0;20;", "[DATA];"}, ProgramReadResult::Faulty, false, 0},
+        {"empty name shifts the fields", head + QStringList{seg, "2;;60;20;-1;2;0;0;0;", seg},
+         ProgramReadResult::Faulty, true, 1},
+        {"end temperature no number", head + QStringList{"1;S;60;warm;-1;2;0;0;0;"}, ProgramReadResult::Faulty,
+         true, 0},
+        {"an empty line", head + QStringList{seg, "", seg}, ProgramReadResult::Faulty, true, 1},
+    };
+    for (const Case& c : cases) {
+        const ProgramReadResult r = ReadTpBytes(TpText(c.lines));
+        EXPECT_EQ(r.status, c.status) << c.what;
+        EXPECT_EQ(r.PropertiesRead, c.propertiesRead) << c.what;
+        EXPECT_EQ(r.Data.Segments.size(), c.segments) << c.what;
+    }
+
+    const ProgramReadResult r = ReadTpBytes(TpText(head + QStringList{"7;Ä;;;90;-7,25;300;1;9;3;0;"}));
+    ASSERT_EQ(r.status, ProgramReadResult::Ok);
+    EXPECT_EQ(r.Data.Repeat, 1);
+    EXPECT_EQ(r.Data.EndOfProgram, 0);
+    EXPECT_DOUBLE_EQ(r.Data.StartTemperature, 12.5);
+    EXPECT_EQ(r.Data.StartTemperatureText, QStringLiteral("12,5"));
+    EXPECT_EQ(r.Data.AnalogOutUsed, 1);
+    const ProgramSegmentData& s = r.Data.Segments.at(0);
+    EXPECT_EQ(s.Caption, QStringLiteral("Ä"));
+    EXPECT_EQ(s.EndTime, 90);
+    EXPECT_DOUBLE_EQ(s.EndTemperature, -7.25);
+    EXPECT_EQ(s.AnalogOut, 300);
+    EXPECT_EQ(s.Poko, 1);
+    EXPECT_EQ(s.SetpointMode, 1);  // 3: not 0
+    EXPECT_EQ(s.SpStability, 0);
+
+    // Lines ended by LF alone read the same; an overlong line is cut.
+    QByteArray lf = TpText(head + QStringList{seg});
+    lf.replace("\r\n", "\n");
+    EXPECT_EQ(ReadTpBytes(lf).Data.Segments.size(), 1);
+    const QString longName(600, u'n');
+    const ProgramReadResult cut = ReadTpBytes(TpText(head + QStringList{"1;" + longName + ";60;20;-1;2;0;0;0;"}));
+    EXPECT_EQ(cut.status, ProgramReadResult::Faulty);
+}
+
+TEST(TpFile, ProgramNameFromTheFileName)
+{
+    EXPECT_EQ(ProgramNameFromTpFile(QStringLiteral("/home/u/Ramp.TP")), QStringLiteral("RAMP"));
+    EXPECT_EQ(ProgramNameFromTpFile(QStringLiteral("a.tp.tp")), QStringLiteral("A.TP"));
+    EXPECT_EQ(ProgramNameFromTpFile(QStringLiteral("/x.tp/b")), QStringLiteral("B"));
+}
+
+TEST(XmlFile, FileNames)
+{
+    EXPECT_EQ(XmlFilePath(QStringLiteral("/p/ramp.tp")), QStringLiteral("/p/ramp.xml"));
+    EXPECT_EQ(XmlFilePath(QStringLiteral("/p/Ramp")), QStringLiteral("/p/Ramp.xml"));
+    EXPECT_EQ(XmlFilePath(QStringLiteral("/p/ramp.xml")), QStringLiteral("/p/ramp.xml"));
+    EXPECT_EQ(XmlFilePath(QStringLiteral("/x.xml.d/ramp")), QStringLiteral("/x.xml.d/ramp.xml"));
+}
+
+TEST(XmlFile, WellFormedAndReadBack)
+{
+    ProgramFileData data;
+    data.Repeat = 0;
+    data.EndOfProgram = 1;
+    data.StartTemperature = -12.5;
+    data.AnalogOutUsed = 1;
+    data.PokoUsed = 1;
+    data.ProgramName = QStringLiteral("Ramp <&> \"Ä\"");
+    data.Segments << Segment(QStringLiteral("warm"), 37.5, 500, 1) << Segment(QStringLiteral("hold"), 37.5, -1, 0)
+                  << Segment(QStringLiteral("cool"), -20.25, 0, 2);
+    data.Segments[2].SetpointMode = 1;
+    data.Segments[2].SpStability = 1;
+    data.Segments[2].EndTime = 7200;
+
+    QTemporaryDir dir;
+    const ProgramWriteResult written = WriteXmlFile(dir.filePath(QStringLiteral("ramp.tp")), data);
+    ASSERT_EQ(written.status, ProgramWriteResult::Written);
+    EXPECT_EQ(written.Path, dir.filePath(QStringLiteral("ramp.xml")));
+    const QByteArray bytes = ReadAll(written.Path);
+    EXPECT_TRUE(bytes.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"));
+    EXPECT_TRUE(bytes.contains("<EndTemperature sn=\"s\" size=\"4\">37500</EndTemperature>"));
+    EXPECT_TRUE(bytes.contains("<StartTemperature sn=\"s\" size=\"4\">-12500</StartTemperature>"));
+    EXPECT_TRUE(bytes.contains("<ProgramStatus sn=\"u\" size=\"2\">once_continue</ProgramStatus>"));
+    EXPECT_TRUE(bytes.contains("<Caption>warm</Caption>"));
+    EXPECT_TRUE(bytes.contains("<!--AnalogState: off, on or unchanged-->"));
+    EXPECT_TRUE(bytes.contains("\n  <Header>\n    <!--sn means"));
+
+    const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
+    ASSERT_FALSE(xmllint.isEmpty()) << "xmllint (libxml2-utils) is needed";
+    QProcess lint;
+    lint.start(xmllint, {QStringLiteral("--noout"), written.Path});
+    ASSERT_TRUE(lint.waitForFinished(30000));
+    EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().toStdString();
+    // The document's structure as an outside tool sees it.
+    QProcess query;
+    query.start(xmllint, {QStringLiteral("--xpath"), QStringLiteral("count(/Program/Segments/Segment)"), written.Path});
+    ASSERT_TRUE(query.waitForFinished(30000));
+    EXPECT_EQ(query.readAllStandardOutput().trimmed(), QByteArray("3"));
+
+    const ProgramReadResult read = ReadXmlBytes(bytes);
+    ASSERT_EQ(read.status, ProgramReadResult::Ok);
+    EXPECT_EQ(read.Data.ProgramName, data.ProgramName);
+    EXPECT_EQ(read.Data.Repeat, 0);
+    EXPECT_EQ(read.Data.EndOfProgram, 1);
+    EXPECT_EQ(read.Data.AnalogOutUsed, 1);
+    EXPECT_EQ(read.Data.PokoUsed, 1);
+    EXPECT_DOUBLE_EQ(read.Data.StartTemperature, -12.5);
+    ASSERT_EQ(read.Data.Segments.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const ProgramSegmentData& a = data.Segments[i];
+        const ProgramSegmentData& b = read.Data.Segments[i];
+        EXPECT_EQ(b.Caption, a.Caption);
+        EXPECT_DOUBLE_EQ(b.EndTemperature, a.EndTemperature);
+        EXPECT_EQ(b.EndTime, a.EndTime);
+        // The segment that leaves the output unchanged reads back as such,
+        // though the program uses the output.
+        EXPECT_EQ(b.AnalogOut, a.AnalogOut) << i;
+        EXPECT_EQ(b.Poko, a.Poko);
+        EXPECT_EQ(b.SetpointMode, a.SetpointMode);
+        EXPECT_EQ(b.SpStability, a.SpStability);
+    }
+    EXPECT_TRUE(bytes.contains("<AnalogState>unchanged</AnalogState>"));
+    EXPECT_TRUE(bytes.contains("<AnalogOut sn=\"s\" size=\"2\">0</AnalogOut>"));
+
+    // A program without the output: "off" everywhere, -1 read back.
+    data.AnalogOutUsed = 0;
+    const QByteArray off = XmlFileBytes(data);
+    EXPECT_FALSE(off.contains("<AnalogState>on</AnalogState>"));
+    for (const ProgramSegmentData& s : ReadXmlBytes(off).Data.Segments)
+        EXPECT_EQ(s.AnalogOut, -1);
+}
+
+TEST(XmlFile, ProgramStatusAndHeaderRules)
+{
+    struct Case {
+        const char* status;
+        int repeat;
+        int endOfProgram;
+    } cases[] = {{"once", 0, 0}, {"once_continue", 0, 1}, {"repeat", 1, 0}, {"once_Continue", 0, 0}, {"", 0, 0}};
+    for (const Case& c : cases) {
+        const QByteArray xml = QByteArray("<P><!--c--><Head><ProgramStatus>") + c.status +
+                               "</ProgramStatus><PokoEnabled>0</PokoEnabled><AIFEnabled>x</AIFEnabled>"
+                               "<StartTemperature>abc</StartTemperature></Head><!--s--><S/></P>";
+        const ProgramReadResult r = ReadXmlBytes(xml);
+        ASSERT_EQ(r.status, ProgramReadResult::Ok) << c.status;
+        EXPECT_EQ(r.Data.Repeat, c.repeat) << c.status;
+        EXPECT_EQ(r.Data.EndOfProgram, c.endOfProgram) << c.status;
+        EXPECT_EQ(r.Data.PokoUsed, 0);
+        EXPECT_EQ(r.Data.AnalogOutUsed, 1);  // any text but "0"
+        EXPECT_DOUBLE_EQ(r.Data.StartTemperature, 0);
+        EXPECT_TRUE(r.Data.Segments.isEmpty());
+    }
+    // No header at all: every child reads as empty text.
+    const ProgramReadResult empty = ReadXmlBytes("<Program/>");
+    EXPECT_EQ(empty.status, ProgramReadResult::Ok);
+    EXPECT_EQ(empty.Data.PokoUsed, 1);
+}
+
+TEST(XmlFile, SegmentRulesAndFaults)
+{
+    auto doc = [](const QByteArray& segments) {
+        return "<Program><Header/><Segments>" + segments + "</Segments></Program>";
+    };
+    // A missing end temperature takes the one before (0 for the first).
+    const ProgramReadResult r = ReadXmlBytes(
+        doc("<Segment><EndTime>60</EndTime><AnalogState>on</AnalogState><AnalogOut>7</AnalogOut>"
+            "<Poko>on</Poko><SetpointMode>extern</SetpointMode><SpStability>time</SpStability></Segment>"
+            "<!--c--><Segment><EndTime>1</EndTime><EndTemperature>2500</EndTemperature>"
+            "<AnalogState>off</AnalogState><AnalogOut>x</AnalogOut><Poko>?</Poko></Segment>"
+            "<Segment><EndTime>2</EndTime><AnalogState>unchanged</AnalogState></Segment>"));
+    ASSERT_EQ(r.status, ProgramReadResult::Ok);
+    ASSERT_EQ(r.Data.Segments.size(), 3);
+    EXPECT_DOUBLE_EQ(r.Data.Segments[0].EndTemperature, 0);
+    EXPECT_EQ(r.Data.Segments[0].AnalogOut, 7);
+    EXPECT_EQ(r.Data.Segments[0].Poko, 1);
+    EXPECT_EQ(r.Data.Segments[0].SetpointMode, 1);
+    EXPECT_EQ(r.Data.Segments[0].SpStability, 0);
+    EXPECT_DOUBLE_EQ(r.Data.Segments[1].EndTemperature, 2.5);
+    EXPECT_EQ(r.Data.Segments[1].AnalogOut, -1);
+    EXPECT_EQ(r.Data.Segments[1].Poko, 2);
+    EXPECT_EQ(r.Data.Segments[1].SpStability, 1);
+    EXPECT_DOUBLE_EQ(r.Data.Segments[2].EndTemperature, 2.5);
+    EXPECT_EQ(r.Data.Segments[2].AnalogOut, -1);
+
+    // 250 segments load whole.
+    QByteArray many;
+    for (int i = 0; i < 250; ++i)
+        many += "<Segment><EndTime>60</EndTime><AnalogState>off</AnalogState></Segment>";
+    EXPECT_EQ(ReadXmlBytes(doc(many)).Data.Segments.size(), 250);
+
+    // Faults keep what came before them.
+    const ProgramReadResult noTime =
+        ReadXmlBytes(doc("<Segment><EndTime>60</EndTime><AnalogState>off</AnalogState></Segment>"
+                         "<Segment><AnalogState>off</AnalogState></Segment>"));
+    EXPECT_EQ(noTime.status, ProgramReadResult::Faulty);
+    EXPECT_EQ(noTime.Data.Segments.size(), 1);
+    EXPECT_EQ(ReadXmlBytes(doc("<Segment><EndTime>1</EndTime><AnalogState>on</AnalogState>"
+                               "<AnalogOut>many</AnalogOut></Segment>"))
+                  .status,
+              ProgramReadResult::Faulty);
+    EXPECT_EQ(ReadXmlBytes("not xml").status, ProgramReadResult::NotXml);
+    EXPECT_EQ(ReadXmlBytes("").status, ProgramReadResult::NotXml);
+    EXPECT_EQ(ReadXmlBytes("<a><b></a>").status, ProgramReadResult::NotXml);
+}

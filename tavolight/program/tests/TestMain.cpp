@@ -1,0 +1,12 @@
+// Tests that run sockets, serial ports and threads need an application
+// object for Qt's event dispatching.
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
