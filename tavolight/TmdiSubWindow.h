@@ -84,6 +84,9 @@ public:
     void cmbPortDropDown();
     void cmbPortChange();
     void ListSerialPorts();
+    // The serial devices and the lines this program's recording RS485
+    // windows share; then the slave list of the first port.
+    void ListRS485Ports();
     void tabDataConnectionShow();
     void LockConnectionSettings();
     tavo::CChannel* GetChannel(int windowNumber) const;
@@ -222,6 +225,8 @@ private:
     QString Text(int key) const;
     void DeleteChannel();
     void SetPanelTexts();
+    // The channel of a recording RS485 window of that number, else nullptr.
+    const tavo::CChannel* RecordingRs485Channel(int windowNumber) const;
 
     TfrmMainWindow& m_frame;
     int m_tag;
