@@ -1,4 +1,6 @@
 #include "tavolight/TmdiSubWindow.h"
+#include "tavolight/program/CProgrammer.h"
+#include "tavolight/program/ProgramDownload.h"
 
 #include "tavolight/CLanguage.h"
 #include "tavolight/TfrmMainWindow.h"
@@ -206,8 +208,6 @@ void TmdiSubWindow::BuildForm()
     // The temperature-program pages stay hidden in this edition.
     tabVentrix = new QWidget;
     tabVentrix->setObjectName(QStringLiteral("tabVentrix"));
-    treeTProgram = new QWidget(tabVentrix);
-    treeTProgram->setObjectName(QStringLiteral("treeTProgram"));
     tabProgrammerGraph = new QWidget;
     tabProgrammerGraph->setObjectName(QStringLiteral("tabProgrammerGraph"));
     tabFunctions = new QWidget;
@@ -215,6 +215,7 @@ void TmdiSubWindow::BuildForm()
     tabDataControl->addTab(tabVentrix, QStringLiteral("Ventrix"));
     tabDataControl->addTab(tabProgrammerGraph, QStringLiteral("Grafik / Protokoll"));
     tabDataControl->addTab(tabFunctions, QStringLiteral("Funktionen"));
+    BuildProgramPages();
 
     BuildSeries();
 
@@ -510,6 +511,7 @@ void TmdiSubWindow::FormCreate()
     ViewOnly = false;
     NumericTimeAxis = false;
     ProgrammerMode = false;
+    ResetProgramStatus();
     Recording = false;
     ChannelStopped = false;
     SerialNumberKnown = false;

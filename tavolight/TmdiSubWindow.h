@@ -20,8 +20,11 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QMenu;
 class QTabWidget;
 class QTimer;
+class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace tavo {
 class CChannel;
@@ -35,6 +38,8 @@ class ChartSeriesList;
 namespace tavolight {
 
 class CLanguage;
+class CProgrammer;
+class ProgramDownload;
 class TfrmMainWindow;
 class TfrmPanelLight;
 
@@ -201,7 +206,6 @@ public:
     QPushButton* cmdGraphRefresh = nullptr;
 
     QPlainTextEdit *memMemo = nullptr, *memInfo = nullptr, *memSerialData = nullptr;
-    QWidget* treeTProgram = nullptr;
 
     QTimer* tmrDataUpdate = nullptr;
     QTimer* tmrMessage = nullptr;
@@ -209,6 +213,107 @@ public:
     // Titles and filters of the window's dialogs (seam format).
     QString PictureDialogTitle;
     QString ProgramOpenTitle, ProgramOpenFilter, ProgramSaveTitle, ProgramSaveFilter;
+
+
+    // ---- temperature programs (programmer mode) ----
+    // Programmer mode is off unless the setting TAVO_PROGRAMMER_MODE is 1.
+    static bool ProgrammerModeSetting();
+    enum ProgramModes : int { ProgrammerWindowMode = 2, ProgramToolMode = 3 };
+    // The programmer command's window: mode 2, programmer mode, the store.
+    void SetUpProgrammerLayout();
+    // When the link comes up in programmer mode: the program pages shown.
+    void ShowProgrammerPages();
+    CProgrammer* Store() const;
+    // The window's temperature-program status: no calendar start pending,
+    // the calendar start time now.
+    void ResetProgramStatus();
+
+    std::array<std::unique_ptr<CProgrammer>, 11> ProgramStores;
+    bool ProgramListMode = false;
+    std::array<QTreeWidgetItem*, 11> CurrentNodes{};
+    QTreeWidgetItem* RunningProgramNode = nullptr;
+    QTreeWidgetItem* LoadedProgramNode = nullptr;
+    QString ProgramFileName;
+    bool ProgramRunning = false;
+    bool SegmentHeld = false;
+    bool StartRequested = false;
+    bool StopRequested = false;
+    bool ProgramStarted = false;
+    bool CancelRequested = false;
+    bool SegmentValuesEdited = false;
+    int RemainingTicks = 0;
+    bool CalendarStartPending = false;
+    double CalendarStartTime = 0;
+    bool IsProgramRunning() const { return ProgramRunning; }
+    bool IsSegmentHeld() const { return SegmentHeld; }
+
+    // editor commands and handlers
+    void mnuCreateProgramClick();
+    void mnuAddSegmentClick();
+    void mnuPasteSegmentClick();
+    void mnuDeleteSegmentClick();
+    void mnuDeleteProgramClick();
+    void mnuSaveProgramClick();
+    void mnuLoadProgramClick();
+    void btnLoadTP2Click();
+    void btnStartTPClick();
+    void btnStopTPClick();
+    void btnTPStartStopClick();
+    void btnApplyValuesClick();
+    void btnPauseSegmentClick();
+    void btnCancelSegmentClick();
+    void cmbRepeatSelect();
+    void cmbStirrerSelect();
+    void cmbPokoSelect();
+    void MarkValuesEdited();
+    void treeTProgramMouseDown(QTreeWidgetItem* node, Qt::MouseButton button, const QPoint& pos);
+    void treeTProgramChange(QTreeWidgetItem* node);
+    // Before the selection moves: false keeps it where it is.
+    bool treeTProgramChanging();
+    void treeTProgramEdited(QTreeWidgetItem* node, const QString& text);
+    void tabVentrixShow();
+    void tabProgrammerGraphShow();
+    void cmdTempClick();
+    void ShowSegmentValues(QTreeWidgetItem* node);
+    void ShowProgramValues(QTreeWidgetItem* node);
+    void LockSegmentFields();
+    void LockEditorFields();
+    void UnlockEditorFields();
+    void DrawProfile(int slot);
+    bool LoadProgramFile(int slot);
+    bool ReadTpFile(const QString& path, int slot);
+    bool ReadXmlFile(const QString& path, int slot);
+    bool SaveProgram(const QString& fileName, int filterIndex, int slot);
+    // The two lines the legend shows below its entries in programmer mode.
+    QStringList RemainingTimeLines() const;
+    ProgramDownload* Download() const { return m_download; }
+
+    // editor controls
+    QTreeWidget* treeTProgram = nullptr;
+    QMenu* PopupProgrammer = nullptr;
+    QAction *mnuCreateProgram = nullptr, *mnuDeleteProgram = nullptr, *mnuLoadProgram = nullptr,
+            *mnuSaveProgram = nullptr, *mnuStartStopProgram = nullptr, *mnuPasteSegment = nullptr,
+            *mnuAddSegment = nullptr, *mnuDeleteSegment = nullptr, *mnuCancelSegment = nullptr,
+            *mnuPauseSegment = nullptr;
+    QGroupBox *grpVentrix = nullptr, *grpProgrammeditor = nullptr, *grpProgrammerGraph = nullptr,
+              *grpProgrammerLegend = nullptr, *grpProgrammerProtocol = nullptr;
+    QLabel *txtProgramProperties = nullptr, *txtSegmentProperties = nullptr, *txtSegmentLabel = nullptr,
+           *txtCurrentSegment = nullptr, *txtRepeat = nullptr, *txtEndofProgram = nullptr,
+           *txtStartTemperature = nullptr, *txtStirrer = nullptr, *txtPoko = nullptr, *txtHint1 = nullptr,
+           *txtHint2 = nullptr, *txtInterval = nullptr, *txtEndTemperature = nullptr, *txtStirrer1 = nullptr,
+           *txtStirrer2 = nullptr, *txtPoko2 = nullptr, *txtPoko3 = nullptr, *txtTemperatureControl = nullptr,
+           *txtSegmentExecution = nullptr;
+    QComboBox *cmbRepeat = nullptr, *cmbEndofProgram = nullptr, *cmbStirrer = nullptr, *cmbPoko = nullptr,
+              *cmbPoko2 = nullptr, *cmbTemperatureControl = nullptr, *cmbExecution = nullptr;
+    QLineEdit *edStartTemperature = nullptr, *edDuration = nullptr, *edTemperature = nullptr,
+              *edStirrer = nullptr;
+    QPushButton *btnApplyValues = nullptr, *btnCreateTP = nullptr, *btnDeleteTP = nullptr, *btnLoadTP = nullptr,
+                *btnSaveTP = nullptr, *btnTPStartStop = nullptr, *btnAddSegment = nullptr,
+                *btnDeleteSegment = nullptr, *btnCancelSegment = nullptr, *btnPauseSegment = nullptr;
+    tavo::Chart* graProgrammerGraph = nullptr;
+    QPlainTextEdit *memLegend = nullptr, *memProtocol = nullptr;
+    QTimer* tmrProgrammer = nullptr;
+    QTimer* tmrLAI = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -220,6 +325,9 @@ private:
     void BuildGraphPage();
     void BuildOptionsPage();
     void BuildSeries();
+    void BuildProgramPages();
+    void SetProgramLanguageTexts();
+    bool ReadProgramFile(const QString& path, int slot, bool xml);
     void ConnectHandlers();
     void FormCreate();
     QString Text(int key) const;
@@ -235,6 +343,8 @@ private:
     std::unique_ptr<tavo::CChannel> m_channel;
     bool m_mouseEnterHooked = false;
     bool m_closeWithoutQuery = false;
+    ProgramDownload* m_download = nullptr;
+    bool m_programUpdate = false;  // the tree is changed by the program itself
     bool m_closed = false;
 };
 
