@@ -197,8 +197,7 @@ std::string Veltrano::sGetValue(int32_t index)
 {
     if (!s_bInitialized) {
         if (!s_sLoadStopped.empty())
-            return std::string(kNotInitialized) + ": the machine data was not read (the database " + s_sLoadStopped
-                + ")";
+            return std::string(kNotInitialized) + " (database " + s_sLoadStopped + ")";
         return kNotInitialized;
     }
     return validIndex(index) ? kViews[index].renderer() : kInvalidKey;

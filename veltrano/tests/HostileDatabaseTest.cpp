@@ -27,7 +27,7 @@ using veltrano_test::writeMachineDatabaseFromSql;
 
 namespace {
 
-const std::string kStopped = "Not initialized: the machine data was not read (the database ";
+const std::string kStopped = "Not initialized (database ";
 
 // Rows without end, none of them below ADRID 100: a query over it never
 // finishes and returns nothing.

@@ -224,10 +224,8 @@ TEST_F(VeltranoLibrary, AViewWithoutEndIsStoppedWithTheRealBounds)
                 "SELECT x + 100 AS ADRID, x AS ADDEZ, x AS ENTRY FROM r;");
     EXPECT_EQ(vInit(path().c_str()), 0);
     const std::string stopped = text(vGetValue, 0);
-    EXPECT_TRUE(stopped == "Not initialized: the machine data was not read (the database took longer than 2 s)"
-                || stopped
-                    == "Not initialized: the machine data was not read (the database needed more than 200000000 "
-                       "query steps)")
+    EXPECT_TRUE(stopped == "Not initialized (database took longer than 2 s)"
+                || stopped == "Not initialized (database needed more than 200000000 query steps)")
         << stopped;
 }
 
