@@ -183,12 +183,15 @@ void CChannel::ShowSeriesForReply(int replyType, int, int tag, bool shown)
         m_Light->ShowSeriesForReply(replyType, tag, shown);
 }
 
-void CChannel::ParseReply(const QByteArray& reply, int)
+void CChannel::ParseReply(const QByteArray& text, int)
 {
+    const QByteArray reply = CutAtFirstCr(text);
+    if (!IsOwnReply(reply))
+        return;
     if (m_Build == Build::Service)
-        ParseServiceReply(CutAtFirstCr(reply));
+        ParseServiceReply(reply);
     else
-        ParseLightReply(CutAtFirstCr(reply));
+        ParseLightReply(reply);
 }
 
 void CChannel::ParseServiceReply(const QByteArray& reply)
@@ -257,7 +260,8 @@ void CChannel::ParseLightReply(const QByteArray& reply)
     case LightReply::V: {
         DeviceName = r.DeviceName;
         m_Light->ApplySeriesLabels(DeviceName, m_WindowNumber);
-        if (GetInterfaceName() == QLatin1String("RS232"))
+        if (GetInterfaceName() == QLatin1String("RS232") ||
+            GetInterfaceName() == QLatin1String("RS485"))
             DeviceName = WithZu40rSuffix(DeviceName);
         m_Light->ShowDeviceLine(DeviceName + " / " + PortTextForLines(),
                                 m_Texts.Text(link_texts::DeviceNameInterface));

@@ -1,16 +1,16 @@
 #pragma once
 // The link between one data window and one unit. The window creates a
-// CRS232 or CTCPIP, calls ReadSettings, Open and Resume; the channel's
-// worker thread (CTransceiver) identifies the unit and then polls it. All
-// operations here run on the GUI thread; the worker reaches them through
-// queued calls.
+// CRS232, CTCPIP or (TavoLight) CRS485, calls ReadSettings, Open and
+// Resume; the channel's worker thread (CTransceiver) identifies the unit
+// and then polls it. All operations here run on the GUI thread; the
+// worker reaches them through queued calls.
 //
 // One class serves both programs: a TavoService channel works for an
 // IDataWindow and IMainWindow (signal list, value map), a TavoLight channel
 // for an ILightChannelWindow (fixed read commands, 24 values).
 //
 // How a window uses it:
-//   connect:  channel = new CRS232/CTCPIP(n, texts, ...); ReadSettings();
+//   connect:  channel = new CRS232/CTCPIP/CRS485(n, texts, ...); ReadSettings();
 //             Open(); Resume();  (Open shows its own message on failure)
 //   result:   OnConnectionResult(n, true): SetPendingCommand(G0D frame,
 //             its length, C14 frame, its length, n, 24); RestartTransceiver(n)
@@ -61,7 +61,9 @@ public:
     void Stop(int mode);
     // Starts the identification.
     void Resume();
-    int GetSlaveAddress() const { return 1; }
+    // The unit's address in the frames: 1, or an RS485 channel's slave
+    // number.
+    virtual int GetSlaveAddress() const { return 1; }
     void RestartTransceiver(int windowNumber);
     // TavoService: writes a command-list row of the polling protocol.
     void SetCommand(int row, char typeLetter, const QByteArray& frame, int replyLength,
@@ -70,11 +72,13 @@ public:
     QString GetSerialNumber() const { return SerialText; }
     QByteArray GetSignalList() const { return m_SignalList; }
     // Checks one reply and decodes it into the window (Service) or the
-    // channel's values (Light).
+    // channel's values (Light). A reply that is not the channel's own
+    // (IsOwnReply) changes nothing.
     void ParseReply(const QByteArray& reply, int windowNumber);
     void ReportConnection(int windowNumber, bool established);
     void HoldTransceiver(int windowNumber);
-    // 1 when the worker exists (frames stored unless a command is held).
+    // 1 when the frames were stored; 0 without a worker or while a held
+    // command still waits.
     int SetPendingCommand(const QByteArray& frame1, int length1, const QByteArray& frame2,
                           int length2, int windowNumber, int replyLength1);
     void TakeSignalList(int windowNumber);
@@ -99,6 +103,9 @@ public:
     void ShowMessage(const QString& text, const QString& caption) const;
     // The port or the normalised address, as the memo lines show it.
     virtual QString PortTextForLines() const = 0;
+    // A reply this channel may take (before any other check): on an RS485
+    // line only the replies of its own unit.
+    virtual bool IsOwnReply(const QByteArray&) const { return true; }
 
     QString DeviceName;
     QString SerialText;

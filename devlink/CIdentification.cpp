@@ -75,7 +75,7 @@ bool CIdentification::ExchangeIdent(char letter, const char* code2, const QByteA
     *reply = m_T.ExchangeIdentBytes(frame, replyLength);
     Gui([this] { m_IdentWindow->StepProgress(); });
     const QByteArray& r = *reply;
-    if (r.size() < 5 || r[0] != '[' || r[1] != 'S')
+    if (r.size() < 5 || r[0] != '[' || r[1] != 'S' || !m_C.IsOwnReply(r))
         return true;
     if (code2)
         return r.size() < 8 || r[4] != code2[0] || r[7] != code2[1];

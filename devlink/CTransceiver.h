@@ -109,6 +109,12 @@ protected:
     virtual void ServeFor(int ms) = 0;
     // Before the identification starts (TavoLight's TCP wait).
     virtual void BeforeIdentification() {}
+    // One cycle of the poll loop while polling runs: the next row, then
+    // the port or socket closed while the link is flagged closed, or
+    // reopened when it went down.
+    virtual void RunCycle();
+    // Sends the next command-list row, if a poll is due.
+    void PollOnce();
 
     void MarkExchange() { m_ExchangeThread = QThread::currentThread(); }
     void CheckEnd() const
@@ -122,7 +128,6 @@ protected:
 
 private:
     void Loop();
-    void PollOnce();
     void ReopenWithPause();
     // TavoService: takes the tick of the update timer, if one is pending;
     // each tick sends one frame.

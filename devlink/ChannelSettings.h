@@ -15,6 +15,7 @@ struct ChannelSettings {
     QString UpdateSeconds;   // the update box's text
     QString IPAddress;       // as typed in the address box
     QString IPPort;          // e.g. "8101"
+    QString Slave;           // RS485 slave number, "1" .. "30"
 };
 
 }  // namespace tavo

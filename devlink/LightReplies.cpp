@@ -38,6 +38,17 @@ QString LightDeviceName(const QByteArray& reply, const QString& unknownName)
 
 }  // namespace
 
+int ReplySlaveNumber(const QByteArray& reply)
+{
+    if (reply.size() < 4)
+        return 1;
+    const char tens = reply[2];
+    const char ones = reply[3];
+    if (tens < '0' || tens > '9' || ones < '0' || ones > '9')
+        return 1;
+    return (tens - '0') * 10 + (ones - '0');
+}
+
 LightReply DecodeLightReply(const QByteArray& text, ChannelValues& v, const QString& unknownName)
 {
     LightReply out;

@@ -35,6 +35,10 @@ struct LightReply {
     QString DeviceName;           // V, without the ZU40R suffix
 };
 
+// The slave number a reply carries: characters 3-4 as a decimal number;
+// 1 when they are not two digits (or the reply is shorter).
+int ReplySlaveNumber(const QByteArray& reply);
+
 // Checks the reply (ReplyAccepted) and decodes it; values not fed by the
 // reply stay as they are.
 LightReply DecodeLightReply(const QByteArray& reply, ChannelValues& values,

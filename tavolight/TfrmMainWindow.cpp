@@ -232,6 +232,7 @@ void TfrmMainWindow::BuildMenus()
     mnuUeber->setText(QStringLiteral("Über"));
 
     connect(mnuDatenaufzeichnung, &QAction::triggered, this, &TfrmMainWindow::mnuDatenaufzeichnungClick);
+    connect(mnuProgrammgeber, &QAction::triggered, this, &TfrmMainWindow::mnuProgrammgeberClick);
     connect(mnuVisualisierung, &QAction::triggered, this, [this] { actFileOpenExecute(OpenSender::MenuItem); });
     connect(mnuOpenFile, &QAction::triggered, this, [this] { actFileOpenExecute(OpenSender::Action); });
     connect(mnuFileCloseItem, &QAction::triggered, m_mdiArea, &QMdiArea::closeActiveSubWindow);
@@ -297,6 +298,7 @@ void TfrmMainWindow::BuildToolBar()
 
     connect(btnFileOpen, &QAction::triggered, this, [this] { actFileOpenExecute(OpenSender::Action); });
     connect(btnFileSave, &QAction::triggered, this, [this] { btnFileSaveClick(true); });
+    connect(cmdAutomaticStart, &QAction::triggered, this, &TfrmMainWindow::cmdAutomaticStartClick);
     connect(cmdTotalFocus, &QAction::triggered, this, &TfrmMainWindow::cmdTotalFocusClick);
     connect(cmdSeriesShowLeft, &QAction::triggered, this, &TfrmMainWindow::cmdSeriesShowLeftClick);
     connect(cmdSeriesShowRight, &QAction::triggered, this, &TfrmMainWindow::cmdSeriesShowRightClick);
@@ -332,6 +334,7 @@ void TfrmMainWindow::SetStartState()
                        mnuSaveZoom, mnuControlPanel})
         a->setEnabled(false);
     SetImageIndex(mnuControlPanel, kPanelImage);
+    ApplyProgrammerMode();
 }
 
 int TfrmMainWindow::ImageIndex(const QAction* action)
@@ -628,6 +631,7 @@ void TfrmMainWindow::ChannelWindowClosed(int n)
         a->setEnabled(false);
         a->setVisible(false);
     }
+    ApplyProgrammerMode();
 }
 
 void TfrmMainWindow::ResetMenusWithoutWindows()
@@ -639,6 +643,7 @@ void TfrmMainWindow::ResetMenusWithoutWindows()
         a->setEnabled(false);
         a->setVisible(false);
     }
+    ApplyProgrammerMode();
     for (QAction* a : {mnuFileSaveItem, mnuPrint, mnuExport, mnuCirculationON, mnuDeviceON, mnuDeviceOFF,
                        mnuSetSetpoint, mnuTotalFocus, mnuSeriesShowLeft, mnuSeriesShowRight, mnuSaveZoom,
                        btnFileSave, cmdTotalFocus, cmdSeriesShowLeft, cmdSeriesShowRight, cmdSaveZoom})

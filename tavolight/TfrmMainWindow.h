@@ -214,6 +214,14 @@ public:
 
 public slots:
     void mnuDatenaufzeichnungClick();
+    // Programmer mode (off unless its setting is on): the programmer
+    // command opens a channel window with temperature programs, and the
+    // calendar start fills its list.
+    void ApplyProgrammerMode();
+    void mnuProgrammgeberClick();
+    void cmdAutomaticStartClick();
+    // The calendar-start window while it is shown.
+    class TfrmDateTimePicker* DatePicker() const { return m_datePicker; }
     void mnuVisualisierungClick();
     void actFileOpenExecute(tavolight::OpenSender sender = tavolight::OpenSender::Action);
     void actWindowCascadeExecute();
@@ -264,6 +272,7 @@ private:
     QWidget* pnlBigPanel = nullptr;
     QLabel* pctBigBackGroundPicture = nullptr;
     QPointer<TfrmPanelLight> m_panel;
+    class TfrmDateTimePicker* m_datePicker = nullptr;
     QPointer<TfrmTitleLight> m_title;
     std::unique_ptr<CLogoThread> m_logoThread;
     std::unique_ptr<QPrinter> m_printer;

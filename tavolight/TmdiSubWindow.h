@@ -4,7 +4,10 @@
 // (view window). Its pages: the connection, the graph, the graph options,
 // the memo and information, and the event report.
 
+#include "devlink/ILightChannelWindow.h"
+
 #include <QColor>
+#include <QPointF>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -20,8 +23,12 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QMenu;
 class QTabWidget;
 class QTimer;
+class QTreeWidget;
+class QTreeWidgetItem;
+
 
 namespace tavo {
 class CChannel;
@@ -35,6 +42,8 @@ class ChartSeriesList;
 namespace tavolight {
 
 class CLanguage;
+class CProgrammer;
+class ProgramDownload;
 class TfrmMainWindow;
 class TfrmPanelLight;
 
@@ -42,7 +51,7 @@ class TfrmPanelLight;
 // maximum then minimum.
 using AxisSet = std::array<double, 6>;
 
-class TmdiSubWindow : public QWidget {
+class TmdiSubWindow : public QWidget, public tavo::ILightChannelWindow {
     Q_OBJECT
 public:
     enum Mode : int { RecordingMode = 0, ViewMode = 1 };
@@ -79,6 +88,36 @@ public:
     QColor ReadOutColour() const;
     void SetReadOutColour(const QColor& colour);
 
+    // ---- what the channel reads and writes ----
+    tavo::ChannelSettings ConnectionSettings() const override;
+    void PrepareUpdateTimer(int windowNumber, int updateSeconds) override;
+    void ResetTimeoutTicks() override { TicksWithoutReply = 0; }
+    void SetLimits(double lower, double upper) override;
+    double LowerLimit() const override { return LowerLimitValue; }
+    double UpperLimit() const override { return UpperLimitValue; }
+    void SetControlState(const QString& letter) override { ControlState = letter; }
+    void SetSerialNumber(qint32 serial) override;
+    void ApplySeriesLabels(const QString& deviceName, int windowNumber) override;
+    void ShowDeviceLine(const QString& line, const QString& infoCaption) override;
+    void ShowSeriesForReply(int replyType, int tag, bool shown) override;
+    void OnConnectionResult(int windowNumber, bool established) override;
+    tavo::IIdentificationWindow* CreateIdentificationWindow(int windowNumber) override;
+    void DestroyIdentificationWindow(tavo::IIdentificationWindow* window) override;
+    void ShowMessage(const QString& text, const QString& caption) override;
+
+    // ---- connection and recording ----
+    void cmdEstablishConnectionClick();
+    void MakeRecordingFileName(int windowNumber);
+    void PrepareRecordingGraph(int windowNumber);
+    void StartRecordingGraph(int windowNumber);
+    void tmrDataUpdateTimer();
+    QString CheckTimeout(int windowNumber);
+    void StartNewRecordingFile(bool programmer);
+    void tmrMessageTimer();
+    // Series titles from Labels.txt or the built-in ones; the unit's name
+    // for the recording's header and the panel.
+    void ApplyLabels(const QString& deviceName, int windowNumber);
+
     // ---- connection page ----
     void cmbInterfaceChange();
     void cmbPortDropDown();
@@ -94,6 +133,22 @@ public:
     void CloseChannel();
 
     // ---- graph ----
+    void chkErrorClick();
+    void chkAutomaticScaleClick();
+    void chkGradientMouseDown();
+    void graDataGraphMouseMove(QPointF pos);
+    void graDataGraphMouseDown(Qt::MouseButton button);
+    void graDataGraphMouseUp(Qt::MouseButton button);
+    void graDataGraphZoom();
+    void graDataGraphUndoZoom();
+    void graDataGraphBeforeDrawChart();
+    void tabDataOptionsShow();
+    void cmdGraphRefreshClick();
+    void edTimeWindowKeyPress();
+    void cmdRenameClick();
+    // The legend line of a series: its title (14 characters at most) and,
+    // in a recording window, its last value in one column.
+    QString LegendText(int index, const QString& title);
     // Scale one value axis to the data of its series (also the frame's
     // align commands), then take the ranges as the zoom limit.
     void AlignLeftAxis(int windowNumber);
@@ -138,8 +193,9 @@ public:
     int TickCount = 0;
     double TimeOrigin = 0;
     double TimeWindow = 0;  // days
-    double LowerLimit = -999.9;
-    double UpperLimit = 999.9;
+    double LowerLimitValue = -999.9;
+    double UpperLimitValue = 999.9;
+    double PartStartSeconds = 0;  // the current part's start on the monotonic clock
     QString FilePath;
     QString FileBaseName;
     QString SaveFileName;
@@ -198,7 +254,6 @@ public:
     QPushButton* cmdGraphRefresh = nullptr;
 
     QPlainTextEdit *memMemo = nullptr, *memInfo = nullptr, *memSerialData = nullptr;
-    QWidget* treeTProgram = nullptr;
 
     QTimer* tmrDataUpdate = nullptr;
     QTimer* tmrMessage = nullptr;
@@ -206,6 +261,107 @@ public:
     // Titles and filters of the window's dialogs (seam format).
     QString PictureDialogTitle;
     QString ProgramOpenTitle, ProgramOpenFilter, ProgramSaveTitle, ProgramSaveFilter;
+
+
+    // ---- temperature programs (programmer mode) ----
+    // Programmer mode is off unless the setting TAVO_PROGRAMMER_MODE is 1.
+    static bool ProgrammerModeSetting();
+    enum ProgramModes : int { ProgrammerWindowMode = 2, ProgramToolMode = 3 };
+    // The programmer command's window: mode 2, programmer mode, the store.
+    void SetUpProgrammerLayout();
+    // When the link comes up in programmer mode: the program pages shown.
+    void ShowProgrammerPages();
+    CProgrammer* Store() const;
+    // The window's temperature-program status: no calendar start pending,
+    // the calendar start time now.
+    void ResetProgramStatus();
+
+    std::array<std::unique_ptr<CProgrammer>, 11> ProgramStores;
+    bool ProgramListMode = false;
+    std::array<QTreeWidgetItem*, 11> CurrentNodes{};
+    QTreeWidgetItem* RunningProgramNode = nullptr;
+    QTreeWidgetItem* LoadedProgramNode = nullptr;
+    QString ProgramFileName;
+    bool ProgramRunning = false;
+    bool SegmentHeld = false;
+    bool StartRequested = false;
+    bool StopRequested = false;
+    bool ProgramStarted = false;
+    bool CancelRequested = false;
+    bool SegmentValuesEdited = false;
+    int RemainingTicks = 0;
+    bool CalendarStartPending = false;
+    double CalendarStartTime = 0;
+    bool IsProgramRunning() const { return ProgramRunning; }
+    bool IsSegmentHeld() const { return SegmentHeld; }
+
+    // editor commands and handlers
+    void mnuCreateProgramClick();
+    void mnuAddSegmentClick();
+    void mnuPasteSegmentClick();
+    void mnuDeleteSegmentClick();
+    void mnuDeleteProgramClick();
+    void mnuSaveProgramClick();
+    void mnuLoadProgramClick();
+    void btnLoadTP2Click();
+    void btnStartTPClick();
+    void btnStopTPClick();
+    void btnTPStartStopClick();
+    void btnApplyValuesClick();
+    void btnPauseSegmentClick();
+    void btnCancelSegmentClick();
+    void cmbRepeatSelect();
+    void cmbStirrerSelect();
+    void cmbPokoSelect();
+    void MarkValuesEdited();
+    void treeTProgramMouseDown(QTreeWidgetItem* node, Qt::MouseButton button, const QPoint& pos);
+    void treeTProgramChange(QTreeWidgetItem* node);
+    // Before the selection moves: false keeps it where it is.
+    bool treeTProgramChanging();
+    void treeTProgramEdited(QTreeWidgetItem* node, const QString& text);
+    void tabVentrixShow();
+    void tabProgrammerGraphShow();
+    void cmdTempClick();
+    void ShowSegmentValues(QTreeWidgetItem* node);
+    void ShowProgramValues(QTreeWidgetItem* node);
+    void LockSegmentFields();
+    void LockEditorFields();
+    void UnlockEditorFields();
+    void DrawProfile(int slot);
+    bool LoadProgramFile(int slot);
+    bool ReadTpFile(const QString& path, int slot);
+    bool ReadXmlFile(const QString& path, int slot);
+    bool SaveProgram(const QString& fileName, int filterIndex, int slot);
+    // The two lines the legend shows below its entries in programmer mode.
+    QStringList RemainingTimeLines() const;
+    ProgramDownload* Download() const { return m_download; }
+
+    // editor controls
+    QTreeWidget* treeTProgram = nullptr;
+    QMenu* PopupProgrammer = nullptr;
+    QAction *mnuCreateProgram = nullptr, *mnuDeleteProgram = nullptr, *mnuLoadProgram = nullptr,
+            *mnuSaveProgram = nullptr, *mnuStartStopProgram = nullptr, *mnuPasteSegment = nullptr,
+            *mnuAddSegment = nullptr, *mnuDeleteSegment = nullptr, *mnuCancelSegment = nullptr,
+            *mnuPauseSegment = nullptr;
+    QGroupBox *grpVentrix = nullptr, *grpProgrammeditor = nullptr, *grpProgrammerGraph = nullptr,
+              *grpProgrammerLegend = nullptr, *grpProgrammerProtocol = nullptr;
+    QLabel *txtProgramProperties = nullptr, *txtSegmentProperties = nullptr, *txtSegmentLabel = nullptr,
+           *txtCurrentSegment = nullptr, *txtRepeat = nullptr, *txtEndofProgram = nullptr,
+           *txtStartTemperature = nullptr, *txtStirrer = nullptr, *txtPoko = nullptr, *txtHint1 = nullptr,
+           *txtHint2 = nullptr, *txtInterval = nullptr, *txtEndTemperature = nullptr, *txtStirrer1 = nullptr,
+           *txtStirrer2 = nullptr, *txtPoko2 = nullptr, *txtPoko3 = nullptr, *txtTemperatureControl = nullptr,
+           *txtSegmentExecution = nullptr;
+    QComboBox *cmbRepeat = nullptr, *cmbEndofProgram = nullptr, *cmbStirrer = nullptr, *cmbPoko = nullptr,
+              *cmbPoko2 = nullptr, *cmbTemperatureControl = nullptr, *cmbExecution = nullptr;
+    QLineEdit *edStartTemperature = nullptr, *edDuration = nullptr, *edTemperature = nullptr,
+              *edStirrer = nullptr;
+    QPushButton *btnApplyValues = nullptr, *btnCreateTP = nullptr, *btnDeleteTP = nullptr, *btnLoadTP = nullptr,
+                *btnSaveTP = nullptr, *btnTPStartStop = nullptr, *btnAddSegment = nullptr,
+                *btnDeleteSegment = nullptr, *btnCancelSegment = nullptr, *btnPauseSegment = nullptr;
+    tavo::Chart* graProgrammerGraph = nullptr;
+    QPlainTextEdit *memLegend = nullptr, *memProtocol = nullptr;
+    QTimer* tmrProgrammer = nullptr;
+    QTimer* tmrLAI = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -217,19 +373,31 @@ private:
     void BuildGraphPage();
     void BuildOptionsPage();
     void BuildSeries();
+    void BuildProgramPages();
+    void SetProgramLanguageTexts();
+    bool ReadProgramFile(const QString& path, int slot, bool xml);
     void ConnectHandlers();
     void FormCreate();
     QString Text(int key) const;
     void DeleteChannel();
     void SetPanelTexts();
+    void InstallMarkFilters();
+    void ConnectGraphHandlers();
+    void AddLogLine(const QString& text);
+    void SetPartTitle();
+    bool SaveRecording();
 
     TfrmMainWindow& m_frame;
     int m_tag;
     CLanguage* m_language;
     QPointer<TfrmPanelLight> m_panel;
     std::unique_ptr<tavo::CChannel> m_channel;
+    // The channel value each data series plots while recording.
+    std::array<const double*, kSeriesCount> m_valueSource{};
     bool m_mouseEnterHooked = false;
     bool m_closeWithoutQuery = false;
+    ProgramDownload* m_download = nullptr;
+    bool m_programUpdate = false;  // the tree is changed by the program itself
     bool m_closed = false;
 };
 

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QTreeWidget>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -94,6 +95,9 @@ void TmdiSubWindow::SetLanguageTexts(int language, int windowNumber)
     grpVariables->setTitle(text(91));
     grpScale->setTitle(text(97));
     grpGraph->setTitle(text(106));
+
+    // The program editor, its buttons, menu and graph page.
+    SetProgramLanguageTexts();
 
     // Caption: the window's role, told by how the caption begins.
     const QString caption = windowTitle().toUpper();

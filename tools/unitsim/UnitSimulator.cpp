@@ -186,10 +186,17 @@ QList<QByteArray> UnitSimulator::FrameTexts() const
     return texts;
 }
 
+QList<SimWireEvent> UnitSimulator::Wire() const
+{
+    std::lock_guard lock(m_Mutex);
+    return m_Wire;
+}
+
 void UnitSimulator::ClearFrames()
 {
     std::lock_guard lock(m_Mutex);
     m_Frames.clear();
+    m_Wire.clear();
 }
 
 int UnitSimulator::Connections() const
@@ -253,7 +260,7 @@ QByteArray UnitSimulator::ReplyTo(const QByteArray& frame)
         return {};
     UnitState& unit = m_Units[address];
     const QByteArray command = CommandOf(frame);
-    if (unit.Config.Unanswered.contains(command))
+    if (unit.Config.Silent || unit.Config.Unanswered.contains(command))
         return {};
     if (unit.Config.RawReplies.contains(command))
         return unit.Config.RawReplies.value(command);
@@ -375,15 +382,20 @@ void UnitSimulator::Consume(QByteArray& buffer, QObject* peer)
             break;
         const QByteArray frame = buffer.left(cr + 1);
         buffer.remove(0, cr + 1);
+        const qint64 at = m_Clock.elapsed();
         bool close = false;
         {
             std::lock_guard lock(m_Mutex);
-            m_Frames.append({m_Clock.elapsed(), frame});
+            m_Frames.append({at, frame});
             if (m_CloseAfter > 0 && --m_CloseAfter == 0)
                 close = true;
         }
         emit FrameReceived(frame);
         if (close) {
+            {
+                std::lock_guard lock(m_Mutex);
+                m_Wire.append({at, false, false, frame});
+            }
             if (auto* socket = qobject_cast<QTcpSocket*>(peer)) {
                 m_TcpBuffers.remove(socket);
                 socket->disconnectFromHost();
@@ -391,8 +403,17 @@ void UnitSimulator::Consume(QByteArray& buffer, QObject* peer)
             return;
         }
         const QByteArray reply = ReplyTo(frame);
+        int unitDelay = 0;
+        {
+            std::lock_guard lock(m_Mutex);
+            m_Wire.append({at, false, !reply.isEmpty(), frame});
+            bool ok = false;
+            const int address = frame.mid(2, 2).toInt(&ok);
+            if (ok && m_Units.contains(address))
+                unitDelay = m_Units.value(address).Config.ReplyDelayMs;
+        }
         if (!reply.isEmpty())
-            Send(peer, reply);
+            Send(peer, reply, unitDelay);
         if (peer && !guard)
             return;
     }
@@ -400,14 +421,14 @@ void UnitSimulator::Consume(QByteArray& buffer, QObject* peer)
         buffer.clear();
 }
 
-void UnitSimulator::Send(QObject* peer, const QByteArray& reply)
+void UnitSimulator::Send(QObject* peer, const QByteArray& reply, int unitDelayMs)
 {
     int delay;
     int pieces;
     int gap;
     {
         std::lock_guard lock(m_Mutex);
-        delay = m_DelayMs;
+        delay = m_DelayMs + unitDelayMs;
         pieces = m_Pieces;
         gap = m_PieceGapMs;
     }
@@ -418,29 +439,32 @@ void UnitSimulator::Send(QObject* peer, const QByteArray& reply)
         const int from = size * i / pieces;
         const int to = size * (i + 1) / pieces;
         const QByteArray piece = reply.mid(from, to - from);
+        const QByteArray whole = i == pieces - 1 ? reply : QByteArray();
         const int at = delay + i * gap;
         if (at <= 0) {
-            WriteNow(peer, piece);
+            WriteNow(peer, piece, whole);
             continue;
         }
-        QTimer::singleShot(at, this, [this, guard, tcp, piece] {
+        QTimer::singleShot(at, this, [this, guard, tcp, piece, whole] {
             if (tcp && !guard)
                 return;
-            WriteNow(guard.data(), piece);
+            WriteNow(guard.data(), piece, whole);
         });
     }
 }
 
-void UnitSimulator::WriteNow(QObject* peer, const QByteArray& bytes)
+void UnitSimulator::WriteNow(QObject* peer, const QByteArray& bytes, const QByteArray& wholeReply)
 {
     if (auto* socket = qobject_cast<QTcpSocket*>(peer)) {
         socket->write(bytes);
         socket->flush();
-        return;
-    }
-    if (m_Master >= 0) {
+    } else if (m_Master >= 0) {
         const ssize_t written = ::write(m_Master, bytes.constData(), bytes.size());
         (void)written;
+    }
+    if (!wholeReply.isEmpty()) {
+        std::lock_guard lock(m_Mutex);
+        m_Wire.append({m_Clock.elapsed(), true, false, wholeReply});
     }
 }
 

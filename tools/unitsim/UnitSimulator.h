@@ -43,13 +43,28 @@ struct SimUnit {
     // replacing the built-in defaults; they must keep their lengths.
     QMap<QByteArray, QByteArray> ReplyData;
     // Whole replies by command, sent as they stand (no length or sum
-    // added): replies too short or malformed to be a frame.
+    // added): replies too short or malformed to be a frame, or a reply
+    // carrying another unit's address.
     QMap<QByteArray, QByteArray> RawReplies;
+    // This unit answers nothing (the others on the line still do).
+    bool Silent = false;
+    // This unit's replies leave this much later (on top of the line's
+    // delay).
+    int ReplyDelayMs = 0;
 };
 
 struct SimFrame {
     qint64 Ms = 0;       // since the simulator started
     QByteArray Frame;    // as received, CR included
+};
+
+// What crossed the line, in order: a frame received (with whether the
+// unit answers it) or a reply sent (logged when its last byte went out).
+struct SimWireEvent {
+    qint64 Ms = 0;
+    bool FromUnit = false;
+    bool Answered = false;  // frames only
+    QByteArray Bytes;
 };
 
 class UnitSimulator : public QObject {
@@ -85,6 +100,8 @@ public:
     void LoseSignalList(int address);
     QList<SimFrame> Frames() const;
     QList<QByteArray> FrameTexts() const;
+    QList<SimWireEvent> Wire() const;
+    // Clears the frame log and the wire log.
     void ClearFrames();
     int Connections() const;
     // Control state and setpoint as the G control frames left them.
@@ -112,13 +129,15 @@ private:
     void OnTcpData(QTcpSocket* socket);
     void OnPtyData();
     void Consume(QByteArray& buffer, QObject* peer);
-    void Send(QObject* peer, const QByteArray& reply);
-    void WriteNow(QObject* peer, const QByteArray& bytes);
+    void Send(QObject* peer, const QByteArray& reply, int unitDelayMs);
+    // The last piece of a reply is logged on the wire once written.
+    void WriteNow(QObject* peer, const QByteArray& bytes, const QByteArray& wholeReply = {});
     QByteArray ReadReplyData(UnitState& unit, const QByteArray& command) const;
 
     mutable std::mutex m_Mutex;
     QMap<int, UnitState> m_Units;
     QList<SimFrame> m_Frames;
+    QList<SimWireEvent> m_Wire;
     int m_DelayMs = 0;
     int m_Pieces = 1;
     int m_PieceGapMs = 20;
