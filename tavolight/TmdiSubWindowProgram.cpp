@@ -1066,11 +1066,12 @@ void TmdiSubWindow::mnuLoadProgramClick()
         if (!slot0WasFree) {
             if (!m_frame.AskYesNo(Text(266)))
                 return;
-            store->FreeProgram(0);
-            store->CompactSlots(0);
+            // The tree may hold more programs than the one it shows first.
+            store->FreeAllPrograms();
             const QScopedValueRollback<bool> quiet(m_programUpdate, true);
             treeTProgram->clear();
             RunningProgramNode = LoadedProgramNode = nullptr;
+            CurrentNodes[static_cast<size_t>(m_tag)] = nullptr;
         }
         if (!LoadProgramFile(store->FirstFreeSlot()))
             return;
@@ -1098,12 +1099,12 @@ void TmdiSubWindow::btnLoadTP2Click()
     if (store->UsedSlots() > 0) {
         if (!m_frame.AskYesNo(Text(266)))
             return;
-        store->FreeProgram(0);
-        store->CompactSlots(0);
+        store->FreeAllPrograms();
         {
             const QScopedValueRollback<bool> quiet(m_programUpdate, true);
             treeTProgram->clear();
             RunningProgramNode = LoadedProgramNode = nullptr;
+            CurrentNodes[static_cast<size_t>(m_tag)] = nullptr;
         }
         LoadProgramFile(store->FirstFreeSlot());
         if (treeTProgram->topLevelItemCount() == 0)
