@@ -283,6 +283,12 @@ public:
     bool SaveProgram(const QString& fileName, int filterIndex, int slot);
     // The two lines the legend shows below its entries in programmer mode.
     QStringList RemainingTimeLines() const;
+    // After each drawing of the channel graph: those lines below its legend.
+    void DrawRemainingTime();
+    QLabel* txtRemainingTime = nullptr;
+    // The undo-zoom command's range in programmer mode: the left axis fitted
+    // to the series on it, with a margin of 5 %.
+    void FitLeftAxis(int windowNumber);
     ProgramDownload* Download() const { return m_download; }
 
     // editor controls

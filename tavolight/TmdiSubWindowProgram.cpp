@@ -44,6 +44,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tavolight {
@@ -417,6 +418,19 @@ void TmdiSubWindow::BuildProgramPages()
             break;
         }
     });
+
+    // The remaining time below the channel graph's legend (programmer mode).
+    txtRemainingTime = new QLabel(graDataGraph);
+    txtRemainingTime->setObjectName(QStringLiteral("txtRemainingTime"));
+    {
+        QFont f = txtRemainingTime->font();
+        f.setPointSize(10);
+        txtRemainingTime->setFont(f);
+    }
+    txtRemainingTime->setStyleSheet(QStringLiteral("color: black; background: transparent"));
+    txtRemainingTime->setAttribute(Qt::WA_TransparentForMouseEvents);
+    txtRemainingTime->hide();
+    connect(graDataGraph, &tavo::Chart::afterDraw, this, &TmdiSubWindow::DrawRemainingTime);
 
     // ---- handlers ----
     connect(treeTProgram, &QTreeWidget::currentItemChanged, this,
@@ -1466,6 +1480,54 @@ QStringList TmdiSubWindow::RemainingTimeLines() const
         return {Text(340) + (store && store->RampFromGraph ? QStringLiteral("<1 min") : QStringLiteral("--:--"))};
     }
     return {Text(340) + clock};
+}
+
+void TmdiSubWindow::DrawRemainingTime()
+{
+    if (!txtRemainingTime)
+        return;
+    if (!ProgrammerMode || PrintBusy || !graDataGraph->LegendVisible()) {
+        txtRemainingTime->hide();
+        return;
+    }
+    txtRemainingTime->setText(RemainingTimeLines().join(u'\n'));
+    txtRemainingTime->adjustSize();
+    const QRect legend = graDataGraph->LegendRect();
+    txtRemainingTime->move(legend.left() + 3, legend.bottom() + 4);
+    txtRemainingTime->show();
+    txtRemainingTime->raise();
+}
+
+// ---------------------------------------------------------------- undo zoom
+
+void TmdiSubWindow::FitLeftAxis(int windowNumber)
+{
+    TmdiSubWindow* w = windowNumber == m_tag ? this : m_frame.ChannelWindow(windowNumber);
+    if (!w)
+        return;
+    tavo::Chart& graph = *w->graDataGraph;
+    int counted = w->ProgrammerMode ? kSeriesCount + 1 : kSeriesCount;
+    if (w->ViewOnly && w->SeriesCount > 0)
+        counted = w->SeriesCount - 1;
+    const tavo::ChartSeries* first = graph.Series(0);
+    if (!first || first->Count() == 0)
+        return;
+    double highest = first->MaxY();
+    double lowest = first->MinY();
+    for (int i = 1; i < counted; ++i) {
+        const tavo::ChartSeries* s = graph.Series(i);
+        if (!s || s->Count() == 0 || !s->Active() || s->GetVerticalAxis() != tavo::ChartSeries::VerticalAxis::Left)
+            continue;
+        highest = std::max(highest, s->MaxY());
+        lowest = std::min(lowest, s->MinY());
+    }
+    const double margin = std::round((highest - lowest) * 0.05 * 10) / 10;
+    const double upper = highest + margin;
+    const double lower = lowest - margin;
+    if (upper != lower)
+        SetAxisRange(graph.LeftAxis(), lower, upper);
+    else if (upper == 0)
+        SetAxisRange(graph.LeftAxis(), -61, 41);
 }
 
 // ---------------------------------------------------------------- download

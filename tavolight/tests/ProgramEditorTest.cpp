@@ -9,6 +9,7 @@
 #include "tavolight/program/CProgrammer.h"
 #include "tavolight/tests/LightProgram.h"
 
+#include "platform/DateTime.h"
 #include "platform/Dialogs.h"
 #include "platform/chart/Chart.h"
 #include "platform/chart/ChartSeries.h"
@@ -609,6 +610,109 @@ private slots:
         QCOMPARE(profile->Count(), 3);
         QCOMPARE(profile->YValue(0), 15.0);
         QCOMPARE(profile->YValue(2), 60.0);
+    }
+
+    void remainingTimeBelowTheLegend_data()
+    {
+        QTest::addColumn<int>("ticks");
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<bool>("held");
+        QTest::addColumn<bool>("fromGraph");
+        QTest::addColumn<bool>("calendar");
+        QTest::addColumn<QStringList>("lines");
+        const QString none = En(340) + QStringLiteral("--:--");
+        QTest::newRow("idle") << -2 << false << false << false << false << QStringList{none};
+        QTest::newRow("calendar start pending")
+            << -2 << false << false << false << true << QStringList{En(397), "01.02.2025 10:30:00"};
+        QTest::newRow("held") << 100 << false << true << false << false << QStringList{En(422)};
+        QTest::newRow("last minute, ramp from the graph")
+            << 3 << true << false << true << false << QStringList{En(340) + "<1 min"};
+        QTest::newRow("last minute, without ramp") << 3 << true << false << false << false << QStringList{none};
+        QTest::newRow("an hour and a minute")
+            << 736 << true << false << true << false << QStringList{En(340) + "01:01"};
+        QTest::newRow("negative") << -100 << true << false << true << false << QStringList{none};
+    }
+
+    void remainingTimeBelowTheLegend()
+    {
+        QFETCH(int, ticks);
+        QFETCH(bool, running);
+        QFETCH(bool, held);
+        QFETCH(bool, fromGraph);
+        QFETCH(bool, calendar);
+        QFETCH(QStringList, lines);
+        tavo::ScriptedDialogs dialogs;
+        ProgrammerWindow p;
+        p.w->TimeStep = 5;
+        p.w->RemainingTicks = ticks;
+        p.w->ProgramRunning = running;
+        p.w->SegmentHeld = held;
+        p.store().RampFromGraph = fromGraph;
+        p.w->CalendarStartPending = calendar;
+        p.w->CalendarStartTime = tavo::ToDays(QDateTime(QDate(2025, 2, 1), QTime(10, 30)));
+        QCOMPARE(p.w->RemainingTimeLines(), lines);
+        // Drawn below the channel graph's legend, not while printing.
+        p.w->tabDataControl->setCurrentWidget(p.w->tabDataGraph);
+        p.w->graDataGraph->RepaintNow();
+        QVERIFY(p.w->txtRemainingTime->isVisibleTo(p.w));
+        QCOMPARE(p.w->txtRemainingTime->text(), lines.join(u'\n'));
+        QVERIFY(p.w->txtRemainingTime->y() > p.w->graDataGraph->LegendRect().bottom());
+        p.w->PrintBusy = true;
+        p.w->graDataGraph->RepaintNow();
+        QVERIFY(!p.w->txtRemainingTime->isVisibleTo(p.w));
+    }
+
+    void undoZoomFitsTheLeftAxis_data()
+    {
+        QTest::addColumn<QList<double>>("first");   // series 0
+        QTest::addColumn<QList<double>>("other");   // series 3, or the program series
+        QTest::addColumn<int>("otherIndex");
+        QTest::addColumn<bool>("otherActive");
+        QTest::addColumn<bool>("otherLeft");
+        QTest::addColumn<double>("lower");
+        QTest::addColumn<double>("upper");
+        using L = QList<double>;
+        QTest::newRow("series 0 alone") << L{10, 20} << L{} << 3 << true << true << 9.5 << 20.5;
+        QTest::newRow("widened by a left series, margin rounded")
+            << L{10, 20} << L{5, 30} << 3 << true << true << 3.7 << 31.3;
+        QTest::newRow("a right series does not count") << L{10, 20} << L{5, 30} << 3 << true << false << 9.5 << 20.5;
+        QTest::newRow("an inactive series does not count")
+            << L{10, 20} << L{5, 30} << 3 << false << true << 9.5 << 20.5;
+        QTest::newRow("the program series counts") << L{10, 20} << L{80} << 24 << true << true << 6.5 << 83.5;
+        QTest::newRow("all zero") << L{0, 0} << L{} << 3 << true << true << -61.0 << 41.0;
+        QTest::newRow("flat, not zero: unchanged") << L{7, 7} << L{} << 3 << true << true << 1.0 << 2.0;
+        QTest::newRow("no points: unchanged") << L{} << L{5, 30} << 3 << true << true << 1.0 << 2.0;
+    }
+
+    void undoZoomFitsTheLeftAxis()
+    {
+        QFETCH(QList<double>, first);
+        QFETCH(QList<double>, other);
+        QFETCH(int, otherIndex);
+        QFETCH(bool, otherActive);
+        QFETCH(bool, otherLeft);
+        QFETCH(double, lower);
+        QFETCH(double, upper);
+        tavo::ScriptedDialogs dialogs;
+        ProgrammerWindow p;
+        tavo::Chart& graph = *p.w->graDataGraph;
+        for (int i = 0; i < graph.SeriesCount(); ++i)
+            graph.Series(i)->Clear();
+        const auto fill = [](tavo::ChartSeries* s, const QList<double>& ys) {
+            std::vector<double> xs;
+            for (int i = 0; i < ys.size(); ++i)
+                xs.push_back(i);
+            s->SetPoints(xs, std::vector<double>(ys.begin(), ys.end()));
+        };
+        fill(graph.Series(0), first);
+        tavo::ChartSeries* s = graph.Series(otherIndex);
+        fill(s, other);
+        s->SetActive(otherActive);
+        s->SetVerticalAxis(otherLeft ? tavo::ChartSeries::VerticalAxis::Left : tavo::ChartSeries::VerticalAxis::Right);
+        QVERIFY(TmdiSubWindow::SetAxisRange(graph.LeftAxis(), 1, 2));
+        p.w->FitLeftAxis(1);
+        QCOMPARE(graph.LeftAxis().Minimum(), lower);
+        QCOMPARE(graph.LeftAxis().Maximum(), upper);
     }
 
     void calendarStartListShowsTheProgrammerWindow()
