@@ -328,6 +328,10 @@ void TmdiSubWindow::BuildProgramPages()
     graProgrammerGraph = new tavo::Chart(grpProgrammerGraph);
     graProgrammerGraph->setObjectName(QStringLiteral("graProgrammerGraph"));
     graProgrammerGraph->SetLegendVisible(false);
+    // x counts the profile's points: 1 the start, then one per segment.
+    graProgrammerGraph->BottomAxis().SetDateTime(false);
+    graProgrammerGraph->BottomAxis().SetIncrement(1);
+    graProgrammerGraph->RightAxis().SetVisible(false);
     const struct {
         const char* title;
         int colour;
