@@ -1,14 +1,17 @@
 #include "Chart.h"
 
+#include <QHash>
 #include <QPrinter>
 #include <QRubberBand>
 #include <QSaveFile>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include <qcustomplot.h>
 
+#include "DenseLine.h"
 #include "GifWriter.h"
 #include "platform/DateTime.h"
 #include "platform/Formats.h"
@@ -47,6 +50,32 @@ QString WithoutTrailingBlanks(const QString& text)
     return text.left(n);
 }
 
+// The widths of texts in one font, remembered: the axes and the legend
+// measure the same texts at every drawing, and measuring shapes the text.
+class TextWidths {
+public:
+    int Of(const QFont& font, const QString& text)
+    {
+        if (!m_metrics || font != m_font) {
+            m_font = font;
+            m_metrics.emplace(font);
+            m_widths.clear();
+        }
+        if (const auto it = m_widths.constFind(text); it != m_widths.constEnd())
+            return *it;
+        if (m_widths.size() >= 4096)
+            m_widths.clear();  // texts that change all the time (values in the legend)
+        const int width = m_metrics->horizontalAdvance(text);
+        m_widths.insert(text, width);
+        return width;
+    }
+
+private:
+    QFont m_font;
+    std::optional<QFontMetrics> m_metrics;
+    QHash<QString, int> m_widths;
+};
+
 // Labels of date-time axes (days, through the "hh:nn:ss" patterns) and of
 // value axes (decimal comma). The step is the smallest that leaves room
 // between two labels on the axis as long as it is now, never below the
@@ -80,7 +109,7 @@ protected:
                     const double step = mantissa * magnitude;
                     if (step < floorStep * (1 - 1e-9))
                         continue;
-                    const int labelSize = horizontal ? std::max(LabelWidth(fm, range.lower, step), LabelWidth(fm, range.upper, step))
+                    const int labelSize = horizontal ? std::max(LabelWidth(range.lower, step), LabelWidth(range.upper, step))
                                                      : fm.height();
                     if (fits(step, horizontal ? labelSize : labelSize * 3))
                         return step;
@@ -107,12 +136,12 @@ protected:
                        : overDays && !ownDate ? Labels::TimeAndDate
                                               : Labels::Format;
             seconds = s;
-            if (fits(s / kSecondsPerDay, std::max(LabelWidth(fm, range.lower), LabelWidth(fm, range.upper))))
+            if (fits(s / kSecondsPerDay, std::max(LabelWidth(range.lower), LabelWidth(range.upper))))
                 return s / kSecondsPerDay;
         }
         // Longer ranges: whole weeks.
         seconds = std::max(seconds, floorSeconds);
-        const double needed = (LabelWidth(fm, range.lower) + gap) * size / length;
+        const double needed = (LabelWidth(range.lower) + gap) * size / length;
         return std::max(std::ceil(needed / 7.0) * 7.0, std::ceil(seconds / 604800.0) * 7.0);
     }
 
@@ -159,7 +188,7 @@ private:
     }
 
     // The width of the widest line of a label near value.
-    int LabelWidth(const QFontMetrics& fm, double value, double numberStep = 0) const
+    int LabelWidth(double value, double numberStep = 0)
     {
         QString text;
         if (m_axis->DateTime()) {
@@ -173,13 +202,14 @@ private:
         }
         int width = 0;
         for (const QString& line : text.split(QLatin1Char('\n')))
-            width = std::max(width, fm.horizontalAdvance(line));
+            width = std::max(width, m_widths.Of(m_drawn->tickLabelFont(), line));
         return width;
     }
 
     const ChartAxis* m_axis;
     const QCPAxis* m_drawn;
     Labels m_labels = Labels::Format;
+    TextWidths m_widths;
 };
 
 }  // namespace
@@ -189,9 +219,12 @@ private:
 // Where the points are denser than the pixels (a long recording), each
 // pixel column is drawn as one vertical stroke from the smallest to the
 // largest value that falls into it, joined to the previous column's last
-// value: the picture of every point drawn, at the cost of one pass over
-// the values and one stroke per column. Sparse points, printing and
-// anything but a plain line go through the graph's own drawing.
+// value: the picture of every point drawn, at the cost of one stroke per
+// column. The columns come from a summary of the points (LineSummary) that
+// is kept between drawings and takes in appended points; the strokes go
+// straight into the image where the painter allows. Sparse points,
+// printing and anything but a plain line go through the graph's own
+// drawing.
 class MarkGraph : public QCPGraph {
 public:
     MarkGraph(QCPAxis* key, QCPAxis* value) : QCPGraph(key, value) {}
@@ -211,7 +244,7 @@ private:
     {
         QCPAxis* keys = keyAxis();
         QCPAxis* values = valueAxis();
-        if (!keys || !values || painter->modes().testFlag(QCPPainter::pmVectorized) || mLineStyle != lsLine
+        if (!series || !keys || !values || painter->modes().testFlag(QCPPainter::pmVectorized) || mLineStyle != lsLine
             || !mScatterStyle.isNone() || mBrush.style() != Qt::NoBrush || keys->orientation() != Qt::Horizontal
             || keys->scaleType() != QCPAxis::stLinear || values->scaleType() != QCPAxis::stLinear
             || mPen.style() == Qt::NoPen || mDataContainer->isEmpty())
@@ -227,72 +260,49 @@ private:
         // Pixels are linear in keys and values.
         const double x0 = keys->coordToPixel(range.lower);
         const double xPerKey = (keys->coordToPixel(range.upper) - x0) / range.size();
+        if (!(xPerKey > 0) || !std::isfinite(xPerKey))
+            return false;
+        const double scale = m_summary.ScaleFor(xPerKey);
+        if (!(std::abs(range.lower * scale) < LineSummary::kLimit / 2)
+            || !(std::abs(range.upper * scale) < LineSummary::kLimit / 2))
+            return false;
+        const QCPGraphData* points = &*mDataContainer->constBegin();
+        const qsizetype first = begin - mDataContainer->constBegin();
+        m_summary.Update(points, mDataContainer->size(), first, first + count, scale, series->Generation());
+
         const QCPRange valueRange = values->range();
-        const double y0 = values->coordToPixel(valueRange.lower);
-        const double yPerValue = valueRange.size() > 0 ? (values->coordToPixel(valueRange.upper) - y0) / valueRange.size() : 0.0;
-        const QRect area = keys->axisRect()->rect();
+        LineMapping map;
+        map.x0 = x0;
+        map.lowerX = range.lower;
+        map.pixelsPerX = xPerKey;
+        map.y0 = values->coordToPixel(valueRange.lower);
+        map.lowerY = valueRange.lower;
+        map.pixelsPerY = valueRange.size() > 0 ? (values->coordToPixel(valueRange.upper) - map.y0) / valueRange.size() : 0.0;
         // Values far outside the area are drawn at its edge (the strokes are
         // vertical, so nothing changes but the length of what is clipped).
-        const double yTop = area.top() - 4.0, yBottom = area.bottom() + 4.0;
-        auto yOf = [&](double v) {
-            const double y = y0 + (v - valueRange.lower) * yPerValue;
-            return y < yTop ? yTop : y > yBottom ? yBottom : y;  // NaN stays NaN
-        };
+        const QRect area = keys->axisRect()->rect();
+        map.yTop = area.top() - 4.0;
+        map.yBottom = area.bottom() + 4.0;
+        if (!std::isfinite(map.y0) || !std::isfinite(map.pixelsPerY))
+            return false;
+        LineStrokes(m_summary, first, first + count, map, m_strokes, m_joins);
 
-        m_lines.clear();
-        m_lines.reserve(2 * (width + 2));
-        const QCPGraphData* it = &*begin;
-        const QCPGraphData* const last = it + count;
-        // The line as short strokes: per column one vertical stroke that also
-        // reaches the end of the previous column's stroke, so the line stays
-        // joined; strokes between columns further apart.
-        bool joined = false;
-        int previousX = 0, previousY = 0;
-        auto toPixel = [](double v) { return int(std::lround(v)); };
-        while (it != last) {
-            const double x = x0 + (it->key - range.lower) * xPerKey;
-            const double column = std::floor(x);
-            const double columnEnd = range.lower + (column + 1 - x0) / xPerKey;
-            const QCPGraphData* const first = it;
-            const QCPGraphData* runEnd = it + 1;
-            while (runEnd != last && runEnd->key < columnEnd)
-                ++runEnd;
-            it = runEnd;
-            double low = first->value, high = first->value;
-            for (const QCPGraphData* p = first + 1; p != runEnd; ++p) {
-                low = std::min(low, p->value);
-                high = std::max(high, p->value);
-            }
-            const double yFirst = yOf(first->value), yLast = yOf((runEnd - 1)->value);
-            const double yLow = yOf(low), yHigh = yOf(high);
-            if (!std::isfinite(yFirst) || !std::isfinite(yLast) || !std::isfinite(yLow) || !std::isfinite(yHigh)) {
-                joined = false;  // a value that is no number breaks the line
-                continue;
-            }
-            const int px = int(std::clamp(column, -1e6, 1e6));
-            int top = toPixel(std::min(yLow, yHigh)), bottom = toPixel(std::max(yLow, yHigh));
-            if (joined && px - previousX == 1) {
-                top = std::min(top, previousY);
-                bottom = std::max(bottom, previousY);
-            } else if (joined) {
-                m_lines.append(QLine(previousX, previousY, px, toPixel(yFirst)));
-            }
-            m_lines.append(QLine(px, top, px, bottom));
-            previousX = px;
-            previousY = toPixel(yLast);
-            joined = true;
-        }
         QPen pen = mPen;
         if (qFuzzyCompare(pen.widthF(), 1.0))
             pen.setWidth(0);  // cosmetic: the same look, much faster
         painter->setPen(pen);
         painter->setBrush(Qt::NoBrush);
         applyDefaultAntialiasingHint(painter);
-        painter->drawLines(m_lines.constData(), int(m_lines.size()));
+        const bool plain = pen.widthF() == 0 && pen.style() == Qt::SolidLine && pen.brush().style() == Qt::SolidPattern;
+        if (!plain || !DrawVerticalStrokes(*painter, m_strokes.data(), qsizetype(m_strokes.size()), pen.color()))
+            painter->drawLines(m_strokes.data(), int(m_strokes.size()));
+        painter->drawLines(m_joins.data(), int(m_joins.size()));
         return true;
     }
 
-    QVector<QLine> m_lines;  // kept between drawings: no allocation per drawing
+    LineSummary m_summary;
+    // Kept between drawings: no allocation per drawing.
+    std::vector<QLine> m_strokes, m_joins;
 
     void DrawMarks(QCPPainter* painter)
     {
@@ -402,11 +412,10 @@ public:
     {
         if (!m_visible)
             return QSize(0, 0);
-        const QFontMetrics fm(m_font);
-        int w = fm.horizontalAdvance(m_title);
+        int w = m_widths.Of(m_font, m_title);
         for (const Entry& e : m_entries)
             w = std::max(w, kLegendBox + kLegendLine + 2 * kLegendPad + 1
-                                + fm.horizontalAdvance(WithoutTrailingBlanks(e.text)));
+                                + m_widths.Of(m_font, WithoutTrailingBlanks(e.text)));
         const int share = int(mParentPlot->viewport().width() * kLegendShare);
         return QSize(std::min(w + 2 * kLegendPad + mMargins.left() + mMargins.right(), share), 0);
     }
@@ -486,6 +495,7 @@ private:
     int First() const { return std::max(0, std::min(m_first, int(m_entries.size()) - Fitting())); }
 
     QFont m_font;
+    mutable TextWidths m_widths;
     bool m_visible = true;
     QString m_title;
     std::vector<Entry> m_entries;

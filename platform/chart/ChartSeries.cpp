@@ -102,7 +102,10 @@ int ChartSeries::Add(double x, double y, const QString& label)
         m_takenX.push_back(x);
         m_takenY.push_back(y);
     }
+    if (index > 0 && x < (data->constEnd() - 1)->key)
+        ++m_generation;  // goes in among the points drawn so far
     data->add(QCPGraphData(x, y));
+    TakeValue(y);
     if (!label.isEmpty())
         m_labels[index] = label;
     m_chart->Repaint();
@@ -119,10 +122,14 @@ void ChartSeries::SetPoints(const std::vector<double>& xs, const std::vector<dou
             throw ChartError(QStringLiteral("a point without an x value"));
     QVector<QCPGraphData> points(qsizetype(xs.size()));
     QCPGraphData* out = points.data();
-    for (size_t i = 0; i < xs.size(); ++i)
+    ForgetValues();
+    for (size_t i = 0; i < xs.size(); ++i) {
         out[i] = QCPGraphData(xs[i], ys[i]);
+        TakeValue(ys[i]);
+    }
     const bool sorted = std::is_sorted(xs.begin(), xs.end());
     m_graph->data()->set(points, sorted);
+    ++m_generation;
     m_outOfOrder = !sorted;
     if (sorted) {
         m_takenX.clear();
@@ -138,9 +145,30 @@ void ChartSeries::SetPoints(const std::vector<double>& xs, const std::vector<dou
     m_chart->Repaint();
 }
 
+void ChartSeries::ForgetValues()
+{
+    m_haveValues = false;
+    m_lowValue = m_highValue = 0;
+}
+
+void ChartSeries::TakeValue(double y)
+{
+    if (std::isnan(y))
+        return;
+    if (!m_haveValues) {
+        m_haveValues = true;
+        m_lowValue = m_highValue = y;
+        return;
+    }
+    m_lowValue = std::min(m_lowValue, y);
+    m_highValue = std::max(m_highValue, y);
+}
+
 void ChartSeries::Clear()
 {
     m_graph->data()->clear();
+    ForgetValues();
+    ++m_generation;
     m_labels.clear();
     m_outOfOrder = false;
     m_takenX.clear();
@@ -224,15 +252,13 @@ std::vector<int> ChartSeries::IndexesWithin(double lower, double upper) const
 double ChartSeries::MinY() const
 {
     CheckIndex(*this, 0);
-    bool found = false;
-    return m_graph->data()->valueRange(found).lower;
+    return m_lowValue;
 }
 
 double ChartSeries::MaxY() const
 {
     CheckIndex(*this, 0);
-    bool found = false;
-    return m_graph->data()->valueRange(found).upper;
+    return m_highValue;
 }
 
 int ChartSeries::VisibleCount() const

@@ -16,6 +16,7 @@ class QCPGraph;
 namespace tavo {
 
 class Chart;
+class MarkGraph;
 
 class ChartSeries {
 public:
@@ -88,8 +89,15 @@ public:
 
 private:
     friend class Chart;
+    friend class MarkGraph;
     ChartSeries(Chart* chart, QCPGraph* graph);
     void Changed(bool listChanged);
+    // The values' range, kept up to date as points come and go.
+    void ForgetValues();
+    void TakeValue(double y);
+    // Counts every change of the points other than one appended at the end
+    // (in the order of x), so that what was drawn from them can be kept.
+    quint64 Generation() const { return m_generation; }
 
     Chart* m_chart;
     QCPGraph* m_graph;
@@ -106,6 +114,10 @@ private:
     // taken out of order on, these lists keep the points as taken.
     bool m_outOfOrder = false;
     std::vector<double> m_takenX, m_takenY;
+    // The smallest and largest value that is a number (none: both 0).
+    bool m_haveValues = false;
+    double m_lowValue = 0, m_highValue = 0;
+    quint64 m_generation = 0;
     bool m_marksVisible = false;
     int m_marksBackColor = 0xE1FFFF;
     bool m_marksClip = true;

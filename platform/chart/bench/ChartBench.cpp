@@ -1,9 +1,10 @@
 // Repaint of a full recording window at 1200 x 700 (59 series of 43,200
 // points: 12 hours at one point a second; and of 14,400 points: 12 hours at
 // 3 s) and of one series of 1,000,000 points, in our chart and in a plain
-// QCustomPlot with the same data (adaptive sampling on, the same pens); and
-// the tick that appends one point to each of 59 series, with the number of
-// drawings it causes.
+// QCustomPlot with the same data (adaptive sampling on, the same pens); the
+// same after a tick that appends a point to each series and slides the
+// time window on, and after a change of scale; and the tick through the
+// event loop, with the number of drawings it causes.
 //
 //   build/platform/chart/bench/chart_bench [--benchmark_filter=...]
 //   platform/chart/bench/run-chart-bench   (interleaved repetitions, medians, ratios)
@@ -95,6 +96,60 @@ void RawRepaint(benchmark::State& state)
     state.counters["points"] = double(state.range(0) * state.range(1));
 }
 
+// A recording window at full length: each tick appends one point to every
+// series and the time window slides on by that point, then the chart is
+// redrawn.
+void OursTickRepaint(benchmark::State& state)
+{
+    const int seriesCount = int(state.range(0)), points = int(state.range(1));
+    tavo::Chart chart;
+    FillOurs(chart, seriesCount, points);
+    chart.show();
+    chart.RepaintNow();
+    int k = points;
+    for (auto _ : state) {
+        for (int s = 0; s < seriesCount; ++s)
+            chart.Series(s)->Add(kStart + k * kStep, Value(s, k));
+        ++k;
+        chart.BottomAxis().SetRange(kStart + (k - points) * kStep, kStart + k * kStep);
+        chart.RepaintNow();
+    }
+}
+
+void RawTickRepaint(benchmark::State& state)
+{
+    const int seriesCount = int(state.range(0)), points = int(state.range(1));
+    QCustomPlot plot;
+    FillRaw(plot, seriesCount, points);
+    plot.show();
+    plot.replot(QCustomPlot::rpImmediateRefresh);
+    int k = points;
+    for (auto _ : state) {
+        for (int s = 0; s < seriesCount; ++s)
+            plot.graph(s)->addData(kStart + k * kStep, Value(s, k));
+        ++k;
+        plot.xAxis->setRange(kStart + (k - points) * kStep, kStart + k * kStep);
+        plot.replot(QCustomPlot::rpImmediateRefresh);
+    }
+}
+
+// The worst case for the kept summaries: every drawing at another scale
+// (a zoom, a resize), so all points are gone through again.
+void OursRescaleRepaint(benchmark::State& state)
+{
+    const int seriesCount = int(state.range(0)), points = int(state.range(1));
+    tavo::Chart chart;
+    FillOurs(chart, seriesCount, points);
+    chart.show();
+    chart.RepaintNow();
+    bool wide = false;
+    for (auto _ : state) {
+        wide = !wide;
+        chart.BottomAxis().SetRange(kStart, kStart + points * kStep * (wide ? 1.5 : 1.0));
+        chart.RepaintNow();
+    }
+}
+
 // Filling point by point, as a recording or a file reader does, then one
 // drawing.
 void OursFillByAppend(benchmark::State& state)
@@ -156,6 +211,9 @@ void OursTick(benchmark::State& state)
 
 BENCHMARK(OursRepaint)->Args({59, 43200})->Args({59, 14400})->Args({1, 1000000})->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(RawRepaint)->Args({59, 43200})->Args({59, 14400})->Args({1, 1000000})->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(OursTickRepaint)->Args({59, 43200})->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(RawTickRepaint)->Args({59, 43200})->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(OursRescaleRepaint)->Args({59, 43200})->Unit(benchmark::kMillisecond)->MinTime(1.0);
 void RawFastRepaint(benchmark::State& state)
 {
     QCustomPlot plot;
@@ -170,11 +228,28 @@ BENCHMARK(OursFillByAppend)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(OursMouseMove)->Unit(benchmark::kMillisecond);
 BENCHMARK(OursTick)->Arg(14400)->Unit(benchmark::kMillisecond)->Iterations(50);
 
+// --pictures=DIR: both charts at 59 x 43,200 points as DIR/ours.png and
+// DIR/qcustomplot.png, to look at side by side; nothing is timed.
+int SavePictures(const QString& dir)
+{
+    tavo::Chart chart;
+    FillOurs(chart, 59, 43200);
+    chart.show();
+    QCustomPlot plot;
+    FillRaw(plot, 59, 43200);
+    plot.show();
+    const bool saved = chart.Picture().save(dir + "/ours.png") && plot.toPixmap(kWidth, kHeight).save(dir + "/qcustomplot.png");
+    return saved ? 0 : 1;
+}
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    for (int i = 1; i < argc; ++i)
+        if (qstrncmp(argv[i], "--pictures=", 11) == 0)
+            return SavePictures(QString::fromLocal8Bit(argv[i] + 11));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -2,6 +2,7 @@
 // rule, mark texts through the filter, zoom and undo with their hooks, the
 // wheel, the read-out, the legend hook and the coalesced redraw.
 
+#include <cmath>
 #include <map>
 #include <QFontMetrics>
 #include <QRegularExpression>
@@ -154,6 +155,13 @@ private slots:
         QCOMPARE(s->Label(0), QString());
         QCOMPARE(s->MinX(), 1.0);
         QCOMPARE(s->MaxX(), 5.0);
+        QCOMPARE(s->MinY(), 10.0);
+        QCOMPARE(s->MaxY(), 50.0);
+        s->Add(6, qQNaN());  // no number: not in the range
+        s->Add(7, 40);
+        QCOMPARE(s->MinY(), 10.0);
+        QCOMPARE(s->MaxY(), 50.0);
+        s->SetPoints({5, 1, 3}, {50, 10, 30}, {"", "one", ""});
         QVERIFY_THROWS_EXCEPTION(ChartError, s->SetPoints({1, 2}, {1}));
         QVERIFY_THROWS_EXCEPTION(ChartError, s->SetPoints({1, qQNaN()}, {1, 2}));
         QCOMPARE(s->Count(), 3);  // refused lists leave the points
@@ -170,6 +178,8 @@ private slots:
         s->Add(2, 2);
         s->Add(3, 3);
         QCOMPARE(s->XValue(1), 3.0);
+        QCOMPARE(s->MinY(), 2.0);  // the cleared points are gone from the range
+        QCOMPARE(s->MaxY(), 3.0);
     }
 
     // Marks are drawn at their own points also when the points are not in
@@ -254,6 +264,72 @@ private slots:
         QVERIFY(redNear(90000, 0));
         QVERIFY(!redNear(51000, 0));  // the gap
         QVERIFY(!redNear(20000, 40));
+    }
+
+    // A dense line that takes points one after another (a recording
+    // running), in a window that slides along and after a point taken out
+    // of order (the wall clock went back): each picture is the one a chart
+    // given the same points at once draws.
+    void denseLineFollowsItsPoints()
+    {
+        auto make = [](Chart& chart) {
+            chart.resize(600, 400);
+            chart.SetLegendVisible(false);
+            chart.BottomAxis().SetDateTime(false);
+            chart.LeftAxis().SetRange(-100, 100);
+            ChartSeries* s = chart.AddSeries();
+            s->SetColor(0x0000FF);
+            chart.show();
+            return s;
+        };
+        // A wave with a spike, noise and now and then a value that is no number.
+        auto value = [](int k) {
+            return k % 997 == 0 ? qQNaN() : 60 * std::sin(k / 300.0) + (k % 13) - 6 + (k % 4321 == 0 ? 35 : 0);
+        };
+        Chart live;
+        ChartSeries* s = make(live);
+        std::vector<double> xs, ys;
+        for (int k = 0; k < 20000; ++k) {
+            xs.push_back(k);
+            ys.push_back(value(k));
+        }
+        s->SetPoints(xs, ys);
+        QVERIFY(QTest::qWaitForWindowExposed(&live));
+        auto sameAsFresh = [&](double lower, double upper) {
+            live.BottomAxis().SetRange(lower, upper);
+            Chart fresh;
+            ChartSeries* f = make(fresh);
+            std::vector<double> fx, fy;
+            for (int i = 0; i < s->Count(); ++i) {
+                fx.push_back(s->XValue(i));
+                fy.push_back(s->YValue(i));
+            }
+            f->SetPoints(fx, fy);
+            fresh.BottomAxis().SetRange(lower, upper);
+            const QImage picture = live.Picture();
+            // The line is there at all (red pixels in the plot).
+            int red = 0;
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x)
+                    red += picture.pixel(x, y) == qRgb(255, 0, 0);
+            return red > 1000 && picture == fresh.Picture();
+        };
+        QVERIFY(sameAsFresh(0, 30000));
+        int k = 20000;
+        for (; k < 26000; ++k) {
+            s->Add(k, value(k));
+            if (k % 1000 == 999)
+                QVERIFY2(sameAsFresh(0, 30000), qPrintable(QString::number(k)));
+        }
+        // The window slides by less and by more than a pixel, then on for
+        // long, leaving many summarised points behind.
+        for (const double lower : {6000.0, 6010.0, 6100.0, 9000.0, 60000.0, 120000.0, 180000.0}) {
+            for (; k < lower + 20000; ++k)
+                s->Add(k, value(k));
+            QVERIFY2(sameAsFresh(lower, lower + 20000), qPrintable(QString::number(lower)));
+        }
+        s->Add(k - 5000.5, 90);
+        QVERIFY(sameAsFresh(k - 20000, k));
     }
 
     void refusedRanges_data()
