@@ -77,7 +77,8 @@ public:
     void ParseReply(const QByteArray& reply, int windowNumber);
     void ReportConnection(int windowNumber, bool established);
     void HoldTransceiver(int windowNumber);
-    // 1 when the worker exists (frames stored unless a command is held).
+    // 1 when the frames were stored; 0 without a worker or while a held
+    // command still waits.
     int SetPendingCommand(const QByteArray& frame1, int length1, const QByteArray& frame2,
                           int length2, int windowNumber, int replyLength1);
     void TakeSignalList(int windowNumber);

@@ -67,8 +67,8 @@ int CTransceiver::SetPendingCommand(const QByteArray& frame1, int length1,
                                     const QByteArray& frame2, int length2, int replyLength1)
 {
     std::lock_guard lock(m_Mutex);
-    m_LightCycle.SetPendingCommand(frame1, length1, frame2, length2, replyLength1);
-    return 1;
+    // 0 while a held command waits: the frames were not stored.
+    return m_LightCycle.SetPendingCommand(frame1, length1, frame2, length2, replyLength1) ? 1 : 0;
 }
 
 void CTransceiver::HoldTransceiver()

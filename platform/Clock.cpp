@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
@@ -30,6 +31,7 @@ std::atomic<double>& scale()
 
 std::mutex g_nowLock;
 std::function<double()> g_now;
+std::function<double()> g_monotonic;
 
 }  // namespace
 
@@ -66,6 +68,22 @@ void SetNowForTests(std::function<double()> now)
 {
     std::lock_guard lock(g_nowLock);
     g_now = std::move(now);
+}
+
+double MonotonicSeconds()
+{
+    {
+        std::lock_guard lock(g_nowLock);
+        if (g_monotonic)
+            return g_monotonic();
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void SetMonotonicForTests(std::function<double()> seconds)
+{
+    std::lock_guard lock(g_nowLock);
+    g_monotonic = std::move(seconds);
 }
 
 }  // namespace tavo

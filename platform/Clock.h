@@ -16,4 +16,10 @@ void SetTimeScale(double scale);
 double NowDays();
 void SetNowForTests(std::function<double()> now);
 
+// Seconds on a clock that only moves forward, whatever the wall clock is
+// set to (for spans such as the age of a recording); replaceable for
+// tests (nullptr restores).
+double MonotonicSeconds();
+void SetMonotonicForTests(std::function<double()> seconds);
+
 }  // namespace tavo

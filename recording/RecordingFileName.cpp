@@ -1,5 +1,7 @@
 #include "recording/RecordingFileName.h"
 
+#include <QDir>
+
 namespace tavo {
 namespace {
 
@@ -27,6 +29,16 @@ QString RecordingFileName(const QString& name, const QString& extension, int win
 bool HasRecordingExtension(const QString& path, const QString& extension)
 {
     return path.indexOf(extension, fileNameStart(path), Qt::CaseInsensitive) >= 0;
+}
+
+QString UniqueDefaultRecordingPath(const QString& folder)
+{
+    const QDir dir(folder);
+    for (int k = 1;; ++k) {
+        const QString stem = k == 1 ? QStringLiteral("default") : QStringLiteral("default%1").arg(k);
+        if (dir.entryList({stem + QStringLiteral("_*")}, QDir::Files | QDir::Hidden).isEmpty())
+            return dir.absoluteFilePath(stem);
+    }
 }
 
 }  // namespace tavo

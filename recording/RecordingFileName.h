@@ -19,4 +19,9 @@ QString RecordingFileName(const QString& name, const QString& extension, int win
 // extension, in any case.
 bool HasRecordingExtension(const QString& path, const QString& extension);
 
+// A recording's name in folder for a recording whose name the user did not
+// choose: "default", or "default2", "default3" ... when files of that name
+// exist, so that no earlier recording is overwritten.
+QString UniqueDefaultRecordingPath(const QString& folder);
+
 }  // namespace tavo

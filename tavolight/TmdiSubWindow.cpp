@@ -218,6 +218,7 @@ void TmdiSubWindow::BuildForm()
     BuildProgramPages();
 
     BuildSeries();
+    InstallMarkFilters();
 
     tmrDataUpdate = new QTimer(this);
     tmrDataUpdate->setObjectName(QStringLiteral("tmrDataUpdate"));
@@ -273,13 +274,15 @@ void TmdiSubWindow::BuildConnectionPage()
     add(txtSlave, "txtSlave", "Slave-Nummer", cmbSlave);
     edIPAddress = new QLineEdit(grpCommParameters);
     edIPAddress->setObjectName(QStringLiteral("edIPAddress"));
-    edIPAddress->setInputMask(QStringLiteral("999.999.999.999;_"));
+    // Digits where one may stand (the Windows mask's "9"), a blank for none.
+    edIPAddress->setInputMask(QStringLiteral("000.000.000.000; "));
     edIPAddress->setText(QStringLiteral("192.168.010.122"));
     edIPAddress->setEnabled(false);
     add(txtIPAddress, "txtIPAddress", "IP-Adresse", edIPAddress);
     edPort = new QLineEdit(grpCommParameters);
     edPort->setObjectName(QStringLiteral("edPort"));
-    edPort->setInputMask(QStringLiteral("9999;_"));
+    // Five digits: a unit may listen on a port above 9999.
+    edPort->setInputMask(QStringLiteral("00000; "));
     edPort->setText(QStringLiteral("8101"));
     edPort->setEnabled(false);
     add(txtPort, "txtPort", "Port", edPort);
@@ -391,7 +394,7 @@ void TmdiSubWindow::BuildOptionsPage()
         axisRow(3, txtTimeAxis, "Zeitachse", edTimeMin, "", edTimeMax, "", txtTimeAxisLabel, edTimeAxisLabel,
                 btnBackTimeAxis);
         for (QLineEdit* e : {edTimeMin, edTimeMax}) {
-            e->setInputMask(QStringLiteral("99.99.9999 99:99:99;_"));
+            e->setInputMask(QStringLiteral("00.00.0000 00:00:00; "));
             e->setMinimumWidth(130);
         }
         chkAutomaticScale = new QCheckBox(QStringLiteral("Zeitachse anpassen"), grpScale);
@@ -492,9 +495,16 @@ void TmdiSubWindow::ConnectHandlers()
     connect(cmbInterface, &QComboBox::activated, this, [this] { cmbInterfaceChange(); });
     connect(cmbPort, &QComboBox::activated, this, [this] { cmbPortChange(); });
     connect(tabDataControl, &QTabWidget::currentChanged, this, [this](int index) {
-        if (tabDataControl->widget(index) == tabDataConnection)
+        QWidget* page = tabDataControl->widget(index);
+        if (page == tabDataConnection)
             tabDataConnectionShow();
+        else if (page == tabDataOptions)
+            tabDataOptionsShow();
     });
+    connect(cmdEstablishConnection, &QPushButton::clicked, this, [this] { cmdEstablishConnectionClick(); });
+    connect(tmrDataUpdate, &QTimer::timeout, this, [this] { tmrDataUpdateTimer(); });
+    connect(tmrMessage, &QTimer::timeout, this, [this] { tmrMessageTimer(); });
+    ConnectGraphHandlers();
 }
 
 bool TmdiSubWindow::eventFilter(QObject* watched, QEvent* event)
@@ -521,8 +531,8 @@ void TmdiSubWindow::FormCreate()
     NotConnected = true;
     for (QWidget* page : {tabDataOptions, tabDataGraph, tabVentrix, tabProgrammerGraph, tabFunctions})
         tabDataControl->setTabVisible(tabDataControl->indexOf(page), false);
-    LowerLimit = -999.9;
-    UpperLimit = 999.9;
+    LowerLimitValue = -999.9;
+    UpperLimitValue = 999.9;
     TimeWindow = 1800 * tavo::kOneSecond;
     for (int i = 0; i < graDataGraph->SeriesCount(); ++i)
         graDataGraph->Series(i)->SetActive(false);
@@ -817,6 +827,7 @@ tavo::CChannel* TmdiSubWindow::GetChannel(int windowNumber) const
 
 void TmdiSubWindow::DeleteChannel()
 {
+    m_valueSource.fill(nullptr);
     if (m_tag >= 1 && m_tag <= kMaxChannel && tavo::g_Channel[m_tag] == m_channel.get())
         tavo::g_Channel[m_tag] = nullptr;
     m_channel.reset();
@@ -864,7 +875,19 @@ void TmdiSubWindow::CloseChannel()
     m_closed = true;
     const int n = m_tag;
     g_WindowActive[n] = false;
-    if (WindowMode == RecordingMode && ChannelStopped) {
+    if (WindowMode == RecordingMode && Recording) {
+        tmrDataUpdate->stop();
+        tmrMessage->stop();
+        // The recording is saved before its channel goes, and a failed save
+        // (the writer says why) stops the channel all the same.
+        QPointer<TmdiSubWindow> self(this);
+        SaveRecording();
+        if (!self)
+            return;
+        if (m_channel)
+            m_channel->Stop(3);
+        DeleteChannel();
+    } else if (WindowMode == RecordingMode && ChannelStopped) {
         ChannelStopped = false;
         if (m_channel)
             m_channel->Stop(2);

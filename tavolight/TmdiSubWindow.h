@@ -4,7 +4,10 @@
 // (view window). Its pages: the connection, the graph, the graph options,
 // the memo and information, and the event report.
 
+#include "devlink/ILightChannelWindow.h"
+
 #include <QColor>
+#include <QPointF>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -25,6 +28,7 @@ class QTabWidget;
 class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
+
 
 namespace tavo {
 class CChannel;
@@ -47,7 +51,7 @@ class TfrmPanelLight;
 // maximum then minimum.
 using AxisSet = std::array<double, 6>;
 
-class TmdiSubWindow : public QWidget {
+class TmdiSubWindow : public QWidget, public tavo::ILightChannelWindow {
     Q_OBJECT
 public:
     enum Mode : int { RecordingMode = 0, ViewMode = 1 };
@@ -84,6 +88,36 @@ public:
     QColor ReadOutColour() const;
     void SetReadOutColour(const QColor& colour);
 
+    // ---- what the channel reads and writes ----
+    tavo::ChannelSettings ConnectionSettings() const override;
+    void PrepareUpdateTimer(int windowNumber, int updateSeconds) override;
+    void ResetTimeoutTicks() override { TicksWithoutReply = 0; }
+    void SetLimits(double lower, double upper) override;
+    double LowerLimit() const override { return LowerLimitValue; }
+    double UpperLimit() const override { return UpperLimitValue; }
+    void SetControlState(const QString& letter) override { ControlState = letter; }
+    void SetSerialNumber(qint32 serial) override;
+    void ApplySeriesLabels(const QString& deviceName, int windowNumber) override;
+    void ShowDeviceLine(const QString& line, const QString& infoCaption) override;
+    void ShowSeriesForReply(int replyType, int tag, bool shown) override;
+    void OnConnectionResult(int windowNumber, bool established) override;
+    tavo::IIdentificationWindow* CreateIdentificationWindow(int windowNumber) override;
+    void DestroyIdentificationWindow(tavo::IIdentificationWindow* window) override;
+    void ShowMessage(const QString& text, const QString& caption) override;
+
+    // ---- connection and recording ----
+    void cmdEstablishConnectionClick();
+    void MakeRecordingFileName(int windowNumber);
+    void PrepareRecordingGraph(int windowNumber);
+    void StartRecordingGraph(int windowNumber);
+    void tmrDataUpdateTimer();
+    QString CheckTimeout(int windowNumber);
+    void StartNewRecordingFile(bool programmer);
+    void tmrMessageTimer();
+    // Series titles from Labels.txt or the built-in ones; the unit's name
+    // for the recording's header and the panel.
+    void ApplyLabels(const QString& deviceName, int windowNumber);
+
     // ---- connection page ----
     void cmbInterfaceChange();
     void cmbPortDropDown();
@@ -99,6 +133,22 @@ public:
     void CloseChannel();
 
     // ---- graph ----
+    void chkErrorClick();
+    void chkAutomaticScaleClick();
+    void chkGradientMouseDown();
+    void graDataGraphMouseMove(QPointF pos);
+    void graDataGraphMouseDown(Qt::MouseButton button);
+    void graDataGraphMouseUp(Qt::MouseButton button);
+    void graDataGraphZoom();
+    void graDataGraphUndoZoom();
+    void graDataGraphBeforeDrawChart();
+    void tabDataOptionsShow();
+    void cmdGraphRefreshClick();
+    void edTimeWindowKeyPress();
+    void cmdRenameClick();
+    // The legend line of a series: its title (14 characters at most) and,
+    // in a recording window, its last value in one column.
+    QString LegendText(int index, const QString& title);
     // Scale one value axis to the data of its series (also the frame's
     // align commands), then take the ranges as the zoom limit.
     void AlignLeftAxis(int windowNumber);
@@ -143,8 +193,9 @@ public:
     int TickCount = 0;
     double TimeOrigin = 0;
     double TimeWindow = 0;  // days
-    double LowerLimit = -999.9;
-    double UpperLimit = 999.9;
+    double LowerLimitValue = -999.9;
+    double UpperLimitValue = 999.9;
+    double PartStartSeconds = 0;  // the current part's start on the monotonic clock
     QString FilePath;
     QString FileBaseName;
     QString SaveFileName;
@@ -336,12 +387,19 @@ private:
     QString Text(int key) const;
     void DeleteChannel();
     void SetPanelTexts();
+    void InstallMarkFilters();
+    void ConnectGraphHandlers();
+    void AddLogLine(const QString& text);
+    void SetPartTitle();
+    bool SaveRecording();
 
     TfrmMainWindow& m_frame;
     int m_tag;
     CLanguage* m_language;
     QPointer<TfrmPanelLight> m_panel;
     std::unique_ptr<tavo::CChannel> m_channel;
+    // The channel value each data series plots while recording.
+    std::array<const double*, kSeriesCount> m_valueSource{};
     bool m_mouseEnterHooked = false;
     bool m_closeWithoutQuery = false;
     ProgramDownload* m_download = nullptr;

@@ -6,10 +6,26 @@
 #include "tavolight/AxisAlignment.h"
 #include "tavolight/TfrmMainWindow.h"
 
+#include "tavolight/CLanguage.h"
+#include "tavolight/RecordingCycle.h"
+#include "tavolight/WindowTables.h"
+
+#include "recording/RecordingTexts.h"
+
+#include "platform/DateTime.h"
+#include "platform/Dialogs.h"
+#include "platform/Formats.h"
 #include "platform/chart/Chart.h"
 #include "platform/chart/ChartSeriesList.h"
 
+#include <QCheckBox>
+#include <QCoreApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <cmath>
 
 namespace tavolight {
 namespace {
@@ -32,7 +48,346 @@ std::vector<SeriesSpan> spansOn(const tavo::Chart& chart, tavo::ChartSeries::Ver
     return spans;
 }
 
+// The notes a series' marks show; every other text (a value, an empty
+// label) shows no mark.
+const QStringList& eventNotes()
+{
+    static const QStringList notes{QStringLiteral("Timeout!"), QStringLiteral("Fehler!"), QStringLiteral("Error!"),
+                                   QStringLiteral("Neue Datenaufzeichnung!"), QStringLiteral("New data recording!")};
+    return notes;
+}
+
+const QStringList& recordingNotes()
+{
+    static const QStringList notes{QStringLiteral("Timeout!"), QStringLiteral("Neue Datenaufzeichnung!"),
+                                   QStringLiteral("New data recording!")};
+    return notes;
+}
+
+// HT, V, F, I, TU, TX0, TX1 and AIF show only the time-out and the new
+// recording; the others also the error notes.
+bool showsErrorNotes(int series)
+{
+    switch (series) {
+    case 3: case 7: case 9: case 10: case 11: case 12: case 13: case 14:
+        return false;
+    default:
+        return true;
+    }
+}
+
 }  // namespace
+
+void TmdiSubWindow::InstallMarkFilters()
+{
+    for (int i = 0; i < kSeriesCount; ++i) {
+        const QStringList& kept = showsErrorNotes(i) ? eventNotes() : recordingNotes();
+        const bool setpoint = i == 2;
+        graDataGraph->Series(i)->SetOnGetMarkText([&kept, setpoint](tavo::ChartSeries&, int, QString& text) {
+            if (setpoint && tavo::ParseFloat(text))
+                text.clear();
+            else if (!kept.contains(text))
+                text.clear();
+        });
+    }
+}
+
+void TmdiSubWindow::ConnectGraphHandlers()
+{
+    tavo::Chart* chart = graDataGraph;
+    connect(chart, &tavo::Chart::zoomed, this, [this] { graDataGraphZoom(); });
+    connect(chart, &tavo::Chart::undoZoomed, this, [this] { graDataGraphUndoZoom(); });
+    connect(chart, &tavo::Chart::mousePressed, this, [this](Qt::MouseButton b, QPointF) { graDataGraphMouseDown(b); });
+    connect(chart, &tavo::Chart::mouseReleased, this, [this](Qt::MouseButton b, QPointF) { graDataGraphMouseUp(b); });
+    connect(chart, &tavo::Chart::mouseMoved, this, [this](QPointF p) { graDataGraphMouseMove(p); });
+    connect(chart, &tavo::Chart::beforeDrawChart, this, [this] { graDataGraphBeforeDrawChart(); });
+    chart->SetOnGetLegendText([this](int index, QString& text) { text = LegendText(index, text); });
+
+    connect(chkError, &QCheckBox::clicked, this, [this] { chkErrorClick(); });
+    connect(chkAutomaticScale, &QCheckBox::pressed, this, [this] {
+        AutoScaleBeforeZoom = !chkAutomaticScale->isChecked();
+        if (ZoomActive)
+            txtZoomWarning->setVisible(true);
+    });
+    connect(chkAutomaticScale, &QCheckBox::clicked, this, [this] { chkAutomaticScaleClick(); });
+    connect(chkGradient, &QCheckBox::pressed, this, [this] { chkGradientMouseDown(); });
+    for (QLineEdit* e : {edTempMin, edTempMax, edPowerMin, edPowerMax, edTimeMin, edTimeMax, edTimeWindow,
+                         edTempAxisLabel, edPowerAxisLabel, edTimeAxisLabel})
+        connect(e, &QLineEdit::textEdited, this, [this] { cmdGraphRefresh->setEnabled(true); });
+    connect(chkTimeWindow, &QCheckBox::clicked, this, [this] { cmdGraphRefresh->setEnabled(true); });
+    connect(edTimeWindow, &QLineEdit::returnPressed, this, [this] { edTimeWindowKeyPress(); });
+    connect(cmdGraphRefresh, &QPushButton::clicked, this, [this] { cmdGraphRefreshClick(); });
+    connect(cmdRename, &QPushButton::clicked, this, [this] { cmdRenameClick(); });
+    connect(btnBackTempAxis, &QPushButton::clicked, this, [this] {
+        edTempAxisLabel->setText(Text(88));
+        graDataGraph->LeftAxis().SetTitle(edTempAxisLabel->text());
+    });
+    connect(btnBackPowerAxis, &QPushButton::clicked, this, [this] {
+        edPowerAxisLabel->setText(Text(121));
+        graDataGraph->RightAxis().SetTitle(edPowerAxisLabel->text());
+    });
+    connect(btnBackTimeAxis, &QPushButton::clicked, this, [this] {
+        edTimeAxisLabel->setText(Text(NumericTimeAxis ? 133 : 89));
+        graDataGraph->BottomAxis().SetTitle(edTimeAxisLabel->text());
+    });
+}
+
+void TmdiSubWindow::chkErrorClick()
+{
+    for (int i = 0; i < kSeriesCount; ++i)
+        if (i != 2)
+            graDataGraph->Series(i)->SetMarksVisible(chkError->isChecked());
+    cmdGraphRefresh->setEnabled(true);
+}
+
+QString TmdiSubWindow::LegendText(int index, const QString& title)
+{
+    tavo::Chart& chart = *graDataGraph;
+    if (index < 0 || index >= chart.LegendCount())
+        return title;
+    QString text = title.left(14);
+    if (chart.Series(0)->IsEmpty())
+        return text;
+    const tavo::ChartSeries* series = chart.SeriesAtLegendIndex(index);
+    if (!series || series->IsEmpty())
+        return text;
+    if (ViewOnly)
+        return text + QString(7, u' ');
+    const double v = series->YValue(series->Count() - 1);
+    const double fraction = v - std::trunc(v);
+    const QString value = fraction > -0.01 && fraction < 0.01 ? tavo::FormatFixed(v, 0) : tavo::FormatFixed(v, 2);
+    if (LongestSeriesTitle.isEmpty()) {
+        for (int i = 0; i < chart.LegendCount(); ++i)
+            if (const tavo::ChartSeries* s = chart.SeriesAtLegendIndex(i); s && s->Title().size() > LongestSeriesTitle.size())
+                LongestSeriesTitle = s->Title();
+    }
+    const QString filler = LongestSeriesTitle + QString(8, u' ');
+    if (LegendWidth == 0)
+        LegendWidth = int(filler.size());
+    const int gap = LegendWidth - int(text.size() + 1 + value.size());
+    // A value too wide for its column still shows, one blank behind the title.
+    return text + u' ' + QString(std::max(gap, 0), u' ') + value + QString(filler.size(), u' ');
+}
+
+void TmdiSubWindow::graDataGraphMouseMove(QPointF pos)
+{
+    const tavo::Chart::ReadOut r = graDataGraph->ValuesAt(pos);
+    if (!r.inside) {
+        lblXCoord->setText(QStringLiteral("X: -"));
+        lblY1Coord->setText(QStringLiteral("Y1: -"));
+        lblY2Coord->setText(QStringLiteral("Y2: -"));
+        return;
+    }
+    // Seconds of a numeric time axis read as numbers.
+    lblXCoord->setText(QStringLiteral("X: ") + (NumericTimeAxis ? tavo::FormatFixed(r.x, 2) : tavo::TimeToStr(r.x)));
+    lblY1Coord->setText(QStringLiteral("Y1: ") + tavo::FormatFixed(r.y1, 2));
+    lblY2Coord->setText(QStringLiteral("Y2: ") + tavo::FormatFixed(r.y2, 2));
+}
+
+void TmdiSubWindow::graDataGraphMouseDown(Qt::MouseButton button)
+{
+    if (button != Qt::LeftButton)
+        return;
+    const tavo::Chart& chart = *graDataGraph;
+    const double unit = NumericTimeAxis ? 1.0 : tavo::kOneSecond;
+    const tavo::ChartAxis& l = chart.LeftAxis();
+    const tavo::ChartAxis& r = chart.RightAxis();
+    const tavo::ChartAxis& b = chart.BottomAxis();
+    if (std::abs(l.Maximum() - l.Minimum()) > 0.05 && std::abs(b.Maximum() - b.Minimum()) > 2 * unit)
+        DragAxes = {l.Maximum(), l.Minimum(), r.Maximum(), r.Minimum(), b.Maximum(), b.Minimum()};
+}
+
+void TmdiSubWindow::graDataGraphMouseUp(Qt::MouseButton button)
+{
+    if (button == Qt::LeftButton)
+        MouseReleased = true;
+}
+
+void TmdiSubWindow::graDataGraphBeforeDrawChart()
+{
+    if (!MouseReleased)
+        return;
+    tavo::Chart& chart = *graDataGraph;
+    const tavo::ChartSeries* first = chart.FirstActiveSeries();
+    const int n = first ? std::max(first->VisibleCount() - 1, 0) : 0;
+    const tavo::ChartAxis& l = chart.LeftAxis();
+    tavo::ChartAxis& b = chart.BottomAxis();
+    const double unit = NumericTimeAxis ? 1.0 : tavo::kOneSecond;
+    if (l.Maximum() - l.Minimum() > 0.005 && b.Maximum() - b.Minimum() > 2 * unit && b.Maximum() != b.Minimum()
+        && n != 1 && n != 2)
+        return;
+    // Too little left to see: back to the ranges of the mouse press.
+    if (DragAxes[4] == 0 || DragAxes[5] == 0)
+        return;
+    SetAxisRange(b, DragAxes[5], DragAxes[4]);
+    SetAxisRange(chart.LeftAxis(), DragAxes[1], DragAxes[0]);
+    SetAxisRange(chart.RightAxis(), DragAxes[3], DragAxes[2]);
+    MouseReleased = false;
+    chart.SetZoomAllowed(true);
+}
+
+void TmdiSubWindow::graDataGraphZoom()
+{
+    if (ZoomActive)
+        return;
+    ZoomActive = true;
+    AutoScaleBeforeZoom = chkAutomaticScale->isChecked();
+    graDataGraph->BottomAxis().SetAutomaticMaximum(false);
+    chkAutomaticScale->setChecked(false);
+    chkAutomaticScaleClick();
+    edTimeMin->setEnabled(true);
+    edTimeMax->setEnabled(true);
+    chkTimeWindow->setEnabled(false);
+}
+
+void TmdiSubWindow::graDataGraphUndoZoom()
+{
+    tavo::Chart& chart = *graDataGraph;
+    tavo::ChartAxis& bottom = chart.BottomAxis();
+    if (!ViewOnly) {
+        ZoomActive = false;
+        if (AutoScaleBeforeZoom) {
+            bottom.SetAutomaticMaximum(true);
+            chkAutomaticScale->setChecked(true);
+            edTimeMin->setEnabled(false);
+            edTimeMax->setEnabled(false);
+            chkTimeWindow->setEnabled(true);
+        } else {
+            bottom.SetAutomaticMaximum(false);
+            chkAutomaticScale->setChecked(false);
+            edTimeMin->setEnabled(true);
+            edTimeMax->setEnabled(true);
+            chkTimeWindow->setEnabled(false);
+            if (StoredAxes[0] != StoredAxes[1])
+                SetAxisRange(bottom, StoredAxes[1], StoredAxes[0]);
+        }
+    } else {
+        SetAxisRange(bottom, StoredAxes[1], StoredAxes[0]);
+    }
+    SetAxisRange(chart.RightAxis(), StoredAxes[5], StoredAxes[4]);
+    SetAxisRange(chart.LeftAxis(), StoredAxes[3], StoredAxes[2]);
+    txtZoomWarning->setVisible(false);
+    chart.Repaint();
+}
+
+void TmdiSubWindow::chkAutomaticScaleClick()
+{
+    const bool on = chkAutomaticScale->isChecked();
+    graDataGraph->BottomAxis().SetAutomaticMaximum(on);
+    edTimeMin->setEnabled(!on);
+    edTimeMax->setEnabled(!on);
+    edTimeWindow->setEnabled(on);
+    chkTimeWindow->setEnabled(on);
+    if (on) {
+        chkAutomaticScaleY->setEnabled(true);
+        chkAutomaticScaleY2->setEnabled(true);
+    } else {
+        for (QCheckBox* c : {chkAutomaticScaleY, chkAutomaticScaleY2}) {
+            c->setChecked(false);
+            c->setEnabled(false);
+        }
+    }
+    cmdGraphRefresh->setEnabled(true);
+}
+
+void TmdiSubWindow::chkGradientMouseDown()
+{
+    // The press comes before the box changes: checking it turns the look on.
+    const bool on = !chkGradient->isChecked();
+    for (int i = 1; i <= kMaxChannel; ++i) {
+        TmdiSubWindow* w = m_frame.IsChannelOpen(i) ? m_frame.ChannelWindow(i) : nullptr;
+        if (!w)
+            continue;
+        w->SetReadOutColour(on ? QColor(Qt::white) : palette().color(QPalette::Button));
+        if (w != this)
+            w->chkGradient->setChecked(on);
+        w->graDataGraph->SetGradientVisible(on);
+    }
+    m_frame.GradientLook = on;
+}
+
+void TmdiSubWindow::tabDataOptionsShow()
+{
+    const tavo::Chart& chart = *graDataGraph;
+    const tavo::ChartAxis& b = chart.BottomAxis();
+    if (NumericTimeAxis) {
+        for (QLineEdit* e : {edTimeMin, edTimeMax})
+            e->setInputMask(QString());
+        edTimeMin->setText(QString::number(static_cast<long long>(std::trunc(b.Minimum()))));
+        edTimeMax->setText(QString::number(static_cast<long long>(std::trunc(b.Maximum()))));
+    } else {
+        for (QLineEdit* e : {edTimeMin, edTimeMax})
+            e->setInputMask(QStringLiteral("00.00.0000 00:00:00; "));
+        edTimeMin->setText(tavo::DateTimeToStr(b.Minimum()));
+        edTimeMax->setText(tavo::DateTimeToStr(b.Maximum()));
+    }
+    auto rounded = [](double v) { return tavo::FloatToStr(std::round(v * 100.0) / 100.0); };
+    edTempMin->setText(rounded(chart.LeftAxis().Minimum()));
+    edTempMax->setText(rounded(chart.LeftAxis().Maximum()));
+    edPowerMin->setText(rounded(chart.RightAxis().Minimum()));
+    edPowerMax->setText(rounded(chart.RightAxis().Maximum()));
+    cmdGraphRefresh->setEnabled(true);
+}
+
+void TmdiSubWindow::cmdGraphRefreshClick()
+{
+    cmdGraphRefresh->setEnabled(false);
+    tavo::Chart& chart = *graDataGraph;
+    // A field that does not read ends the command, as a conversion error.
+    auto notANumber = [this](const QString& text) {
+        tavo::Dialogs().Message(this, Text(125),
+                                tavo::RecordingText(tavo::RecordingTextId::NotANumber, m_frame.CurrentLanguage).arg(text),
+                                tavo::MsgIcon::Error, {QStringLiteral("OK")});
+    };
+    double timeMin = 0, timeMax = 0;
+    if (NumericTimeAxis) {
+        const auto a = tavo::ParseFloat(edTimeMin->text());
+        const auto z = tavo::ParseFloat(edTimeMax->text());
+        if (!a || !z)
+            return notANumber(!a ? edTimeMin->text() : edTimeMax->text());
+        timeMin = *a;
+        timeMax = *z;
+    } else if (!tavo::ParseDays(edTimeMin->text(), timeMin)) {
+        return notANumber(edTimeMin->text());
+    } else if (!tavo::ParseDays(edTimeMax->text(), timeMax)) {
+        return notANumber(edTimeMax->text());
+    }
+    SetAxisRange(chart.BottomAxis(), timeMin, timeMax);
+    const struct { tavo::ChartAxis* axis; QLineEdit* min; QLineEdit* max; } values[] = {
+        {&chart.LeftAxis(), edTempMin, edTempMax},
+        {&chart.RightAxis(), edPowerMin, edPowerMax},
+    };
+    for (const auto& v : values) {
+        const auto a = tavo::ParseFloat(v.min->text());
+        const auto z = tavo::ParseFloat(v.max->text());
+        if (!a || !z)
+            return notANumber(!a ? v.min->text() : v.max->text());
+        SetAxisRange(*v.axis, *a, *z);
+    }
+    edTimeWindowKeyPress();
+    chart.LeftAxis().SetTitle(edTempAxisLabel->text());
+    chart.RightAxis().SetTitle(edPowerAxisLabel->text());
+    chart.BottomAxis().SetTitle(edTimeAxisLabel->text());
+    if (!chart.Series(0)->IsEmpty())
+        StoredAxes = CurrentAxes();
+}
+
+void TmdiSubWindow::edTimeWindowKeyPress()
+{
+    bool ok = false;
+    const int minutes = edTimeWindow->text().trimmed().toInt(&ok, 10);
+    if (!ok) {
+        tavo::Dialogs().Message(this, Text(265), Text(124), tavo::MsgIcon::Warning, {QStringLiteral("OK")});
+        return;
+    }
+    if (minutes < 10 || minutes > 720) {
+        tavo::Dialogs().Message(this, Text(265), Text(321), tavo::MsgIcon::Warning, {QStringLiteral("OK")});
+        return;
+    }
+    TimeWindow = minutes * 60 * tavo::kOneSecond;
+}
+
+void TmdiSubWindow::cmdRenameClick() { clbDataGraph->StartRename(); }
 
 void TmdiSubWindow::AlignLeftAxis(int windowNumber)
 {

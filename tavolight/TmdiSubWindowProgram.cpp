@@ -1202,8 +1202,7 @@ void TmdiSubWindow::btnStartTPClick()
     mnuLoadProgram->setEnabled(false);
     for (QAction* a : {mnuStartStopProgram, mnuPauseSegment, mnuCancelSegment})
         a->setEnabled(true);
-    UpperLimit = 999.9;
-    LowerLimit = -999.9;
+    SetLimits(-999.9, 999.9);
     memProtocol->appendPlainText(ProtocolStamp() + Text(284) +
                                  store->GetProgramName(treeTProgram->indexOfTopLevelItem(program)) + Text(311));
     if (!tavo::ParseFloat(edStartTemperature->text(), false))

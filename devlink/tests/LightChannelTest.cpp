@@ -146,6 +146,9 @@ TEST_P(LightLink, ControlCommandGoesOutInTwoCyclesThenTheReadRequestAgain)
     const QByteArray c = CQuelmarProtocol::FinishFrame("[M1C14*************", 1);
     EXPECT_EQ(channel->SetPendingCommand(on, on.size(), c, c.size(), 1, 24), 1);
     channel->HoldTransceiver(1);
+    // A second command while the first is held is not stored, and says so.
+    const QByteArray off = CQuelmarProtocol::FinishFrame("[M1G0DO*****", 1);
+    EXPECT_EQ(channel->SetPendingCommand(off, off.size(), c, c.size(), 1, 24), 0);
     QList<QByteArray> firstRows;
     for (int tick = 0; tick < 4; ++tick)
         firstRows.append(Tick().value(0));

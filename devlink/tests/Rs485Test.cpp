@@ -364,9 +364,9 @@ TEST_F(Rs485Line, ControlCommandGoesOutInExactlyTwoPassesOfItsOwnChannel)
     const QByteArray c = CQuelmarProtocol::FinishFrame("[M2C14*************", 2);
     EXPECT_EQ(channel.SetPendingCommand(on, on.size(), c, c.size(), 2, 24), 1);
     channel.HoldTransceiver(2);
-    // A second command before the boundary is not taken.
+    // A second command before the boundary is not taken, and says so.
     const QByteArray off = CQuelmarProtocol::FinishFrame("[M2G0DO*0BB8", 2);
-    EXPECT_EQ(channel.SetPendingCommand(off, off.size(), c, c.size(), 2, 24), 1);
+    EXPECT_EQ(channel.SetPendingCommand(off, off.size(), c, c.size(), 2, 24), 0);
     QList<QByteArray> first1, first2;
     for (int tick = 0; tick < 4; ++tick) {
         ASSERT_TRUE(Tick({1, 2}));

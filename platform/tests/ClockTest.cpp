@@ -26,3 +26,13 @@ TEST(Clock, InjectedNow)
     tavo::SetNowForTests(nullptr);
     EXPECT_GE(tavo::NowDays(), real);
 }
+
+TEST(Clock, MonotonicSecondsMoveForwardAndCanBeInjected)
+{
+    const double first = tavo::MonotonicSeconds();
+    EXPECT_GE(tavo::MonotonicSeconds(), first);
+    tavo::SetMonotonicForTests([] { return 43200.0; });
+    EXPECT_EQ(tavo::MonotonicSeconds(), 43200.0);
+    tavo::SetMonotonicForTests(nullptr);
+    EXPECT_GE(tavo::MonotonicSeconds(), first);
+}

@@ -2,6 +2,7 @@
 
 #include "tavolight/CommunicationSettings.h"
 #include "tavolight/PanelFrames.h"
+#include "tavolight/RecordingCycle.h"
 
 #include <QDir>
 #include <QFile>
@@ -129,4 +130,36 @@ TEST(PanelFrames, SetpointEntries)
         EXPECT_EQ(ParseSetpoint(QString::fromUtf8(c.text), &digits), c.result) << c.text;
         EXPECT_EQ(digits, QByteArray(c.digits)) << c.text;
     }
+}
+
+TEST(RecordingCycle, SaveAndTimeOutCadence)
+{
+    const struct { int step; int ticksPerSave; int timeoutTicks; } table[] = {
+        {3, 600, 40}, {5, 360, 24}, {10, 180, 12}, {20, 90, 6}, {30, 60, 4}, {60, 30, 2},
+    };
+    for (const auto& row : table) {
+        EXPECT_FALSE(SaveDue(row.ticksPerSave - 1, row.step)) << row.step;
+        EXPECT_TRUE(SaveDue(row.ticksPerSave, row.step)) << row.step;
+        EXPECT_EQ(TimeoutTicks(row.step), row.timeoutTicks) << row.step;
+    }
+    // A part is twelve hours long at the most, however long the unit ran.
+    EXPECT_FALSE(NewPartDue(43199.9));
+    EXPECT_TRUE(NewPartDue(43200));
+    EXPECT_TRUE(NewPartDue(86401));
+    EXPECT_TRUE(NewPartDue(1e9));
+}
+
+TEST(RecordingCycle, Names)
+{
+    const struct { const char* chosen; const char* path; } names[] = {
+        {"/data/run", "/data/run"},
+        {"/data/run.csv", "/data/run"},
+        {"/data/Run.CSV", "/data/Run"},
+        {"/data.csv/run", "/data.csv/run"},
+        {"/data/run.csv.bak", "/data/run.bak"},
+    };
+    for (const auto& n : names)
+        EXPECT_EQ(StripCsvExtension(QString::fromUtf8(n.chosen)), QString::fromUtf8(n.path)) << n.chosen;
+    EXPECT_EQ(FileBaseNameOf(QStringLiteral("/data/12345")), QStringLiteral("12345"));
+    EXPECT_EQ(CleanDeviceName(QStringLiteral("Kryo\x01m;at\t5 ")), QStringLiteral("Kryomat5 "));
 }

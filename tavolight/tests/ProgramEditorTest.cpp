@@ -497,8 +497,8 @@ private slots:
         QVERIFY(p.w->ProgramStarted);
         QVERIFY(p.store().RampFromGraph);
         QCOMPARE(p.w->btnTPStartStop->property("tag").toInt(), 0);
-        QCOMPARE(p.w->UpperLimit, 999.9);
-        QCOMPARE(p.w->LowerLimit, -999.9);
+        QCOMPARE(p.w->UpperLimit(), 999.9);
+        QCOMPARE(p.w->LowerLimit(), -999.9);
         QVERIFY(!p.w->btnApplyValues->isEnabled());
         QVERIFY(!p.w->btnDeleteTP->isEnabled());
         QVERIFY(!p.w->btnLoadTP->isEnabled());

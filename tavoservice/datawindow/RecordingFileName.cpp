@@ -1,5 +1,7 @@
 #include "tavoservice/datawindow/RecordingFileName.h"
 
+#include "recording/RecordingFileName.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -41,12 +43,7 @@ QString FileStemOf(const QString& path)
 
 QString UniqueDefaultRecordingPath(const QString& folder)
 {
-    const QDir dir(folder);
-    for (int k = 1;; ++k) {
-        const QString stem = k == 1 ? QStringLiteral("default") : QStringLiteral("default%1").arg(k);
-        if (dir.entryList({stem + QStringLiteral("_*")}, QDir::Files | QDir::Hidden).isEmpty())
-            return dir.absoluteFilePath(stem);
-    }
+    return tavo::UniqueDefaultRecordingPath(folder);
 }
 
 }  // namespace tavoservice

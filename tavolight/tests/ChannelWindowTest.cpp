@@ -1,0 +1,508 @@
+// The channel window in the real frame with its real channel against the
+// simulated unit, over loopback TCP and a pseudo-terminal, offscreen. The
+// time constants run shortened by the clock's scale; every wait is a bound
+// on an outcome, never a measured time.
+
+#include "tavolight/CLanguage.h"
+#include "tavolight/TfrmIdentification.h"
+#include "tavolight/TfrmSerialNumber.h"
+#include "tavolight/tests/LightProgram.h"
+
+#include "UnitSimulatorThread.h"
+#include "devlink/CChannel.h"
+#include "recording/CsvRecordingReader.h"
+
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/chart/Chart.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <atomic>
+#include <memory>
+
+using namespace tavolight;
+using tavolight::test::LightProgram;
+
+namespace {
+
+constexpr int kBound = 30000;
+
+// Presses OK in every identification window as soon as it offers it, and
+// the OK of a modal dialog when asked to type into it.
+class UserAtTheWindows : public QObject {
+public:
+    explicit UserAtTheWindows(QWidget* frame) : m_frame(frame)
+    {
+        m_timer.setInterval(20);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            for (TfrmIdentification* w : m_frame->findChildren<TfrmIdentification*>())
+                if (w->bitOK->isEnabled() && !w->IsConfirmed())
+                    w->bitOK->click();
+            if (auto* d = qobject_cast<TfrmSerialNumber*>(QApplication::activeModalWidget())) {
+                d->edSerialNumber->setText(serialToType);
+                d->bitSerialNumber->click();
+                ++serialDialogs;
+            }
+        });
+        m_timer.start();
+    }
+    QString serialToType = QStringLiteral("00042");
+    int serialDialogs = 0;
+
+private:
+    QWidget* m_frame;
+    QTimer m_timer;
+};
+
+QStringList lines(const QPlainTextEdit* memo) { return memo->toPlainText().split(u'\n'); }
+
+}  // namespace
+
+class ChannelWindowTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_files;
+    QString m_home;
+    std::unique_ptr<tavo::ScriptedDialogs> dialogs;
+    std::unique_ptr<LightProgram> program;
+    std::unique_ptr<UserAtTheWindows> user;
+    std::vector<std::unique_ptr<tavo::UnitSimulatorThread>> sims;
+    double m_monotonic = 0;
+
+    tavo::UnitSimulatorThread& startSim(bool tcp, const tavo::SimUnit& unit = tavo::SimUnit())
+    {
+        sims.push_back(std::make_unique<tavo::UnitSimulatorThread>());
+        if (!sims.back()->Start(tcp ? tavo::UnitSimulatorThread::Transport::Tcp
+                                    : tavo::UnitSimulatorThread::Transport::Pty))
+            qFatal("the simulated unit does not start");
+        sims.back()->Sim().SetUnit(1, unit);
+        return *sims.back();
+    }
+
+    // The record command, the unit's connection typed in, the button pressed.
+    TmdiSubWindow* connectTo(tavo::UnitSimulatorThread& sim, bool tcp, const QString& locale = QStringLiteral("en_US"))
+    {
+        program = std::make_unique<LightProgram>(QStringLiteral("record"), locale, m_files.path() + u'/');
+        program->Start();
+        user = std::make_unique<UserAtTheWindows>(program->frame.get());
+        TmdiSubWindow* w = program->Window();
+        if (tcp) {
+            w->cmbInterface->setCurrentIndex(1);
+            w->cmbInterfaceChange();
+            w->edIPAddress->setText(QStringLiteral("127.000.000.001"));
+            w->edPort->setText(QString::number(sim.TcpPort()));
+        } else {
+            // The previous test's settings stay in 001.ini.
+            w->cmbInterface->setCurrentIndex(0);
+            w->cmbInterfaceChange();
+            w->cmbPort->clear();
+            w->cmbPort->addItem(sim.PtyPath());
+            w->cmbBaudrate->setCurrentIndex(0);
+        }
+        w->cmbActual->setCurrentIndex(0);  // 3 s
+        w->cmdEstablishConnection->click();
+        return w;
+    }
+
+    static double lastY(const TmdiSubWindow* w, int series)
+    {
+        const tavo::ChartSeries* s = w->graDataGraph->Series(series);
+        return s->IsEmpty() ? -1e9 : s->YValue(s->Count() - 1);
+    }
+
+    QString recordingPath(const QString& name) const { return m_files.filePath(name); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_files.isValid());
+        tavo::SetTimeScale(0.05);
+    }
+
+    void init()
+    {
+        dialogs = std::make_unique<tavo::ScriptedDialogs>();
+        m_monotonic = 1000;
+        tavo::SetMonotonicForTests([this] { return m_monotonic; });
+    }
+
+    void cleanup()
+    {
+        if (program && program->frame) {
+            for (int n = 1; n <= kMaxChannel; ++n)
+                if (TmdiSubWindow* w = program->frame->ChannelWindow(n))
+                    w->SetCloseWithoutQuery(true);
+            program->frame->close();
+            LightProgram::FlushDeletes();
+        }
+        user.reset();
+        program.reset();
+        sims.clear();
+        dialogs.reset();
+        tavo::SetMonotonicForTests(nullptr);
+    }
+
+    void recordsAUnit_data()
+    {
+        QTest::addColumn<bool>("tcp");
+        QTest::newRow("tcp") << true;
+        QTest::newRow("pseudo-terminal") << false;
+    }
+
+    void recordsAUnit()
+    {
+        QFETCH(bool, tcp);
+        tavo::SimUnit unit;
+        unit.DeviceName = QStringLiteral("Kryo\x01m;at 5");
+        tavo::UnitSimulatorThread& sim = startSim(tcp, unit);
+        const QString name = tcp ? QStringLiteral("Reactor") : QStringLiteral("Serial");
+        dialogs->AnswerFile(recordingPath(name + QStringLiteral(".CSV")));
+        TmdiSubWindow* w = connectTo(sim, tcp);
+        QTRY_VERIFY_WITH_TIMEOUT(w->Recording, kBound);
+        // The save dialog proposed the unit's serial number.
+        QCOMPARE(dialogs->asked.at(0).kind, QStringLiteral("save"));
+        QVERIFY(dialogs->asked.at(0).text.endsWith(QStringLiteral("/123456")));
+        QCOMPARE(w->SerialNumber, 123456);
+        QCOMPARE(user->serialDialogs, 0);
+        // ".CSV" typed into the name is taken out; the case stays.
+        QCOMPARE(w->FilePath, recordingPath(name));
+        QCOMPARE(w->RecordingFileName, recordingPath(name + QStringLiteral("_11.csv")));
+        // The unit's name without control characters and ";".
+        QCOMPARE(w->DeviceText, QStringLiteral("Kryomat 5"));
+        QCOMPARE(program->panel->ChannelButton(1)->text(), QStringLiteral("Kryomat 5"));
+        QCOMPARE(program->panel->edChannelLabel->text(), QStringLiteral("Kryomat 5"));
+        const QStringList title = w->graDataGraph->TitleLines();
+        QVERIFY(title.value(0).startsWith(QStringLiteral("Kryomat 5 / ")));
+        QCOMPARE(title.value(1), QStringLiteral("Current file name: ") + name + QStringLiteral("_11.csv"));
+        QCOMPARE(title.value(2), QStringLiteral("Serial number: 123456"));
+        QVERIFY(lines(w->memInfo).contains(QStringLiteral("File name:")));
+        // The series the unit's replies feed record; the C reply's second and
+        // third outputs and A, B do not.
+        for (int i = 0; i < 24; ++i) {
+            const bool recorded = i <= 21 && i != 16 && i != 17;
+            QCOMPARE(w->graDataGraph->Series(i)->Tag() > 0, recorded);
+        }
+        QCOMPARE(w->VisibleGroup->Series().size(), 20);
+        // The connection is locked, the recording commands are there.
+        QVERIFY(!w->cmdEstablishConnection->isEnabled());
+        QVERIFY(!w->cmbInterface->isEnabled() && !w->edPort->isEnabled());
+        QVERIFY(program->frame->btnFileSave->isEnabled());
+        QVERIFY(program->frame->mnuPrint->isEnabled());
+        QCOMPARE(w->tabDataControl->currentWidget(), w->tabDataGraph);
+
+        // Every tick plots a point of each recorded series from the values.
+        QTRY_VERIFY_WITH_TIMEOUT(w->graDataGraph->Series(0)->Count() >= 3, kBound);
+        QCOMPARE(lastY(w, 0), 26.0);
+        QCOMPARE(lastY(w, 1), 24.0);
+        QCOMPARE(lastY(w, 2), 20.0);
+        QCOMPARE(w->graDataGraph->Series(16)->Count(), 0);
+        const int points = w->graDataGraph->Series(0)->Count();
+        for (int i = 0; i < 22; ++i)
+            if (i != 16 && i != 17)
+                QVERIFY(std::abs(w->graDataGraph->Series(i)->Count() - points) <= 1);
+        // The first tick wrote the start into the event report.
+        QVERIFY(lines(w->memSerialData).first().endsWith(QStringLiteral(" Start of new data recording!")));
+        // The G read row went out in the poll cycle.
+        QVERIFY(sim.Sim().FrameTexts().contains(QByteArray("[M01G0D******C0\r")));
+        QVERIFY(dialogs->asked.size() == 1);
+    }
+
+    void silentUnitTimesOutAndRecovers()
+    {
+        tavo::UnitSimulatorThread& sim = startSim(true);
+        dialogs->AnswerFile(recordingPath(QStringLiteral("silent")));
+        TmdiSubWindow* w = connectTo(sim, true);
+        QTRY_VERIFY_WITH_TIMEOUT(w->graDataGraph->Series(0)->Count() > 1, kBound);
+        sim.Sim().SetSilent(true);
+        // 3 s ticks: 40 silent ticks make a time-out.
+        QTRY_VERIFY_WITH_TIMEOUT(w->memSerialData->toPlainText().contains(QStringLiteral(" Timeout!")), kBound);
+        QVERIFY(w->PendingMessage.startsWith(QStringLiteral("Channel: 1 Slave: 1 Date: ")));
+        QVERIFY(w->PendingMessage.endsWith(QStringLiteral("\r\nToo many communication errors detected. Please check the data link.")));
+        tavo::ChartSeries* first = w->graDataGraph->Series(0);
+        bool labelled = false;
+        for (int k = 0; k < first->Count(); ++k)
+            labelled = labelled || first->Label(k) == QStringLiteral("Timeout!");
+        QVERIFY(labelled);
+        // The message is confirmed at once (the scripted seam), the link
+        // opens again and the unit's new values arrive.
+        tavo::SimUnit changed;
+        changed.ReplyData["G"] = QByteArray("O0") + "07D0" + "0BB8" + "0960";
+        sim.Sim().SetUnit(1, changed);
+        sim.Sim().SetSilent(false);
+        QTRY_VERIFY_WITH_TIMEOUT(lastY(w, 0) == 30.0, kBound);
+        QCOMPARE(w->memSerialData->toPlainText().count(QStringLiteral(" Timeout!")), 1);
+        int shown = 0;
+        for (const auto& a : dialogs->asked)
+            shown += a.text == w->PendingMessage ? 1 : 0;
+        QCOMPARE(shown, 1);
+        QVERIFY(!w->GetChannel(1)->LinkClosed);
+    }
+
+    void closeDuringPollingSavesAndStops()
+    {
+        tavo::UnitSimulatorThread& sim = startSim(false);
+        dialogs->AnswerFile(recordingPath(QStringLiteral("closing")));
+        TmdiSubWindow* w = connectTo(sim, false);
+        QTRY_VERIFY_WITH_TIMEOUT(w->graDataGraph->Series(0)->Count() > 2, kBound);
+        dialogs->AnswerButton(0);  // yes, close
+        program->frame->SubWindow(1)->close();
+        LightProgram::FlushDeletes();
+        QVERIFY(!program->frame->ChannelWindow(1));
+        QVERIFY(!tavo::g_Channel[1]);
+        const QString written = recordingPath(QStringLiteral("closing_11.csv"));
+        tavo::CsvRecordingReader reader(24);
+        reader.SetTimeAsNumber(true);
+        const tavo::CsvRecording r = reader.Read(written);
+        QCOMPARE(r.status, tavo::CsvRecording::Status::Read);
+        QCOMPARE(r.FileSeriesCount, 20);
+        QVERIFY(r.X.size() >= 3);
+        QCOMPARE(r.Y[0].back(), 26.0);
+        // Nothing polls any more.
+        sim.Sim().ClearFrames();
+        QTest::qWait(tavo::ScaledMs(6000));
+        QVERIFY(sim.Sim().FrameTexts().isEmpty());
+        // The recording reopens in a view window.
+        dialogs->AnswerFile(written);
+        program->frame->actFileOpenExecute(OpenSender::MenuItem);
+        TmdiSubWindow* view = program->Window();
+        QVERIFY(view && view->ViewOnly);
+        QVERIFY(view->graDataGraph->Series(0)->Count() >= 3);
+        QCOMPARE(view->graDataGraph->Series(0)->Title(), QStringLiteral("Tjacket [°C]"));
+    }
+
+    void savesEveryThirtyMinutesAndStartsAPartAfterTwelveHours()
+    {
+        tavo::UnitSimulatorThread& sim = startSim(true);
+        dialogs->AnswerFile(recordingPath(QStringLiteral("long")));
+        TmdiSubWindow* w = connectTo(sim, true);
+        QTRY_VERIFY_WITH_TIMEOUT(w->graDataGraph->Series(0)->Count() > 1, kBound);
+        // Half an hour of 3 s ticks saves part 1.
+        const QString part1 = recordingPath(QStringLiteral("long_11.csv"));
+        QVERIFY(!QFile::exists(part1));
+        w->SamplesSinceSave = 599;
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(part1), kBound);
+        QCOMPARE(w->FilePart, 1);
+        // Twelve hours on the monotonic clock: part 1 is saved a last time,
+        // part 2 begins with an empty graph and its own names.
+        QFile::remove(part1);
+        m_monotonic += 43200;
+        QTRY_VERIFY_WITH_TIMEOUT(w->FilePart == 2, kBound);
+        QVERIFY(QFile::exists(part1));
+        QCOMPARE(w->graDataGraph->TitleLines().value(1), QStringLiteral("Current file name: long_12.csv"));
+        QVERIFY(lines(w->memInfo).contains(recordingPath(QStringLiteral("long_12.csv"))));
+        QVERIFY(!w->memSerialData->toPlainText().contains(QStringLiteral("Start of new data recording")));
+        w->SamplesSinceSave = 599;
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(recordingPath(QStringLiteral("long_12.csv"))), kBound);
+        for (const auto& a : dialogs->asked)
+            QVERIFY2(a.kind != u"message", qPrintable(a.text));
+    }
+
+    void failedIdentificationThenConnectAgain()
+    {
+        tavo::SimUnit unit;
+        unit.Unanswered = {"G"};
+        tavo::UnitSimulatorThread& sim = startSim(true, unit);
+        TmdiSubWindow* w = connectTo(sim, true);
+        QTRY_VERIFY_WITH_TIMEOUT(w->ChannelStopped, kBound);
+        QVERIFY(w->NotConnected);
+        QVERIFY(!w->Recording);
+        QVERIFY(w->cmdEstablishConnection->isEnabled());
+        QVERIFY(w->GetChannel(1));
+        // The next press drops the stopped channel and connects anew.
+        sim.Sim().SetUnit(1, tavo::SimUnit());
+        dialogs->AnswerFile(recordingPath(QStringLiteral("again")));
+        w->cmdEstablishConnection->click();
+        QTRY_VERIFY_WITH_TIMEOUT(w->Recording, kBound);
+        QVERIFY(!w->ChannelStopped);
+    }
+
+    void serialNumberAskedAndDefaultName()
+    {
+        tavo::SimUnit unit;
+        unit.Unanswered = {"F"};
+        tavo::UnitSimulatorThread& sim = startSim(true, unit);
+        QTemporaryDir home;
+        qputenv("HOME", home.path().toLocal8Bit());
+        // The dialog cancelled twice: each recording gets a name of its own.
+        TmdiSubWindow* w = connectTo(sim, true);
+        QTRY_VERIFY_WITH_TIMEOUT(w->Recording, kBound);
+        QCOMPARE(user->serialDialogs, 1);
+        QCOMPARE(w->SerialNumber, 42);
+        // An unanswered identification frame over TCP asks for a notice the
+        // table has no text for: no empty box is shown.
+        QCOMPARE(dialogs->asked.at(0).kind, QStringLiteral("save"));
+        QVERIFY(dialogs->asked.at(0).text.endsWith(QStringLiteral("/42")));
+        QVERIFY(w->FilePath.endsWith(QStringLiteral("/default")));
+        dialogs->AnswerButton(0);
+        program->frame->SubWindow(1)->close();
+        LightProgram::FlushDeletes();
+        QVERIFY(QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).exists(QStringLiteral("default_11.csv")));
+        cleanup();
+        init();
+        tavo::UnitSimulatorThread& sim2 = startSim(true, unit);
+        w = connectTo(sim2, true);
+        QTRY_VERIFY_WITH_TIMEOUT(w->Recording, kBound);
+        QVERIFY(w->FilePath.endsWith(QStringLiteral("/default2")));
+    }
+
+    void existingFileAsksBeforeOverwriting()
+    {
+        QFile existing(recordingPath(QStringLiteral("kept_11.csv")));
+        QVERIFY(existing.open(QIODevice::WriteOnly));
+        existing.close();
+        tavo::UnitSimulatorThread& sim = startSim(true);
+        dialogs->AnswerFile(recordingPath(QStringLiteral("kept.csv")));
+        dialogs->AnswerButton(1);  // no: the dialog again
+        dialogs->AnswerFile(recordingPath(QStringLiteral("other")));
+        TmdiSubWindow* w = connectTo(sim, true);
+        QTRY_VERIFY_WITH_TIMEOUT(w->Recording, kBound);
+        QCOMPARE(dialogs->asked.at(1).text, QStringLiteral("The file already exists. Do you want to overwrite it?"));
+        QCOMPARE(w->FilePath, recordingPath(QStringLiteral("other")));
+    }
+
+    void panelCommandsReachTheUnit()
+    {
+        tavo::UnitSimulatorThread& sim = startSim(true);
+        dialogs->AnswerFile(recordingPath(QStringLiteral("panel")));
+        TmdiSubWindow* w = connectTo(sim, true);
+        QTRY_VERIFY_WITH_TIMEOUT(w->graDataGraph->Series(0)->Count() > 1, kBound);
+        // The edition keeps the device controls off; switched on, they work.
+        w->EnableDeviceCommands(true);
+        TfrmPanelLight& panel = *program->panel;
+        panel.cmbTempMethod->setCurrentIndex(1);
+        dialogs->AnswerButton(0);  // yes
+        sim.Sim().ClearFrames();
+        panel.cmdKryostelStart->click();
+        QTRY_COMPARE_WITH_TIMEOUT(sim.Sim().ControlState(1), 'E', kBound);
+        QVERIFY(sim.Sim().FrameTexts().contains(QByteArray("[M01G0DE*****DB\r")));
+        // While that command waits for its second cycle a second one is not
+        // taken, and the user is told.
+        dialogs->AnswerButton(0);
+        panel.edSetPoint->setText(QStringLiteral("25,5"));
+        w->GetChannel(1)->HoldTransceiver(1);
+        panel.cmdDataToKryostel->click();
+        QCOMPARE(dialogs->asked.back().text, QStringLiteral("Transmission error!"));
+    }
+
+    void labelsFile()
+    {
+        QFile labels(m_files.filePath(QStringLiteral("Labels.txt")));
+        QVERIFY(labels.open(QIODevice::WriteOnly));
+        QByteArray text = "[AXES LABELS]\r\n-\r\nMantel\r\nLeistung\r\n-\r\nJacket\r\nPower\r\n[VALUE SERIES]\r\n-\r\n";
+        for (int i = 1; i <= 24; ++i)
+            text += "de" + QByteArray::number(i) + "\r\n";
+        text += "-\r\n";
+        for (int i = 1; i <= 22; ++i)
+            text += "en" + QByteArray::number(i) + "\r\n";
+        labels.write(text + "-\r\n-\r\n");
+        labels.close();
+        tavo::UnitSimulatorThread& sim = startSim(true);
+        dialogs->AnswerFile(recordingPath(QStringLiteral("labels")));
+        TmdiSubWindow* w = connectTo(sim, true, QStringLiteral("de_DE"));
+        QTRY_VERIFY_WITH_TIMEOUT(w->Recording, kBound);
+        tavo::Chart& chart = *w->graDataGraph;
+        QCOMPARE(chart.Series(0)->Title(), QStringLiteral("de1"));
+        QCOMPARE(chart.Series(23)->Title(), QStringLiteral("de24"));
+        QCOMPARE(chart.Series(24)->Title(), QStringLiteral("Programmgeber"));
+        QCOMPARE(chart.LeftAxis().Title(), QStringLiteral("Mantel"));
+        // In English the series 1-22 take their rows; A and B keep theirs.
+        program->frame->mnuEnglishClick();
+        w->ApplyLabels(QStringLiteral("Unit"), 1);
+        QCOMPARE(chart.Series(0)->Title(), QStringLiteral("en1"));
+        QCOMPARE(chart.Series(21)->Title(), QStringLiteral("en22"));
+        QCOMPARE(chart.Series(22)->Title(), QStringLiteral("de23"));
+        QCOMPARE(chart.RightAxis().Title(), QStringLiteral("Power"));
+        // Without the file the built-in titles return.
+        QFile::remove(m_files.filePath(QStringLiteral("Labels.txt")));
+        w->ApplyLabels(QStringLiteral("Unit"), 1);
+        QCOMPARE(chart.Series(0)->Title(), QStringLiteral("Tjacket [°C]"));
+        QCOMPARE(chart.Series(20)->Title(), QStringLiteral("Speed"));
+        QCOMPARE(chart.Series(22)->Title(), QStringLiteral("A"));
+        QCOMPARE(chart.LeftAxis().Title(), QStringLiteral("Temperature in [°C]"));
+        QCOMPARE(w->DeviceText, QStringLiteral("Unit"));
+    }
+
+    void graphRules()
+    {
+        program = std::make_unique<LightProgram>(QStringLiteral("record"), QStringLiteral("de_DE"));
+        program->Start();
+        TmdiSubWindow* w = program->Window();
+        tavo::Chart& chart = *w->graDataGraph;
+        // Marks: an error shows on TIntern, not on TU; values never.
+        QString text = QStringLiteral("Fehler!");
+        chart.Series(0)->Add(45000, 20, text);
+        chart.Series(11)->Add(45000, 20, text);
+        QCOMPARE(chart.Series(0)->MarkText(0), text);
+        QCOMPARE(chart.Series(11)->MarkText(0), QString());
+        chart.Series(2)->Add(45000, 20, QStringLiteral("21,5"));
+        QCOMPARE(chart.Series(2)->MarkText(0), QString());
+        chart.Series(1)->Add(45000, 20);
+        QCOMPARE(chart.Series(1)->MarkText(0), QString());
+        // The error display switches every mark but the setpoint's.
+        w->chkError->setChecked(true);
+        w->chkErrorClick();
+        QVERIFY(chart.Series(0)->MarksVisible() && chart.Series(11)->MarksVisible());
+        w->chkError->setChecked(false);
+        w->chkErrorClick();
+        QVERIFY(!chart.Series(0)->MarksVisible());
+
+        // Legend: 14 characters of the title, the value whole or with two decimals.
+        chart.Series(0)->SetTitle(QStringLiteral("A very long title indeed"));
+        chart.Series(0)->Add(45001, 21.004);
+        chart.Series(1)->Add(45001, 21.5);
+        const QString first = w->LegendText(0, chart.Series(0)->Title());
+        QVERIFY(first.startsWith(QStringLiteral("A very long ti ")));
+        QVERIFY(first.trimmed().endsWith(QStringLiteral(" 21")));
+        QVERIFY(w->LegendText(1, chart.Series(1)->Title()).trimmed().endsWith(QStringLiteral("21,50")));
+
+        // The time window: 10 to 720 minutes.
+        const struct { const char* entry; int text; double days; } windows[] = {
+            {"9", 321, -1}, {"721", 321, -1}, {"abc", 124, -1}, {"10", 0, 600.0 / 86400}, {"720", 0, 43200.0 / 86400},
+            {"60", 0, 3600.0 / 86400},
+        };
+        for (const auto& c : windows) {
+            dialogs->asked.clear();
+            const double before = w->TimeWindow;
+            w->edTimeWindow->setText(QString::fromLatin1(c.entry));
+            QTest::keyClick(w->edTimeWindow, Qt::Key_Return);
+            if (c.text) {
+                QCOMPARE(dialogs->asked.size(), size_t(1));
+                QCOMPARE(dialogs->asked[0].text, CLanguage::GetText(0, c.text));
+                QCOMPARE(dialogs->asked[0].caption, QStringLiteral("Warnung"));
+                QCOMPARE(w->TimeWindow, before);
+            } else {
+                QVERIFY(dialogs->asked.empty());
+                QCOMPARE(w->TimeWindow, c.days);
+            }
+        }
+    }
+};
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
+    qputenv("TAVO_TEMP", (home.path() + QStringLiteral("/tmp")).toUtf8());
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ChannelWindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "ChannelWindowTest.moc"
