@@ -271,6 +271,9 @@ public:
     void SetUpProgrammerLayout();
     // When the link comes up in programmer mode: the program pages shown.
     void ShowProgrammerPages();
+    // When the link is up in programmer mode: the pages shown, the
+    // programmer timer started beside the data update timer.
+    void StartProgrammer();
     CProgrammer* Store() const;
     // The window's temperature-program status: no calendar start pending,
     // the calendar start time now.

@@ -155,6 +155,13 @@ void TmdiSubWindow::ShowProgrammerPages()
     tabDataControl->setTabText(tabDataControl->indexOf(tabVentrix), Text(9));
 }
 
+void TmdiSubWindow::StartProgrammer()
+{
+    ShowProgrammerPages();
+    tmrProgrammer->setInterval(tmrDataUpdate->interval());
+    tmrProgrammer->start();
+}
+
 // ---------------------------------------------------------------- the pages
 
 void TmdiSubWindow::BuildProgramPages()
