@@ -380,6 +380,10 @@ void TmdiSubWindow::BuildOptionsPage()
             label = new QLineEdit(grpScale);
             back = new QPushButton(QStringLiteral("↺"), grpScale);
             back->setFixedWidth(26);
+            // The label field takes the room the range fields leave.
+            minimum->setMaximumWidth(120);
+            maximum->setMaximumWidth(120);
+            label->setMinimumWidth(110);
             g->addWidget(title, row, 0);
             g->addWidget(minimum, row, 1);
             g->addWidget(maximum, row, 2);
@@ -395,7 +399,7 @@ void TmdiSubWindow::BuildOptionsPage()
                 btnBackTimeAxis);
         for (QLineEdit* e : {edTimeMin, edTimeMax}) {
             e->setInputMask(QStringLiteral("00.00.0000 00:00:00; "));
-            e->setMinimumWidth(130);
+            e->setMinimumWidth(120);
         }
         chkAutomaticScale = new QCheckBox(QStringLiteral("Zeitachse anpassen"), grpScale);
         chkAutomaticScaleY = new QCheckBox(QStringLiteral("Y1-Achse anpassen"), grpScale);
