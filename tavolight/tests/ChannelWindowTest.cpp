@@ -246,6 +246,14 @@ private slots:
         // The G read row went out in the poll cycle.
         QVERIFY(sim.Sim().FrameTexts().contains(QByteArray("[M01G0D******C0\r")));
         QVERIFY(dialogs->asked.size() == 1);
+
+        // The language switch keeps the recording's title and its run.
+        program->frame->mnuGermanClick();
+        QCOMPARE(w->windowTitle(), QStringLiteral("Datenaufzeichnung / Kanal 1"));
+        QCOMPARE(w->graDataGraph->TitleLines(), title);
+        QCOMPARE(w->graDataGraph->LeftAxis().Title(), QStringLiteral("Temperatur in [°C]"));
+        const int count = w->graDataGraph->Series(0)->Count();
+        QTRY_VERIFY_WITH_TIMEOUT(w->graDataGraph->Series(0)->Count() > count, kBound);
     }
 
     void silentUnitTimesOutAndRecovers()
@@ -285,6 +293,14 @@ private slots:
         dialogs->AnswerFile(recordingPath(QStringLiteral("closing")));
         TmdiSubWindow* w = connectTo(sim, false);
         QTRY_VERIFY_WITH_TIMEOUT(w->graDataGraph->Series(0)->Count() > 2, kBound);
+        // No keeps the window recording.
+        dialogs->AnswerButton(1);
+        program->frame->SubWindow(1)->close();
+        LightProgram::FlushDeletes();
+        QCOMPARE(dialogs->asked.back().text, QStringLiteral("Really close data channel 1?"));
+        QCOMPARE(program->frame->ChannelWindow(1), w);
+        const int before = w->graDataGraph->Series(0)->Count();
+        QTRY_VERIFY_WITH_TIMEOUT(w->graDataGraph->Series(0)->Count() > before, kBound);
         dialogs->AnswerButton(0);  // yes, close
         program->frame->SubWindow(1)->close();
         LightProgram::FlushDeletes();
