@@ -2,6 +2,7 @@
 
 #include "platform/Cp1252.h"
 #include "platform/Formats.h"
+#include "platform/HugePages.h"
 #include "recording/RecordingFileName.h"
 #include "recording/RecordingTexts.h"
 
@@ -231,6 +232,43 @@ QByteArray CsvRecordingReader::FieldBytes(const Field& field, bool numeric)
 
 namespace {
 
+// The usual field, a sign, digits and maybe a decimal comma and more
+// digits ("." too in a number field), of at most 2^53 without its comma
+// and at most 22 digits after it: the whole digits and the power of ten
+// are both exact doubles, so their quotient is the correctly rounded value,
+// as std::from_chars gives it. nullopt for anything else.
+std::optional<double> PlainDecimal(const char* p, const char* e, bool numeric)
+{
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    bool negative = false;
+    if (p < e && (*p == '-' || *p == '+'))
+        negative = *p++ == '-';
+    const char* const digits = p;
+    quint64 whole = 0;
+    int count = 0, decimals = -1;
+    for (; p < e; ++p) {
+        const unsigned d = unsigned(*p) - '0';
+        if (d < 10) {
+            if (++count > 19)
+                return std::nullopt;
+            whole = whole * 10 + d;
+            if (decimals >= 0)
+                ++decimals;
+        } else if ((*p == ',' || (numeric && *p == '.')) && decimals < 0 && p > digits && p + 1 < e) {
+            decimals = 0;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (count == 0 || whole > (quint64(1) << 53) || decimals > 22)
+        return std::nullopt;
+    double value = double(whole);
+    if (decimals > 0)
+        value /= kPowers[decimals];
+    return negative ? -value : value;
+}
+
 // The number a field holds, by the rules of the programs' number reading
 // (blanks around it, one decimal comma, digits, signs and an exponent);
 // nullopt where the quick reading cannot tell, and the general one must.
@@ -248,6 +286,10 @@ std::optional<double> QuickNumber(const char* data, qint64 size, bool numeric, b
         ++p;
     while (e > p && e[-1] == ' ')
         --e;
+    if (const std::optional<double> plain = PlainDecimal(p, e, numeric)) {
+        decided = true;
+        return plain;
+    }
     char buffer[kFieldLimit + 1];
     int n = 0;
     int separators = 0;
@@ -353,8 +395,12 @@ void CsvRecordingReader::ReadRows()
     const qint64 rowGuess = std::min<qint64>(left / std::max<qint64>(rowLength, 1) * 11 / 10 + 16, 50'000'000);
     r.X.reserve(size_t(rowGuess));
     r.Labels.reserve(size_t(rowGuess));
-    for (auto& ys : r.Y)
+    tavo::AdviseHugePagesFor(r.X);
+    tavo::AdviseHugePagesFor(r.Labels);
+    for (auto& ys : r.Y) {
         ys.reserve(size_t(rowGuess));
+        tavo::AdviseHugePagesFor(ys);
+    }
     while (!CsvEndOfData) {
         std::optional<double> x;
         if (m_timeAsNumber) {

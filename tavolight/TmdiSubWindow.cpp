@@ -245,7 +245,8 @@ void TmdiSubWindow::BuildConnectionPage()
         g->addWidget(field, row, 1);
         ++row;
     };
-    cmbInterface = combo(grpCommParameters, "cmbInterface", {QStringLiteral("RS232"), QStringLiteral("TCP/IP")}, 0);
+    cmbInterface = combo(grpCommParameters, "cmbInterface",
+                         {QStringLiteral("RS232"), QStringLiteral("TCP/IP"), QStringLiteral("RS485")}, 0);
     add(txtInterface, "txtInterface", "Schnittstelle", cmbInterface);
     cmbPort = new QComboBox(grpCommParameters);
     cmbPort->setObjectName(QStringLiteral("cmbPort"));
@@ -763,37 +764,76 @@ void TmdiSubWindow::ListSerialPorts()
         cmbPort->setCurrentIndex(0);
 }
 
+void TmdiSubWindow::ListRS485Ports()
+{
+    if (!cmbPort->isEnabled())
+        return;
+    // The system's devices as for a serial channel, and the lines this
+    // program's recording RS485 windows hold: another unit on such a line
+    // is reached through the same port.
+    QStringList ports = tavo::AvailableSerialPorts();
+    for (int i = 1; i <= kMaxChannel; ++i) {
+        const tavo::CChannel* c = RecordingRs485Channel(i);
+        if (c && !ports.contains(c->GetPortName()))
+            ports << c->GetPortName();
+    }
+    cmbPort->clear();
+    cmbPort->addItems(ports);
+    if (cmbPort->count() > 0)
+        cmbPort->setCurrentIndex(0);
+    cmbPortChange();
+}
+
 void TmdiSubWindow::cmbInterfaceChange()
 {
     const QString kind = cmbInterface->currentText();
     const bool serial = kind == QStringLiteral("RS232");
     const bool tcp = kind == QStringLiteral("TCP/IP");
-    if (!serial && !tcp)
+    const bool rs485 = kind == QStringLiteral("RS485");
+    if (!serial && !tcp && !rs485)
         return;
     for (QWidget* w : std::initializer_list<QWidget*>{cmbPort, cmbBaudrate, cmbDataBits, cmbParity, cmbStopBits})
-        w->setEnabled(serial);
-    cmbSlave->setEnabled(false);
+        w->setEnabled(serial || rs485);
+    cmbSlave->setEnabled(rs485);
     edIPAddress->setEnabled(tcp);
     edPort->setEnabled(tcp);
-    if (serial && NotConnected)
-        ListSerialPorts();
+    // While the frame applies the stored settings the lists keep the
+    // stored choices.
+    if (NotConnected) {
+        if (serial)
+            ListSerialPorts();
+        else if (rs485)
+            ListRS485Ports();
+    }
 }
 
 void TmdiSubWindow::cmbPortDropDown()
 {
-    if (NotConnected && cmbInterface->currentText() == QStringLiteral("RS232"))
+    if (!NotConnected)
+        return;
+    if (cmbInterface->currentText() == QStringLiteral("RS232"))
         ListSerialPorts();
+    else if (cmbInterface->currentText() == QStringLiteral("RS485"))
+        ListRS485Ports();
+}
+
+const tavo::CChannel* TmdiSubWindow::RecordingRs485Channel(int windowNumber) const
+{
+    const TmdiSubWindow* w = m_frame.IsChannelOpen(windowNumber) ? m_frame.ChannelWindow(windowNumber) : nullptr;
+    const tavo::CChannel* c = w && w->Recording ? w->GetChannel(windowNumber) : nullptr;
+    return c && c->GetInterfaceName() == QStringLiteral("RS485") ? c : nullptr;
 }
 
 void TmdiSubWindow::cmbPortChange()
 {
+    // The slave numbers that recording windows already use on this line
+    // are not offered.
     cmbSlave->clear();
     cmbSlave->addItems(numbers(1, 30));
     cmbSlave->setCurrentIndex(0);
     for (int i = 1; i <= kMaxChannel; ++i) {
-        const TmdiSubWindow* w = m_frame.IsChannelOpen(i) ? m_frame.ChannelWindow(i) : nullptr;
-        const tavo::CChannel* c = w && w->Recording ? w->GetChannel(i) : nullptr;
-        if (!c || c->GetInterfaceName() != QStringLiteral("RS485") || c->GetPortName() != cmbPort->currentText())
+        const tavo::CChannel* c = RecordingRs485Channel(i);
+        if (!c || c->GetPortName() != cmbPort->currentText())
             continue;
         const int at = cmbSlave->findText(QString::number(c->GetSlaveAddress()));
         if (at >= 0) {

@@ -123,6 +123,9 @@ public:
     void cmbPortDropDown();
     void cmbPortChange();
     void ListSerialPorts();
+    // The serial devices and the lines this program's recording RS485
+    // windows share; then the slave list of the first port.
+    void ListRS485Ports();
     void tabDataConnectionShow();
     void LockConnectionSettings();
     tavo::CChannel* GetChannel(int windowNumber) const;
@@ -386,6 +389,8 @@ private:
     void AddLogLine(const QString& text);
     void SetPartTitle();
     bool SaveRecording();
+    // The channel of a recording RS485 window of that number, else nullptr.
+    const tavo::CChannel* RecordingRs485Channel(int windowNumber) const;
 
     TfrmMainWindow& m_frame;
     int m_tag;

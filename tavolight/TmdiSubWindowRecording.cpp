@@ -15,6 +15,7 @@
 #include "tavolight/WindowTables.h"
 
 #include "devlink/CRS232.h"
+#include "devlink/CRS485.h"
 #include "devlink/CTCPIP.h"
 #include "devlink/LightReplies.h"
 #include "recording/RecordingFileName.h"
@@ -74,6 +75,7 @@ tavo::ChannelSettings TmdiSubWindow::ConnectionSettings() const
     settings.UpdateSeconds = cmbActual->currentText();
     settings.IPAddress = edIPAddress->text();
     settings.IPPort = edPort->text();
+    settings.Slave = cmbSlave->currentText();
     return settings;
 }
 
@@ -177,6 +179,8 @@ void TmdiSubWindow::cmdEstablishConnectionClick()
             m_channel = std::make_unique<tavo::CRS232>(n, *m_language, *this);
         else if (kind == QStringLiteral("TCP/IP"))
             m_channel = std::make_unique<tavo::CTCPIP>(n, *m_language, *this);
+        else if (kind == QStringLiteral("RS485"))
+            m_channel = std::make_unique<tavo::CRS485>(n, *m_language, *this);
         else
             return;
         tavo::g_Channel[n] = m_channel.get();

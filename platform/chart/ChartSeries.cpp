@@ -8,6 +8,7 @@
 #include "Chart.h"
 #include "ChartError.h"
 #include "platform/Formats.h"
+#include "platform/HugePages.h"
 
 namespace tavo {
 
@@ -120,7 +121,10 @@ void ChartSeries::SetPoints(const std::vector<double>& xs, const std::vector<dou
     for (double x : xs)
         if (std::isnan(x))
             throw ChartError(QStringLiteral("a point without an x value"));
-    QVector<QCPGraphData> points(qsizetype(xs.size()));
+    QVector<QCPGraphData> points;
+    points.reserve(qsizetype(xs.size()));
+    AdviseHugePagesFor(points);
+    points.resize(qsizetype(xs.size()));
     QCPGraphData* out = points.data();
     ForgetValues();
     for (size_t i = 0; i < xs.size(); ++i) {

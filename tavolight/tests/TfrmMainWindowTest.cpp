@@ -329,6 +329,20 @@ private slots:
         QCOMPARE(written.IPPort, QStringLiteral("8101"));
     }
 
+    void storedRs485SettingsKeepPortAndSlave()
+    {
+        writeIni("[Communication Parameters]\r\nInterface=2\r\nPort=1\r\nSlaveNumber=6\r\n");
+        tavo::ScriptedDialogs dialogs;
+        LightProgram program(QStringLiteral("record"));
+        program.Start();
+        TmdiSubWindow* w = program.Window();
+        QCOMPARE(w->cmbInterface->currentText(), QStringLiteral("RS485"));
+        QCOMPARE(w->cmbPort->currentIndex(), 1);
+        QCOMPARE(w->cmbSlave->currentText(), QStringLiteral("7"));
+        QVERIFY(w->cmbSlave->isEnabled() && w->cmbPort->isEnabled());
+        QVERIFY(!w->edIPAddress->isEnabled());
+    }
+
     void connectionLists()
     {
         LightProgram program(QStringLiteral("record"));
@@ -339,7 +353,7 @@ private slots:
                 list << c->itemText(i);
             return list;
         };
-        QCOMPARE(items(w.cmbInterface), (QStringList{"RS232", "TCP/IP"}));
+        QCOMPARE(items(w.cmbInterface), (QStringList{"RS232", "TCP/IP", "RS485"}));
         QCOMPARE(items(w.cmbBaudrate), (QStringList{"19200", "14400", "9600", "4800", "2400", "1200"}));
         QCOMPARE(items(w.cmbDataBits), (QStringList{"8", "7", "6", "5"}));
         QCOMPARE(items(w.cmbStopBits), (QStringList{"1", "1.5", "2"}));
@@ -357,6 +371,31 @@ private slots:
         w.cmbInterface->setCurrentIndex(0);
         w.cmbInterfaceChange();
         QVERIFY(!w.edIPAddress->isEnabled() && w.cmbPort->isEnabled() && w.cmbParity->isEnabled());
+        QVERIFY(!w.cmbSlave->isEnabled());
+        // RS485: the serial controls and the slave number; the port list
+        // is refilled and the slave list starts at 1.
+        w.cmbSlave->setCurrentIndex(4);
+        w.cmbPort->clear();
+        w.cmbInterface->setCurrentIndex(2);
+        w.cmbInterfaceChange();
+        QVERIFY(w.cmbPort->isEnabled() && w.cmbBaudrate->isEnabled() && w.cmbSlave->isEnabled());
+        QVERIFY(!w.edIPAddress->isEnabled() && !w.edPort->isEnabled());
+        QVERIFY(items(w.cmbPort).contains(QStringLiteral("/dev/ttyTEST1")));
+        QCOMPARE(w.cmbSlave->count(), 30);
+        QCOMPARE(w.cmbSlave->currentText(), QStringLiteral("1"));
+        // While connecting (or while the frame applies stored settings) the
+        // lists keep what they hold.
+        w.cmbSlave->setCurrentIndex(4);
+        w.cmbPort->setCurrentIndex(w.cmbPort->count() - 1);
+        const QString chosen = w.cmbPort->currentText();
+        w.NotConnected = false;
+        w.cmbInterfaceChange();
+        w.cmbPortDropDown();
+        QCOMPARE(w.cmbPort->currentText(), chosen);
+        QCOMPARE(w.cmbSlave->currentText(), QStringLiteral("5"));
+        w.NotConnected = true;
+        w.cmbPortDropDown();
+        QCOMPARE(w.cmbSlave->currentText(), QStringLiteral("1"));
     }
 
     void closeQuestions()

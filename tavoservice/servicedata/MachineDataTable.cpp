@@ -1,5 +1,6 @@
 #include "tavoservice/servicedata/MachineDataTable.h"
 
+#include "platform/SqliteGuard.h"
 #include "spr/Spr.h"
 
 #include <QBuffer>
@@ -12,21 +13,15 @@
 namespace tavoservice {
 namespace {
 
-// SQLite calls the progress handler every kStepsPerCall steps. A 20,000-row
-// table sorts in a few million steps; a view that recurses without end is
-// stopped after some seconds.
-constexpr int kStepsPerCall = 1000;
+// A query's work: some hundred million SQLite steps or two seconds of time
+// (a 20,000-row table sorts in a few million steps; a hostile view that
+// recurses without end is stopped).
 std::atomic<long long> g_stepLimit{MachineDatabase::kStepLimit};
+std::atomic<long long> g_timeLimitMs{MachineDatabase::kTimeLimitMs};
 // A machine-data table holds some ten thousand short cells; the limits keep
 // a hostile one from filling the memory.
 std::atomic<long long> g_cellLimit{MachineDatabase::kCellLimit};
 constexpr int kMaxCellBytes = 1 << 20;
-
-int progress(void* calls)
-{
-    auto* n = static_cast<long long*>(calls);
-    return ++*n * kStepsPerCall > g_stepLimit.load() ? 1 : 0;
-}
 
 QString columnText(sqlite3_stmt* statement, int column)
 {
@@ -93,34 +88,25 @@ QString MachineTableCells::Cell(int row, int column) const
 
 MachineDatabase::~MachineDatabase() { Close(); }
 
-void MachineDatabase::SetLimits(long long steps, long long cells)
+void MachineDatabase::SetLimits(long long steps, long long cells, long long timeMs)
 {
     g_stepLimit = steps;
     g_cellLimit = cells;
+    g_timeLimitMs = timeMs;
 }
 
 bool MachineDatabase::Open(const QString& path)
 {
     Close();
-    if (path.isEmpty())
-        return false;  // SQLite would open a temporary database
-    sqlite3* db = nullptr;
-    const int opened = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    if (opened != SQLITE_OK) {
-        sqlite3_close(db);
-        return false;
-    }
-    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-    sqlite3_limit(db, SQLITE_LIMIT_LENGTH, kMaxCellBytes);
-    m_db = db;
-    return true;
+    // An empty name is refused there (SQLite would open a temporary database).
+    m_db = tavo::OpenUntrustedDatabase(QFile::encodeName(path).toStdString(), kMaxCellBytes);
+    return m_db != nullptr;
 }
 
 void MachineDatabase::Close()
 {
     if (m_db) {
-        sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+        tavo::SqliteBudget::Release(m_db);
         sqlite3_close(m_db);
         m_db = nullptr;
     }
@@ -141,12 +127,18 @@ MachineTable MachineDatabase::ShowDbTable(const QString& table)
         sql += QStringLiteral(" ORDER BY adrid, addez");
     const QByteArray sqlText = sql.toUtf8();
 
-    long long calls = 0;
-    sqlite3_progress_handler(m_db, kStepsPerCall, progress, &calls);
+    tavo::SqliteLimits limits;
+    limits.steps = g_stepLimit.load();
+    limits.time = std::chrono::milliseconds(g_timeLimitMs.load());
+    tavo::SqliteBudget budget(limits);
+    budget.Watch(m_db);
+    struct Unwatch {
+        sqlite3* db;
+        ~Unwatch() { tavo::SqliteBudget::Release(db); }
+    } unwatch{m_db};
     Statement statement;
     const int prepared = sqlite3_prepare_v2(m_db, sqlText.constData(), -1, &statement.s, nullptr);
     if (prepared != SQLITE_OK) {
-        sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
         result.status = MachineTable::Status::PrepareFailed;
         result.Code = prepared;
         return result;
@@ -178,7 +170,6 @@ MachineTable MachineDatabase::ShowDbTable(const QString& table)
             result.Cells.push_back(columnText(statement.s, c));
         ++result.Rows;
     }
-    sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
     return result;
 }
 

@@ -67,11 +67,12 @@ public:
     // table is one of the program's own names, never outside input.
     MachineTable ShowDbTable(const QString& table);
 
-    // Limits of one query: SQLite's virtual-machine steps and the cells
-    // kept. Tests lower them.
+    // Limits of one query: SQLite's virtual-machine steps, the cells kept
+    // and the time it may take. Tests lower them.
     static constexpr long long kStepLimit = 200'000'000LL;
     static constexpr long long kCellLimit = 2'000'000LL;
-    static void SetLimits(long long steps, long long cells);
+    static constexpr long long kTimeLimitMs = 2000;
+    static void SetLimits(long long steps, long long cells, long long timeMs = kTimeLimitMs);
 
 private:
     sqlite3* m_db = nullptr;

@@ -1,5 +1,6 @@
 #include "core/E2EntryCache.h"
 
+#include "core/DatabaseWork.h"
 #include "core/NumberText.h"
 
 #include <sqlite3.h>
@@ -18,9 +19,11 @@ struct Rows {
 // compared as the single-address query compares them ("ADDEZ = n": the
 // column's affinity decides); each row is reported under the address it
 // equals. ok is false when the query fails in any step.
-Rows readRows(sqlite3 *db, const char *table, const std::vector<int64_t> &addresses)
+Rows readRows(sqlite3 *db, const char *table, const std::vector<int64_t> &addresses, std::size_t &bytes)
 {
     Rows rows;
+    if (veltrano::DatabaseWork::bStopped())
+        return rows;
     std::string list;
     for (const int64_t address : addresses)
         list += (list.empty() ? "" : ",") + veltrano::sIntText(address);
@@ -40,9 +43,16 @@ Rows readRows(sqlite3 *db, const char *table, const std::vector<int64_t> &addres
         const int64_t address = sqlite3_column_int64(statement, 0);
         const unsigned char *text = sqlite3_column_text(statement, 1);
         auto &[count, first] = rows.byAddress[address];
-        if (count++ == 0 && text)
+        if (count++ == 0 && text) {
             first = reinterpret_cast<const char *>(text);
+            bytes += first.size();
+            if (!veltrano::DatabaseWork::bKeeps(0, bytes)) {
+                stepped = SQLITE_TOOBIG;
+                break;
+            }
+        }
     }
+    veltrano::DatabaseWork::vQueryFailed(stepped);
     const int finalized = sqlite3_finalize(statement);
     rows.ok = stepped == SQLITE_DONE && finalized == SQLITE_OK;
     if (!rows.ok)
@@ -61,22 +71,22 @@ void E2EntryCache::vLoad(const std::string &path, const std::vector<int64_t> &ad
     if (path.empty() || addresses.empty())
         return;
 
-    sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
+    const veltrano::DatabaseWork work;
+    int opened = SQLITE_OK;
+    sqlite3 *db = veltrano::DatabaseWork::pOpen(path, opened);
+    if (!db)
         return;
-    }
-    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
 
-    const Rows eeprom = readRows(db, "EEPROM", addresses);
+    // The first values kept count against the load's byte limit.
+    std::size_t bytes = 0;
+    const Rows eeprom = readRows(db, "EEPROM", addresses, bytes);
     std::vector<int64_t> missing;
     for (const int64_t address : addresses)
         if (!eeprom.byAddress.count(address))
             missing.push_back(address);
     // Addresses that EEPROM does not hold are answered by the second table.
-    const Rows eeprom2g = missing.empty() ? Rows{} : readRows(db, "EEPROM_2G", missing);
-    sqlite3_close(db);
+    const Rows eeprom2g = missing.empty() ? Rows{} : readRows(db, "EEPROM_2G", missing, bytes);
+    veltrano::DatabaseWork::iClose(db);
 
     for (auto &[address, answer] : s_answers) {
         const Rows &source = eeprom.byAddress.count(address) ? eeprom : eeprom2g;

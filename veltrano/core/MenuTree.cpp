@@ -1,6 +1,7 @@
 #include "core/MenuTree.h"
 
 #include "core/ControlHeaderDescriptions.h"
+#include "core/DatabaseWork.h"
 #include "core/E2EntryCache.h"
 #include "core/NumberText.h"
 #include "core/SimfileBuffer.h"
@@ -255,6 +256,8 @@ E2ListElement MenuTree::tGetE2EntryFromDB(uint16_t recordIndex)
 
 void MenuTree::vSetE2EntryList(const std::string &path)
 {
+    // All reading of one build shares one budget.
+    const veltrano::DatabaseWork work;
     sDBFilePath = path;
     // Every address a build reads: the records' own and those that formats
     // 5, 6, 7 and 9 read besides. One pass over the database answers them

@@ -1,5 +1,6 @@
 #include "core/SimfileBuffer.h"
 
+#include "core/DatabaseWork.h"
 #include "core/NumberText.h"
 
 #include <sqlite3.h>
@@ -53,47 +54,53 @@ sqlite3 *SimfileBuffer::pBeginLoad(const std::string &path, const std::string &q
     sEntry.clear();
     sSimfile.clear();
 
+    // The work of this call was stopped by a bound already: the file is
+    // hostile, nothing more is read from it.
+    if (veltrano::DatabaseWork::bStopped()) {
+        iExitState += SQLITE_INTERRUPT;
+        return nullptr;
+    }
     // The database comes from a service package: read it only, never create
     // it, and do not let its schema run anything.
-    if (path.empty()) {
-        iExitState += SQLITE_CANTOPEN;
-        return nullptr;
-    }
-    sqlite3 *dbFile = nullptr;
-    const int opened = sqlite3_open_v2(path.c_str(), &dbFile, SQLITE_OPEN_READONLY, nullptr);
+    int opened = SQLITE_OK;
+    sqlite3 *dbFile = veltrano::DatabaseWork::pOpen(path, opened);
     iExitState += opened;
-    if (opened != SQLITE_OK) {
-        // A handle is returned even when the open fails; its close counts.
-        if (dbFile)
-            iExitState += sqlite3_close(dbFile);
-        return nullptr;
-    }
-    sqlite3_db_config(dbFile, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-    sqlite3_db_config(dbFile, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     return dbFile;
 }
 
 bool SimfileBuffer::bLoad(const std::string &path, const std::string &query, int32_t flags,
                           std::optional<int64_t> parameter)
 {
+    const veltrano::DatabaseWork work;
     sqlite3 *dbFile = pBeginLoad(path, query, flags);
     sqlite3_stmt *dbStmt = nullptr;
-    if (dbFile)
-        iExitState += sqlite3_prepare_v2(dbFile, query.c_str(), -1, &dbStmt, nullptr);
+    if (dbFile) {
+        const int prepared = sqlite3_prepare_v2(dbFile, query.c_str(), -1, &dbStmt, nullptr);
+        veltrano::DatabaseWork::vQueryFailed(prepared);
+        iExitState += prepared;
+    }
     if (dbStmt) {
         if (parameter)
             iExitState += sqlite3_bind_int64(dbStmt, 1, *parameter);
         int stepped = SQLITE_OK;
+        std::size_t bytes = 0;
         while ((stepped = sqlite3_step(dbStmt)) == SQLITE_ROW) {
             sAddez.push_back(columnText(dbStmt, 0));
             sEntry.push_back(sqlite3_column_count(dbStmt) > 1 ? columnText(dbStmt, 1) : std::string());
+            bytes += sAddez.back().size() + sEntry.back().size();
+            if (!veltrano::DatabaseWork::bKeeps(sAddez.size(), bytes)) {
+                stepped = SQLITE_TOOBIG;
+                break;
+            }
         }
-        if (stepped != SQLITE_DONE)
+        if (stepped != SQLITE_DONE) {
+            veltrano::DatabaseWork::vQueryFailed(stepped);
             iExitState += stepped;
+        }
         iExitState += sqlite3_finalize(dbStmt) == SQLITE_OK ? 0 : 1;
     }
     if (dbFile)
-        iExitState += sqlite3_close(dbFile);
+        iExitState += veltrano::DatabaseWork::iClose(dbFile);
 
     vSetRows(iExitState == 0);
     return bSuccess;
@@ -309,6 +316,7 @@ bool SimfileBuffer::bInitDatabaseUnion(const std::string &path, const std::strin
                                        int32_t flags)
 {
     const std::string unionQuery = left + " UNION " + right;
+    const veltrano::DatabaseWork work;
     sqlite3 *dbFile = pBeginLoad(path, unionQuery, flags);
     sqlite3_stmt *dbStmt = nullptr;
     std::vector<UnionRow> &rows = s_unionRows;
@@ -318,7 +326,7 @@ bool SimfileBuffer::bInitDatabaseUnion(const std::string &path, const std::strin
         std::string leftTable;
         std::string rightTable;
         if (!plainBinaryColumns(dbFile, left, leftTable) || !plainBinaryColumns(dbFile, right, rightTable)) {
-            sqlite3_close(dbFile);
+            veltrano::DatabaseWork::iClose(dbFile);
             return bLoad(path, unionQuery, flags, std::nullopt);
         }
         // Room for every row at once: growing the list row by row costs
@@ -327,18 +335,27 @@ bool SimfileBuffer::bInitDatabaseUnion(const std::string &path, const std::strin
         // dump needs; beyond that the list grows.
         rows.reserve(std::min<std::size_t>(rowCount(dbFile, leftTable) + rowCount(dbFile, rightTable),
                                            std::size_t{1} << 18));
-        iExitState += sqlite3_prepare_v2(dbFile, (left + " UNION ALL " + right).c_str(), -1, &dbStmt, nullptr);
+        const int prepared = sqlite3_prepare_v2(dbFile, (left + " UNION ALL " + right).c_str(), -1, &dbStmt, nullptr);
+        veltrano::DatabaseWork::vQueryFailed(prepared);
+        iExitState += prepared;
     }
     if (dbStmt) {
         int stepped = SQLITE_OK;
-        while ((stepped = sqlite3_step(dbStmt)) == SQLITE_ROW)
+        while ((stepped = sqlite3_step(dbStmt)) == SQLITE_ROW) {
             rows.push_back({columnValue(dbStmt, 0), columnValue(dbStmt, 1)});
-        if (stepped != SQLITE_DONE)
+            if (!veltrano::DatabaseWork::bKeeps(rows.size(), s_unionArena.size())) {
+                stepped = SQLITE_TOOBIG;
+                break;
+            }
+        }
+        if (stepped != SQLITE_DONE) {
+            veltrano::DatabaseWork::vQueryFailed(stepped);
             iExitState += stepped;
+        }
         iExitState += sqlite3_finalize(dbStmt) == SQLITE_OK ? 0 : 1;
     }
     if (dbFile)
-        iExitState += sqlite3_close(dbFile);
+        iExitState += veltrano::DatabaseWork::iClose(dbFile);
 
     if (iExitState == 0) {
         // Equal rows: the last one read is the one that stays.

@@ -1,5 +1,6 @@
 #include "core/Veltrano.h"
 
+#include "core/DatabaseWork.h"
 #include "core/SimfileBuffer.h"
 #include "core/SimfileUsages.h"
 #include "views/AIFInformation.h"
@@ -127,16 +128,29 @@ bool validIndex(int32_t index)
 } // namespace
 
 bool Veltrano::s_bInitialized = false;
+std::string Veltrano::s_sLoadStopped;
 
 void Veltrano::vInit(const std::string &path)
 {
     s_bInitialized = false;
+    s_sLoadStopped.clear();
     std::memset(&Sensors_strData, 0, sizeof Sensors_strData);
-    if (!SimfileBuffer::bInitDatabaseUnion(path, "SELECT ADDEZ,ENTRY FROM EEPROM WHERE ADRID < 100",
-                                           "SELECT ADDEZ,ENTRY FROM EEPROM_2G WHERE ADRID < 100", kOpenReadWrite)
-        && !SimfileBuffer::bInitDatabase(path, "SELECT ADDEZ,ENTRY FROM EEPROM WHERE ADRID < 100",
-                                         kOpenReadWrite))
-        return;
+    {
+        // Both queries share one budget; a load stopped by a bound is not
+        // tried again with the second query.
+        const veltrano::DatabaseWork work;
+        const bool loaded =
+            SimfileBuffer::bInitDatabaseUnion(path, "SELECT ADDEZ,ENTRY FROM EEPROM WHERE ADRID < 100",
+                                              "SELECT ADDEZ,ENTRY FROM EEPROM_2G WHERE ADRID < 100", kOpenReadWrite)
+            || (!veltrano::DatabaseWork::bStopped()
+                && SimfileBuffer::bInitDatabase(path, "SELECT ADDEZ,ENTRY FROM EEPROM WHERE ADRID < 100",
+                                                kOpenReadWrite));
+        if (!loaded) {
+            if (veltrano::DatabaseWork::bStopped())
+                s_sLoadStopped = veltrano::DatabaseWork::sReason();
+            return;
+        }
+    }
     SimfileUsages::vInitialize();
     for (void (*step)() : kLoadSteps)
         step();
@@ -146,6 +160,7 @@ void Veltrano::vInit(const std::string &path)
 void Veltrano::vReset()
 {
     s_bInitialized = false;
+    s_sLoadStopped.clear();
 }
 
 bool Veltrano::bIsInitialized()
@@ -180,7 +195,10 @@ std::string Veltrano::sGetCaption(int32_t index)
 
 std::string Veltrano::sGetValue(int32_t index)
 {
-    if (!s_bInitialized)
+    if (!s_bInitialized) {
+        if (!s_sLoadStopped.empty())
+            return std::string(kNotInitialized) + " (database " + s_sLoadStopped + ")";
         return kNotInitialized;
+    }
     return validIndex(index) ? kViews[index].renderer() : kInvalidKey;
 }

@@ -215,6 +215,20 @@ TEST_F(VeltranoLibrary, LoadResetAndInvalidKey)
     EXPECT_EQ(vInit(nullptr), 0);
 }
 
+TEST_F(VeltranoLibrary, AViewWithoutEndIsStoppedWithTheRealBounds)
+{
+    // Ends after the library's own bound (a few seconds) with its reason;
+    // the lowered bounds of the other cases are in HostileDatabaseTest.
+    veltrano_test::writeMachineDatabaseFromSql(
+        path(), "CREATE VIEW EEPROM AS WITH RECURSIVE r(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM r) "
+                "SELECT x + 100 AS ADRID, x AS ADDEZ, x AS ENTRY FROM r;");
+    EXPECT_EQ(vInit(path().c_str()), 0);
+    const std::string stopped = text(vGetValue, 0);
+    EXPECT_TRUE(stopped == "Not initialized (database took longer than 2 s)"
+                || stopped == "Not initialized (database needed more than 200000000 query steps)")
+        << stopped;
+}
+
 TEST_F(VeltranoLibrary, TreeAndEntries)
 {
     ASSERT_EQ(ui16GetNumberOfNodes(), 147);

@@ -87,6 +87,13 @@ int32_t HeaterInformation::i32CalculateReducedHeatingPower(int32_t power, uint16
 
 namespace {
 
+// The sold part of a module heater's maximum power. The maximum is unsigned
+// 32-bit: an erased entry (4294967295) must not turn into -1 W.
+int64_t soldPowerOf(uint32_t power, uint16_t share)
+{
+    return std::min<int64_t>(share, 1000) * static_cast<int64_t>(power) / 1000;
+}
+
 const std::string kIndent = "    ";
 const std::string kInner = "        ";
 const std::string kB30(30, ' ');
@@ -128,11 +135,10 @@ std::string HeaterInformation::sGetValue()
     text << "Simfile Parameter\r\n";
     for (int32_t k = 0; k < 2; ++k) {
         const int32_t power = sp.ai32MaxPower[k];
-        const int32_t maxPower = static_cast<int32_t>(au32SSMHeaterMaxPower[k]);
         text << kIndent << "Velmora / SSM1 Heizung " << k + 1 << "\r\n";
         text << kInner << "Max. Leistung                 " << au32SSMHeaterMaxPower[k] << " W\r\n";
         text << kInner << "Verkaufte Leistung            " << au16SSMHeaterSoldPower[k] << " ‰\r\n";
-        text << kInner << kB30 << i32CalculateSoldPower(maxPower, au16SSMHeaterSoldPower[k]) << " W\r\n";
+        text << kInner << kB30 << soldPowerOf(au32SSMHeaterMaxPower[k], au16SSMHeaterSoldPower[k]) << " W\r\n";
         text << kInner << "Max. Leistung (ext.)          " << sp.ai32MaxPowerExt[k] << " W\r\n";
         text << kInner << "Verkaufte Leistung (ext.)     " << sp.au16SoldPowerExt[k] << " ‰\r\n";
         text << kInner << kB30 << i32CalculateSoldPower(sp.ai32MaxPowerExt[k], sp.au16SoldPowerExt[k]) << " W\r\n";
@@ -170,7 +176,7 @@ std::string HeaterInformation::sGetValue()
             text << kIndent << "SSM" << m << " Heizung " << heater + 1 << "\r\n";
             text << kInner << "Max. Leistung                 " << maxPower << " W\r\n";
             text << kInner << "Verkaufte Leistung            " << share << " ‰\r\n";
-            text << kInner << kB30 << i32CalculateSoldPower(static_cast<int32_t>(maxPower), share) << " W\r\n";
+            text << kInner << kB30 << soldPowerOf(maxPower, share) << " W\r\n";
             text << "\r\n";
         }
     }

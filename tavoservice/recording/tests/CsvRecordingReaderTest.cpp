@@ -4,6 +4,7 @@
 #include "TestFiles.h"
 
 #include <QTemporaryDir>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace tavoservice {
@@ -275,12 +276,30 @@ TEST(CsvFieldNumber, FollowsTheNumberRules)
         {"   ", std::nullopt, std::nullopt},
         {"12a", std::nullopt, std::nullopt},
         {"\xB2", std::nullopt, std::nullopt},
+        // Plain digits and a comma, around the limits of exact reading.
+        {"46004,50001157408", 46004.50001157408, 46004.50001157408},
+        {"46004,500011574074", 46004.500011574074, 46004.500011574074},
+        {"007,50", 7.5, 7.5},
+        {",5", 0.5, 0.5},
+        {"9007199254740992", 9007199254740992.0, 9007199254740992.0},
+        {"9007199254740993", 9007199254740992.0, 9007199254740992.0},
+        {"9007199254740995", 9007199254740996.0, 9007199254740996.0},
+        {"1234567890123456789", 1234567890123456789.0, 1234567890123456789.0},
+        {"12345678901234567890", 12345678901234567890.0, 12345678901234567890.0},
+        {"0,1234567890123456789012", 0.1234567890123456789012, 0.1234567890123456789012},
+        {"3,0000000000000000000001", 3.0000000000000000000001, 3.0000000000000000000001},
+        {"0,00000000000000000000017", 0.00000000000000000000017, 0.00000000000000000000017},
+        {"-0,00", -0.0, -0.0},
+        {"1,5.", std::nullopt, std::nullopt},
+        {"-", std::nullopt, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes);
         EXPECT_EQ(tavo::CsvRecordingReader::FieldNumber(QByteArray(c.bytes), true), c.value);
         EXPECT_EQ(tavo::CsvRecordingReader::FieldNumber(QByteArray(c.bytes), false), c.time);
     }
+    EXPECT_TRUE(std::signbit(*tavo::CsvRecordingReader::FieldNumber("-0,00", true)));
+    EXPECT_FALSE(std::signbit(*tavo::CsvRecordingReader::FieldNumber("0,00", true)));
     // A value field longer than the programs' 100-byte buffer is no number;
     // the time field is read from its first 100 bytes.
     EXPECT_EQ(tavo::CsvRecordingReader::FieldNumber(QByteArray(101, '1'), true), std::nullopt);

@@ -97,14 +97,16 @@ inline QByteArray HourOfSignals()
 
 // A whole service package with a part of every kind, as a unit exports it:
 // a signal file in folder "Data" (capital D), the history records, the
-// machine-data database of rows rows, three device texts, a part at the top
-// and a file that is no part.
-inline QByteArray ServicePackage(const QString& workFolder, int rows = 20, const QByteArray& signalFile = kSignalFile)
+// machine-data database of rows rows (or the database machineDb when given),
+// three device texts, a part at the top and a file that is no part.
+inline QByteArray ServicePackage(const QString& workFolder, int rows = 20, const QByteArray& signalFile = kSignalFile,
+                                 const QByteArray& machineDb = QByteArray())
 {
     const QList<std::pair<QByteArray, QByteArray>> parts = {
         {"Data/Servicedata_2.qlm", Qlm(signalFile)},
         {"gx/gxinfo.qlm", Qlm(GxPart(), "GXINFO")},
-        {"db/eeprom_simfile.qlm", Qlm(MachineDatabaseBytes(workFolder, rows), "EEPROM")},
+        {"db/eeprom_simfile.qlm",
+         Qlm(machineDb.isEmpty() ? MachineDatabaseBytes(workFolder, rows) : machineDb, "EEPROM")},
         {"devinfo/devinfo.qlm", Qlm("Ger\xe4tetyp: Unistat 705\r\nSerie: 4711\r\nFirmware: 1.2.3\r\n", "DEVINFO")},
         {"devlog/commlog.qlm", Qlm("10:00:00 verbunden\r\n10:05:00 Fehler 1234\r\n", "COMMLOG")},
         {"devparam/devparam.qlm", Qlm("Sollwert=20,00\r\nPumpe=3\r\n", "DEVPARAM")},

@@ -158,6 +158,22 @@ TEST_F(MachineDataTableTest, AHostileViewIsStopped)
     EXPECT_EQ(t.FailureLine(), QStringLiteral("Some error encountered"));
 }
 
+TEST_F(MachineDataTableTest, AViewOfFewSlowStepsIsStoppedByTime)
+{
+    // Each step of this view writes a 100 KB row into a temporary index:
+    // far below the step limit it fills the disk for hours.
+    const QString path = m_dir.filePath("slow.db");
+    Execute(path, "CREATE VIEW eeprom AS WITH RECURSIVE c(adrid, addez, entry) AS "
+                  "(SELECT 1, 1, zeroblob(100000) UNION SELECT adrid + 1, addez, zeroblob(100000) FROM c) "
+                  "SELECT adrid, addez, length(entry) AS entry FROM c WHERE adrid < 0;");
+    MachineDatabase::SetLimits(MachineDatabase::kStepLimit, MachineDatabase::kCellLimit, 200);
+    const MachineTable t = Show(path);
+    MachineDatabase::SetLimits(MachineDatabase::kStepLimit, MachineDatabase::kCellLimit);
+    EXPECT_EQ(t.status, MachineTable::Status::StepFailed);
+    EXPECT_EQ(t.Code, SQLITE_INTERRUPT);
+    EXPECT_EQ(t.Rows, 0);
+}
+
 TEST_F(MachineDataTableTest, ATableTooLargeIsCut)
 {
     MachineRows rows;

@@ -2,7 +2,10 @@
 // main.cpp composes it opens a service package, then each part by a double
 // click on its node, and the main window is saved after each step.
 //
-//   xvfb-run -a -s '-screen 0 1400x900x24' servicedata_screens <folder> [de|en]
+//   xvfb-run -a -s '-screen 0 1400x900x24' servicedata_screens <folder> [de|en] [machine.db]
+//
+// With a machine-data database file the package carries it as its db part,
+// and the texts of the machine-data tree are written to <folder>/simtree.txt.
 
 #include "tavoservice/servicedata/TServiceDataBrowser.h"
 
@@ -22,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 using namespace tavoservice;
 using namespace tavoservice::test;
@@ -67,7 +71,8 @@ int main(int argc, char* argv[])
     Settle();
 
     const QString package = files.filePath("service.qlm");
-    sprtest::WriteFile(package, ServicePackage(files.path(), 20000, HourOfSignals()));
+    const QByteArray machineDb = argc > 3 ? sprtest::ReadFile(QString::fromLocal8Bit(argv[3])) : QByteArray();
+    sprtest::WriteFile(package, ServicePackage(files.path(), 20000, HourOfSignals(), machineDb));
     tavo::ScriptedDialogs dialogs;
     dialogs.AnswerFile(package);
     main.actFileOpenExecute();
@@ -108,6 +113,25 @@ int main(int argc, char* argv[])
     b->SimTree->scrollToItem(b->SimTree->topLevelItem(1));
     Settle();
     main.grab().save(out.filePath("7-menu.png"));
+    if (!machineDb.isEmpty()) {
+        QFile texts(out.filePath("simtree.txt"));
+        if (texts.open(QIODevice::WriteOnly)) {
+            for (QTreeWidgetItemIterator it(b->SimTree); *it; ++it) {
+                int depth = 0;
+                for (QTreeWidgetItem* p = (*it)->parent(); p; p = p->parent())
+                    ++depth;
+                const QString indent(2 * depth, u' ');
+                texts.write((indent + (*it)->text(0).replace(u'\n', u'\n' + indent) + u'\n').toUtf8());
+            }
+        }
+        // The first view's text as it stands in the tree.
+        if (QTreeWidgetItem* work = b->SimTree->topLevelItem(0)) {
+            if (work->childCount() > 0 && work->child(0)->childCount() > 0)
+                b->SimTree->scrollToItem(work->child(0)->child(0), QAbstractItemView::PositionAtTop);
+            Settle();
+            main.grab().save(out.filePath("6b-views.png"));
+        }
+    }
 
     const QString data = files.filePath("servicedata.qlm");
     sprtest::WriteFile(data, Qlm(HourOfSignals()));
