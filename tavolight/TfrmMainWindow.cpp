@@ -293,7 +293,7 @@ void TfrmMainWindow::BuildToolBar()
     cmdSeriesShowLeft = button("cmdSeriesShowLeft", tavo::GlyphIcon(QStringLiteral("L"), zoom));
     cmdSeriesShowRight = button("cmdSeriesShowRight", tavo::GlyphIcon(QStringLiteral("R"), zoom));
     cmdSaveZoom = button("cmdSaveZoom", tavo::GlyphIcon(QStringLiteral("Z"), zoom));
-    cmdAutomaticStart = button("cmdAutomaticStart", tavo::GlyphIcon(QStringLiteral("⏲"), zoom));
+    cmdAutomaticStart = button("cmdAutomaticStart", tavo::GlyphIcon(QStringLiteral("@"), zoom));
     cmdRamp = button("cmdRamp", tavo::GlyphIcon(QStringLiteral("⟋"), zoom));
 
     connect(btnFileOpen, &QAction::triggered, this, [this] { actFileOpenExecute(OpenSender::Action); });

@@ -915,7 +915,8 @@ void TmdiSubWindow::CloseChannel()
     m_closed = true;
     const int n = m_tag;
     g_WindowActive[n] = false;
-    if (WindowMode == RecordingMode && Recording) {
+    const bool records = WindowMode == RecordingMode || WindowMode == ProgrammerWindowMode;
+    if (records && Recording) {
         tmrDataUpdate->stop();
         tmrMessage->stop();
         // The recording is saved before its channel goes, and a failed save
@@ -927,7 +928,7 @@ void TmdiSubWindow::CloseChannel()
         if (m_channel)
             m_channel->Stop(3);
         DeleteChannel();
-    } else if (WindowMode == RecordingMode && ChannelStopped) {
+    } else if (records && ChannelStopped) {
         ChannelStopped = false;
         if (m_channel)
             m_channel->Stop(2);

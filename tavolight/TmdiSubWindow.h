@@ -274,6 +274,9 @@ public:
     void SetUpProgrammerLayout();
     // When the link comes up in programmer mode: the program pages shown.
     void ShowProgrammerPages();
+    // When the link is up in programmer mode: the pages shown, the
+    // programmer timer started beside the data update timer.
+    void StartProgrammer();
     CProgrammer* Store() const;
     // The window's temperature-program status: no calendar start pending,
     // the calendar start time now.
@@ -337,6 +340,12 @@ public:
     bool SaveProgram(const QString& fileName, int filterIndex, int slot);
     // The two lines the legend shows below its entries in programmer mode.
     QStringList RemainingTimeLines() const;
+    // After each drawing of the channel graph: those lines below its legend.
+    void DrawRemainingTime();
+    QLabel* txtRemainingTime = nullptr;
+    // The undo-zoom command's range in programmer mode: the left axis fitted
+    // to the series on it, with a margin of 5 %.
+    void FitLeftAxis(int windowNumber);
     ProgramDownload* Download() const { return m_download; }
 
     // editor controls

@@ -265,7 +265,10 @@ void TmdiSubWindow::graDataGraphUndoZoom()
         SetAxisRange(bottom, StoredAxes[1], StoredAxes[0]);
     }
     SetAxisRange(chart.RightAxis(), StoredAxes[5], StoredAxes[4]);
-    SetAxisRange(chart.LeftAxis(), StoredAxes[3], StoredAxes[2]);
+    if (ProgrammerMode)
+        FitLeftAxis(m_tag);
+    else
+        SetAxisRange(chart.LeftAxis(), StoredAxes[3], StoredAxes[2]);
     txtZoomWarning->setVisible(false);
     chart.Repaint();
 }

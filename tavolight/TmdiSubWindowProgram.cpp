@@ -44,6 +44,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tavolight {
@@ -152,6 +153,13 @@ void TmdiSubWindow::ShowProgrammerPages()
     tabDataControl->setTabVisible(tabDataControl->indexOf(tabVentrix), true);
     tabDataControl->setTabVisible(tabDataControl->indexOf(tabProgrammerGraph), true);
     tabDataControl->setTabText(tabDataControl->indexOf(tabVentrix), Text(9));
+}
+
+void TmdiSubWindow::StartProgrammer()
+{
+    ShowProgrammerPages();
+    tmrProgrammer->setInterval(tmrDataUpdate->interval());
+    tmrProgrammer->start();
 }
 
 // ---------------------------------------------------------------- the pages
@@ -327,6 +335,10 @@ void TmdiSubWindow::BuildProgramPages()
     graProgrammerGraph = new tavo::Chart(grpProgrammerGraph);
     graProgrammerGraph->setObjectName(QStringLiteral("graProgrammerGraph"));
     graProgrammerGraph->SetLegendVisible(false);
+    // x counts the profile's points: 1 the start, then one per segment.
+    graProgrammerGraph->BottomAxis().SetDateTime(false);
+    graProgrammerGraph->BottomAxis().SetIncrement(1);
+    graProgrammerGraph->RightAxis().SetVisible(false);
     const struct {
         const char* title;
         int colour;
@@ -417,6 +429,19 @@ void TmdiSubWindow::BuildProgramPages()
             break;
         }
     });
+
+    // The remaining time below the channel graph's legend (programmer mode).
+    txtRemainingTime = new QLabel(graDataGraph);
+    txtRemainingTime->setObjectName(QStringLiteral("txtRemainingTime"));
+    {
+        QFont f = txtRemainingTime->font();
+        f.setPointSize(10);
+        txtRemainingTime->setFont(f);
+    }
+    txtRemainingTime->setStyleSheet(QStringLiteral("color: black; background: transparent"));
+    txtRemainingTime->setAttribute(Qt::WA_TransparentForMouseEvents);
+    txtRemainingTime->hide();
+    connect(graDataGraph, &tavo::Chart::afterDraw, this, &TmdiSubWindow::DrawRemainingTime);
 
     // ---- handlers ----
     connect(treeTProgram, &QTreeWidget::currentItemChanged, this,
@@ -1066,11 +1091,12 @@ void TmdiSubWindow::mnuLoadProgramClick()
         if (!slot0WasFree) {
             if (!m_frame.AskYesNo(Text(266)))
                 return;
-            store->FreeProgram(0);
-            store->CompactSlots(0);
+            // The tree may hold more programs than the one it shows first.
+            store->FreeAllPrograms();
             const QScopedValueRollback<bool> quiet(m_programUpdate, true);
             treeTProgram->clear();
             RunningProgramNode = LoadedProgramNode = nullptr;
+            CurrentNodes[static_cast<size_t>(m_tag)] = nullptr;
         }
         if (!LoadProgramFile(store->FirstFreeSlot()))
             return;
@@ -1098,12 +1124,12 @@ void TmdiSubWindow::btnLoadTP2Click()
     if (store->UsedSlots() > 0) {
         if (!m_frame.AskYesNo(Text(266)))
             return;
-        store->FreeProgram(0);
-        store->CompactSlots(0);
+        store->FreeAllPrograms();
         {
             const QScopedValueRollback<bool> quiet(m_programUpdate, true);
             treeTProgram->clear();
             RunningProgramNode = LoadedProgramNode = nullptr;
+            CurrentNodes[static_cast<size_t>(m_tag)] = nullptr;
         }
         LoadProgramFile(store->FirstFreeSlot());
         if (treeTProgram->topLevelItemCount() == 0)
@@ -1464,6 +1490,54 @@ QStringList TmdiSubWindow::RemainingTimeLines() const
         return {Text(340) + (store && store->RampFromGraph ? QStringLiteral("<1 min") : QStringLiteral("--:--"))};
     }
     return {Text(340) + clock};
+}
+
+void TmdiSubWindow::DrawRemainingTime()
+{
+    if (!txtRemainingTime)
+        return;
+    if (!ProgrammerMode || PrintBusy || !graDataGraph->LegendVisible()) {
+        txtRemainingTime->hide();
+        return;
+    }
+    txtRemainingTime->setText(RemainingTimeLines().join(u'\n'));
+    txtRemainingTime->adjustSize();
+    const QRect legend = graDataGraph->LegendRect();
+    txtRemainingTime->move(legend.left() + 3, legend.bottom() + 4);
+    txtRemainingTime->show();
+    txtRemainingTime->raise();
+}
+
+// ---------------------------------------------------------------- undo zoom
+
+void TmdiSubWindow::FitLeftAxis(int windowNumber)
+{
+    TmdiSubWindow* w = windowNumber == m_tag ? this : m_frame.ChannelWindow(windowNumber);
+    if (!w)
+        return;
+    tavo::Chart& graph = *w->graDataGraph;
+    int counted = w->ProgrammerMode ? kSeriesCount + 1 : kSeriesCount;
+    if (w->ViewOnly && w->SeriesCount > 0)
+        counted = w->SeriesCount - 1;
+    const tavo::ChartSeries* first = graph.Series(0);
+    if (!first || first->Count() == 0)
+        return;
+    double highest = first->MaxY();
+    double lowest = first->MinY();
+    for (int i = 1; i < counted; ++i) {
+        const tavo::ChartSeries* s = graph.Series(i);
+        if (!s || s->Count() == 0 || !s->Active() || s->GetVerticalAxis() != tavo::ChartSeries::VerticalAxis::Left)
+            continue;
+        highest = std::max(highest, s->MaxY());
+        lowest = std::min(lowest, s->MinY());
+    }
+    const double margin = std::round((highest - lowest) * 0.05 * 10) / 10;
+    const double upper = highest + margin;
+    const double lower = lowest - margin;
+    if (upper != lower)
+        SetAxisRange(graph.LeftAxis(), lower, upper);
+    else if (upper == 0)
+        SetAxisRange(graph.LeftAxis(), -61, 41);
 }
 
 // ---------------------------------------------------------------- download

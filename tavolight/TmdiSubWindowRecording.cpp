@@ -247,6 +247,8 @@ void TmdiSubWindow::OnConnectionResult(int windowNumber, bool established)
         return;
     cmdEstablishConnection->setEnabled(false);
     tmrDataUpdate->start();
+    if (ProgrammerMode)
+        StartProgrammer();
     if (m_channel)
         m_channel->RestartTransceiver(n);
     m_frame.LastActivatedChannel = -1;
@@ -348,6 +350,7 @@ void TmdiSubWindow::StartRecordingGraph(int)
     FileStartTime = now;
     PartStartSeconds = tavo::MonotonicSeconds();
     FilePart = 1;
+    ProgramStarted = false;
     tavo::Chart& chart = *graDataGraph;
     for (int i = 0; i < kSeriesCount; ++i)
         chart.Series(i)->Clear();

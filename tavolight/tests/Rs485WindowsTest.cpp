@@ -195,8 +195,10 @@ private slots:
         QVERIFY(w1 && w2);
         QTRY_VERIFY_WITH_TIMEOUT(w1->Recording && w2->Recording, kBound);
 
-        // The third window is offered the shared line, and the slave numbers
-        // in use on it are missing from its list.
+        // The third window is offered the shared line even where the system
+        // does not list it, and the slave numbers in use on it are missing
+        // from its list.
+        qputenv("TAVO_SERIAL_PORTS", "");
         TmdiSubWindow* w3 = window(3);
         w3->cmbInterface->setCurrentIndex(2);
         w3->cmbInterfaceChange();

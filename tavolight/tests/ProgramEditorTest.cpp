@@ -1,0 +1,760 @@
+// TavoLight's temperature programs in the channel window, offscreen, as a
+// user drives them: the programmer command behind its setting, the program
+// tree and editor with their limits, the program files through the dialog
+// seam, start and stop, hold, the analogue output and contact switches,
+// the calendar-start list and the language switch.
+
+#include "tavolight/CLanguage.h"
+#include "tavolight/TfrmDateTimePicker.h"
+#include "tavolight/program/CProgrammer.h"
+#include "tavolight/tests/LightProgram.h"
+
+#include "platform/DateTime.h"
+#include "platform/Dialogs.h"
+#include "platform/chart/Chart.h"
+#include "platform/chart/ChartSeries.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+using namespace tavolight;
+using tavolight::test::LightProgram;
+
+namespace {
+
+QString En(int key)
+{
+    return CLanguage::GetText(1, key);
+}
+
+// The programmer window as a user opens it: the frame shown, File > New >
+// Programmer, and the link up (which shows the program pages).
+struct ProgrammerWindow {
+    LightProgram program{QStringLiteral("record"), QStringLiteral("en_US.UTF-8")};
+    TmdiSubWindow* w = nullptr;
+
+    ProgrammerWindow()
+    {
+        program.frame->show();
+        program.frame->mnuProgrammgeber->trigger();
+        w = program.Window(1);
+        if (w)
+            w->ShowProgrammerPages();
+    }
+    CProgrammer& store() const { return *w->Store(); }
+    QTreeWidget& tree() const { return *w->treeTProgram; }
+    QTreeWidgetItem* program0() const { return tree().topLevelItem(0); }
+};
+
+QStringList Messages(const tavo::ScriptedDialogs& d)
+{
+    QStringList out;
+    for (const auto& a : d.asked)
+        if (a.kind == u"message")
+            out << a.text;
+    return out;
+}
+
+}  // namespace
+
+class ProgramEditorTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_temp;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_temp.isValid());
+        qputenv("TAVO_TEMP", m_temp.path().toLocal8Bit());
+        qputenv("TAVO_SERIAL_PORTS", "/dev/ttyTEST0");
+    }
+    void init() { qputenv("TAVO_PROGRAMMER_MODE", "1"); }
+    void cleanup()
+    {
+        qunsetenv("TAVO_PROGRAMMER_MODE");
+        LightProgram::FlushDeletes();
+    }
+
+    // Off by default: the commands stay hidden and do nothing, the
+    // recording window keeps its program pages and download button hidden.
+    void programmerModeIsOffWithoutItsSetting()
+    {
+        qunsetenv("TAVO_PROGRAMMER_MODE");
+        tavo::ScriptedDialogs dialogs;
+        LightProgram program;
+        program.frame->show();
+        QVERIFY(!program.frame->mnuProgrammgeber->isVisible());
+        QVERIFY(!program.frame->cmdAutomaticStart->isVisible());
+        program.frame->mnuProgrammgeberClick();
+        program.frame->cmdAutomaticStartClick();
+        QVERIFY(!program.Window(1));
+        QVERIFY(!program.frame->DatePicker());
+        program.Start();
+        TmdiSubWindow* w = program.Window(1);
+        QVERIFY(w);
+        QVERIFY(!w->ProgrammerMode);
+        QVERIFY(!w->Store());
+        w->ShowProgrammerPages();
+        QVERIFY(!w->tabDataControl->isTabVisible(w->tabDataControl->indexOf(w->tabVentrix)));
+        QVERIFY(!w->cmdTemp->isVisible());
+    }
+
+    void programmerCommandOpensTheProgrammerWindow()
+    {
+        tavo::ScriptedDialogs dialogs;
+        ProgrammerWindow p;
+        QVERIFY(p.program.frame->mnuProgrammgeber->isVisible());
+        QVERIFY(p.program.frame->cmdAutomaticStart->isVisible());
+        QVERIFY(p.w);
+        QCOMPARE(p.w->WindowMode, int(TmdiSubWindow::ProgrammerWindowMode));
+        QVERIFY(p.w->ProgrammerMode);
+        QCOMPARE(p.store().Channel, 1);
+        QCOMPARE(p.store().FirstFreeSlot(), 0);
+        QCOMPARE(p.w->windowTitle(), En(203) + QStringLiteral("1"));
+        QVERIFY(p.w->cmdTemp->isVisibleTo(p.w));
+        const int ventrix = p.w->tabDataControl->indexOf(p.w->tabVentrix);
+        QVERIFY(p.w->tabDataControl->isTabVisible(ventrix));
+        QVERIFY(p.w->tabDataControl->isTabVisible(p.w->tabDataControl->indexOf(p.w->tabProgrammerGraph)));
+        QCOMPARE(p.w->tabDataControl->tabText(ventrix), En(9));
+        QVERIFY(p.tree().topLevelItemCount() == 0);
+    }
+
+    void createProgramsUntilTheStoreIsFull()
+    {
+        tavo::ScriptedDialogs dialogs;
+        ProgrammerWindow p;
+        for (int i = 1; i <= 10; ++i)
+            p.w->btnCreateTP->click();
+        QCOMPARE(p.tree().topLevelItemCount(), 10);
+        QCOMPARE(p.store().FirstFreeSlot(), -1);
+        for (int i = 0; i < 10; ++i) {
+            QTreeWidgetItem* node = p.tree().topLevelItem(i);
+            QCOMPARE(node->text(0), QStringLiteral("Temperature program %1").arg(i + 1));
+            QCOMPARE(node->childCount(), 1);
+            QCOMPARE(node->child(0)->text(0), QStringLiteral("New segment (1)"));
+            // A new segment lasts three minutes whatever the duration field shows.
+            QCOMPARE(p.store().FindSegmentEndTime(node->child(0)), 180);
+            QVERIFY(!p.store().Saved[i]);
+        }
+        QVERIFY(Messages(dialogs).isEmpty());
+        p.w->btnCreateTP->click();
+        QCOMPARE(Messages(dialogs), QStringList{En(347)});
+        QCOMPARE(p.tree().topLevelItemCount(), 10);
+    }
+
+    void aProgramHoldsTwoHundredSegments()
+    {
+        tavo::ScriptedDialogs dialogs;
+        ProgrammerWindow p;
+        p.w->btnCreateTP->click();
+        for (int i = 2; i <= 199; ++i)
+            p.w->btnAddSegment->click();
+        QCOMPARE(p.program0()->childCount(), 199);
+        p.tree().setCurrentItem(p.program0()->child(5));
+        p.w->btnAddSegment->click();  // the 200th, behind the last
+        QCOMPARE(p.program0()->childCount(), 200);
+        QCOMPARE(p.program0()->child(199)->text(0), QStringLiteral("New segment (200)"));
+        QVERIFY(Messages(dialogs).isEmpty());
+        p.w->btnAddSegment->click();
+        p.tree().setCurrentItem(p.program0()->child(3));
+        p.w->mnuPasteSegment->trigger();
+        QCOMPARE(Messages(dialogs), (QStringList{En(264), En(264)}));
+        QCOMPARE(p.program0()->childCount(), 200);
+        QCOMPARE(int(p.store().Segments(0).size()), 200);
+    }
+
+    // The tree and the store stay in step through insert and delete.
+    void insertAndDeleteKeepTreeAndStoreInStep()
+    {
+        tavo::ScriptedDialogs dialogs;
+        ProgrammerWindow p;
+        p.w->btnCreateTP->click();
+        p.w->btnAddSegment->click();
+        QTreeWidgetItem* second = p.program0()->child(1);
+        p.tree().setCurrentItem(second);
+        p.w->mnuPasteSegment->trigger();
+        QCOMPARE(p.program0()->childCount(), 3);
+        QCOMPARE(p.program0()->child(1)->text(0), QStringLiteral("New segment (3)"));
+        QCOMPARE(p.program0()->child(2), second);
+        // On a program node the new segment goes first.
+        p.tree().setCurrentItem(p.program0());
+        p.w->mnuPasteSegment->trigger();
+        QCOMPARE(p.program0()->child(0)->text(0), QStringLiteral("New segment (4)"));
+        const auto order = [&] {
+            QStringList names;
+            for (const CTemperatureProgram* s : p.store().Segments(0))
+                names << s->Caption + u'/' + QString::number(s->Index);
+            return names;
+        };
+        QCOMPARE(order(), (QStringList{"New segment (4)/1", "New segment (1)/2", "New segment (3)/3",
+                                       "New segment (2)/4"}));
+        p.tree().setCurrentItem(p.program0()->child(1));
+        p.w->btnDeleteSegment->click();
+        QCOMPARE(order(), (QStringList{"New segment (4)/1", "New segment (3)/2", "New segment (2)/3"}));
+        QCOMPARE(p.program0()->childCount(), 3);
+        // The only segment's deletion keeps the program.
+        while (p.program0()->childCount() > 0) {
+            p.tree().setCurrentItem(p.program0()->child(0));
+            p.w->btnDeleteSegment->click();
+        }
+        QCOMPARE(p.tree().topLevelItemCount(), 1);
+        QVERIFY(!p.store().IsSlotFree(0));
+        QVERIFY(p.store().Segments(0).empty());
+        QVERIFY(!p.w->btnDeleteSegment->isEnabled());
+    }
+
+    void segmentValueEntry_data()
+    {
+        QTest::addColumn<QString>("temperature");
+        QTest::addColumn<QString>("analog");
+        QTest::addColumn<double>("storedTemperature");
+        QTest::addColumn<int>("storedAnalog");
+        QTest::addColumn<int>("message");  // 0: none
+        QTest::newRow("highest") << "655,35" << "1000" << 655.35 << 1000 << 0;
+        QTest::newRow("above the highest") << "655,36" << "0" << 20.0 << -1 << 270;
+        QTest::newRow("lowest") << "-327,27" << "-1" << -327.27 << -1 << 0;
+        QTest::newRow("below the lowest") << "-327,28" << "5" << 20.0 << -1 << 270;
+        QTest::newRow("unchanged analogue output") << "37,5" << "unchanged" << 37.5 << -1 << 0;
+        QTest::newRow("analogue output too high") << "30" << "1001" << 20.0 << -1 << 270;
+        QTest::newRow("rounded to two decimals") << "30,126" << "500" << 30.13 << 500 << 0;
+        QTest::newRow("no number") << "warm" << "500" << 20.0 << -1 << 124;
+        QTest::newRow("decimal point") << "30.5" << "500" << 20.0 << -1 << 124;
+        QTest::newRow("analogue output no number") << "30" << "viel" << 20.0 << -1 << 124;
+    }
+
+    // The same entry rules when a segment is appended and when values are applied.
+    void segmentValueEntry()
+    {
+        QFETCH(QString, temperature);
+        QFETCH(QString, analog);
+        QFETCH(double, storedTemperature);
+        QFETCH(int, storedAnalog);
+        QFETCH(int, message);
+        tavo::ScriptedDialogs dialogs;
+        ProgrammerWindow p;
+        p.w->btnCreateTP->click();
+        QVERIFY(Messages(dialogs).isEmpty());
+        const QStringList expected = message ? QStringList{En(message)} : QStringList{};
+
+        p.w->edTemperature->setText(temperature);
+        p.w->edStirrer->setText(analog);
+        p.w->btnAddSegment->click();
+        QTreeWidgetItem* appended = p.program0()->child(1);
+        QCOMPARE(Messages(dialogs), expected);
+        QCOMPARE(p.store().FindSegmentEndTemperature(appended), storedTemperature);
+        QCOMPARE(p.store().FindSegmentAnalogOut(appended), storedAnalog);
+        QCOMPARE(p.store().FindSegmentEndTime(appended), 180);
+
+        dialogs.asked.clear();
+        QTreeWidgetItem* first = p.program0()->child(0);
+        p.tree().setCurrentItem(first);
+        p.w->edDuration->setText(QStringLiteral("01:30"));
+        p.w->edTemperature->setText(temperature);
+        p.w->edStirrer->setText(analog);
+        p.w->btnApplyValues->click();
+        QCOMPARE(Messages(dialogs), expected);
+        QCOMPARE(p.store().FindSegmentEndTemperature(first), storedTemperature);
+        QCOMPARE(p.store().FindSegmentAnalogOut(first), storedAnalog);
+        QCOMPARE(p.store().FindSegmentEndTime(first), 5400);
+        QVERIFY(!p.w->SegmentValuesEdited);
+    }
+
+    void typingMarksTheApplyButtonAndLeavingAsks()
+    {
+        tavo::ScriptedDialogs dialogs;
+        ProgrammerWindow p;
+        p.w->btnCreateTP->click();
+        p.w->btnAddSegment->click();
+        QTreeWidgetItem* first = p.program0()->child(0);
+        p.tree().setCurrentItem(first);
+        p.w->edTemperature->setText(QStringLiteral("42"));
+        QTest::keyClick(p.w->edTemperature, Qt::Key_Backspace);
+        QTest::keyClick(p.w->edTemperature, Qt::Key_3);
+        QVERIFY(p.w->SegmentValuesEdited);
+        QVERIFY(p.w->btnApplyValues->font().bold());
+        // Clicking another node asks; Yes applies and keeps the selection.
+        p.program0()->setExpanded(true);
+        const QRect rect = p.tree().visualItemRect(p.program0()->child(1));
+        dialogs.AnswerButton(0);
+        QTest::mouseClick(p.tree().viewport(), Qt::LeftButton, {}, rect.center());
+        QCOMPARE(Messages(dialogs), QStringList{En(269)});
+        QCOMPARE(p.tree().currentItem(), first);
+        QCOMPARE(p.store().FindSegmentEndTemperature(first), 43.0);
+        QVERIFY(!p.w->SegmentValuesEdited);
+        QVERIFY(!p.w->btnApplyValues->font().bold());
+        // No lets the selection move without applying.
+        QTest::keyClick(p.w->edTemperature, Qt::Key_9);
+        dialogs.AnswerButton(1);
+        QTest::mouseClick(p.tree().viewport(), Qt::LeftButton, {}, rect.center());
+        QCOMPARE(p.tree().currentItem(), p.program0()->child(1));
+        QCOMPARE(p.store().FindSegmentEndTemperature(first), 43.0);
+        QVERIFY(!p.w->SegmentValuesEdited);
+    }
+
+    void renamingInPlace_data()
+    {
+        QTest::addColumn<bool>("segment");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<bool>("refused");
+        const QString forty = QStringLiteral("Abcdefghij").repeated(4);
+        QTest::newRow("segment cut to 27 characters") << true << forty << forty.left(27) << false;
+        QTest::newRow("program keeps every character") << false << forty << forty << false;
+        QTest::newRow("segment with a semicolon") << true << "a;b" << "New segment (1)" << true;
+        QTest::newRow("program with a semicolon") << false << "a;b" << "Temperature program 1" << true;
+    }
+
+    void renamingInPlace()
+    {
+        QFETCH(bool, segment);
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        QFETCH(bool, refused);
+        tavo::ScriptedDialogs dialogs;
+        ProgrammerWindow p;
+        p.w->btnCreateTP->click();
+        QTreeWidgetItem* node = segment ? p.program0()->child(0) : p.program0();
+        node->setText(0, typed);  // as the in-place editor commits it
+        QCOMPARE(node->text(0), kept);
+        QCOMPARE(segment ? p.store().FindSegmentCaption(node) : p.store().GetProgramName(0), kept);
+        QCOMPARE(Messages(dialogs).size(), refused ? 1 : 0);
+    }
+
+    void deletingTheLastProgram()
+    {
+        tavo::ScriptedDialogs dialogs;
+        ProgrammerWindow p;
+        p.w->btnCreateTP->click();
+        p.w->btnCreateTP->click();
+        p.w->ProgramFileName = QStringLiteral("ramp.tp");
+        p.tree().setCurrentItem(p.program0());
+        dialogs.AnswerButton(1);  // No
+        p.w->btnDeleteTP->click();
+        QCOMPARE(p.tree().topLevelItemCount(), 2);
+        dialogs.AnswerButton(0);
+        p.w->btnDeleteTP->click();
+        QCOMPARE(p.tree().topLevelItemCount(), 1);
+        QCOMPARE(p.store().GetProgramName(0), QStringLiteral("Temperature program 2"));
+        QCOMPARE(p.w->ProgramFileName, QStringLiteral("ramp.tp"));
+        p.tree().setCurrentItem(p.program0());
+        dialogs.AnswerButton(0);
+        p.w->btnDeleteTP->click();
+        QCOMPARE(p.tree().topLevelItemCount(), 0);
+        QCOMPARE(p.store().FirstFreeSlot(), 0);
+        QVERIFY(p.w->ProgramFileName.isEmpty());
+        for (QPushButton* b : {p.w->btnDeleteTP, p.w->btnAddSegment, p.w->btnSaveTP, p.w->btnDeleteSegment,
+                               p.w->btnApplyValues})
+            QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
+        QVERIFY(p.w->btnCreateTP->isEnabled());
+        QVERIFY(p.w->btnLoadTP->isEnabled());
+        QVERIFY(!p.program.frame->btnFileSave->isEnabled());
+    }
+
+    // Saved in both formats through the dialog and loaded back into the
+    // window; the second load of one file is refused.
+    void saveAndLoadBothFormats()
+    {
+        tavo::ScriptedDialogs dialogs;
+        const QString folder = m_temp.filePath(QStringLiteral("Progs"));
+        QVERIFY(QDir().mkpath(folder));
+        ProgrammerWindow p;
+        p.w->btnCreateTP->click();
+        p.w->edTemperature->setText(QStringLiteral("37,5"));
+        p.w->btnAddSegment->click();
+        QVERIFY(!p.store().Saved[0]);
+
+        dialogs.AnswerFile(folder + QStringLiteral("/Ramp"), 1);
+        p.w->btnSaveTP->click();
+        QVERIFY(QFile::exists(folder + QStringLiteral("/Ramp.tp")));
+        QVERIFY(p.store().Saved[0]);
+        dialogs.AnswerFile(folder + QStringLiteral("/Ramp.tp"), 2);
+        p.w->btnSaveTP->click();
+        QVERIFY(QFile::exists(folder + QStringLiteral("/Ramp.xml")));
+        QVERIFY(Messages(dialogs).isEmpty());
+
+        for (const QString& file : {QStringLiteral("Ramp.tp"), QStringLiteral("Ramp.xml")}) {
+            dialogs.asked.clear();
+            dialogs.AnswerButton(0);  // replace the program in the tree
+            dialogs.AnswerFile(folder + u'/' + file, file.endsWith(u".xml") ? 2 : 1);
+            p.w->btnLoadTP->click();
+            QCOMPARE(Messages(dialogs), QStringList{En(266)});
+            QCOMPARE(p.tree().topLevelItemCount(), 1);
+            QCOMPARE(p.w->ProgramFileName, file);
+            QCOMPARE(p.program0()->childCount(), 2);
+            QCOMPARE(p.store().FindSegmentEndTemperature(p.program0()->child(1)), 37.5);
+            QCOMPARE(p.store().FindSegmentAnalogOut(p.program0()->child(1)), -1);
+        }
+        // The .tp name gives RAMP, the .xml file its ProgramName.
+        QCOMPARE(p.program0()->text(0), QStringLiteral("Temperature program 1"));
+        dialogs.AnswerButton(0);
+        dialogs.AnswerFile(folder + QStringLiteral("/Ramp.tp"), 1);
+        p.w->btnLoadTP->click();
+        QCOMPARE(p.program0()->text(0), QStringLiteral("RAMP"));
+        // In the list of programs a second load of ramp.tp is refused.
+        p.w->ProgramListMode = true;
+        dialogs.asked.clear();
+        dialogs.AnswerFile(folder + QStringLiteral("/Ramp.tp"), 1);
+        p.w->mnuLoadProgram->trigger();
+        QCOMPARE(Messages(dialogs), QStringList{En(408)});
+        QCOMPARE(p.tree().topLevelItemCount(), 1);
+    }
+
+    // The tree shows one program, but create can add more; replacing by a
+    // load must clear them all from the store as from the tree.
+    void loadReplacesEveryProgramOfTheTree()
+    {
+        tavo::ScriptedDialogs dialogs;
+        const QString path = m_temp.filePath(QStringLiteral("three.tp"));
+        ProgrammerWindow p;
+        p.w->btnCreateTP->click();
+        p.w->btnAddSegment->click();
+        p.w->btnAddSegment->click();
+        dialogs.AnswerFile(path, 1);
+        p.w->btnSaveTP->click();
+        QVERIFY(QFile::exists(path));
+        for (QAction* load : {static_cast<QAction*>(nullptr), p.w->mnuLoadProgram}) {
+            while (p.tree().topLevelItemCount() < 3)
+                p.w->btnCreateTP->click();
+            dialogs.AnswerButton(0);
+            dialogs.AnswerFile(path, 1);
+            if (load)
+                load->trigger();
+            else
+                p.w->btnLoadTP->click();
+            QCOMPARE(p.tree().topLevelItemCount(), 1);
+            QCOMPARE(p.store().UsedSlots(), 1);
+            QCOMPARE(p.store().ProgramNode(0), p.program0());
+            QCOMPARE(p.store().GetProgramName(0), QStringLiteral("THREE"));
+            QCOMPARE(int(p.store().Segments(0).size()), 3);
+            QCOMPARE(p.store().FindSegmentCaption(p.program0()->child(2)), QStringLiteral("New segment (3)"));
+            // Rename it so that the next round may load the file again.
+            p.program0()->setText(0, QStringLiteral("loaded"));
+        }
+    }
+
+    void savingAProgramWithoutSegments()
+    {
+        tavo::ScriptedDialogs dialogs;
+        ProgrammerWindow p;
+        p.w->btnCreateTP->click();
+        p.tree().setCurrentItem(p.program0()->child(0));
+        p.w->btnDeleteSegment->click();
+        p.tree().setCurrentItem(p.program0());
+        p.w->btnSaveTP->click();
+        QCOMPARE(Messages(dialogs), QStringList{En(272)});
+        QVERIFY(std::none_of(dialogs.asked.begin(), dialogs.asked.end(),
+                             [](const auto& a) { return a.kind == u"save"; }));
+    }
+
+    void startAndStop()
+    {
+        tavo::ScriptedDialogs dialogs;
+        ProgrammerWindow p;
+        p.w->btnTPStartStop->click();
+        QCOMPARE(Messages(dialogs), QStringList{En(274)});
+
+        // Not recording: the program is taken silently, a second start refused.
+        p.w->btnCreateTP->click();
+        dialogs.asked.clear();
+        p.w->btnTPStartStop->click();
+        QVERIFY(Messages(dialogs).isEmpty());
+        QCOMPARE(p.w->RunningProgramNode, p.program0());
+        p.w->btnTPStartStop->click();
+        QCOMPARE(Messages(dialogs), QStringList{En(273)});
+        p.w->RunningProgramNode = nullptr;
+
+        // Recording, a program without segments.
+        p.w->Recording = true;
+        p.w->btnCreateTP->click();
+        QTreeWidgetItem* empty = p.tree().topLevelItem(1);
+        p.tree().setCurrentItem(empty->child(0));
+        p.w->btnDeleteSegment->click();
+        p.tree().setCurrentItem(empty);
+        dialogs.asked.clear();
+        p.w->btnTPStartStop->click();
+        QCOMPARE(Messages(dialogs), QStringList{En(272)});
+        QVERIFY(!p.w->RunningProgramNode);
+
+        // A start that takes: limits, button, protocol line.
+        p.tree().setCurrentItem(p.program0()->child(0));
+        dialogs.asked.clear();
+        p.w->btnTPStartStop->click();
+        QVERIFY(Messages(dialogs).isEmpty());
+        QCOMPARE(p.w->RunningProgramNode, p.program0());
+        QVERIFY(p.w->StartRequested);
+        QVERIFY(p.w->ProgramStarted);
+        QVERIFY(p.store().RampFromGraph);
+        QCOMPARE(p.w->btnTPStartStop->property("tag").toInt(), 0);
+        QCOMPARE(p.w->UpperLimit(), 999.9);
+        QCOMPARE(p.w->LowerLimit(), -999.9);
+        QVERIFY(!p.w->btnApplyValues->isEnabled());
+        QVERIFY(!p.w->btnDeleteTP->isEnabled());
+        QVERIFY(!p.w->btnLoadTP->isEnabled());
+        QVERIFY(p.w->btnPauseSegment->isEnabled());
+        QVERIFY(!p.program.frame->btnFileOpen->isEnabled());
+        const QStringList lines = p.w->memProtocol->toPlainText().split(u'\n');
+        QCOMPARE(lines.size(), 1);
+        QVERIFY(lines[0].endsWith(En(284) + QStringLiteral("Temperature program 1") + En(311)));
+        // A segment of the running program cannot be changed.
+        p.w->btnApplyValuesClick();
+        QCOMPARE(Messages(dialogs), QStringList{En(286)});
+
+        // Stop right after the start does nothing after Yes.
+        dialogs.asked.clear();
+        dialogs.AnswerButton(0);
+        p.w->btnTPStartStop->click();
+        QCOMPARE(Messages(dialogs), QStringList{En(276)});
+        QCOMPARE(p.w->memProtocol->toPlainText().split(u'\n').size(), 1);
+        QVERIFY(!p.w->StopRequested);
+        // Once the start request is taken, stop ends it.
+        p.w->StartRequested = false;
+        p.w->ProgramRunning = true;
+        dialogs.AnswerButton(0);
+        p.w->btnTPStartStop->click();
+        QVERIFY(p.w->StopRequested);
+        QVERIFY(!p.w->ProgramRunning);
+        QVERIFY(p.w->memProtocol->toPlainText().split(u'\n').last().endsWith(En(285)));
+    }
+
+    void holdCutsThePlannedCurveAndContinueRedrawsIt()
+    {
+        tavo::ScriptedDialogs dialogs;
+        ProgrammerWindow p;
+        p.w->Recording = true;
+        p.w->btnCreateTP->click();
+        p.w->btnTPStartStop->click();
+        p.store().RunningSegmentNode = p.program0()->child(0);
+        tavo::ChartSeries* setpoint = p.w->graDataGraph->Series(2);
+        tavo::ChartSeries* plan = p.w->graDataGraph->Series(TmdiSubWindow::kProgramSeries);
+        setpoint->SetPoints({1, 2}, {20, 21});
+        plan->SetPoints({1, 2, 3, 4}, {20, 21, 22, 23});
+        dialogs.AnswerButton(0);
+        p.w->btnPauseSegment->click();
+        QVERIFY(p.w->SegmentHeld);
+        QVERIFY(!p.w->ProgramRunning);
+        QVERIFY(!p.store().RampFromGraph);
+        QCOMPARE(plan->Count(), 2);
+        QVERIFY(!p.w->btnCancelSegment->isEnabled());
+        QCOMPARE(p.w->RemainingTimeLines(), QStringList{En(422)});
+        dialogs.AnswerButton(0);
+        p.w->btnPauseSegment->click();
+        QVERIFY(!p.w->SegmentHeld);
+        QVERIFY(p.w->ProgramRunning);
+        QCOMPARE(p.store().ResumeValue, 21.0);
+        QCOMPARE(p.store().ResumeTarget, 20.0);
+        QVERIFY(p.w->btnCancelSegment->isEnabled());
+        QCOMPARE(Messages(dialogs), (QStringList{En(430), En(431)}));
+    }
+
+    void analogueOutputAndContactSwitches()
+    {
+        tavo::ScriptedDialogs dialogs;
+        ProgrammerWindow p;
+        p.w->cmbStirrer->setCurrentIndex(1);
+        p.w->edStirrer->setText(QStringLiteral("250"));
+        p.w->btnCreateTP->click();
+        QCOMPARE(p.store().FindSegmentAnalogOut(p.program0()->child(0)), 250);
+        QVERIFY(p.store().AIFEnabled[0]);
+        // "not used", No: the combo box stays on "used", the segments keep their values.
+        p.w->cmbStirrer->setCurrentIndex(0);
+        dialogs.AnswerButton(1);
+        p.w->cmbStirrerSelect();
+        QCOMPARE(p.w->cmbStirrer->currentIndex(), 1);
+        QCOMPARE(p.store().FindSegmentAnalogOut(p.program0()->child(0)), 250);
+        // Yes: every segment unchanged, the field shows "unchanged".
+        p.w->cmbStirrer->setCurrentIndex(0);
+        dialogs.AnswerButton(0);
+        p.w->cmbStirrerSelect();
+        QCOMPARE(p.store().FindSegmentAnalogOut(p.program0()->child(0)), -1);
+        QVERIFY(!p.store().AIFEnabled[0]);
+        QCOMPARE(p.w->edStirrer->text(), En(367));
+        QVERIFY(!p.w->edStirrer->isEnabled());
+        // The contact likewise.
+        p.w->cmbPoko->setCurrentIndex(1);
+        p.w->cmbPokoSelect();
+        QVERIFY(p.store().PokoEnabled[0]);
+        p.store().SetSegmentValues(p.program0()->child(0), 180, 0, 0, 1, -1, 20);
+        p.w->cmbPoko->setCurrentIndex(0);
+        dialogs.AnswerButton(0);
+        p.w->cmbPokoSelect();
+        QCOMPARE(p.store().FindSegmentPoko(p.program0()->child(0)), 2);
+        QCOMPARE(p.w->cmbPoko2->currentIndex(), 2);
+        QVERIFY(!p.w->cmbPoko2->isEnabled());
+        QCOMPARE(Messages(dialogs), (QStringList{En(366), En(366), En(365)}));
+    }
+
+    void profileOfTheSelectedProgram()
+    {
+        tavo::ScriptedDialogs dialogs;
+        ProgrammerWindow p;
+        p.w->edStartTemperature->setText(QStringLiteral("15"));
+        p.w->btnCreateTP->click();
+        p.w->edTemperature->setText(QStringLiteral("60"));
+        p.w->btnAddSegment->click();
+        p.w->tabDataControl->setCurrentWidget(p.w->tabProgrammerGraph);
+        const QStringList legend = p.w->memLegend->toPlainText().split(u'\n');
+        QCOMPARE(legend, (QStringList{"", "", "1 - New segment (1)", "2 - New segment (2)"}));
+        tavo::ChartSeries* profile = p.w->graProgrammerGraph->Series(0);
+        QCOMPARE(profile->Count(), 3);
+        QCOMPARE(profile->YValue(0), 15.0);
+        QCOMPARE(profile->YValue(2), 60.0);
+    }
+
+    void remainingTimeBelowTheLegend_data()
+    {
+        QTest::addColumn<int>("ticks");
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<bool>("held");
+        QTest::addColumn<bool>("fromGraph");
+        QTest::addColumn<bool>("calendar");
+        QTest::addColumn<QStringList>("lines");
+        const QString none = En(340) + QStringLiteral("--:--");
+        QTest::newRow("idle") << -2 << false << false << false << false << QStringList{none};
+        QTest::newRow("calendar start pending")
+            << -2 << false << false << false << true << QStringList{En(397), "01.02.2025 10:30:00"};
+        QTest::newRow("held") << 100 << false << true << false << false << QStringList{En(422)};
+        QTest::newRow("last minute, ramp from the graph")
+            << 3 << true << false << true << false << QStringList{En(340) + "<1 min"};
+        QTest::newRow("last minute, without ramp") << 3 << true << false << false << false << QStringList{none};
+        QTest::newRow("an hour and a minute")
+            << 736 << true << false << true << false << QStringList{En(340) + "01:01"};
+        QTest::newRow("negative") << -100 << true << false << true << false << QStringList{none};
+    }
+
+    void remainingTimeBelowTheLegend()
+    {
+        QFETCH(int, ticks);
+        QFETCH(bool, running);
+        QFETCH(bool, held);
+        QFETCH(bool, fromGraph);
+        QFETCH(bool, calendar);
+        QFETCH(QStringList, lines);
+        tavo::ScriptedDialogs dialogs;
+        ProgrammerWindow p;
+        p.w->TimeStep = 5;
+        p.w->RemainingTicks = ticks;
+        p.w->ProgramRunning = running;
+        p.w->SegmentHeld = held;
+        p.store().RampFromGraph = fromGraph;
+        p.w->CalendarStartPending = calendar;
+        p.w->CalendarStartTime = tavo::ToDays(QDateTime(QDate(2025, 2, 1), QTime(10, 30)));
+        QCOMPARE(p.w->RemainingTimeLines(), lines);
+        // Drawn below the channel graph's legend, not while printing.
+        p.w->tabDataControl->setCurrentWidget(p.w->tabDataGraph);
+        p.w->graDataGraph->RepaintNow();
+        QVERIFY(p.w->txtRemainingTime->isVisibleTo(p.w));
+        QCOMPARE(p.w->txtRemainingTime->text(), lines.join(u'\n'));
+        QVERIFY(p.w->txtRemainingTime->y() > p.w->graDataGraph->LegendRect().bottom());
+        p.w->PrintBusy = true;
+        p.w->graDataGraph->RepaintNow();
+        QVERIFY(!p.w->txtRemainingTime->isVisibleTo(p.w));
+    }
+
+    void undoZoomFitsTheLeftAxis_data()
+    {
+        QTest::addColumn<QList<double>>("first");   // series 0
+        QTest::addColumn<QList<double>>("other");   // series 3, or the program series
+        QTest::addColumn<int>("otherIndex");
+        QTest::addColumn<bool>("otherActive");
+        QTest::addColumn<bool>("otherLeft");
+        QTest::addColumn<double>("lower");
+        QTest::addColumn<double>("upper");
+        using L = QList<double>;
+        QTest::newRow("series 0 alone") << L{10, 20} << L{} << 3 << true << true << 9.5 << 20.5;
+        QTest::newRow("widened by a left series, margin rounded")
+            << L{10, 20} << L{5, 30} << 3 << true << true << 3.7 << 31.3;
+        QTest::newRow("a right series does not count") << L{10, 20} << L{5, 30} << 3 << true << false << 9.5 << 20.5;
+        QTest::newRow("an inactive series does not count")
+            << L{10, 20} << L{5, 30} << 3 << false << true << 9.5 << 20.5;
+        QTest::newRow("the program series counts") << L{10, 20} << L{80} << 24 << true << true << 6.5 << 83.5;
+        QTest::newRow("all zero") << L{0, 0} << L{} << 3 << true << true << -61.0 << 41.0;
+        QTest::newRow("flat, not zero: unchanged") << L{7, 7} << L{} << 3 << true << true << 1.0 << 2.0;
+        QTest::newRow("no points: unchanged") << L{} << L{5, 30} << 3 << true << true << 1.0 << 2.0;
+    }
+
+    void undoZoomFitsTheLeftAxis()
+    {
+        QFETCH(QList<double>, first);
+        QFETCH(QList<double>, other);
+        QFETCH(int, otherIndex);
+        QFETCH(bool, otherActive);
+        QFETCH(bool, otherLeft);
+        QFETCH(double, lower);
+        QFETCH(double, upper);
+        tavo::ScriptedDialogs dialogs;
+        ProgrammerWindow p;
+        tavo::Chart& graph = *p.w->graDataGraph;
+        for (int i = 0; i < graph.SeriesCount(); ++i)
+            graph.Series(i)->Clear();
+        const auto fill = [](tavo::ChartSeries* s, const QList<double>& ys) {
+            std::vector<double> xs;
+            for (int i = 0; i < ys.size(); ++i)
+                xs.push_back(i);
+            s->SetPoints(xs, std::vector<double>(ys.begin(), ys.end()));
+        };
+        fill(graph.Series(0), first);
+        tavo::ChartSeries* s = graph.Series(otherIndex);
+        fill(s, other);
+        s->SetActive(otherActive);
+        s->SetVerticalAxis(otherLeft ? tavo::ChartSeries::VerticalAxis::Left : tavo::ChartSeries::VerticalAxis::Right);
+        QVERIFY(TmdiSubWindow::SetAxisRange(graph.LeftAxis(), 1, 2));
+        p.w->FitLeftAxis(1);
+        QCOMPARE(graph.LeftAxis().Minimum(), lower);
+        QCOMPARE(graph.LeftAxis().Maximum(), upper);
+    }
+
+    void calendarStartListShowsTheProgrammerWindow()
+    {
+        tavo::ScriptedDialogs dialogs;
+        ProgrammerWindow p;
+        p.w->btnCreateTP->click();
+        p.w->ProgramFileName = QStringLiteral("ramp.tp");
+        p.w->NotConnected = false;
+        QStringList rows;
+        QTimer::singleShot(0, [&] {
+            TfrmDateTimePicker* picker = p.program.frame->DatePicker();
+            QVERIFY(picker);
+            for (int i = 0; i < picker->lstOverview->topLevelItemCount(); ++i) {
+                QTreeWidgetItem* row = picker->lstOverview->topLevelItem(i);
+                rows << row->text(0) + u'|' + row->text(2) + u'|' + row->text(3);
+            }
+            picker->reject();
+        });
+        p.program.frame->cmdAutomaticStartClick();
+        QCOMPARE(rows.size(), 10);
+        QCOMPARE(rows[0], En(374) + QStringLiteral("1 - ") + En(9) + QStringLiteral("|ramp.tp|standby"));
+        QCOMPARE(rows[1], En(374) + QStringLiteral("2 - ") + En(386) + QStringLiteral("|---|---"));
+        QVERIFY(!p.program.frame->DatePicker());
+    }
+
+    void languageSwitchKeepsATypedAnalogueValue()
+    {
+        tavo::ScriptedDialogs dialogs;
+        ProgrammerWindow p;
+        QCOMPARE(p.w->edStirrer->text(), En(367));
+        p.program.frame->mnuGerman->trigger();
+        QCOMPARE(p.w->edStirrer->text(), QStringLiteral("unverändert"));
+        QCOMPARE(p.w->btnCreateTP->text(), CLanguage::GetText(0, 406));
+        QCOMPARE(p.w->tabDataControl->tabText(p.w->tabDataControl->indexOf(p.w->tabVentrix)),
+                 CLanguage::GetText(0, 9));
+        p.w->edStirrer->setText(QStringLiteral("250"));
+        p.program.frame->mnuEnglish->trigger();
+        QCOMPARE(p.w->edStirrer->text(), QStringLiteral("250"));
+        QCOMPARE(p.w->cmbPoko2->currentText(), En(367));
+    }
+};
+
+QTEST_MAIN(ProgramEditorTest)
+#include "ProgramEditorTest.moc"
