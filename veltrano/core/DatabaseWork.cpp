@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace veltrano {
 
 int DatabaseWork::s_depth = 0;
@@ -46,9 +48,14 @@ DatabaseWork::~DatabaseWork()
     }
 }
 
+int DatabaseWork::iValueBytes()
+{
+    return std::clamp(limits().valueBytes, 1, kLargestValueBytes);
+}
+
 sqlite3 *DatabaseWork::pOpen(const std::string &path, int &code)
 {
-    sqlite3 *db = tavo::OpenUntrustedDatabase(path, limits().valueBytes, &code);
+    sqlite3 *db = tavo::OpenUntrustedDatabase(path, iValueBytes(), &code);
     if (db && s_budget)
         s_budget->Watch(db);
     return db;
@@ -63,7 +70,7 @@ int DatabaseWork::iClose(sqlite3 *db)
 void DatabaseWork::vQueryFailed(int code)
 {
     if ((code & 0xFF) == SQLITE_TOOBIG && s_reason.empty())
-        s_reason = "holds a value larger than " + byteText(static_cast<std::size_t>(limits().valueBytes));
+        s_reason = "holds a value larger than " + byteText(static_cast<std::size_t>(iValueBytes()));
 }
 
 void DatabaseWork::vStop(const std::string &reason)

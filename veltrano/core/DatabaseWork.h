@@ -60,6 +60,10 @@ public:
 
     // The limits of calls started from now on; tests lower them.
     static ReadLimits &limits();
+    // The row buffer's merging keeps a value's length in 24 bits: the value
+    // limit never goes above it.
+    static constexpr int kLargestValueBytes = (1 << 24) - 1;
+    static int iValueBytes();
 
 private:
     static int s_depth;

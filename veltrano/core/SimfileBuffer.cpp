@@ -17,8 +17,6 @@ std::string SimfileBuffer::sSQLQuery;
 int32_t SimfileBuffer::sSQLFlags = 0;
 int32_t SimfileBuffer::iExitState = 0;
 bool SimfileBuffer::bSuccess = false;
-std::vector<std::string> SimfileBuffer::sAddez;
-std::vector<std::string> SimfileBuffer::sEntry;
 std::vector<std::pair<std::string, std::string>> SimfileBuffer::sSimfile;
 std::vector<std::pair<int32_t, uint32_t>> SimfileBuffer::s_firstRowOfAddress;
 
@@ -50,8 +48,6 @@ sqlite3 *SimfileBuffer::pBeginLoad(const std::string &path, const std::string &q
     sPath = path;
     sSQLQuery = query;
     sSQLFlags = flags;
-    sAddez.clear();
-    sEntry.clear();
     sSimfile.clear();
 
     // The work of this call was stopped by a bound already: the file is
@@ -85,10 +81,10 @@ bool SimfileBuffer::bLoad(const std::string &path, const std::string &query, int
         int stepped = SQLITE_OK;
         std::size_t bytes = 0;
         while ((stepped = sqlite3_step(dbStmt)) == SQLITE_ROW) {
-            sAddez.push_back(columnText(dbStmt, 0));
-            sEntry.push_back(sqlite3_column_count(dbStmt) > 1 ? columnText(dbStmt, 1) : std::string());
-            bytes += sAddez.back().size() + sEntry.back().size();
-            if (!veltrano::DatabaseWork::bKeeps(sAddez.size(), bytes)) {
+            const auto &[addez, entry] = sSimfile.emplace_back(
+                columnText(dbStmt, 0), sqlite3_column_count(dbStmt) > 1 ? columnText(dbStmt, 1) : std::string());
+            bytes += addez.size() + entry.size();
+            if (!veltrano::DatabaseWork::bKeeps(sSimfile.size(), bytes)) {
                 stepped = SQLITE_TOOBIG;
                 break;
             }
@@ -108,14 +104,9 @@ bool SimfileBuffer::bLoad(const std::string &path, const std::string &query, int
 
 void SimfileBuffer::vSetRows(bool ok)
 {
-    if (!ok) {
-        sAddez.clear();
-        sEntry.clear();
-    }
-    sSimfile.clear();
-    sSimfile.reserve(sAddez.size());
-    for (std::size_t i = 0; i < sAddez.size(); ++i)
-        sSimfile.emplace_back(sAddez[i], sEntry[i]);
+    // A failed load leaves nothing, and gives back what it read.
+    if (!ok)
+        std::vector<std::pair<std::string, std::string>>().swap(sSimfile);
     vRebuildIndex();
     bSuccess = !sSimfile.empty();
 }
@@ -125,13 +116,18 @@ namespace {
 // One result value, kept as SQLite holds it, for ordering rows the way a
 // compound SELECT does. The bytes of texts and blobs (and the text SQLite
 // writes of a real) lie in one arena shared by all rows of a load.
+// Sixteen bytes, so that the rows of a load touch little new memory: a
+// fresh process pays for every page it touches first.
 struct Value {
-    int32_t type = SQLITE_NULL;
+    union {
+        int64_t integer = 0; // SQLITE_INTEGER
+        double real;         // SQLITE_FLOAT
+    };
     uint32_t offset = 0;
-    uint32_t length = 0;
-    int64_t integer = 0;
-    double real = 0.0;
+    uint32_t length : 24 = 0; // SQLite's value limit keeps it below 2^24
+    uint32_t type : 8 = SQLITE_NULL;
 };
+static_assert(sizeof(Value) == 16);
 
 struct UnionRow {
     Value addez;
@@ -146,7 +142,7 @@ std::string s_unionArena;
 void appendBytes(Value &value, const void *data, int size)
 {
     value.offset = static_cast<uint32_t>(s_unionArena.size());
-    if (data && size > 0) {
+    if (data && size > 0 && size <= veltrano::DatabaseWork::kLargestValueBytes) {
         s_unionArena.append(static_cast<const char *>(data), static_cast<std::size_t>(size));
         value.length = static_cast<uint32_t>(size);
     }
@@ -364,14 +360,12 @@ bool SimfileBuffer::bInitDatabaseUnion(const std::string &path, const std::strin
             order[i] = static_cast<uint32_t>(i);
         std::stable_sort(order.begin(), order.end(),
                          [](uint32_t a, uint32_t b) { return compareRows(s_unionRows[a], s_unionRows[b]) < 0; });
-        sAddez.reserve(order.size());
-        sEntry.reserve(order.size());
+        sSimfile.reserve(order.size());
         for (std::size_t i = 0; i < order.size(); ++i) {
             if (i + 1 < order.size() && compareRows(rows[order[i]], rows[order[i + 1]]) == 0)
                 continue;
             const UnionRow &row = rows[order[i]];
-            sAddez.push_back(valueText(row.addez));
-            sEntry.push_back(valueText(row.entry));
+            sSimfile.emplace_back(valueText(row.addez), valueText(row.entry));
         }
     }
     std::vector<UnionRow>().swap(s_unionRows);

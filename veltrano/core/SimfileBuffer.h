@@ -50,8 +50,6 @@ public:
     static int32_t sSQLFlags;
     static int32_t iExitState;
     static bool bSuccess;
-    static std::vector<std::string> sAddez;
-    static std::vector<std::string> sEntry;
     static std::vector<std::pair<std::string, std::string>> sSimfile;
 
 private:

@@ -9,15 +9,19 @@
 // value at the addresses the views read.
 //
 // Besides crashes and sanitizer reports it checks that the load's own
-// merging of the two tables gives the rows of SQLite's UNION.
+// merging of the two tables gives the rows of SQLite's UNION. The bounds of
+// the database work are lowered, so that a hostile schema (a view without
+// end) costs a fraction of a second.
 
 #include "Veltrano.h"
+#include "core/DatabaseWork.h"
 #include "core/SimfileBuffer.h"
 
 #include <sqlite3.h>
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -157,8 +161,12 @@ void checkUnionMerge()
     const std::string left = "SELECT ADDEZ,ENTRY FROM EEPROM WHERE ADRID < 100";
     const std::string right = "SELECT ADDEZ,ENTRY FROM EEPROM_2G WHERE ADRID < 100";
     const bool merged = SimfileBuffer::bInitDatabaseUnion(databasePath(), left, right, 2);
+    const bool mergeStopped = veltrano::DatabaseWork::bStopped();
     const auto mergedRows = SimfileBuffer::sSimfile;
     const bool unionLoaded = SimfileBuffer::bInitDatabase(databasePath(), left + " UNION " + right, 2);
+    // The two do different work: one may pass a bound the other does not.
+    if (mergeStopped || veltrano::DatabaseWork::bStopped())
+        return;
     if (merged != unionLoaded || mergedRows != SimfileBuffer::sSimfile) {
         std::fprintf(stderr, "merged rows differ from the UNION's (%zu against %zu)\n", mergedRows.size(),
                      SimfileBuffer::sSimfile.size());
@@ -193,6 +201,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size == 0)
         return 0;
+    veltrano::DatabaseWork::limits().work.steps = 20'000'000;
+    veltrano::DatabaseWork::limits().work.time = std::chrono::milliseconds(300);
     if (data[0] == 'S') {
         writeFile(data + 1, size - 1);
     } else {

@@ -170,8 +170,6 @@ TEST_F(SimfileBufferTest, RowsAreKeptAsTextPairsInResultOrder)
     const std::vector<std::pair<std::string, std::string>> expected = {
         {"7", "x"}, {"5", ""}, {"host", "name.local"}};
     EXPECT_EQ(SimfileBuffer::sSimfile, expected);
-    EXPECT_EQ(SimfileBuffer::sAddez.size(), 3u);
-    EXPECT_EQ(SimfileBuffer::sEntry.size(), 3u);
 }
 
 TEST_F(SimfileBufferTest, FirstRowOfAnAddressWinsAndOtherAddressesAreSkipped)
