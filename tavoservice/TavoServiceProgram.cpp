@@ -6,6 +6,7 @@
 #include "tavoservice/TfrmTitleLight.h"
 #include "tavoservice/TfrmWait.h"
 #include "tavoservice/datawindow/CMainWindowLink.h"
+#include "tavoservice/datawindow/SerialPortCache.h"
 #include "tavoservice/datawindow/TmdiSubWindow.h"
 #include "tavoservice/recording/MainWindowRecordings.h"
 #include "tavoservice/servicedata/TServiceDataBrowser.h"
@@ -21,6 +22,8 @@ TavoServiceProgram::TavoServiceProgram(const QStringList& arguments)
     : m_main(std::make_unique<TfrmMainWindow>(arguments))
 {
     TfrmMainWindow* main = m_main.get();
+    // The first data window's port list is then ready when it opens.
+    SerialPortCache::Instance().Refresh();
     frmIdentification = new TfrmIdentification(main);
     frmWait = new TfrmWait(main);
     frmTitleLight = new TfrmTitleLight(main);

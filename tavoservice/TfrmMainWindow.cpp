@@ -662,6 +662,8 @@ void TfrmMainWindow::ResetMenusWithoutWindows()
 void TfrmMainWindow::closeEvent(QCloseEvent* event)
 {
     if (OpenWindowCount() == 0) {
+        if (m_closingHook)
+            m_closingHook();
         event->accept();
         return;
     }
@@ -682,6 +684,8 @@ void TfrmMainWindow::closeEvent(QCloseEvent* event)
         window->SetCloseWithoutQuery(true);
         sub->close();
     }
+    if (m_closingHook)
+        m_closingHook();
     event->accept();
 }
 

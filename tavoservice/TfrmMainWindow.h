@@ -80,6 +80,9 @@ public:
 
     void SetDataWindowFactory(DataWindowFactory factory) { m_factory = std::move(factory); }
     void SetFileOpener(FileOpener opener) { m_fileOpener = std::move(opener); }
+    // Runs when the main window closes for good, after its data windows
+    // (the recordings finish their files there).
+    void SetClosingHook(std::function<void()> hook) { m_closingHook = std::move(hook); }
 
     // The printer that printing and the printer set-up share, made on first use.
     QPrinter* GetPrinter();
@@ -201,6 +204,7 @@ private:
     QPointer<QMdiSubWindow> m_subWindows[kMaxWindowNumber + 1];
     DataWindowFactory m_factory;
     FileOpener m_fileOpener;
+    std::function<void()> m_closingHook;
     QMdiArea* m_mdiArea = nullptr;
     QWidget* pnlBigPanel = nullptr;
     std::unique_ptr<QPrinter> m_printer;

@@ -150,6 +150,23 @@ void ChartSeries::SetPoints(const std::vector<double>& xs, const std::vector<dou
     m_chart->Repaint();
 }
 
+void ChartSeries::CopyPoints(std::vector<double>& xs, std::vector<double>& ys) const
+{
+    if (m_outOfOrder) {
+        xs = m_takenX;
+        ys = m_takenY;
+        return;
+    }
+    const auto data = m_graph->data();
+    xs.resize(size_t(data->size()));
+    ys.resize(size_t(data->size()));
+    size_t k = 0;
+    for (auto it = data->constBegin(); it != data->constEnd(); ++it, ++k) {
+        xs[k] = it->key;
+        ys[k] = it->value;
+    }
+}
+
 void ChartSeries::ForgetValues()
 {
     m_haveValues = false;

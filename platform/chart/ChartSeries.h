@@ -53,6 +53,9 @@ public:
     void SetPoints(const std::vector<double>& xs, const std::vector<double>& ys,
                    const std::vector<QString>& labels = {});
     void Clear();
+    // All points in one pass, in the order they were taken (into the
+    // lists' own room where it suffices).
+    void CopyPoints(std::vector<double>& xs, std::vector<double>& ys) const;
     double XValue(int index) const;  // throws ChartError on a bad index
     double YValue(int index) const;
     QString Label(int index) const;

@@ -57,12 +57,34 @@ quint32 ReadCount(QDataStream& s, qint64 bytesEach)
     return n;
 }
 
-void WriteAxis(QDataStream& s, const ChartAxis& a)
+ChartStream::AxisSnapshot TakeAxis(const ChartAxis& a)
 {
-    s << a.Title() << a.Minimum() << a.Maximum() << a.Automatic() << a.AutomaticMaximum()
-      << a.AutomaticMinimum() << a.Visible() << a.DateTime() << a.DateTimeFormat() << a.ExactDateTime()
-      << a.LabelsMultiLine() << a.Increment() << qint32(a.MinimumOffset()) << qint32(a.MaximumOffset())
-      << a.GridVisible() << qint32(a.GridWidth()) << quint32(a.MinorTickColor().rgba());
+    ChartStream::AxisSnapshot t;
+    t.title = a.Title();
+    t.minimum = a.Minimum();
+    t.maximum = a.Maximum();
+    t.automatic = a.Automatic();
+    t.automaticMaximum = a.AutomaticMaximum();
+    t.automaticMinimum = a.AutomaticMinimum();
+    t.visible = a.Visible();
+    t.dateTime = a.DateTime();
+    t.format = a.DateTimeFormat();
+    t.exactDateTime = a.ExactDateTime();
+    t.multiLine = a.LabelsMultiLine();
+    t.increment = a.Increment();
+    t.minimumOffset = qint32(a.MinimumOffset());
+    t.maximumOffset = qint32(a.MaximumOffset());
+    t.gridVisible = a.GridVisible();
+    t.gridWidth = qint32(a.GridWidth());
+    t.minorTickColor = quint32(a.MinorTickColor().rgba());
+    return t;
+}
+
+void WriteAxis(QDataStream& s, const ChartStream::AxisSnapshot& a)
+{
+    s << a.title << a.minimum << a.maximum << a.automatic << a.automaticMaximum << a.automaticMinimum << a.visible
+      << a.dateTime << a.format << a.exactDateTime << a.multiLine << a.increment << a.minimumOffset
+      << a.maximumOffset << a.gridVisible << a.gridWidth << a.minorTickColor;
 }
 
 void ReadAxis(QDataStream& s, AxisData& a)
@@ -108,48 +130,89 @@ void ApplyAxis(ChartAxis& axis, const AxisData& a)
 
 }  // namespace
 
-void ChartStream::Write(const Chart& chart, QIODevice& device)
+ChartStream::Snapshot ChartStream::Take(const Chart& chart)
+{
+    Snapshot d;
+    Take(chart, d);
+    return d;
+}
+
+void ChartStream::Take(const Chart& chart, Snapshot& d)
+{
+    d.tag = qint32(chart.Tag());
+    d.title = chart.TitleLines();
+    d.legendVisible = chart.LegendVisible();
+    d.legendTitle = chart.LegendTitle();
+    d.legendStyle = qint32(chart.GetLegendStyle());
+    d.gradient = chart.GradientVisible();
+    d.backWall = quint32(chart.BackWallColor().rgba());
+    d.gridBand = chart.GridBandActive();
+    d.axes[0] = TakeAxis(chart.BottomAxis());
+    d.axes[1] = TakeAxis(chart.LeftAxis());
+    d.axes[2] = TakeAxis(chart.RightAxis());
+    d.groups.clear();
+    for (int g = 0; g < chart.SeriesGroupCount(); ++g)
+        d.groups << chart.SeriesGroup(g)->Name();
+    d.series.resize(size_t(chart.SeriesCount()));
+    for (int i = 0; i < chart.SeriesCount(); ++i) {
+        const ChartSeries* p = chart.Series(i);
+        SeriesSnapshot& t = d.series[size_t(i)];
+        t.tag = qint32(p->Tag());
+        t.title = p->Title();
+        t.color = qint32(p->Color());
+        t.rightAxis = p->GetVerticalAxis() == ChartSeries::VerticalAxis::Right;
+        t.active = p->Active();
+        t.showInLegend = p->ShowInLegend();
+        t.xDateTime = p->XDateTime();
+        t.marksVisible = p->MarksVisible();
+        t.marksBackColor = qint32(p->MarksBackColor());
+        t.marksClip = p->MarksClip();
+        t.groups.clear();
+        for (int g = 0; g < chart.SeriesGroupCount(); ++g)
+            if (chart.SeriesGroup(g)->Contains(p))
+                t.groups.push_back(quint32(g));
+        p->CopyPoints(t.xs, t.ys);
+        t.labels = p->Labels();
+    }
+}
+
+void ChartStream::Write(const Snapshot& d, QIODevice& device)
 {
     QDataStream s(&device);
     s.setVersion(QDataStream::Qt_6_0);
     s << kMagic << kVersion;
-    s << qint32(chart.Tag()) << quint32(chart.TitleLines().size());
-    for (const QString& line : chart.TitleLines())
+    s << d.tag << quint32(d.title.size());
+    for (const QString& line : d.title)
         s << line;
-    s << chart.LegendVisible() << chart.LegendTitle()
-      << qint32(chart.GetLegendStyle()) << chart.GradientVisible() << quint32(chart.BackWallColor().rgba())
-      << chart.GridBandActive();
-    WriteAxis(s, chart.BottomAxis());
-    WriteAxis(s, chart.LeftAxis());
-    WriteAxis(s, chart.RightAxis());
+    s << d.legendVisible << d.legendTitle << d.legendStyle << d.gradient << d.backWall << d.gridBand;
+    for (const AxisSnapshot& a : d.axes)
+        WriteAxis(s, a);
 
-    s << quint32(chart.SeriesGroupCount());
-    for (int g = 0; g < chart.SeriesGroupCount(); ++g)
-        s << chart.SeriesGroup(g)->Name();
+    s << quint32(d.groups.size());
+    for (const QString& name : d.groups)
+        s << name;
 
-    s << quint32(chart.SeriesCount());
-    for (int i = 0; i < chart.SeriesCount(); ++i) {
-        const ChartSeries* p = chart.Series(i);
-        s << qint32(p->Tag()) << p->Title() << qint32(p->Color())
-          << qint32(p->GetVerticalAxis() == ChartSeries::VerticalAxis::Right) << p->Active() << p->ShowInLegend()
-          << p->XDateTime() << p->MarksVisible() << qint32(p->MarksBackColor()) << p->MarksClip();
-        std::vector<quint32> groups;
-        for (int g = 0; g < chart.SeriesGroupCount(); ++g)
-            if (chart.SeriesGroup(g)->Contains(p))
-                groups.push_back(quint32(g));
-        s << quint32(groups.size());
-        for (quint32 g : groups)
+    s << quint32(d.series.size());
+    for (const SeriesSnapshot& p : d.series) {
+        s << p.tag << p.title << p.color << qint32(p.rightAxis) << p.active << p.showInLegend << p.xDateTime
+          << p.marksVisible << p.marksBackColor << p.marksClip;
+        s << quint32(p.groups.size());
+        for (quint32 g : p.groups)
             s << g;
-        const int n = p->Count();
-        s << quint32(n);
-        for (int k = 0; k < n; ++k)
-            s << p->XValue(k) << p->YValue(k);
-        s << quint32(p->Labels().size());
-        for (const auto& [index, text] : p->Labels())
+        s << quint32(p.xs.size());
+        for (size_t k = 0; k < p.xs.size(); ++k)
+            s << p.xs[k] << p.ys[k];
+        s << quint32(p.labels.size());
+        for (const auto& [index, text] : p.labels)
             s << quint32(index) << text;
     }
     if (s.status() != QDataStream::Ok)
         throw ChartError(QStringLiteral("the chart stream cannot be written: %1").arg(device.errorString()));
+}
+
+void ChartStream::Write(const Chart& chart, QIODevice& device)
+{
+    Write(Take(chart), device);
 }
 
 void ChartStream::Read(Chart& chart, QIODevice& device)

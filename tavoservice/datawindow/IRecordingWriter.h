@@ -13,6 +13,12 @@ public:
     virtual void SaveQlmRecording(int windowNumber) = 0;
     // The .csv recording of data window windowNumber.
     virtual void SaveCsvRecording(int windowNumber) = 0;
+    // A recording begins in window windowNumber with this many series of
+    // at most this many points per file: the writer may make its room ready.
+    virtual void ReserveRecording(int windowNumber, int seriesCount, int pointsPerSeries)
+    {
+        (void)windowNumber, (void)seriesCount, (void)pointsPerSeries;
+    }
 };
 
 // The writer in use; nullptr when none is registered (nothing is saved).

@@ -6,6 +6,7 @@
 #include "tavoservice/datawindow/DevlinkChannel.h"
 #include "tavoservice/datawindow/IRecordingWriter.h"
 #include "tavoservice/datawindow/RecordingFileName.h"
+#include "tavoservice/datawindow/SerialPortCache.h"
 
 #include "devlink/CQuelmarProtocol.h"
 #include "recording/RecordingTexts.h"
@@ -13,7 +14,6 @@
 #include "platform/DateTime.h"
 #include "platform/Dialogs.h"
 #include "platform/Formats.h"
-#include "platform/SerialPorts.h"
 #include "platform/chart/Chart.h"
 #include "platform/chart/ChartError.h"
 #include "platform/chart/ChartSeriesList.h"
@@ -34,11 +34,13 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tavoservice {
@@ -358,12 +360,13 @@ bool TmdiSubWindow::eventFilter(QObject* watched, QEvent* event)
 void TmdiSubWindow::cmbPortDropDown()
 {
     if (cmbInterface->currentText() == QStringLiteral("RS232") && m_portListEnabled)
-        FillPortList();
+        FillPortList(PortLookUp::Now);
 }
 
 void TmdiSubWindow::ConnectHandlers()
 {
     cmbPort->installEventFilter(this);
+    connect(&SerialPortCache::Instance(), &SerialPortCache::Found, this, [this] { PortsFound(); });
     connect(cmbInterface, &QComboBox::activated, this, [this] { cmbInterfaceChange(); });
     connect(cmbPort, &QComboBox::activated, this, [this] { cmbPortChange(); });
     connect(cmdEstablishConnection, &QPushButton::clicked, this, [this] { cmdEstablishConnectionClick(); });
@@ -744,16 +747,35 @@ void TmdiSubWindow::ApplySeriesSetup(const SeriesSetup& setup)
 
 // ---------------------------------------------------------------- connection
 
-void TmdiSubWindow::FillPortList()
+void TmdiSubWindow::FillPortList(PortLookUp lookUp)
 {
     if (!cmbPort->isEnabled())
         return;
     // The list comes from the system's device list: opening a port to probe
     // it can reset the unit behind it.
+    SerialPortCache& ports = SerialPortCache::Instance();
     cmbPort->clear();
-    cmbPort->addItems(tavo::AvailableSerialPorts());
+    cmbPort->addItems(lookUp == PortLookUp::Now ? ports.PortsNow() : ports.Ports());
     if (cmbPort->count() > 0)
         cmbPort->setCurrentIndex(0);
+}
+
+void TmdiSubWindow::PortsFound()
+{
+    if (!cmbPort->isEnabled() || !m_portListEnabled || cmbInterface->currentText() != QStringLiteral("RS232"))
+        return;
+    const QStringList ports = SerialPortCache::Instance().Known();
+    QStringList shown;
+    for (int i = 0; i < cmbPort->count(); ++i)
+        shown << cmbPort->itemText(i);
+    if (ports == shown)
+        return;
+    // The port chosen stays chosen while it is there.
+    const QString chosen = cmbPort->currentText();
+    const QSignalBlocker quiet(cmbPort);
+    cmbPort->clear();
+    cmbPort->addItems(ports);
+    cmbPort->setCurrentIndex(std::max(0, int(ports.indexOf(chosen))));
 }
 
 void TmdiSubWindow::cmbInterfaceChange()
@@ -878,6 +900,11 @@ void TmdiSubWindow::OnConnectionResult(int windowNumber, bool established)
     RecordingRunning = true;
     PrepareRecording(n);
     clbDataGraph->Attach(graDataGraph, QStringLiteral("Visible"));
+    // A file holds at most 12 hours of points; the saves' copies of them
+    // are made ready beside the recording, not while it waits.
+    if (IRecordingWriter* writer = RecordingWriter())
+        writer->ReserveRecording(n, graDataGraph->SeriesCount(),
+                                 CRecordingCadence::kSplitSeconds / std::max(1, UpdateSeconds) + 64);
 
     if (m_channel) {
         const QByteArray slave = QByteArray::number(m_channel->GetSlaveAddress());
@@ -902,9 +929,11 @@ void TmdiSubWindow::OnConnectionResult(int windowNumber, bool established)
         m_channel->RestartTransceiver(n);
     m_host.SetLastActivated(-1);
     RefreshActivation(n, true);
-    tabDataControl->setCurrentWidget(tabDataGraph);
+    // Maximised first, then the graph page: the graph is laid out once, at
+    // its final size (each new size makes the chart draw itself anew).
     if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
         frame->showMaximized();
+    tabDataControl->setCurrentWidget(tabDataGraph);
 }
 
 void TmdiSubWindow::MakeRecordingFileName(int windowNumber)

@@ -125,7 +125,12 @@ public:
     const SeriesSetup& LastSeriesSetup() const { return m_lastSetup; }
 
     // ---- connection ----
-    void FillPortList();
+    // Cached: what the last look at the system's devices found (a window
+    // being built or set up never waits for one); Now: looked up at once.
+    enum class PortLookUp { Cached, Now };
+    void FillPortList(PortLookUp lookUp = PortLookUp::Cached);
+    // A look found other devices: the list takes them.
+    void PortsFound();
     void cmbPortDropDown();
     void cmbInterfaceChange() override;
     void cmbPortChange();

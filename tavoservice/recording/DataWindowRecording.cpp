@@ -12,16 +12,20 @@
 #include "tavoservice/recording/RecordingTexts.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
 #include <QTabWidget>
 
+#include <utility>
+
 namespace tavoservice {
 namespace {
 
 constexpr int kMarksYellow = 0x80FFFF;
+constexpr size_t kKeptCopies = 4;  // copies whose room is kept for the next saves
 
 QStringList LinesOf(const QPlainTextEdit* memo)
 {
@@ -41,6 +45,92 @@ void SetLines(QPlainTextEdit* memo, const QStringList& lines)
 DataWindowRecording::DataWindowRecording(IDataWindowHost& host, const tavo::TextSource& texts, QWidget* dialogParent)
     : m_host(host), m_texts(texts), m_parent(dialogParent), m_saver(texts, dialogParent)
 {
+    m_saving.setMaxThreadCount(1);
+    m_saving.setExpiryTimeout(-1);
+}
+
+DataWindowRecording::~DataWindowRecording()
+{
+    // Nothing handed over is lost: the files are written before the
+    // program goes (their messages go with it).
+    m_saving.waitForDone();
+    m_lastCopy = {};
+}
+
+void DataWindowRecording::Write(RecordingSaveJob job)
+{
+    m_saving.start([this, job = std::move(job)] {
+        const RecordingSaveResult result = RecordingSaver::Run(job);
+        QMetaObject::invokeMethod(
+            &m_finished,
+            [this, job, result] {
+                const int n = job.WindowNumber >= 1 && job.WindowNumber <= 10 ? job.WindowNumber : 0;
+                m_saver.Finish(job, result, FileNameChosen[size_t(n)]);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void DataWindowRecording::ReserveRecording(int, int seriesCount, int pointsPerSeries)
+{
+    if (seriesCount <= 0 || pointsPerSeries <= 0)
+        return;
+    m_saving.start([this, seriesCount, pointsPerSeries] {
+        auto copy = std::make_unique<tavo::ChartStream::Snapshot>();
+        copy->series.resize(size_t(seriesCount));
+        for (auto& s : copy->series) {
+            // Written once, so its pages are there when the copy is taken.
+            s.xs.assign(size_t(pointsPerSeries), 0.0);
+            s.ys.assign(size_t(pointsPerSeries), 0.0);
+            s.xs.clear();
+            s.ys.clear();
+        }
+        const std::lock_guard<std::mutex> lock(m_roomLock);
+        m_room.push_back(std::move(copy));
+    });
+}
+
+RecordingSaver::GraphCopy DataWindowRecording::TakeGraph(const tavo::Chart& graph)
+{
+    long long points = 0;
+    for (int i = 0; i < graph.SeriesCount(); ++i)
+        points += graph.Series(i)->Count();
+    if (m_lastCopy.copy && m_lastCopy.graph == &graph && m_lastCopy.series == graph.SeriesCount()
+        && m_lastCopy.points == points)
+        return std::exchange(m_lastCopy, {}).copy;
+
+    std::unique_ptr<tavo::ChartStream::Snapshot> room;
+    {
+        const std::lock_guard<std::mutex> lock(m_roomLock);
+        if (!m_room.empty()) {
+            room = std::move(m_room.back());
+            m_room.pop_back();
+        }
+    }
+    if (!room)
+        room = std::make_unique<tavo::ChartStream::Snapshot>();
+    tavo::ChartStream::Take(graph, *room);
+    // Back into the room when the last job with it is done (on any thread).
+    RecordingSaver::GraphCopy copy(room.release(), [this](const tavo::ChartStream::Snapshot* done) {
+        std::unique_ptr<tavo::ChartStream::Snapshot> back(const_cast<tavo::ChartStream::Snapshot*>(done));
+        const std::lock_guard<std::mutex> lock(m_roomLock);
+        if (m_room.size() < kKeptCopies)
+            m_room.push_back(std::move(back));
+    });
+    m_lastCopy = {&graph, graph.SeriesCount(), points, copy};
+    return copy;
+}
+
+void DataWindowRecording::WaitForSaves()
+{
+    m_saving.waitForDone();
+    QCoreApplication::sendPostedEvents(&m_finished, QEvent::MetaCall);
+}
+
+void DataWindowRecording::FinishSaves()
+{
+    const QScopedValueRollback<bool> ending(m_saver.Ending, true);
+    WaitForSaves();
 }
 
 RecordingWindowState DataWindowRecording::StateOf(const TmdiSubWindow& w)
@@ -66,7 +156,9 @@ void DataWindowRecording::SaveQlmRecording(int n)
     if (const TmdiSubWindow* w = m_host.SubWindow(n)) {
         m_saver.Language = m_host.Language();
         const QScopedValueRollback<bool> silent(m_saver.SilentSave, true);
-        m_saver.FileSave1Execute(StateOf(*w), FileNameChosen[n]);
+        m_lastCopy = {};
+        if (auto job = m_saver.PrepareQlm(StateOf(*w), FileNameChosen[n], [this](const tavo::Chart& g) { return TakeGraph(g); }))
+            Write(std::move(*job));
     }
 }
 
@@ -80,7 +172,9 @@ void DataWindowRecording::SaveCsvRecording(int n)
         m_saver.SpecialIdPresent = {setup.SpecialIdPresent(23), setup.SpecialIdPresent(33),
                                     setup.SpecialIdPresent(43), setup.SpecialIdPresent(303)};
         const QScopedValueRollback<bool> silent(m_saver.SilentSave, true);
-        m_saver.FileSave2Execute(StateOf(*w), FileNameChosen[n]);
+        if (auto job = m_saver.PrepareCsv(StateOf(*w), FileNameChosen[n], [this](const tavo::Chart& g) { return TakeGraph(g); }))
+            Write(std::move(*job));
+        m_lastCopy = {};
     }
 }
 

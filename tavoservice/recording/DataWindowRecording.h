@@ -7,9 +7,14 @@
 #include "tavoservice/datawindow/IRecordingWriter.h"
 #include "tavoservice/recording/RecordingSaver.h"
 
+#include <QObject>
 #include <QString>
+#include <QThreadPool>
 #include <array>
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 class QWidget;
 
@@ -27,9 +32,22 @@ public:
     std::array<bool, 11> FileNameChosen{};
 
     // FileSave1Execute / FileSave2Execute of window n (nothing without it),
-    // silently, as the seam saves.
+    // silently, as the seam saves. The graph is copied at once; the file is
+    // built and written on the saving thread, in the order of the saves,
+    // and its failure told when it is done: the window's tick never waits
+    // for a disk or for a large recording.
     void SaveQlmRecording(int windowNumber) override;
     void SaveCsvRecording(int windowNumber) override;
+    // Makes the room for a window's copies ready on the saving thread.
+    void ReserveRecording(int windowNumber, int seriesCount, int pointsPerSeries) override;
+    // Until every save handed over is written and told.
+    void WaitForSaves();
+    // Runs work on the saving thread, in turn with the saves (a test holds
+    // the thread with it to see what meets a save in flight).
+    void OnSavingThread(std::function<void()> work) { m_saving.start(std::move(work)); }
+    // The program ends: waits for the saves, telling a failure in a box
+    // that waits (a box beside the work would go with the program).
+    void FinishSaves();
 
     // What the writers read of a data window.
     static RecordingWindowState StateOf(const TmdiSubWindow& window);
@@ -40,11 +58,31 @@ public:
     // wait: shows (true) and hides (false) the wait window.
     bool ReadCsvRecording(const QString& path, int windowNumber, const std::function<void(bool)>& wait = {});
 
+    ~DataWindowRecording() override;
+
 private:
+    void Write(RecordingSaveJob job);
+    // A copy of a window's graph in room made ready before; the copy taken
+    // for the .qlm file serves the .csv file that follows it.
+    RecordingSaver::GraphCopy TakeGraph(const tavo::Chart& graph);
+
     IDataWindowHost& m_host;
     const tavo::TextSource& m_texts;
     QWidget* m_parent;
     RecordingSaver m_saver;
+    // Copies of graphs whose point lists have their room (and its memory)
+    // ready; a copy comes back here when its files are written.
+    std::mutex m_roomLock;
+    std::vector<std::unique_ptr<tavo::ChartStream::Snapshot>> m_room;
+    // The copy taken last, with what it was taken of.
+    struct LastCopy {
+        const tavo::Chart* graph = nullptr;
+        int series = 0;
+        long long points = 0;
+        RecordingSaver::GraphCopy copy;
+    } m_lastCopy;
+    QObject m_finished;    // takes the finished saves back on the GUI thread
+    QThreadPool m_saving;  // one thread: files are written in the order of the saves
 };
 
 }  // namespace tavoservice

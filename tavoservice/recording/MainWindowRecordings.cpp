@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMdiSubWindow>
+#include <QPointer>
 
 namespace tavoservice {
 
@@ -36,6 +37,10 @@ MainWindowRecordings::MainWindowRecordings(TfrmMainWindow& main, IDataWindowHost
             frmWait->setVisible(show);
     };
     main.SetFileOpener([this](TfrmMainWindow&, const QString& path, int n) { OpenChosenFile(path, n); });
+    main.SetClosingHook([self = QPointer<MainWindowRecordings>(this)] {
+        if (self)
+            self->m_recording.FinishSaves();
+    });
 
     auto on = [this](QAction* action, auto handler) {
         if (action)

@@ -16,20 +16,8 @@ std::vector<RecordingSeries> RecordingSeriesOf(const tavo::Chart& chart)
         RecordingSeries r;
         r.Tag = s->Tag();
         r.Title = s->Title();
-        const int count = s->Count();
-        r.X.reserve(count);
-        r.Y.reserve(count);
-        for (int k = 0; k < count; ++k) {
-            r.X.push_back(s->XValue(k));
-            r.Y.push_back(s->YValue(k));
-        }
-        if (!s->Labels().empty()) {
-            r.Labels.resize(count);
-            for (const auto& [index, text] : s->Labels()) {
-                if (index >= 0 && index < count)
-                    r.Labels[index] = text;
-            }
-        }
+        s->CopyPoints(r.X, r.Y);
+        r.Labels = s->Labels();
         out.push_back(std::move(r));
     }
     return out;

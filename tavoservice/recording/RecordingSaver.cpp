@@ -12,6 +12,8 @@
 #include "tavoservice/recording/RecordingFileName.h"
 #include "tavoservice/recording/RecordingTexts.h"
 
+#include <QBuffer>
+#include <QScopedValueRollback>
 #include <exception>
 
 namespace tavoservice {
@@ -51,29 +53,51 @@ namespace {
 constexpr const char* kQlmWriter = "qlm";
 constexpr const char* kCsvWriter = "csv";
 
-QString ReportKey(const RecordingWindowState& window, const char* writer)
+QString ReportKey(int windowNumber, const char* writer)
 {
-    return QString::number(window.WindowNumber) + u'|' + QLatin1String(writer) + u'|';
+    return QString::number(windowNumber) + u'|' + QLatin1String(writer) + u'|';
+}
+
+const char* WriterOf(const RecordingSaveJob& job)
+{
+    return job.kind == RecordingSaveJob::Kind::Qlm ? kQlmWriter : kCsvWriter;
+}
+
+// The writers' series from the copy of the graph.
+std::vector<RecordingSeries> SeriesOf(const tavo::ChartStream::Snapshot& graph)
+{
+    std::vector<RecordingSeries> out;
+    out.reserve(graph.series.size());
+    for (const auto& s : graph.series) {
+        RecordingSeries r;
+        r.Tag = s.tag;
+        r.Title = s.title;
+        r.X = s.xs;
+        r.Y = s.ys;
+        r.Labels = s.labels;
+        out.push_back(std::move(r));
+    }
+    return out;
 }
 
 }  // namespace
 
-void RecordingSaver::Report(const RecordingWindowState& window, const char* writer, const QString& message)
+void RecordingSaver::Report(int windowNumber, const char* writer, const QString& message)
 {
-    if (!SilentSave) {
+    if (!SilentSave || Ending) {
         tavo::Dialogs().Error(m_parent, m_texts.Text(150), message);
         return;
     }
-    const QString key = ReportKey(window, writer) + message;
+    const QString key = ReportKey(windowNumber, writer) + message;
     if (m_reported.contains(key))
         return;
     m_reported.insert(key);
     tavo::Dialogs().Notice(m_parent, m_texts.Text(150), message, tavo::MsgIcon::Error);
 }
 
-void RecordingSaver::Succeeded(const RecordingWindowState& window, const char* writer)
+void RecordingSaver::Succeeded(int windowNumber, const char* writer)
 {
-    const QString prefix = ReportKey(window, writer);
+    const QString prefix = ReportKey(windowNumber, writer);
     m_reported.removeIf([&prefix](const QString& key) { return key.startsWith(prefix); });
 }
 
@@ -83,61 +107,78 @@ void RecordingSaver::ForgetReportedFailures(int windowNumber)
     m_reported.removeIf([&prefix](const QString& key) { return key.startsWith(prefix); });
 }
 
-void RecordingSaver::Fail(const RecordingWindowState& window, const char* writer, int text, bool& fileNameChosen,
+void RecordingSaver::Fail(int windowNumber, const char* writer, int text, bool& fileNameChosen,
                           const QString& detail)
 {
     fileNameChosen = false;
     QString message = m_texts.Text(text);
     if (!detail.isEmpty())
         message += QStringLiteral("\n") + detail;
-    Report(window, writer, message);
+    Report(windowNumber, writer, message);
 }
 
-void RecordingSaver::FileSave1Execute(const RecordingWindowState& window, bool& fileNameChosen)
+namespace {
+
+RecordingSaver::GraphCopy CopyOf(const tavo::Chart& graph, const RecordingSaver::TakeGraph& takeGraph)
+{
+    if (takeGraph)
+        return takeGraph(graph);
+    return std::make_shared<const tavo::ChartStream::Snapshot>(tavo::ChartStream::Take(graph));
+}
+
+}  // namespace
+
+std::optional<RecordingSaveJob> RecordingSaver::PrepareQlm(const RecordingWindowState& window, bool& fileNameChosen,
+                                                           const TakeGraph& takeGraph)
 {
     // Without an identified device there is nothing to record; the .csv
     // writer that follows reports it.
     if (!window.RecordingRunning || !window.Graph)
-        return;
+        return std::nullopt;
     const QString name = ChooseName(window, fileNameChosen);
     if (name.isEmpty())
-        return;
-    const QString fileName = RecordingFileName(name, QStringLiteral(".qlm"), window.WindowNumber, window.FileNumber);
-
+        return std::nullopt;
     QString error;
     const QByteArray key = QlmRecordingWriter::ConfiguredRecordingKey(&error);
     if (key.isEmpty()) {
         fileNameChosen = false;
-        Report(window, kQlmWriter, RecordingText(RecordingTextId::NoRecordingKey, Language).arg(error));
-        return;
+        Report(window.WindowNumber, kQlmWriter, RecordingText(RecordingTextId::NoRecordingKey, Language).arg(error));
+        return std::nullopt;
     }
-    try {
-        const QByteArray file = QlmRecordingWriter::Build(ChartStreamOf(*window.Graph), key,
-                                                          QlmRecordingWriter::NewIV(), InstallationNumber);
-        if (!SaveRecordingFile(fileName, file, &error))
-            return Fail(window, kQlmWriter, 151, fileNameChosen, error);
-    } catch (const std::exception& e) {
-        return Fail(window, kQlmWriter, 151, fileNameChosen, QString::fromLocal8Bit(e.what()));
-    }
-    Succeeded(window, kQlmWriter);
-    m_lastQlm = fileName;
+    RecordingSaveJob job;
+    job.kind = RecordingSaveJob::Kind::Qlm;
+    job.WindowNumber = window.WindowNumber;
+    job.Silent = SilentSave;
+    job.FileName = RecordingFileName(name, QStringLiteral(".qlm"), window.WindowNumber, window.FileNumber);
+    job.Graph = CopyOf(*window.Graph, takeGraph);
+    job.Key = key;
+    job.IV = QlmRecordingWriter::NewIV();
+    job.InstallationNumber = InstallationNumber;
+    return job;
 }
 
-void RecordingSaver::FileSave2Execute(const RecordingWindowState& window, bool& fileNameChosen)
+std::optional<RecordingSaveJob> RecordingSaver::PrepareCsv(const RecordingWindowState& window, bool& fileNameChosen,
+                                                           const TakeGraph& takeGraph)
 {
     const QString name = ChooseName(window, fileNameChosen);
     if (name.isEmpty()) {
         // A silent save without a path has nowhere to go.
         if (SilentSave)
-            Fail(window, kCsvWriter, 149, fileNameChosen);
-        return;
+            Fail(window.WindowNumber, kCsvWriter, 149, fileNameChosen);
+        return std::nullopt;
     }
-    const QString fileName = RecordingFileName(name, QStringLiteral(".csv"), window.WindowNumber, window.FileNumber);
-    if (!window.RecordingRunning || !window.Graph)
-        return Fail(window, kCsvWriter, 149, fileNameChosen);
-
-    CsvRecordingSource source;
-    source.FilePath = fileName;
+    if (!window.RecordingRunning || !window.Graph) {
+        Fail(window.WindowNumber, kCsvWriter, 149, fileNameChosen);
+        return std::nullopt;
+    }
+    RecordingSaveJob job;
+    job.kind = RecordingSaveJob::Kind::Csv;
+    job.WindowNumber = window.WindowNumber;
+    job.Silent = SilentSave;
+    job.FileName = RecordingFileName(name, QStringLiteral(".csv"), window.WindowNumber, window.FileNumber);
+    job.Graph = CopyOf(*window.Graph, takeGraph);
+    CsvRecordingSource& source = job.Csv;
+    source.FilePath = job.FileName;
     source.WrittenAt = tavo::NowDays();
     source.Version = Version;
     source.DeviceName = window.DeviceName;
@@ -146,18 +187,60 @@ void RecordingSaver::FileSave2Execute(const RecordingWindowState& window, bool& 
     source.Protocol = window.Protocol;
     source.Memo = window.Memo;
     source.Info = window.Info;
-    QString error;
-    bool created = false;
+    return job;
+}
+
+RecordingSaveResult RecordingSaver::Run(const RecordingSaveJob& job)
+{
+    RecordingSaveResult result;
     try {
-        source.Series = RecordingSeriesOf(*window.Graph);
-        CsvRecordingWriter writer;
-        if (!SaveRecordingFile(fileName, writer.Build(source), &error, &created))
-            return Fail(window, kCsvWriter, created ? 151 : 149, fileNameChosen, error);
+        QByteArray bytes;
+        if (job.kind == RecordingSaveJob::Kind::Qlm) {
+            QBuffer stream;
+            stream.open(QIODevice::WriteOnly);
+            tavo::ChartStream::Write(*job.Graph, stream);
+            bytes = QlmRecordingWriter::Build(stream.data(), job.Key, job.IV, job.InstallationNumber);
+        } else {
+            CsvRecordingSource source = job.Csv;
+            source.Series = SeriesOf(*job.Graph);
+            bytes = CsvRecordingWriter().Build(source);
+        }
+        bool created = false;
+        if (!SaveRecordingFile(job.FileName, bytes, &result.detail, &created)) {
+            // Only the .csv writer tells a file it could not make apart.
+            result.text = job.kind == RecordingSaveJob::Kind::Csv && !created ? 149 : 151;
+            return result;
+        }
     } catch (const std::exception& e) {
-        return Fail(window, kCsvWriter, 151, fileNameChosen, QString::fromLocal8Bit(e.what()));
+        result.text = 151;
+        result.detail = QString::fromLocal8Bit(e.what());
+        return result;
     }
-    Succeeded(window, kCsvWriter);
-    m_lastCsv = fileName;
+    result.ok = true;
+    return result;
+}
+
+void RecordingSaver::Finish(const RecordingSaveJob& job, const RecordingSaveResult& result, bool& fileNameChosen)
+{
+    const QScopedValueRollback<bool> silent(SilentSave, job.Silent);
+    if (!result.ok) {
+        Fail(job.WindowNumber, WriterOf(job), result.text, fileNameChosen, result.detail);
+        return;
+    }
+    Succeeded(job.WindowNumber, WriterOf(job));
+    (job.kind == RecordingSaveJob::Kind::Qlm ? m_lastQlm : m_lastCsv) = job.FileName;
+}
+
+void RecordingSaver::FileSave1Execute(const RecordingWindowState& window, bool& fileNameChosen)
+{
+    if (const auto job = PrepareQlm(window, fileNameChosen))
+        Finish(*job, Run(*job), fileNameChosen);
+}
+
+void RecordingSaver::FileSave2Execute(const RecordingWindowState& window, bool& fileNameChosen)
+{
+    if (const auto job = PrepareCsv(window, fileNameChosen))
+        Finish(*job, Run(*job), fileNameChosen);
 }
 
 }  // namespace tavoservice

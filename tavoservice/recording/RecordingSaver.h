@@ -6,14 +6,24 @@
 // The main window owns one RecordingSaver, keeps SilentSave, the version,
 // the special ids and the installation number in it, and hands over the
 // window's state and its entry of g_FileNameChosen at each call.
+//
+// A save goes in three steps, so that the writing can leave the GUI
+// thread: Prepare (GUI thread: the name, the key, a copy of the graph),
+// Run (any thread: the file built and written) and Finish (GUI thread:
+// the messages). FileSave1Execute and FileSave2Execute run all three.
 
 #include "platform/TextSource.h"
+#include "platform/chart/ChartStream.h"
+#include "tavoservice/recording/CsvRecordingWriter.h"
 
 #include <QSet>
 #include <QString>
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
 
 class QWidget;
 
@@ -37,12 +47,36 @@ struct RecordingWindowState {
     QStringList Info;      // memInfo
 };
 
+// One file to write, taken from a window on the GUI thread.
+struct RecordingSaveJob {
+    enum class Kind { Qlm, Csv };
+    Kind kind = Kind::Qlm;
+    int WindowNumber = 0;
+    bool Silent = false;              // as SilentSave was when it was made
+    QString FileName;
+    std::shared_ptr<const tavo::ChartStream::Snapshot> Graph;
+    QByteArray Key, IV;               // .qlm
+    std::uint32_t InstallationNumber = 0;
+    CsvRecordingSource Csv;           // .csv, without its series (taken from Graph)
+};
+
+// How a job ended: ok, or the text number (149 the file could not be
+// made, 151 it could not be written) and the reason.
+struct RecordingSaveResult {
+    bool ok = false;
+    int text = 151;
+    QString detail;
+};
+
 class RecordingSaver {
 public:
     explicit RecordingSaver(const tavo::TextSource& texts, QWidget* dialogParent = nullptr)
         : m_texts(texts), m_parent(dialogParent) {}
 
     bool SilentSave = false;
+    // The program ends: a failure is told in a box that waits, since a box
+    // beside the work would go with the program.
+    bool Ending = false;
     QString Version = QStringLiteral("V106.12.11.0");
     std::array<bool, 4> SpecialIdPresent{};  // channel ids 23, 33, 43, 303
     std::uint32_t InstallationNumber = 0;
@@ -51,6 +85,20 @@ public:
     // fileNameChosen: the window's entry of g_FileNameChosen.
     void FileSave1Execute(const RecordingWindowState& window, bool& fileNameChosen);
     void FileSave2Execute(const RecordingWindowState& window, bool& fileNameChosen);
+
+    // A copy of a window's graph for the jobs.
+    using GraphCopy = std::shared_ptr<const tavo::ChartStream::Snapshot>;
+    using TakeGraph = std::function<GraphCopy(const tavo::Chart&)>;
+
+    // The three steps of each writer. Prepare gives no job when there is
+    // nothing to write (after its message, if any); takeGraph copies the
+    // graph (ChartStream::Take when none is given).
+    std::optional<RecordingSaveJob> PrepareQlm(const RecordingWindowState& window, bool& fileNameChosen,
+                                               const TakeGraph& takeGraph = {});
+    std::optional<RecordingSaveJob> PrepareCsv(const RecordingWindowState& window, bool& fileNameChosen,
+                                               const TakeGraph& takeGraph = {});
+    static RecordingSaveResult Run(const RecordingSaveJob& job);
+    void Finish(const RecordingSaveJob& job, const RecordingSaveResult& result, bool& fileNameChosen);
 
     // The file each writer saved last (empty before the first save).
     QString LastQlmFile() const { return m_lastQlm; }
@@ -69,10 +117,9 @@ public:
 private:
     // Steps 2 and 3 of both writers: the name to write under, or empty.
     QString ChooseName(const RecordingWindowState& window, bool& fileNameChosen);
-    void Fail(const RecordingWindowState& window, const char* writer, int text, bool& fileNameChosen,
-              const QString& detail = QString());
-    void Report(const RecordingWindowState& window, const char* writer, const QString& message);
-    void Succeeded(const RecordingWindowState& window, const char* writer);
+    void Fail(int windowNumber, const char* writer, int text, bool& fileNameChosen, const QString& detail = QString());
+    void Report(int windowNumber, const char* writer, const QString& message);
+    void Succeeded(int windowNumber, const char* writer);
 
     const tavo::TextSource& m_texts;
     QWidget* m_parent;

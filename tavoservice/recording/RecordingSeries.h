@@ -3,6 +3,7 @@
 // Tag, its title, its points and the mark text of each point.
 
 #include <QString>
+#include <map>
 #include <vector>
 
 namespace tavoservice {
@@ -12,12 +13,13 @@ struct RecordingSeries {
     QString Title;
     std::vector<double> X;         // date-times in days
     std::vector<double> Y;
-    std::vector<QString> Labels;   // mark texts; may be shorter than X (no mark)
+    std::map<int, QString> Labels; // mark texts by point; most points carry none
 
     int PointCount() const { return static_cast<int>(X.size()); }
     QString Label(int point) const
     {
-        return point >= 0 && point < static_cast<int>(Labels.size()) ? Labels[point] : QString();
+        const auto it = Labels.find(point);
+        return it == Labels.end() ? QString() : it->second;
     }
 };
 

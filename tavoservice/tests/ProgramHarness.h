@@ -10,6 +10,7 @@
 #include "tavoservice/TfrmMainWindow.h"
 #include "tavoservice/datawindow/CMainWindowLink.h"
 #include "tavoservice/datawindow/TmdiSubWindow.h"
+#include "tavoservice/recording/MainWindowRecordings.h"
 
 #include "UnitSimulatorThread.h"
 #include "platform/Dialogs.h"
@@ -163,6 +164,9 @@ public:
         window->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
     }
     void Shot(const QString& name) { Shot(&Main(), name); }
+
+    // Until the saves handed to the saving thread are written and told.
+    void WaitForSaves() { program->Recordings().Recording().WaitForSaves(); }
 
     // Deletes what closed windows left for later.
     static void FlushDeletes()

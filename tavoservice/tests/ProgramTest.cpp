@@ -9,10 +9,12 @@
 #include "tavoservice/DialogFolder.h"
 #include "tavoservice/WindowTables.h"
 #include "tavoservice/recording/CsvRecordingWriter.h"
+#include "tavoservice/recording/DataWindowRecording.h"
 
 #include "TestTools.h"
 #include "devlink/CChannel.h"
 #include "platform/Clock.h"
+#include "recording/CsvRecordingReader.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -25,6 +27,7 @@
 #include <QPrinter>
 #include <QProgressBar>
 #include <QScrollBar>
+#include <QSemaphore>
 #include <QTextCursor>
 #include <QTabWidget>
 
@@ -53,6 +56,35 @@ protected:
 private:
     QList<int>& m_values;
     QList<QPointer<TfrmIdentification>> m_seen;
+};
+
+// Holds the saving thread until released (released at the latest when it
+// goes, so a failed check never leaves the program waiting on its saves).
+class SavingThreadGate {
+public:
+    explicit SavingThreadGate(DataWindowRecording& recording) : m_recording(recording) {}
+    ~SavingThreadGate() { Release(); }
+
+    // True once the saving thread waits here.
+    bool Hold()
+    {
+        m_recording.OnSavingThread([this] {
+            m_held.release();
+            m_go.acquire();
+        });
+        m_holding = m_held.tryAcquire(1, kBound);
+        return m_holding;
+    }
+    void Release()
+    {
+        if (std::exchange(m_holding, false))
+            m_go.release();
+    }
+
+private:
+    DataWindowRecording& m_recording;
+    QSemaphore m_held, m_go;
+    bool m_holding = false;
 };
 
 class ProgramTest : public QObject {
@@ -161,6 +193,7 @@ private slots:
         h.dialogs.AnswerButton(0);
         QVERIFY(main.SubWindow(1)->close());
         ProgramHarness::FlushDeletes();
+        h.WaitForSaves();
         QVERIFY(QFile::exists(file(QStringLiteral("unitA_11.qlm"))));
         QVERIFY(QFile::exists(file(QStringLiteral("unitA_11.csv"))));
         QVERIFY(!tavo::g_Channel[1]);
@@ -177,6 +210,13 @@ private slots:
         QVERIFY(h.WaitRecording(again));
         QTRY_VERIFY_WITH_TIMEOUT(h.Points(again) > 0, kBound);
         QCOMPARE(again->QlmFileName, file(QStringLiteral("unitA2_11.qlm")));
+
+        // The program ends: both recordings are on disk when its window has
+        // closed (the files are written beside the work, never dropped).
+        h.dialogs.AnswerButton(0);
+        QVERIFY(main.close());
+        for (const char* name : {"unitA2_11.qlm", "unitA2_11.csv", "unitB_21.qlm", "unitB_21.csv"})
+            QVERIFY2(QFile::exists(file(QLatin1String(name))), name);
     }
 
     // Automatic saves that fail (no recording key, the folder gone) say so
@@ -207,7 +247,9 @@ private slots:
         tavo::SetNowForTests([&] { return start + offset + clock.elapsed() / 86400000.0; });
         auto twelveHoursLater = [&](int fileNumber) {
             offset += 0.5;
-            return QTest::qWaitFor([&] { return w->RecordingFileNumber() == fileNumber; }, kBound);
+            const bool next = QTest::qWaitFor([&] { return w->RecordingFileNumber() == fileNumber; }, kBound);
+            h.WaitForSaves();
+            return next;
         };
         QVERIFY(twelveHoursLater(2));
         QVERIFY(QFile::exists(folder.filePath(QStringLiteral("run_11.csv"))));
@@ -230,6 +272,7 @@ private slots:
         for (const auto& a : h.dialogs.asked)
             QVERIFY2(a.kind != u"message", qPrintable(a.text));
         const int before = ProgramHarness::Points(w);
+        // (the program's end below tells its last failure in a box that waits)
         QTRY_VERIFY_WITH_TIMEOUT(ProgramHarness::Points(w) > before + 2, kBound);
         qputenv("TAVO_RECORDING_KEY_PREFIX", prefix);
         if (!qEnvironmentVariableIsEmpty("TAVO_SCREENSHOT_DIR")) {
@@ -243,6 +286,96 @@ private slots:
                     ProgramHarness::Shot(box, QStringLiteral("notice-") + QString::number(quintptr(box) % 1000));
             h.Shot(QStringLiteral("recording-with-notices"));
         }
+
+        // The program ends with the folder still gone: its last save's
+        // failure is told in a box that waits, not one that goes with it.
+        h.dialogs.modalMs = 0;
+        h.dialogs.AnswerButton(0);
+        QVERIFY(h.Main().close());
+        QCOMPARE(h.Asked(CLanguage::GetText(CLanguage::kEnglish, 149)), 1);
+    }
+
+    // Saves still waiting for the saving thread when the tick begins the
+    // next part, when their window closes, or when they fail: each file
+    // holds what the graph held at its save, the ticks go on meanwhile, and
+    // a failure is told once, after its window has gone.
+    void savesInFlight()
+    {
+        tavo::UnitSimulatorThread sim;
+        QVERIFY(sim.Start(tavo::UnitSimulatorThread::Transport::Tcp));
+        sim.Sim().SetUnit(1, tavo::SimUnit());
+        QTemporaryDir folder;
+        ProgramHarness h;
+        h.Start();
+        DataWindowRecording& recording = h.program->Recordings().Recording();
+        SavingThreadGate gate(recording);
+        QElapsedTimer clock;
+        clock.start();
+        const double start = tavo::NowDays();
+        double offset = 0;
+        tavo::SetNowForTests([&] { return start + offset + clock.elapsed() / 86400000.0; });
+        auto rows = [&](const QString& name) {
+            const tavo::CsvRecording csv = tavo::CsvRecordingReader(59).Read(folder.filePath(name));
+            return csv.status == tavo::CsvRecording::Status::Read ? int(csv.X.size()) : -1;
+        };
+
+        TmdiSubWindow* w = h.RecordData();
+        h.Connect(w, sim, true, folder.filePath(QStringLiteral("part")));
+        QVERIFY(h.WaitRecording(w));
+        QTRY_VERIFY_WITH_TIMEOUT(ProgramHarness::Points(w) > 5, kBound);
+
+        // Twelve hours pass while the saving thread is held: part 2 begins
+        // and is plotted before part 1 is written.
+        QVERIFY(gate.Hold());
+        const int partOne = ProgramHarness::Points(w);
+        offset += 0.5;
+        QVERIFY(QTest::qWaitFor([&] { return w->RecordingFileNumber() == 2; }, kBound));
+        QTRY_VERIFY_WITH_TIMEOUT(ProgramHarness::Points(w) > 2, kBound);
+        QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("part_11.csv"))));
+        gate.Release();
+        h.WaitForSaves();
+        QVERIFY(QFile::exists(folder.filePath(QStringLiteral("part_11.qlm"))));
+        QVERIFY2(rows(QStringLiteral("part_11.csv")) > partOne, qPrintable(QString::number(rows(QStringLiteral("part_11.csv")))));
+
+        // The window closes and is gone before its last save is written.
+        QTRY_VERIFY_WITH_TIMEOUT(ProgramHarness::Points(w) > 4, kBound);
+        QVERIFY(gate.Hold());
+        const int partTwo = ProgramHarness::Points(w);
+        QPointer<TmdiSubWindow> closing(w);
+        h.dialogs.AnswerButton(0);
+        QVERIFY(h.Main().SubWindow(w->Tag())->close());
+        ProgramHarness::FlushDeletes();
+        QVERIFY(!closing);
+        QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("part_12.csv"))));
+        gate.Release();
+        h.WaitForSaves();
+        QVERIFY(QFile::exists(folder.filePath(QStringLiteral("part_12.qlm"))));
+        QVERIFY(rows(QStringLiteral("part_12.csv")) >= partTwo);
+
+        // Saves into a folder that went fail while held: two parts' saves
+        // and the closing one give one notice, the ticks going on between.
+        QTemporaryDir gone;
+        TmdiSubWindow* v = h.RecordData();
+        h.Connect(v, sim, true, gone.filePath(QStringLiteral("lost")));
+        QVERIFY(h.WaitRecording(v));
+        QTRY_VERIFY_WITH_TIMEOUT(ProgramHarness::Points(v) > 1, kBound);
+        QVERIFY(gone.remove());
+        QVERIFY(gate.Hold());
+        for (int part : {2, 3}) {
+            offset += 0.5;
+            QVERIFY(QTest::qWaitFor([&] { return v->RecordingFileNumber() == part; }, kBound));
+            QTRY_VERIFY_WITH_TIMEOUT(ProgramHarness::Points(v) > 1, kBound);
+        }
+        h.dialogs.AnswerButton(0);
+        QVERIFY(h.Main().SubWindow(v->Tag())->close());
+        ProgramHarness::FlushDeletes();
+        QCOMPARE(h.Asked(CLanguage::GetText(CLanguage::kEnglish, 149), QStringLiteral("notice")), 0);
+        gate.Release();
+        h.WaitForSaves();
+        QCOMPARE(h.Asked(CLanguage::GetText(CLanguage::kEnglish, 149), QStringLiteral("notice")), 1);
+        for (const auto& a : h.dialogs.asked)
+            QVERIFY2(a.kind != u"message" || !a.text.contains(CLanguage::GetText(CLanguage::kEnglish, 149)),
+                     qPrintable(a.text));
     }
 
     // What a recording is written from stays as the user gave it: the
@@ -277,6 +410,7 @@ private slots:
         w->memMemo->setPlainText(QStringLiteral("Pumpe 3 $ 50 ; \u00A75 ok"));
         h.dialogs.AnswerButton(0);
         QVERIFY(main.SubWindow(1)->close());
+        h.WaitForSaves();
 
         QFile q(qlm);
         QVERIFY(q.open(QIODevice::ReadOnly));

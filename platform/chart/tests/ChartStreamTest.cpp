@@ -3,6 +3,7 @@
 // and leaves the chart as it was.
 
 #include <QBuffer>
+#include <thread>
 #include <QtTest>
 #include <climits>
 
@@ -114,6 +115,34 @@ private slots:
         QCOMPARE(copy.LeftAxis().MaximumOffset(), 4);
         QCOMPARE(copy.RightAxis().GridWidth(), 0);
         QVERIFY(copy.BottomAxis().AutomaticMaximum());
+    }
+
+    // A snapshot is the chart as it was when taken, written out later (on
+    // another thread) while the chart goes on; one taken into an earlier
+    // snapshot's room keeps nothing of that one.
+    void snapshotIsTheChartAsItWas()
+    {
+        Chart chart;
+        Fill(chart);
+        const QByteArray before = Bytes(chart);
+        ChartStream::Snapshot snapshot = ChartStream::Take(chart);
+        chart.Series(2)->Add(46001, 99, "later");
+        chart.SetTitleLines({"changed"});
+        chart.RemoveSeries(chart.Series(0));
+        QByteArray written;
+        std::thread writer([&] {
+            QBuffer buffer(&written);
+            buffer.open(QIODevice::WriteOnly);
+            ChartStream::Write(snapshot, buffer);
+        });
+        writer.join();
+        QCOMPARE(written, before);
+
+        ChartStream::Take(chart, snapshot);  // smaller now: one series less
+        QBuffer again;
+        again.open(QIODevice::WriteOnly);
+        ChartStream::Write(snapshot, again);
+        QCOMPARE(again.data(), Bytes(chart));
     }
 
     // An axis whose new range lies wholly below the reader's current one

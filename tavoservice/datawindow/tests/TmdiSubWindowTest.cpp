@@ -5,6 +5,7 @@
 #include "FakeHost.h"
 
 #include "tavoservice/datawindow/TmdiSubWindow.h"
+#include "tavoservice/datawindow/SerialPortCache.h"
 
 #include "platform/Clock.h"
 #include "platform/DateTime.h"
@@ -565,6 +566,47 @@ private slots:
         QVERIFY(!w->cmbPort->isEnabled());
         QVERIFY(w->edIPAddress->isEnabled());
         QVERIFY(!w->cmbSlave->isEnabled());
+        qunsetenv("TAVO_SERIAL_PORTS");
+    }
+
+    // A window is built from the devices found last; when a look on the
+    // worker finds others, an open list takes them and keeps its choice.
+    void portListTakesWhatALookFound()
+    {
+        const QString a = files.filePath(QStringLiteral("port-a"));
+        const QString b = files.filePath(QStringLiteral("port-b"));
+        const QString c = files.filePath(QStringLiteral("port-c"));
+        qputenv("TAVO_SERIAL_PORTS", (a + u':' + b).toUtf8());
+        TmdiSubWindow* w = makeWindow(1);
+        const int base = w->cmbPort->count() - 2;  // the system's own devices come first
+        w->cmbPort->setCurrentIndex(base + 1);
+        QCOMPARE(w->cmbPort->currentText(), b);
+
+        enum class Then { KeepsB, First, Untouched };
+        struct Case {
+            QByteArray ports;
+            bool locked;
+            Then then;
+            int count;
+        };
+        const Case cases[] = {
+            {(c + u':' + a + u':' + b).toUtf8(), false, Then::KeepsB, base + 3},  // a new device
+            {(c + u':' + a).toUtf8(), false, Then::First, base + 2},              // b gone
+            {b.toUtf8(), true, Then::Untouched, base + 2},  // connecting: the list is left alone
+        };
+        for (const Case& k : cases) {
+            qputenv("TAVO_SERIAL_PORTS", k.ports);
+            w->cmbPort->setEnabled(!k.locked);
+            const QString before = w->cmbPort->currentText();
+            emit SerialPortCache::Instance().Found();
+            QCOMPARE(w->cmbPort->count(), k.count);
+            switch (k.then) {
+            case Then::KeepsB: QCOMPARE(w->cmbPort->currentText(), b); break;
+            case Then::First: QCOMPARE(w->cmbPort->currentIndex(), 0); break;
+            case Then::Untouched: QCOMPARE(w->cmbPort->currentText(), before); break;
+            }
+        }
+        w->cmbPort->setEnabled(true);
         qunsetenv("TAVO_SERIAL_PORTS");
     }
 

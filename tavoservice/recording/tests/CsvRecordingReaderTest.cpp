@@ -102,7 +102,6 @@ TEST_F(CsvRecordingReaderTest, ReadsWhatTheWriterWrites)
             s.X.push_back(46000 + i / 86400.0);
             s.Y.push_back(tag * 1000.0 + i * 0.125);  // thousands: no grouping may creep in
         }
-        s.Labels.resize(100);
         s.Labels[10] = QStringLiteral("Neue Datenaufzeichnung!");
         s.Labels[20] = QStringLiteral("Timeout!");
         src.Series.push_back(s);

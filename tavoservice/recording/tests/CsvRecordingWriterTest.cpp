@@ -22,7 +22,9 @@ RecordingSeries Series(int tag, std::vector<double> y, std::vector<QString> labe
     s.Y = std::move(y);
     for (size_t i = 0; i < s.Y.size(); ++i)
         s.X.push_back(46000.5 + 0.25 * static_cast<double>(i));
-    s.Labels = std::move(labels);
+    for (size_t i = 0; i < labels.size(); ++i)
+        if (!labels[i].isEmpty())
+            s.Labels[int(i)] = labels[i];
     return s;
 }
 

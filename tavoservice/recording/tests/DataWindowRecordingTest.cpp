@@ -98,7 +98,6 @@ class DataWindowRecordingTest : public QObject {
                 s.X.push_back(46000.5 + i * 5 * tavo::kOneSecond);
                 s.Y.push_back(tag + i);
             }
-            s.Labels.resize(12);
             src.Series.push_back(s);
         }
         src.Series[2].Labels[3] = QStringLiteral("Timeout!");
@@ -337,9 +336,11 @@ private slots:
 
         // Not started yet: nothing is saved.
         commands.btnFileSaveClick(1);
+        recording.WaitForSaves();
         QVERIFY(!QFile::exists(files.filePath("chosen_11.csv")));
         rec->cmdEstablishConnection->setEnabled(false);
         commands.btnFileSaveClick(1);
+        recording.WaitForSaves();
         QVERIFY(QFile::exists(files.filePath("chosen_11.qlm")));
         QVERIFY(QFile::exists(files.filePath("chosen_11.csv")));
         QVERIFY(!recording.Saver().SilentSave);
@@ -382,6 +383,7 @@ private slots:
         RecordingWriter()->SaveQlmRecording(2);
         RecordingWriter()->SaveCsvRecording(2);
         RecordingWriter()->SaveCsvRecording(7);  // no such window: nothing
+        recording.WaitForSaves();
         SetRecordingWriter(nullptr);
         QVERIFY(dialogs.asked.empty());
         QVERIFY(QFile::exists(files.filePath("rec_21.qlm")));
@@ -419,6 +421,7 @@ private slots:
         DataWindowRecording recording(*host, texts);
         recording.SaveCsvRecording(1);
         recording.SaveQlmRecording(1);
+        recording.WaitForSaves();
         QVERIFY(dialogs.asked.empty());
         const QString name = files.filePath(QStringLiteral("dst_1%1").arg(w->RecordingFileNumber()));
 
