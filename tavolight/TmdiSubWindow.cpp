@@ -381,22 +381,23 @@ void TmdiSubWindow::BuildOptionsPage()
             label = new QLineEdit(grpScale);
             back = new QPushButton(QStringLiteral("↺"), grpScale);
             back->setFixedWidth(26);
+            // Each axis takes two lines: its range, then its label under it.
             g->addWidget(title, row, 0);
             g->addWidget(minimum, row, 1);
             g->addWidget(maximum, row, 2);
-            g->addWidget(labelTitle, row, 3);
-            g->addWidget(label, row, 4);
-            g->addWidget(back, row, 5);
+            g->addWidget(labelTitle, row + 1, 0);
+            g->addWidget(label, row + 1, 1, 1, 2);
+            g->addWidget(back, row + 1, 3);
         };
         axisRow(1, txtTempAxis, "Temperaturachse", edTempMin, "-61", edTempMax, "+40", txtTempAxisLabel,
                 edTempAxisLabel, btnBackTempAxis);
-        axisRow(2, txtPowerAxis, "Leistungsachse", edPowerMin, "-110", edPowerMax, "+1000", txtPowerAxisLabel,
+        axisRow(3, txtPowerAxis, "Leistungsachse", edPowerMin, "-110", edPowerMax, "+1000", txtPowerAxisLabel,
                 edPowerAxisLabel, btnBackPowerAxis);
-        axisRow(3, txtTimeAxis, "Zeitachse", edTimeMin, "", edTimeMax, "", txtTimeAxisLabel, edTimeAxisLabel,
+        axisRow(5, txtTimeAxis, "Zeitachse", edTimeMin, "", edTimeMax, "", txtTimeAxisLabel, edTimeAxisLabel,
                 btnBackTimeAxis);
         for (QLineEdit* e : {edTimeMin, edTimeMax}) {
             e->setInputMask(QStringLiteral("00.00.0000 00:00:00; "));
-            e->setMinimumWidth(130);
+            e->setMinimumWidth(125);
         }
         chkAutomaticScale = new QCheckBox(QStringLiteral("Zeitachse anpassen"), grpScale);
         chkAutomaticScaleY = new QCheckBox(QStringLiteral("Y1-Achse anpassen"), grpScale);
@@ -404,6 +405,7 @@ void TmdiSubWindow::BuildOptionsPage()
         chkTimeWindow = new QCheckBox(QStringLiteral("Zeitfenster aktivieren"), grpScale);
         txtTimeWindow = new QLabel(QStringLiteral("Zeitfenster [min]"), grpScale);
         edTimeWindow = new QLineEdit(QStringLiteral("30"), grpScale);
+        edTimeWindow->setMaximumWidth(50);
         txtZoomWarning = new QLabel(QStringLiteral("Zoom ist aktiv !"), grpScale);
         QPalette red = txtZoomWarning->palette();
         red.setColor(QPalette::WindowText, Qt::red);
@@ -411,15 +413,20 @@ void TmdiSubWindow::BuildOptionsPage()
         txtZoomWarning->hide();
         for (QCheckBox* c : {chkAutomaticScale, chkAutomaticScaleY, chkAutomaticScaleY2, chkTimeWindow})
             c->setChecked(true);
-        g->addWidget(chkAutomaticScale, 4, 0, 1, 3);
-        g->addWidget(chkAutomaticScaleY, 5, 0, 1, 3);
-        g->addWidget(chkAutomaticScaleY2, 6, 0, 1, 3);
-        g->addWidget(chkTimeWindow, 4, 3, 1, 3);
-        g->addWidget(txtTimeWindow, 5, 3);
-        g->addWidget(edTimeWindow, 5, 4);
-        g->addWidget(txtZoomWarning, 6, 3, 1, 3);
-        g->setRowStretch(7, 1);
-        g->setColumnStretch(4, 1);
+        g->setRowMinimumHeight(7, 8);
+        g->addWidget(chkAutomaticScale, 8, 0, 1, 2);
+        g->addWidget(chkAutomaticScaleY, 9, 0, 1, 2);
+        g->addWidget(chkAutomaticScaleY2, 10, 0, 1, 2);
+        g->addWidget(chkTimeWindow, 8, 2, 1, 2);
+        auto* window = new QHBoxLayout;
+        window->addWidget(txtTimeWindow);
+        window->addWidget(edTimeWindow);
+        window->addStretch(1);
+        g->addLayout(window, 9, 2, 1, 2);
+        g->addWidget(txtZoomWarning, 10, 2, 1, 2);
+        g->setRowStretch(11, 1);
+        g->setColumnStretch(1, 1);
+        g->setColumnStretch(2, 1);
     }
     page->addWidget(grpScale, 1);
 

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTabWidget>
@@ -51,7 +52,7 @@ public:
         m_timer.setInterval(20);
         connect(&m_timer, &QTimer::timeout, this, [this] {
             for (TfrmIdentification* w : m_frame->findChildren<TfrmIdentification*>())
-                if (w->bitOK->isEnabled() && !w->IsConfirmed())
+                if (w->bitOK->isEnabled() && !w->IsConfirmed() && confirmIdentification)
                     w->bitOK->click();
             if (auto* d = qobject_cast<TfrmSerialNumber*>(QApplication::activeModalWidget())) {
                 d->edSerialNumber->setText(serialToType);
@@ -63,6 +64,8 @@ public:
     }
     QString serialToType = QStringLiteral("00042");
     int serialDialogs = 0;
+    // Off: the test looks at the identification window and presses OK itself.
+    bool confirmIdentification = true;
 
 private:
     QWidget* m_frame;
@@ -95,11 +98,13 @@ class ChannelWindowTest : public QObject {
     }
 
     // The record command, the unit's connection typed in, the button pressed.
-    TmdiSubWindow* connectTo(tavo::UnitSimulatorThread& sim, bool tcp, const QString& locale = QStringLiteral("en_US"))
+    TmdiSubWindow* connectTo(tavo::UnitSimulatorThread& sim, bool tcp, const QString& locale = QStringLiteral("en_US"),
+                             bool confirmIdentification = true)
     {
         program = std::make_unique<LightProgram>(QStringLiteral("record"), locale, m_files.path() + u'/');
         program->Start();
         user = std::make_unique<UserAtTheWindows>(program->frame.get());
+        user->confirmIdentification = confirmIdentification;
         TmdiSubWindow* w = program->Window();
         if (tcp) {
             w->cmbInterface->setCurrentIndex(1);
@@ -172,7 +177,25 @@ private slots:
         tavo::UnitSimulatorThread& sim = startSim(tcp, unit);
         const QString name = tcp ? QStringLiteral("Reactor") : QStringLiteral("Serial");
         dialogs->AnswerFile(recordingPath(name + QStringLiteral(".CSV")));
-        TmdiSubWindow* w = connectTo(sim, tcp);
+        TmdiSubWindow* w = connectTo(sim, tcp, QStringLiteral("en_US"), false);
+        // The identification window shows the nine steps' outcome in green
+        // and waits for OK; nothing records before.
+        const QString summary = QStringLiteral("The device supports the RAZ commands: V F G L S1 S2 S3 C P");
+        TfrmIdentification* identification = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((identification = program->frame->findChild<TfrmIdentification*>())
+                                     && identification->memIdentification->toPlainText().contains(summary),
+                                 kBound);
+        QCOMPARE(identification->windowTitle(), QStringLiteral("Device recognition"));
+        QCOMPARE(lines(identification->memIdentification),
+                 (QStringList{QStringLiteral("The device was identified as Kryom;at 5"),
+                              QStringLiteral("Serial number of the device: 123456"),
+                              QStringLiteral("The setpoint limits of the device are:"),
+                              QStringLiteral("  upper limit: 120 °C"), QStringLiteral("  lower limit: -40 °C"), summary}));
+        QCOMPARE(identification->memIdentification->palette().color(QPalette::Base), QColor(Qt::green));
+        QCOMPARE(identification->proIdentification->value(), identification->proIdentification->maximum());
+        QVERIFY(identification->bitOK->isEnabled());
+        QVERIFY(!w->Recording);
+        identification->bitOK->click();
         QTRY_VERIFY_WITH_TIMEOUT(w->Recording, kBound);
         // The save dialog proposed the unit's serial number.
         QCOMPARE(dialogs->asked.at(0).kind, QStringLiteral("save"));
@@ -207,10 +230,13 @@ private slots:
 
         // Every tick plots a point of each recorded series from the values.
         QTRY_VERIFY_WITH_TIMEOUT(w->graDataGraph->Series(0)->Count() >= 3, kBound);
-        QCOMPARE(lastY(w, 0), 26.0);
-        QCOMPARE(lastY(w, 1), 24.0);
-        QCOMPARE(lastY(w, 2), 20.0);
-        QCOMPARE(w->graDataGraph->Series(16)->Count(), 0);
+        // Each series shows the value its reply carries (the simulated
+        // unit's defaults); AIF_Out2/3, A and B get no points.
+        const double expected[24] = {26, 24, 20, 11, 28.16, 30.72, 25.6, 10, 50, 0, 4, 2.56,
+                                     7.68, 5.12, 100, 16, -1e9, -1e9, 100, 0, 3000, 100, -1e9, -1e9};
+        QTRY_VERIFY_WITH_TIMEOUT(lastY(w, 21) == 100, kBound);
+        for (int i = 0; i < 24; ++i)
+            QVERIFY2(std::abs(lastY(w, i) - expected[i]) < 1e-9, qPrintable(QString::number(i)));
         const int points = w->graDataGraph->Series(0)->Count();
         for (int i = 0; i < 22; ++i)
             if (i != 16 && i != 17)
@@ -220,6 +246,14 @@ private slots:
         // The G read row went out in the poll cycle.
         QVERIFY(sim.Sim().FrameTexts().contains(QByteArray("[M01G0D******C0\r")));
         QVERIFY(dialogs->asked.size() == 1);
+
+        // The language switch keeps the recording's title and its run.
+        program->frame->mnuGermanClick();
+        QCOMPARE(w->windowTitle(), QStringLiteral("Datenaufzeichnung / Kanal 1"));
+        QCOMPARE(w->graDataGraph->TitleLines(), title);
+        QCOMPARE(w->graDataGraph->LeftAxis().Title(), QStringLiteral("Temperatur in [°C]"));
+        const int count = w->graDataGraph->Series(0)->Count();
+        QTRY_VERIFY_WITH_TIMEOUT(w->graDataGraph->Series(0)->Count() > count, kBound);
     }
 
     void silentUnitTimesOutAndRecovers()
@@ -259,6 +293,14 @@ private slots:
         dialogs->AnswerFile(recordingPath(QStringLiteral("closing")));
         TmdiSubWindow* w = connectTo(sim, false);
         QTRY_VERIFY_WITH_TIMEOUT(w->graDataGraph->Series(0)->Count() > 2, kBound);
+        // No keeps the window recording.
+        dialogs->AnswerButton(1);
+        program->frame->SubWindow(1)->close();
+        LightProgram::FlushDeletes();
+        QCOMPARE(dialogs->asked.back().text, QStringLiteral("Really close data channel 1?"));
+        QCOMPARE(program->frame->ChannelWindow(1), w);
+        const int before = w->graDataGraph->Series(0)->Count();
+        QTRY_VERIFY_WITH_TIMEOUT(w->graDataGraph->Series(0)->Count() > before, kBound);
         dialogs->AnswerButton(0);  // yes, close
         program->frame->SubWindow(1)->close();
         LightProgram::FlushDeletes();
