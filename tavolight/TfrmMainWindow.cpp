@@ -233,6 +233,7 @@ void TfrmMainWindow::BuildMenus()
 
     connect(mnuDatenaufzeichnung, &QAction::triggered, this, &TfrmMainWindow::mnuDatenaufzeichnungClick);
     connect(mnuProgrammgeber, &QAction::triggered, this, &TfrmMainWindow::mnuProgrammgeberClick);
+    connect(mnuTPVentrix, &QAction::triggered, this, &TfrmMainWindow::mnuTPVentrixClick);
     connect(mnuVisualisierung, &QAction::triggered, this, [this] { actFileOpenExecute(OpenSender::MenuItem); });
     connect(mnuOpenFile, &QAction::triggered, this, [this] { actFileOpenExecute(OpenSender::Action); });
     connect(mnuFileCloseItem, &QAction::triggered, m_mdiArea, &QMdiArea::closeActiveSubWindow);

@@ -220,6 +220,7 @@ public slots:
     // calendar start fills its list.
     void ApplyProgrammerMode();
     void mnuProgrammgeberClick();
+    void mnuTPVentrixClick();
     void cmdAutomaticStartClick();
     // The calendar-start window while it is shown.
     class TfrmDateTimePicker* DatePicker() const { return m_datePicker; }

@@ -19,30 +19,51 @@ void TfrmMainWindow::ApplyProgrammerMode()
 {
     if (!TmdiSubWindow::ProgrammerModeSetting())
         return;
-    mnuProgrammgeber->setVisible(true);
-    mnuProgrammgeber->setEnabled(mnuDatenaufzeichnung->isEnabled());
+    for (QAction* a : {mnuProgrammgeber, mnuTPVentrix}) {
+        a->setVisible(true);
+        a->setEnabled(mnuDatenaufzeichnung->isEnabled());
+    }
     cmdAutomaticStart->setVisible(true);
     cmdAutomaticStart->setEnabled(true);
 }
 
-void TfrmMainWindow::mnuProgrammgeberClick()
+namespace {
+
+// Opens the channel window as the record command does, then gives it the
+// layout of a programmer or program-tool window.
+void OpenProgramWindow(TfrmMainWindow& frame, bool tool)
 {
-    if (!TmdiSubWindow::ProgrammerModeSetting())
-        return;
     std::array<bool, 11> before{};
     for (int n = 1; n <= 10; ++n)
-        before[static_cast<size_t>(n)] = ChannelWindow(n) != nullptr;
-    mnuDatenaufzeichnungClick();
+        before[static_cast<size_t>(n)] = frame.ChannelWindow(n) != nullptr;
+    frame.mnuDatenaufzeichnungClick();
     for (int n = 1; n <= 10; ++n) {
-        TmdiSubWindow* window = ChannelWindow(n);
+        TmdiSubWindow* window = frame.ChannelWindow(n);
         if (!window || before[static_cast<size_t>(n)])
             continue;
-        window->SetUpProgrammerLayout();
-        window->setWindowTitle(Text(203) + QString::number(n));
-        if (TfrmPanelLight* panel = Panel())
-            panel->SetChannelCaption(n, Text(9), 1);
+        if (tool)
+            window->SetUpProgramToolLayout();
+        else
+            window->SetUpProgrammerLayout();
+        window->setWindowTitle(CLanguage::GetText(frame.CurrentLanguage, tool ? 206 : 203) + QString::number(n));
+        if (TfrmPanelLight* panel = frame.Panel())
+            panel->SetChannelCaption(n, tool ? QStringLiteral("TPVentrix") : CLanguage::GetText(frame.CurrentLanguage, 9), 1);
     }
-    ApplyProgrammerMode();
+    frame.ApplyProgrammerMode();
+}
+
+}  // namespace
+
+void TfrmMainWindow::mnuProgrammgeberClick()
+{
+    if (TmdiSubWindow::ProgrammerModeSetting())
+        OpenProgramWindow(*this, false);
+}
+
+void TfrmMainWindow::mnuTPVentrixClick()
+{
+    if (TmdiSubWindow::ProgrammerModeSetting())
+        OpenProgramWindow(*this, true);
 }
 
 void TfrmMainWindow::cmdAutomaticStartClick()

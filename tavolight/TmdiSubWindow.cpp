@@ -922,6 +922,8 @@ void TmdiSubWindow::CloseChannel()
     m_closed = true;
     const int n = m_tag;
     g_WindowActive[n] = false;
+    if (WindowMode == ProgramToolMode)
+        CloseProgramTool();
     const bool records = WindowMode == RecordingMode || WindowMode == ProgrammerWindowMode;
     if (records && Recording) {
         tmrDataUpdate->stop();

@@ -272,6 +272,11 @@ public:
     enum ProgramModes : int { ProgrammerWindowMode = 2, ProgramToolMode = 3 };
     // The programmer command's window: mode 2, programmer mode, the store.
     void SetUpProgrammerLayout();
+    // The program tool's window: mode 3, programs edited without a unit.
+    void SetUpProgramToolLayout();
+    // Closing the program tool: each unsaved program offered for saving,
+    // then the store freed.
+    void CloseProgramTool();
     // When the link comes up in programmer mode: the program pages shown.
     void ShowProgrammerPages();
     // When the link is up in programmer mode: the pages shown, the

@@ -30,7 +30,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -144,6 +147,45 @@ void TmdiSubWindow::SetUpProgrammerLayout()
     treeTProgram->setProperty("windowNumber", m_tag);
     tmrProgrammer->setProperty("windowNumber", m_tag);
     cmdTemp->setVisible(true);
+}
+
+void TmdiSubWindow::SetUpProgramToolLayout()
+{
+    SetUpRecordLayout();
+    WindowMode = ProgramToolMode;
+    ProgrammerMode = true;
+    ProgramStores[static_cast<size_t>(m_tag)] = std::make_unique<CProgrammer>(m_tag);
+    for (QWidget* page : {tabDataConnection, tabDataGraph, tabDataOptions, tabDataInfo, tabDataStatus, tabFunctions})
+        tabDataControl->setTabVisible(tabDataControl->indexOf(page), false);
+    for (QWidget* page : {tabVentrix, tabProgrammerGraph})
+        tabDataControl->setTabVisible(tabDataControl->indexOf(page), true);
+    tabDataControl->setTabText(tabDataControl->indexOf(tabVentrix), Text(207));
+    tabDataControl->setCurrentWidget(tabVentrix);
+}
+
+void TmdiSubWindow::CloseProgramTool()
+{
+    CProgrammer* store = Store();
+    if (!store)
+        return;
+    if (treeTProgram->topLevelItemCount() > 0) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            sub->mdiArea()->setActiveSubWindow(sub);
+        tabDataControl->setCurrentWidget(tabVentrix);
+        QPointer<TmdiSubWindow> self(this);
+        for (int slot = 0; slot < CProgrammer::kSlots && self; ++slot) {
+            if (store->IsSlotFree(slot) || slot >= treeTProgram->topLevelItemCount())
+                continue;
+            // Selecting the program shows its properties, which the save writes.
+            treeTProgram->setCurrentItem(treeTProgram->topLevelItem(slot));
+            if (!store->Saved[slot] && m_frame.AskYesNo(Text(261)) && self)
+                mnuSaveProgramClick();
+        }
+        if (!self)
+            return;
+    }
+    store->FreeAllPrograms();
+    ProgramStores[static_cast<size_t>(m_tag)].reset();
 }
 
 void TmdiSubWindow::ShowProgrammerPages()

@@ -7,6 +7,7 @@
 #include "tavolight/CLanguage.h"
 #include "tavolight/TfrmDateTimePicker.h"
 #include "tavolight/program/CProgrammer.h"
+#include "tavolight/TfrmPanelLight.h"
 #include "tavolight/tests/LightProgram.h"
 
 #include "platform/DateTime.h"
@@ -18,6 +19,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -97,7 +99,9 @@ private slots:
         program.frame->show();
         QVERIFY(!program.frame->mnuProgrammgeber->isVisible());
         QVERIFY(!program.frame->cmdAutomaticStart->isVisible());
+        QVERIFY(!program.frame->mnuTPVentrix->isVisible());
         program.frame->mnuProgrammgeberClick();
+        program.frame->mnuTPVentrixClick();
         program.frame->cmdAutomaticStartClick();
         QVERIFY(!program.Window(1));
         QVERIFY(!program.frame->DatePicker());
@@ -713,6 +717,51 @@ private slots:
         p.w->FitLeftAxis(1);
         QCOMPARE(graph.LeftAxis().Minimum(), lower);
         QCOMPARE(graph.LeftAxis().Maximum(), upper);
+    }
+
+    // The program tool edits programs without a unit; closing it offers to
+    // save each unsaved program, in slot order.
+    void programToolAsksToSaveOnClose()
+    {
+        tavo::ScriptedDialogs dialogs;
+        LightProgram program;
+        program.frame->show();
+        program.frame->mnuTPVentrix->trigger();
+        TmdiSubWindow* w = program.Window(1);
+        QVERIFY(w);
+        QCOMPARE(w->WindowMode, int(TmdiSubWindow::ProgramToolMode));
+        QCOMPARE(w->windowTitle(), En(206) + QStringLiteral("1"));
+        QCOMPARE(w->tabDataControl->currentWidget(), w->tabVentrix);
+        QCOMPARE(w->tabDataControl->tabText(w->tabDataControl->indexOf(w->tabVentrix)), En(207));
+        QVERIFY(!w->tabDataControl->isTabVisible(w->tabDataControl->indexOf(w->tabDataConnection)));
+        QCOMPARE(program.panel->ChannelButton(1)->text(), QStringLiteral("TPVentrix"));
+        for (int i = 0; i < 3; ++i)
+            w->btnCreateTP->click();
+        // The second program is saved already, with its own properties.
+        const QString saved = m_temp.filePath(QStringLiteral("second.tp"));
+        w->treeTProgram->setCurrentItem(w->treeTProgram->topLevelItem(1));
+        w->cmbRepeat->setCurrentIndex(1);
+        w->btnApplyValues->click();
+        dialogs.AnswerFile(saved, 1);
+        w->btnSaveTP->click();
+        QVERIFY(w->Store()->Saved[1]);
+        const QString third = m_temp.filePath(QStringLiteral("third.tp"));
+        QFile::remove(third);
+        dialogs.asked.clear();
+        dialogs.AnswerButton(0);  // close: yes
+        dialogs.AnswerButton(1);  // first program: do not save
+        dialogs.AnswerButton(0);  // third: save
+        dialogs.AnswerFile(third, 1);
+        program.frame->SubWindow(1)->close();
+        LightProgram::FlushDeletes();
+        QVERIFY(!program.frame->ChannelWindow(1));
+        QStringList asked;
+        for (const auto& a : dialogs.asked)
+            asked << a.kind + u':' + (a.kind == u"message" ? a.text : QString());
+        QCOMPARE(asked, (QStringList{"message:" + En(122).replace(u'$', u'1'), "message:" + En(261),
+                                     "message:" + En(261), "save:"}));
+        QVERIFY(QFile::exists(third));
+        QCOMPARE(program.panel->ChannelButton(1)->text(), En(139));
     }
 
     void calendarStartListShowsTheProgrammerWindow()

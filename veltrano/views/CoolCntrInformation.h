@@ -10,8 +10,10 @@
 
 class CoolCntrInformation {
 public:
-    enum Stage { HT = 0, MT = 1 };
-    enum MOPRampFrequency { Freq50Hz = 0, Freq60Hz = 1 };
+    // Fixed underlying types: a value other than those named is valid; the
+    // renderers treat it as MT and 50 Hz.
+    enum Stage : int32_t { HT = 0, MT = 1 };
+    enum MOPRampFrequency : int32_t { Freq50Hz = 0, Freq60Hz = 1 };
 
     static void vInitialize();
     static std::string sGetValue();
