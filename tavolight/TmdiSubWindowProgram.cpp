@@ -1544,8 +1544,11 @@ void TmdiSubWindow::DrawRemainingTime()
     }
     txtRemainingTime->setText(RemainingTimeLines().join(u'\n'));
     txtRemainingTime->adjustSize();
+    // Below the legend's frame; a legend that fills its column leaves the
+    // lines at the chart's bottom edge.
     const QRect legend = graDataGraph->LegendRect();
-    txtRemainingTime->move(legend.left() + 3, legend.bottom() + 4);
+    const int y = std::min(legend.bottom() + 4, graDataGraph->height() - txtRemainingTime->height() - 2);
+    txtRemainingTime->move(legend.left() + 3, y);
     txtRemainingTime->show();
     txtRemainingTime->raise();
 }

@@ -660,7 +660,11 @@ private slots:
         p.w->graDataGraph->RepaintNow();
         QVERIFY(p.w->txtRemainingTime->isVisibleTo(p.w));
         QCOMPARE(p.w->txtRemainingTime->text(), lines.join(u'\n'));
-        QVERIFY(p.w->txtRemainingTime->y() > p.w->graDataGraph->LegendRect().bottom());
+        // Right below the legend's frame, inside the chart.
+        const QRect legend = p.w->graDataGraph->LegendRect();
+        const QRect label = p.w->txtRemainingTime->geometry();
+        QVERIFY(label.top() > legend.bottom() && label.top() <= legend.bottom() + 8);
+        QVERIFY(label.bottom() < p.w->graDataGraph->height());
         p.w->PrintBusy = true;
         p.w->graDataGraph->RepaintNow();
         QVERIFY(!p.w->txtRemainingTime->isVisibleTo(p.w));
