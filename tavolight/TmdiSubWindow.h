@@ -322,6 +322,8 @@ public:
     void btnPauseSegmentClick();
     void btnCancelSegmentClick();
     void cmbRepeatSelect();
+    // The setpoint series' marks (its event and segment labels) follow chkLabel.
+    void chkLabelClick();
     void cmbStirrerSelect();
     void cmbPokoSelect();
     void MarkValuesEdited();

@@ -21,6 +21,7 @@
 #include "platform/chart/ChartSeries.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
@@ -147,6 +148,7 @@ void TmdiSubWindow::SetUpProgrammerLayout()
     treeTProgram->setProperty("windowNumber", m_tag);
     tmrProgrammer->setProperty("windowNumber", m_tag);
     cmdTemp->setVisible(true);
+    chkLabel->setVisible(true);
 }
 
 void TmdiSubWindow::SetUpProgramToolLayout()
@@ -523,6 +525,7 @@ void TmdiSubWindow::BuildProgramPages()
     for (QLineEdit* e : {edDuration, edTemperature, edStirrer, edStartTemperature})
         connect(e, &QLineEdit::textEdited, this, &TmdiSubWindow::MarkValuesEdited);
     connect(cmdTemp, &QPushButton::clicked, this, &TmdiSubWindow::cmdTempClick);
+    connect(chkLabel, &QCheckBox::clicked, this, &TmdiSubWindow::chkLabelClick);
     connect(tabDataControl, &QTabWidget::currentChanged, this, [this] {
         if (tabDataControl->currentWidget() == tabVentrix)
             tabVentrixShow();
@@ -1326,6 +1329,14 @@ void TmdiSubWindow::btnApplyValuesClick()
     }
     SetButtonFont(btnApplyValues, false);
     SegmentValuesEdited = false;
+}
+
+void TmdiSubWindow::chkLabelClick()
+{
+    if (tavo::ChartSeries* setpoint = graDataGraph->Series(2)) {
+        setpoint->SetMarksBackColor(8454143);  // light yellow
+        setpoint->SetMarksVisible(chkLabel->isChecked());
+    }
 }
 
 void TmdiSubWindow::cmbRepeatSelect()

@@ -16,6 +16,7 @@
 #include "platform/chart/ChartSeries.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
@@ -597,6 +598,20 @@ private slots:
         QCOMPARE(p.w->cmbPoko2->currentIndex(), 2);
         QVERIFY(!p.w->cmbPoko2->isEnabled());
         QCOMPARE(Messages(dialogs), (QStringList{En(366), En(366), En(365)}));
+    }
+
+    void segmentLabelsFollowTheirBox()
+    {
+        tavo::ScriptedDialogs dialogs;
+        ProgrammerWindow p;
+        QVERIFY(!p.w->chkLabel->isHidden());
+        tavo::ChartSeries* setpoint = p.w->graDataGraph->Series(2);
+        for (bool on : {false, true}) {
+            if (p.w->chkLabel->isChecked() == on)
+                p.w->chkLabel->setChecked(!on);
+            p.w->chkLabel->click();
+            QCOMPARE(setpoint->MarksVisible(), on);
+        }
     }
 
     void profileOfTheSelectedProgram()
