@@ -2,7 +2,7 @@
 
 #include "platform/Cp1252.h"
 #include "platform/Formats.h"
-#include "platform/HugePages.h"
+#include "platform/MemoryHints.h"
 #include "recording/RecordingFileName.h"
 #include "recording/RecordingTexts.h"
 
@@ -401,7 +401,19 @@ void CsvRecordingReader::ReadRows()
         ys.reserve(size_t(rowGuess));
         tavo::AdviseHugePagesFor(ys);
     }
+    // The lists' room is made ready a stretch of rows ahead of the rows
+    // written into it, not all at once: the guess may be too large.
+    constexpr size_t kRowsAhead = 32768;
+    size_t readyRows = 0;
     while (!CsvEndOfData) {
+        if (r.X.size() == readyRows && readyRows < r.X.capacity()) {
+            const size_t from = readyRows;
+            readyRows = std::min(readyRows + kRowsAhead, r.X.capacity());
+            tavo::PrefaultFor(r.X, from, readyRows);
+            tavo::PrefaultFor(r.Labels, from, readyRows);
+            for (auto& ys : r.Y)
+                tavo::PrefaultFor(ys, from, readyRows);
+        }
         std::optional<double> x;
         if (m_timeAsNumber) {
             x = ReadNumberField();

@@ -80,8 +80,9 @@ public:
 
     // ---- recordings ----
     // Writes window n's recording to its save name with "_", n and the
-    // file part inserted before ".csv"; true when written completely.
-    bool FileSave1Execute(TmdiSubWindow& window, int n);
+    // file part inserted before ".csv"; true when written completely. A
+    // failure is shown, or handed back in failure when one is given.
+    bool FileSave1Execute(TmdiSubWindow& window, int n, QString* failure = nullptr);
     // The save command; a success is reported when the user gave it.
     void btnFileSaveClick(bool fromUser = true);
 

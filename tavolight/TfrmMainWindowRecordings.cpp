@@ -96,16 +96,21 @@ bool validDateTime(double days)
 
 // ---------------------------------------------------------------- saving
 
-bool TfrmMainWindow::FileSave1Execute(TmdiSubWindow& window, int n)
+bool TfrmMainWindow::FileSave1Execute(TmdiSubWindow& window, int n, QString* failure)
 {
+    auto fail = [this, failure](const QString& text) {
+        if (failure)
+            *failure = text;
+        else
+            tavo::Dialogs().Error(this, Text(150), text);
+        return false;
+    };
     if (ChannelWindowCount() == 0)
         return false;
     const QString name = tavo::RecordingFileName(window.SaveFileName, QStringLiteral(".csv"), n, window.FilePart);
     // Nothing runs: the file is not touched, so an earlier part stays whole.
-    if (!window.Recording) {
-        tavo::Dialogs().Error(this, Text(150), Text(149));
-        return false;
-    }
+    if (!window.Recording)
+        return fail(Text(149));
     LightCsvSource source;
     source.FilePath = QDir::toNativeSeparators(name);
     source.WrittenAt = tavo::NowDays();
@@ -119,10 +124,8 @@ bool TfrmMainWindow::FileSave1Execute(TmdiSubWindow& window, int n)
     source.Info = linesOf(window.memInfo);
     QString error;
     bool created = false;
-    if (!tavo::SaveRecordingFile(name, BuildLightCsv(source), &error, &created)) {
-        tavo::Dialogs().Error(this, Text(150), Text(created ? 151 : 149) + u'\n' + error);
-        return false;
-    }
+    if (!tavo::SaveRecordingFile(name, BuildLightCsv(source), &error, &created))
+        return fail(Text(created ? 151 : 149) + u'\n' + error);
     return true;
 }
 

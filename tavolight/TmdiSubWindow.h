@@ -322,6 +322,8 @@ public:
     void btnPauseSegmentClick();
     void btnCancelSegmentClick();
     void cmbRepeatSelect();
+    // The setpoint series' marks (its event and segment labels) follow chkLabel.
+    void chkLabelClick();
     void cmbStirrerSelect();
     void cmbPokoSelect();
     void MarkValuesEdited();
@@ -402,7 +404,9 @@ private:
     void ConnectGraphHandlers();
     void AddLogLine(const QString& text);
     void SetPartTitle();
-    bool SaveRecording();
+    // False when the window went while saving. A timed save shows its
+    // failure after the tick, so the recording runs on under the message.
+    bool SaveRecording(bool timed = false);
     // The channel of a recording RS485 window of that number, else nullptr.
     const tavo::CChannel* RecordingRs485Channel(int windowNumber) const;
 

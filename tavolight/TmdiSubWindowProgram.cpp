@@ -21,6 +21,7 @@
 #include "platform/chart/ChartSeries.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
@@ -147,6 +148,7 @@ void TmdiSubWindow::SetUpProgrammerLayout()
     treeTProgram->setProperty("windowNumber", m_tag);
     tmrProgrammer->setProperty("windowNumber", m_tag);
     cmdTemp->setVisible(true);
+    chkLabel->setVisible(true);
 }
 
 void TmdiSubWindow::SetUpProgramToolLayout()
@@ -523,6 +525,7 @@ void TmdiSubWindow::BuildProgramPages()
     for (QLineEdit* e : {edDuration, edTemperature, edStirrer, edStartTemperature})
         connect(e, &QLineEdit::textEdited, this, &TmdiSubWindow::MarkValuesEdited);
     connect(cmdTemp, &QPushButton::clicked, this, &TmdiSubWindow::cmdTempClick);
+    connect(chkLabel, &QCheckBox::clicked, this, &TmdiSubWindow::chkLabelClick);
     connect(tabDataControl, &QTabWidget::currentChanged, this, [this] {
         if (tabDataControl->currentWidget() == tabVentrix)
             tabVentrixShow();
@@ -1328,6 +1331,14 @@ void TmdiSubWindow::btnApplyValuesClick()
     SegmentValuesEdited = false;
 }
 
+void TmdiSubWindow::chkLabelClick()
+{
+    if (tavo::ChartSeries* setpoint = graDataGraph->Series(2)) {
+        setpoint->SetMarksBackColor(8454143);  // light yellow
+        setpoint->SetMarksVisible(chkLabel->isChecked());
+    }
+}
+
 void TmdiSubWindow::cmbRepeatSelect()
 {
     cmbEndofProgram->setEnabled(cmbRepeat->currentIndex() == 0);
@@ -1544,8 +1555,11 @@ void TmdiSubWindow::DrawRemainingTime()
     }
     txtRemainingTime->setText(RemainingTimeLines().join(u'\n'));
     txtRemainingTime->adjustSize();
+    // Below the legend's frame; a legend that fills its column leaves the
+    // lines at the chart's bottom edge.
     const QRect legend = graDataGraph->LegendRect();
-    txtRemainingTime->move(legend.left() + 3, legend.bottom() + 4);
+    const int y = std::min(legend.bottom() + 4, graDataGraph->height() - txtRemainingTime->height() - 2);
+    txtRemainingTime->move(legend.left() + 3, y);
     txtRemainingTime->show();
     txtRemainingTime->raise();
 }

@@ -422,19 +422,26 @@ void TmdiSubWindow::tmrMessageTimer()
         channel->LinkClosed = 0;
 }
 
-bool TmdiSubWindow::SaveRecording()
+bool TmdiSubWindow::SaveRecording(bool timed)
 {
     QPointer<TmdiSubWindow> self(this);
     m_frame.SaveToOwnName = true;
     for (QAction* a : {m_frame.btnFileSave, m_frame.mnuFileSaveItem})
         a->setEnabled(false);
     SaveFileName = FilePath + QStringLiteral(".csv");
-    m_frame.FileSave1Execute(*this, m_tag);
+    QString failure;
+    m_frame.FileSave1Execute(*this, m_tag, timed ? &failure : nullptr);
     m_frame.SaveToOwnName = false;
     if (!self)
         return false;
     for (QAction* a : {m_frame.btnFileSave, m_frame.mnuFileSaveItem})
         a->setEnabled(true);
+    // A message shown inside the tick would hold the tick's timer, and with
+    // it the recording, until the user is back to press OK.
+    if (!failure.isEmpty())
+        QTimer::singleShot(0, this, [this, failure] {
+            tavo::Dialogs().Error(this, Text(150), failure);
+        });
     return true;
 }
 
@@ -475,7 +482,7 @@ void TmdiSubWindow::tmrDataUpdateTimer()
     const bool newPart = NewPartDue(tavo::MonotonicSeconds() - PartStartSeconds);
     if (newPart || SaveDue(SamplesSinceSave, TimeStep)) {
         QPointer<TmdiSubWindow> self(this);
-        if (!SaveRecording())
+        if (!SaveRecording(true))
             return;
         if (newPart)
             StartNewRecordingFile(false);

@@ -401,6 +401,8 @@ public:
             return pos.x() < mRect.center().x() ? ScrollUp : ScrollDown;
         return None;
     }
+    // The legend's frame as last drawn; its whole column before that.
+    QRect Frame() const { return m_frame.isValid() ? m_frame : mRect; }
     void Scroll(int rows) { m_first = std::max(0, std::min(m_first + rows, int(m_entries.size()) - Fitting())); }
     int Fitting() const
     {
@@ -436,6 +438,7 @@ protected:
         const int rows = shown + (Overflows() ? 1 : 0);
         const int height = EntriesTop() - mRect.top() + RowHeight() * rows + kLegendPad;
         const QRect frame(mRect.left(), mRect.top(), mRect.width() - 1, std::min(height, mRect.height() - 1));
+        m_frame = frame;
         painter->setPen(QPen(Qt::black, 0));
         painter->setBrush(Qt::white);
         painter->drawRect(frame);
@@ -500,6 +503,7 @@ private:
     QString m_title;
     std::vector<Entry> m_entries;
     int m_first = 0;
+    QRect m_frame;
 };
 
 // The QCustomPlot behind a Chart; it hands the mouse to the Chart and
@@ -736,7 +740,7 @@ QString Chart::LegendText(int index)
 
 QRect Chart::LegendRect() const
 {
-    return m_plot->legendBox->rect();
+    return m_plot->legendBox->Frame();
 }
 
 void Chart::SetGradientVisible(bool on)

@@ -8,7 +8,7 @@
 #include "Chart.h"
 #include "ChartError.h"
 #include "platform/Formats.h"
-#include "platform/HugePages.h"
+#include "platform/MemoryHints.h"
 
 namespace tavo {
 
@@ -124,6 +124,7 @@ void ChartSeries::SetPoints(const std::vector<double>& xs, const std::vector<dou
     QVector<QCPGraphData> points;
     points.reserve(qsizetype(xs.size()));
     AdviseHugePagesFor(points);
+    PrefaultFor(points, 0, xs.size());
     points.resize(qsizetype(xs.size()));
     QCPGraphData* out = points.data();
     ForgetValues();

@@ -34,6 +34,7 @@
 #include <QToolButton>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 using namespace tavolight;
@@ -70,6 +71,29 @@ public:
 private:
     QWidget* m_frame;
     QTimer m_timer;
+};
+
+// Messages that stay open a while, as a user's would: the program's
+// timers run on under them. (Past three open at once it stops waiting, so
+// a test of too many ends.)
+class SlowUser : public tavo::ScriptedDialogs {
+public:
+    int Message(QWidget* parent, const QString& caption, const QString& text, tavo::MsgIcon icon,
+                const QStringList& buttons) override
+    {
+        ++open;
+        mostOpen = std::max(mostOpen, open);
+        const int before = pointsNow ? pointsNow() : 0;
+        if (open <= 3)
+            QTest::qWait(tavo::ScaledMs(10000));
+        pointsUnderMessage = std::max(pointsUnderMessage, (pointsNow ? pointsNow() : 0) - before);
+        --open;
+        return ScriptedDialogs::Message(parent, caption, text, icon, buttons);
+    }
+    std::function<int()> pointsNow;
+    int open = 0;
+    int mostOpen = 0;
+    int pointsUnderMessage = 0;
 };
 
 QStringList lines(const QPlainTextEdit* memo) { return memo->toPlainText().split(u'\n'); }
@@ -352,6 +376,33 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(recordingPath(QStringLiteral("long_12.csv"))), kBound);
         for (const auto& a : dialogs->asked)
             QVERIFY2(a.kind != u"message", qPrintable(a.text));
+    }
+
+    void aFailedSaveAsksOnceWhileTheRecordingRunsOn()
+    {
+        dialogs.reset();
+        auto slow = std::make_unique<SlowUser>();
+        SlowUser& user2 = *slow;
+        dialogs = std::move(slow);
+        const QString folder = m_files.filePath(QStringLiteral("gone"));
+        QVERIFY(QDir().mkpath(folder));
+        tavo::UnitSimulatorThread& sim = startSim(true);
+        dialogs->AnswerFile(folder + QStringLiteral("/run"));
+        TmdiSubWindow* w = connectTo(sim, true);
+        QTRY_VERIFY_WITH_TIMEOUT(w->graDataGraph->Series(0)->Count() > 1, kBound);
+        // The folder goes; the half-hour save fails and says so, and the
+        // recording goes on while the message waits for the user (one
+        // message, not one per tick).
+        QVERIFY(QDir(folder).removeRecursively());
+        user2.pointsNow = [w] { return w->graDataGraph->Series(0)->Count(); };
+        w->SamplesSinceSave = 599;
+        QTRY_VERIFY_WITH_TIMEOUT(!user2.asked.empty() && user2.asked.back().kind == u"message", kBound);
+        QCOMPARE(user2.mostOpen, 1);
+        QVERIFY(user2.pointsUnderMessage >= 1);
+        QVERIFY(user2.asked.back().text.startsWith(CLanguage::GetText(1, 149)));
+        QVERIFY(w->SamplesSinceSave < 10);
+        QVERIFY(w->Recording);
+        w->SetCloseWithoutQuery(true);
     }
 
     void failedIdentificationThenConnectAgain()

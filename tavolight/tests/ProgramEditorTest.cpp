@@ -16,6 +16,7 @@
 #include "platform/chart/ChartSeries.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
@@ -599,6 +600,20 @@ private slots:
         QCOMPARE(Messages(dialogs), (QStringList{En(366), En(366), En(365)}));
     }
 
+    void segmentLabelsFollowTheirBox()
+    {
+        tavo::ScriptedDialogs dialogs;
+        ProgrammerWindow p;
+        QVERIFY(!p.w->chkLabel->isHidden());
+        tavo::ChartSeries* setpoint = p.w->graDataGraph->Series(2);
+        for (bool on : {false, true}) {
+            if (p.w->chkLabel->isChecked() == on)
+                p.w->chkLabel->setChecked(!on);
+            p.w->chkLabel->click();
+            QCOMPARE(setpoint->MarksVisible(), on);
+        }
+    }
+
     void profileOfTheSelectedProgram()
     {
         tavo::ScriptedDialogs dialogs;
@@ -660,7 +675,11 @@ private slots:
         p.w->graDataGraph->RepaintNow();
         QVERIFY(p.w->txtRemainingTime->isVisibleTo(p.w));
         QCOMPARE(p.w->txtRemainingTime->text(), lines.join(u'\n'));
-        QVERIFY(p.w->txtRemainingTime->y() > p.w->graDataGraph->LegendRect().bottom());
+        // Right below the legend's frame, inside the chart.
+        const QRect legend = p.w->graDataGraph->LegendRect();
+        const QRect label = p.w->txtRemainingTime->geometry();
+        QVERIFY(label.top() > legend.bottom() && label.top() <= legend.bottom() + 8);
+        QVERIFY(label.bottom() < p.w->graDataGraph->height());
         p.w->PrintBusy = true;
         p.w->graDataGraph->RepaintNow();
         QVERIFY(!p.w->txtRemainingTime->isVisibleTo(p.w));

@@ -214,16 +214,6 @@ BENCHMARK(RawRepaint)->Args({59, 43200})->Args({59, 14400})->Args({1, 1000000})-
 BENCHMARK(OursTickRepaint)->Args({59, 43200})->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(RawTickRepaint)->Args({59, 43200})->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(OursRescaleRepaint)->Args({59, 43200})->Unit(benchmark::kMillisecond)->MinTime(1.0);
-void RawFastRepaint(benchmark::State& state)
-{
-    QCustomPlot plot;
-    FillRaw(plot, int(state.range(0)), int(state.range(1)));
-    plot.setPlottingHint(QCP::phFastPolylines, true);
-    plot.show();
-    plot.replot(QCustomPlot::rpImmediateRefresh);
-    for (auto _ : state)
-        plot.replot(QCustomPlot::rpImmediateRefresh);
-}
 BENCHMARK(OursFillByAppend)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(OursMouseMove)->Unit(benchmark::kMillisecond);
 BENCHMARK(OursTick)->Arg(14400)->Unit(benchmark::kMillisecond)->Iterations(50);

@@ -182,6 +182,40 @@ TEST_F(CsvRecordingReaderTest, DataEndings)
     }
 }
 
+// Long files, read through many stretches of rows, where the first row
+// makes the guess of the number of rows too small (a long first row: the
+// lists grow as they go) or too large (a short one): every row arrives, in
+// order, with its mark and values.
+TEST_F(CsvRecordingReaderTest, LongFilesWhoseFirstRowMisleads)
+{
+    constexpr int kRows = 150000;
+    for (const bool longFirstRow : {true, false}) {
+        SCOPED_TRACE(longFirstRow ? "long first row" : "short first row");
+        QByteArray file = "\xA7;13.12.2026;14:05:06;/r.csv;\r\n[DATA];\r\nDate|Time;Error;TimeStep;A;B;\r\n";
+        file.reserve(kRows * 40);
+        for (int k = 0; k < kRows; ++k) {
+            // Blanks around numbers, within the fields' 100 bytes.
+            const QByteArray pad = k == 0 ? QByteArray(longFirstRow ? 90 : 0, ' ') : QByteArray(longFirstRow ? 0 : 12, ' ');
+            file += QByteArray::number(k) + ";" + (k % 1000 == 0 ? "Timeout!" : "0") + ";1;" + pad
+                    + QByteArray::number(k % 997) + ",5;" + pad + "-" + QByteArray::number(k) + ";\r\n";
+        }
+        file += "$;\r\n";
+        const CsvRecording r = ReadFile(file);
+        ASSERT_EQ(r.status, CsvRecording::Status::Read);
+        ASSERT_EQ(r.X.size(), size_t(kRows));
+        ASSERT_EQ(r.Labels.size(), size_t(kRows));
+        ASSERT_EQ(r.Y.size(), 2u);
+        ASSERT_EQ(r.Y[0].size(), size_t(kRows));
+        ASSERT_EQ(r.Y[1].size(), size_t(kRows));
+        for (int k = 0; k < kRows; ++k) {
+            ASSERT_EQ(r.X[size_t(k)], k) << k;
+            ASSERT_EQ(r.Labels[size_t(k)], k % 1000 == 0 ? QStringLiteral("Timeout!") : QStringLiteral("0")) << k;
+            ASSERT_EQ(r.Y[0][size_t(k)], k % 997 + 0.5) << k;
+            ASSERT_EQ(r.Y[1][size_t(k)], -k) << k;
+        }
+    }
+}
+
 TEST_F(CsvRecordingReaderTest, MoreColumnsThanTheGraphHasSeries)
 {
     QByteArray file = "\xA7;13.12.2026;14:05:06;/r.csv;\r\n[DATA];\r\nDate|Time;Error;TimeStep;";
