@@ -565,6 +565,10 @@ Chart::Chart(QWidget* parent) : QWidget(parent)
     setMouseTracking(true);
 
     m_plot->setNotAntialiasedElements(QCP::aePlottables);
+    // Nothing is drawn on the overlay layer (the zoom frame is a widget of
+    // its own): drawn with the others, it needs no second window-sized
+    // buffer to fill and lay over them on each replot.
+    m_plot->layer(QStringLiteral("overlay"))->setMode(QCPLayer::lmLogical);
     m_plot->setAutoAddPlottableToLegend(false);
     m_plot->legend->setVisible(false);
     m_plot->xAxis2->setVisible(false);

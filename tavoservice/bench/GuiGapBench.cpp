@@ -43,6 +43,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <sys/resource.h>
 #include <functional>
 #include <vector>
 
@@ -90,10 +91,19 @@ double ThreadCpuMs()
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
+// The GUI thread's page faults so far: memory touched for the first time
+// (on some virtual machines each costs tens of microseconds).
+long ThreadFaults()
+{
+    rusage u{};
+    getrusage(RUSAGE_THREAD, &u);
+    return u.ru_minflt + u.ru_majflt;
+}
+
 // The largest gaps between the shots of a 10 ms timer, per phase. Beside
 // each gap's wall time stands the processor time the GUI thread spent in
 // it: on a machine busy with other work a gap can be long while the
-// thread itself did little.
+// thread itself did little; and the pages it touched for the first time.
 class GapMeter : public QObject {
 public:
     GapMeter()
@@ -104,6 +114,7 @@ public:
         m_clock.start();
         m_last = m_clock.nsecsElapsed();
         m_lastCpu = ThreadCpuMs();
+        m_lastFaults = ThreadFaults();
         m_timer.start();
     }
 
@@ -122,18 +133,18 @@ public:
     bool Print() const
     {
         bool met = true;
-        std::printf("%-10s %6s  %-44s %s\n", "phase", "shots", "largest gaps, wall/GUI-thread CPU (ms)",
+        std::printf("%-10s %6s  %-60s %s\n", "phase", "shots", "largest gaps: wall/GUI-thread CPU (ms)/pages",
                     "over 50 ms: wall, CPU");
         for (const auto& p : m_phases) {
             std::vector<Gap> gaps = p.gaps;
             std::sort(gaps.begin(), gaps.end(), [](const Gap& a, const Gap& b) { return a.wall > b.wall; });
             QString largest;
             for (size_t i = 0; i < gaps.size() && i < 4; ++i)
-                largest += QString::asprintf(" %5.0f/%-5.0f", gaps[i].wall, gaps[i].cpu);
+                largest += QString::asprintf(" %4.0f/%-3.0f/%-5ld", gaps[i].wall, gaps[i].cpu, gaps[i].faults);
             const long over = std::count_if(gaps.begin(), gaps.end(), [](const Gap& g) { return g.wall > kLimitMs; });
             const long overCpu = std::count_if(gaps.begin(), gaps.end(), [](const Gap& g) { return g.cpu > kLimitMs; });
             met = met && (over == 0 || !p.counted);
-            std::printf("%-10s %6d  %-44s %ld, %ld%s\n", p.name, p.shots, qPrintable(largest), over, overCpu,
+            std::printf("%-10s %6d  %-60s %ld, %ld%s\n", p.name, p.shots, qPrintable(largest), over, overCpu,
                         p.counted ? "" : "  (the bench's own work)");
         }
         return met;
@@ -142,23 +153,26 @@ public:
 private:
     struct Gap {
         double wall, cpu;
+        long faults;
     };
 
     void Shot()
     {
         const qint64 now = m_clock.nsecsElapsed();
         const double cpu = ThreadCpuMs();
-        const Gap gap{(now - m_last) / 1e6, cpu - m_lastCpu};
+        const long faults = ThreadFaults();
+        const Gap gap{(now - m_last) / 1e6, cpu - m_lastCpu, faults - m_lastFaults};
         if (auto* app = dynamic_cast<TracingApplication*>(QCoreApplication::instance());
             app && app->trace && gap.wall > kLimitMs)
-            std::fprintf(stderr, "  gap of %.1f ms (%.1f ms CPU) ending at %.1f\n", gap.wall, gap.cpu,
-                         app->clock.nsecsElapsed() / 1e6);
+            std::fprintf(stderr, "  gap of %.1f ms (%.1f ms CPU, %ld pages) ending at %.1f\n", gap.wall, gap.cpu,
+                         gap.faults, app->clock.nsecsElapsed() / 1e6);
         if (!m_phases.empty()) {
             m_phases.back().gaps.push_back(gap);
             ++m_phases.back().shots;
         }
         m_last = now;
         m_lastCpu = cpu;
+        m_lastFaults = faults;
     }
 
     struct PhaseGaps {
@@ -171,6 +185,7 @@ private:
     QElapsedTimer m_clock;
     qint64 m_last = 0;
     double m_lastCpu = 0;
+    long m_lastFaults = 0;
     std::vector<PhaseGaps> m_phases;
 };
 

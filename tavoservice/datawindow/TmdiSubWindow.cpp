@@ -96,6 +96,9 @@ TmdiSubWindow::TmdiSubWindow(IDataWindowHost& host, int windowNumber, QWidget* p
 {
     InitSignalDefaults();
     BindLibrary(libraryFolder.isEmpty() ? QCoreApplication::applicationDirPath() : libraryFolder);
+    // The window's font (FormCreate sets it again) before its widgets are
+    // made: set afterwards, it is resolved again in each of them.
+    setFont(WindowFont());
     BuildForm();
     ConnectHandlers();
     FormCreate();
@@ -114,6 +117,13 @@ TmdiSubWindow::~TmdiSubWindow()
     m_channel.reset();
     if (m_library.isLoaded())
         m_library.unload();
+}
+
+QFont TmdiSubWindow::WindowFont() const
+{
+    QFont f = font();
+    f.setPointSize(8);
+    return f;
 }
 
 QString TmdiSubWindow::Text(int key) const { return CLanguage::GetText(m_host.Language(), key); }
@@ -155,8 +165,11 @@ void TmdiSubWindow::BuildForm()
     tabDataControl = new QTabWidget(this);
     outer->addWidget(tabDataControl);
 
+    // Each page goes into the tabs before its widgets are made: put in
+    // afterwards, the fonts of all of them are resolved again.
     // Connection page.
     tabDataConnection = new QWidget;
+    tabDataControl->addTab(tabDataConnection, QString());
     {
         auto* page = new QHBoxLayout(tabDataConnection);
         grpCommParameters = new QGroupBox(tabDataConnection);
@@ -210,10 +223,10 @@ void TmdiSubWindow::BuildForm()
         c->addWidget(memConnections);
         page->addWidget(grpConnections, 1);
     }
-    tabDataControl->addTab(tabDataConnection, QString());
 
     // Graph page.
     tabDataGraph = new QWidget;
+    tabDataControl->addTab(tabDataGraph, QString());
     {
         auto* page = new QHBoxLayout(tabDataGraph);
         Panel5 = new QWidget(tabDataGraph);
@@ -250,10 +263,10 @@ void TmdiSubWindow::BuildForm()
         v->addStretch();
         page->addWidget(grpVariables);
     }
-    tabDataControl->addTab(tabDataGraph, QString());
 
     // Options page.
     tabDataOptions = new QWidget;
+    tabDataControl->addTab(tabDataOptions, QString());
     {
         auto* page = new QHBoxLayout(tabDataOptions);
         grpScale = new QGroupBox(tabDataOptions);
@@ -305,9 +318,9 @@ void TmdiSubWindow::BuildForm()
         v->addStretch();
         page->addWidget(grpGraph);
     }
-    tabDataControl->addTab(tabDataOptions, QString());
 
     tabDataInfo = new QWidget;
+    tabDataControl->addTab(tabDataInfo, QString());
     {
         auto* page = new QHBoxLayout(tabDataInfo);
         memMemo = new QPlainTextEdit(tabDataInfo);
@@ -316,16 +329,15 @@ void TmdiSubWindow::BuildForm()
         page->addWidget(memMemo, 1);
         page->addWidget(memInfo, 1);
     }
-    tabDataControl->addTab(tabDataInfo, QString());
 
     tabDataStatus = new QWidget;
+    tabDataControl->addTab(tabDataStatus, QString());
     {
         auto* page = new QVBoxLayout(tabDataStatus);
         memSerialData = new QPlainTextEdit(tabDataStatus);
         memSerialData->setReadOnly(true);
         page->addWidget(memSerialData);
     }
-    tabDataControl->addTab(tabDataStatus, QString());
 
     // The series of the form; recording windows replace them.
     for (const PredefinedSeries& p : kPredefinedSeries) {
@@ -443,9 +455,7 @@ void TmdiSubWindow::ConnectHandlers()
 
 void TmdiSubWindow::FormCreate()
 {
-    QFont f = font();
-    f.setPointSize(8);
-    setFont(f);
+    setFont(WindowFont());
     ViewLayout = false;
     NumericTimeAxis = false;
     FillPortList();

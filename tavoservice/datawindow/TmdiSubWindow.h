@@ -129,6 +129,8 @@ public:
     // being built or set up never waits for one); Now: looked up at once.
     enum class PortLookUp { Cached, Now };
     void FillPortList(PortLookUp lookUp = PortLookUp::Cached);
+    // The window's own font: the inherited one at 8 points.
+    QFont WindowFont() const;
     // A look found other devices: the list takes them.
     void PortsFound();
     void cmbPortDropDown();
