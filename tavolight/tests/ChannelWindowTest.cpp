@@ -405,6 +405,29 @@ private slots:
         w->SetCloseWithoutQuery(true);
     }
 
+    void noPortToOpen()
+    {
+        program = std::make_unique<LightProgram>(QStringLiteral("record"), QStringLiteral("en_US"), m_files.path() + u'/');
+        program->Start();
+        TmdiSubWindow* w = program->Window();
+        w->cmbInterface->setCurrentIndex(0);
+        w->cmbInterfaceChange();
+        w->cmbPort->clear();
+        w->cmdEstablishConnection->click();
+        QCOMPARE(dialogs->asked.size(), size_t(1));
+        QCOMPARE(dialogs->asked[0].text, CLanguage::GetText(1, 124));
+        QCOMPARE(dialogs->asked[0].caption, CLanguage::GetText(1, 125));
+        QVERIFY(w->NotConnected);
+        QVERIFY(!w->GetChannel(1) && !tavo::g_Channel[1]);
+        QVERIFY(w->cmdEstablishConnection->isEnabled());
+        // Closed without a connection: nothing to save or stop.
+        dialogs->AnswerButton(0);
+        program->frame->SubWindow(1)->close();
+        LightProgram::FlushDeletes();
+        QVERIFY(!program->frame->ChannelWindow(1));
+        QCOMPARE(dialogs->asked.size(), size_t(2));
+    }
+
     void failedIdentificationThenConnectAgain()
     {
         tavo::SimUnit unit;
