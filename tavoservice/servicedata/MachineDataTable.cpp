@@ -50,7 +50,10 @@ QString MachineTable::FailureLine() const
 {
     switch (status) {
     case Status::PrepareFailed: return QStringLiteral("Selecting data from DB Failed ") + QString::number(Code);
-    case Status::StepFailed: return QStringLiteral("Some error encountered");
+    case Status::StepFailed:
+        if (Stopped())
+            return QStringLiteral("Some error encountered\nReading stopped: the database ") + StopReason;
+        return QStringLiteral("Some error encountered");
     case Status::Read: break;
     }
     return QString();
@@ -159,6 +162,8 @@ MachineTable MachineDatabase::ShowDbTable(const QString& table)
         if (step != SQLITE_ROW) {
             result.status = MachineTable::Status::StepFailed;
             result.Code = step;
+            if (step == SQLITE_INTERRUPT && budget.Exceeded())
+                result.StopReason = QString::fromStdString(budget.Reason());
             break;
         }
         if (qint64(result.Cells.size()) + columns > g_cellLimit.load()) {

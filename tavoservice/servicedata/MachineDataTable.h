@@ -26,6 +26,9 @@ struct MachineTable {
     };
     Status status = Status::Read;
     int Code = 0;  // SQLite's result code of the failure
+    // Why a bound of the read stopped it ("took longer than 2 s", "needed
+    // more than N query steps"); empty when none did.
+    QString StopReason;
     QString Table;
     QStringList Columns;   // the table's column names
     bool DescrColumn = false;  // "eeprom": an empty column "descr" follows
@@ -33,7 +36,11 @@ struct MachineTable {
     std::vector<QString> Cells;  // Rows x Columns, row by row
 
     QString Cell(int row, int column) const;
-    // The text line the failure adds to the text view; empty when read.
+    // Whether the read ran out of its time or steps: the database is one
+    // no reader gets through in time.
+    bool Stopped() const { return !StopReason.isEmpty(); }
+    // The text the failure adds to the text view (a second line says why a
+    // bound stopped the read); empty when read.
     QString FailureLine() const;
 };
 

@@ -673,7 +673,13 @@ void TServiceDataBrowser::ShowDbTable(MachineDatabase& db, const QString& table,
     if (m_table.status == MachineTable::Status::PrepareFailed)
         return;
     const bool eeprom = table.compare(QLatin1String("eeprom"), Qt::CaseInsensitive) == 0;
-    if (eeprom) {
+    if (eeprom && m_table.Stopped()) {
+        // A database our own read could not get through in time is not
+        // handed to libVeltrano: its views and then its entries would each
+        // run into the same bound again, with the window waiting. A diagram
+        // built before stays.
+        SimTree->setVisible(SimTree->topLevelItemCount() > 0);
+    } else if (eeprom) {
         const VeltranoFunctions library = Library();
         if (library.vInit)
             library.vInit(QFile::encodeName(databasePath).constData());

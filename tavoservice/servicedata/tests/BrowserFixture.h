@@ -73,6 +73,33 @@ inline QByteArray MachineDatabaseBytes(const QString& folder, int count)
     return sprtest::ReadFile(path);
 }
 
+// A machine-data database whose table "eeprom" is a view recursing without
+// end: every query over it runs until a bound stops it.
+inline QByteArray EndlessMachineDatabaseBytes(const QString& folder)
+{
+    const QString path = folder + QStringLiteral("/endless.db");
+    QFile::remove(path);
+    veltrano_test::writeMachineDatabaseFromSql(
+        QFile::encodeName(path).toStdString(),
+        "CREATE VIEW eeprom AS WITH RECURSIVE r(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM r) "
+        "SELECT count(*) AS adrid, 1 AS addez, 'x' AS entry FROM r;");
+    return sprtest::ReadFile(path);
+}
+
+// A view of few but slow steps: each writes a 100 KB row into a temporary
+// index, so that only the clock stops it.
+inline QByteArray SlowMachineDatabaseBytes(const QString& folder)
+{
+    const QString path = folder + QStringLiteral("/slow.db");
+    QFile::remove(path);
+    veltrano_test::writeMachineDatabaseFromSql(
+        QFile::encodeName(path).toStdString(),
+        "CREATE VIEW eeprom AS WITH RECURSIVE c(adrid, addez, entry) AS "
+        "(SELECT 1, 1, zeroblob(100000) UNION SELECT adrid + 1, addez, zeroblob(100000) FROM c) "
+        "SELECT adrid, addez, length(entry) AS entry FROM c WHERE adrid < 0;");
+    return sprtest::ReadFile(path);
+}
+
 // A signal file of an hour's temperatures, a set point and a pump pressure.
 inline QByteArray HourOfSignals()
 {

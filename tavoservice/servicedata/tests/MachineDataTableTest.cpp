@@ -155,7 +155,9 @@ TEST_F(MachineDataTableTest, AHostileViewIsStopped)
     const MachineTable t = Show(path);
     MachineDatabase::SetLimits(MachineDatabase::kStepLimit, MachineDatabase::kCellLimit);
     EXPECT_EQ(t.status, MachineTable::Status::StepFailed);
-    EXPECT_EQ(t.FailureLine(), QStringLiteral("Some error encountered"));
+    EXPECT_EQ(t.Code, SQLITE_INTERRUPT);
+    EXPECT_EQ(t.FailureLine(),
+              QStringLiteral("Some error encountered\nReading stopped: the database needed more than 20000000 query steps"));
 }
 
 TEST_F(MachineDataTableTest, AViewOfFewSlowStepsIsStoppedByTime)
@@ -171,6 +173,7 @@ TEST_F(MachineDataTableTest, AViewOfFewSlowStepsIsStoppedByTime)
     MachineDatabase::SetLimits(MachineDatabase::kStepLimit, MachineDatabase::kCellLimit);
     EXPECT_EQ(t.status, MachineTable::Status::StepFailed);
     EXPECT_EQ(t.Code, SQLITE_INTERRUPT);
+    EXPECT_EQ(t.StopReason, QStringLiteral("took longer than 200 ms"));
     EXPECT_EQ(t.Rows, 0);
 }
 

@@ -431,6 +431,57 @@ private slots:
         QVERIFY(!QFile::exists(BlobDbFile::DefaultPath()));
     }
 
+    // A database its own read had to stop is not handed to libVeltrano: the
+    // library would run into the same bounds once more for its views and
+    // again for its entries, with the window waiting.
+    void machineDataStoppedByABound_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<qlonglong>("steps");
+        QTest::addColumn<qlonglong>("timeMs");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a view without end, by its steps")
+            << "endless" << 2'000'000LL << MachineDatabase::kTimeLimitMs
+            << "Reading stopped: the database needed more than 2000000 query steps";
+        QTest::newRow("a view of slow steps, by the clock")
+            << "slow" << MachineDatabase::kStepLimit << 200LL << "Reading stopped: the database took longer than 200 ms";
+    }
+
+    void machineDataStoppedByABound()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(qlonglong, steps);
+        QFETCH(qlonglong, timeMs);
+        QFETCH(QString, reason);
+        struct Limits {
+            Limits(long long s, long long t) { MachineDatabase::SetLimits(s, MachineDatabase::kCellLimit, t); }
+            ~Limits() { MachineDatabase::SetLimits(MachineDatabase::kStepLimit, MachineDatabase::kCellLimit); }
+        } limits(steps, timeMs);
+        TmdiSubWindow* w = Window(1);
+        TServiceDataBrowser* b = TServiceDataBrowser::Ensure(*w, *m_host);
+        ClearStubCalls(QStringLiteral(SERVICEDATA_STUB_DIR));
+        tavo::ScriptedDialogs dialogs;
+        const QByteArray hostile = fixture == QLatin1String("endless") ? EndlessMachineDatabaseBytes(m_temp->path())
+                                                                        : SlowMachineDatabaseBytes(m_temp->path());
+        b->OpenDbPart(Part("db/eeprom_simfile.qlm", Qlm(hostile)));
+        QCOMPARE(b->DbTable().Code, SQLITE_INTERRUPT);
+        QCOMPARE(StubCalls(QStringLiteral(SERVICEDATA_STUB_DIR)), QString());
+        QCOMPARE(b->SimTree->topLevelItemCount(), 0);
+        QCOMPARE(Lines(b->RichEdit1), (QStringList{"Some error encountered", reason}));
+        QCOMPARE(b->SimGrid->model()->rowCount(), 0);
+        QCOMPARE(b->tabDataControl2->currentIndex(), int(TServiceDataBrowser::kSQLite));
+        QVERIFY(dialogs.asked.empty());
+        QVERIFY(!QFile::exists(BlobDbFile::DefaultPath()));
+
+        // The window goes on: a good database after it gets its diagram.
+        b->OpenDbPart(Part("db/eeprom_simfile.qlm", Qlm(MachineDatabaseBytes(m_temp->path(), 3))));
+        QCOMPARE(b->SimGrid->model()->rowCount(), 3);
+        QVERIFY(StubCalls(QStringLiteral(SERVICEDATA_STUB_DIR)).startsWith(QStringLiteral("init blob.db;captions;")));
+        QCOMPARE(b->SimTree->topLevelItemCount(), 2);
+        QVERIFY(b->SimTree->isVisibleTo(b));
+        QCOMPARE(Lines(b->RichEdit1).size(), 2);
+    }
+
     void partsTree()
     {
         TmdiSubWindow* w = Window(1);

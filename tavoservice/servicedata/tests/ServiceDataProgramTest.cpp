@@ -135,6 +135,50 @@ private slots:
                 d->SetCloseWithoutQuery(true);
     }
 
+    // A package whose machine database is a view recursing without end: the
+    // browser's read stops at its bound, says so on the text page and leaves
+    // the database alone (libVeltrano is not asked: it would run into its
+    // own bounds twice more); the window stays usable.
+    void aHostileMachineDatabase()
+    {
+        MachineDatabase::SetLimits(2'000'000, MachineDatabase::kCellLimit);
+        TavoServiceProgram program({"source002", "record", m_launcher.path() + u'/', "V1.0 Test"});
+        TfrmMainWindow& main = program.Main();
+        CMainWindowLink& link = program.Link();
+        link.LibraryFolder = QStringLiteral(SUITE_DIR);
+        main.resize(1300, 850);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+
+        const QString package = m_files.filePath("hostile.qlm");
+        sprtest::WriteFile(package, ServicePackage(m_files.path(), 0, kSignalFile, EndlessMachineDatabaseBytes(m_files.path())));
+        tavo::ScriptedDialogs dialogs;
+        dialogs.AnswerFile(package);
+        main.actFileOpenExecute();
+        TmdiSubWindow* w = link.SubWindow(main.ActiveChannelNumber());
+        QVERIFY(w);
+        TServiceDataBrowser* b = TServiceDataBrowser::Of(*w);
+        QVERIFY(b);
+        DoubleClick(*b, QStringLiteral("db/eeprom_simfile"));
+        MachineDatabase::SetLimits(MachineDatabase::kStepLimit, MachineDatabase::kCellLimit);
+        QCOMPARE(b->tabDataControl2->currentIndex(), int(TServiceDataBrowser::kSQLite));
+        QCOMPARE(b->SimTree->topLevelItemCount(), 0);
+        QCOMPARE(Lines(b->RichEdit1),
+                 (QStringList{"Some error encountered", "Reading stopped: the database needed more than 2000000 query steps"}));
+        QVERIFY(!QFile::exists(BlobDbFile::DefaultPath()));
+        for (const auto& asked : dialogs.asked)
+            QVERIFY2(asked.kind != QLatin1String("message"), qPrintable(asked.text));
+
+        // The other parts still open.
+        DoubleClick(*b, QStringLiteral("Data/Servicedata_2"));
+        QCOMPARE(b->tabDataControl2->currentIndex(), int(TServiceDataBrowser::kVisualization));
+        QCOMPARE(w->graDataGraph->SeriesCount(), 3);
+        main.SilentSave = true;
+        for (int i = 1; i <= 10; ++i)
+            if (DataWindowInterface* d = main.DataWindow(i))
+                d->SetCloseWithoutQuery(true);
+    }
+
 private:
     static QStringList Lines(const QPlainTextEdit* memo) { return memo->toPlainText().split(u'\n'); }
 };
