@@ -6,7 +6,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using toolbox::ProgramCopy;
@@ -115,14 +118,42 @@ TEST_F(ProgramCopyTest, FolderUnderTheCopysNameIsRefused)
 
 TEST_F(ProgramCopyTest, CopyInAFolderWithoutWriteAccessIsRefused)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root may write everywhere";
     write(target, "an older program");
-    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0500), 0);
-    const bool ok = ProgramCopy::Copy(source, target, &error);
-    ::chmod(QFile::encodeName(dir.path()).constData(), 0700);
-    EXPECT_FALSE(ok);
-    EXPECT_TRUE(error.contains(QStringLiteral("cannot replace"))) << error.toStdString();
+    const QByteArray folder = QFile::encodeName(dir.path());
+    ASSERT_EQ(::chmod(folder.constData(), 0555), 0);
+    // The copy runs in a child process, as "nobody" when the test runs as
+    // root (root may write everywhere); the child sends its error back.
+    int channel[2];
+    ASSERT_EQ(::pipe(channel), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(channel[0]);
+        if (::geteuid() == 0) {
+            const passwd* nobody = ::getpwnam("nobody");
+            if (!nobody || ::setgroups(0, nullptr) != 0 || ::setgid(nobody->pw_gid) != 0 ||
+                ::setuid(nobody->pw_uid) != 0)
+                ::_exit(3);
+        }
+        QString childError;
+        const bool ok = ProgramCopy::Copy(source, target, &childError);
+        const QByteArray text = childError.toUtf8();
+        if (::write(channel[1], text.constData(), size_t(text.size())) != text.size())
+            ::_exit(4);
+        ::_exit(ok ? 0 : 1);
+    }
+    ::close(channel[1]);
+    QByteArray said;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, n);
+    ::close(channel[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::chmod(folder.constData(), 0700);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1) << "0: copied, 3: could not become nobody";
+    EXPECT_TRUE(said.contains("cannot replace")) << said.constData();
     EXPECT_EQ(read(target), QByteArray("an older program"));
 }
 

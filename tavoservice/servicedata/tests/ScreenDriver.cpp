@@ -131,6 +131,10 @@ int main(int argc, char* argv[])
             Settle();
             main.grab().save(out.filePath("6b-views.png"));
         }
+        // The text page, where a database that cannot be read says so.
+        b->tabDataControl2->setCurrentIndex(TServiceDataBrowser::kText);
+        Settle();
+        main.grab().save(out.filePath("6c-text.png"));
     }
 
     const QString data = files.filePath("servicedata.qlm");
