@@ -15,6 +15,7 @@ namespace {
 // What a connection reads and drops after its response was refused early.
 constexpr qint64 MaxDrainBytes = 4 * 1024 * 1024;
 constexpr int DrainMs = 5000;
+constexpr int ListenBacklog = 1024;
 constexpr qint64 ReadPieceBytes = 256 * 1024;
 
 QByteArray ResponseBytes(const HttpResponse& response, bool headOnly)
@@ -83,6 +84,9 @@ bool HttpServer::restartServer(const QString& portText, QString* error)
 bool HttpServer::Start(quint16 port, QString* error)
 {
     Stop();
+    // A burst of connections beyond the system's default queue of 50 would
+    // otherwise have some reset by the kernel before they are accepted.
+    m_server->setListenBacklogSize(ListenBacklog);
     if (!m_server->listen(QHostAddress::Any, port)) {
         if (error)
             *error = QStringLiteral("cannot listen on port %1: %2").arg(port).arg(m_server->errorString());
@@ -114,11 +118,12 @@ void HttpServer::onNewConnection()
 {
     while (QTcpSocket* socket = m_server->nextPendingConnection()) {
         if (m_connections.size() >= m_maxConnections) {
-            socket->write(ResponseBytes(HttpResponse::Error(503, "Service Unavailable", "too many connections"),
-                                        false));
-            socket->disconnectFromHost();
-            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            QTimer::singleShot(m_idleMs, socket, [socket] { socket->abort(); socket->deleteLater(); });
+            // Answered like any refused request: the request the client may
+            // already have sent is drained, so that closing does not reset
+            // the connection before the client has read the answer. Such a
+            // connection does not count against the limit.
+            auto* refused = new HttpConnection(*this, socket);
+            refused->Respond(HttpResponse::Error(503, "Service Unavailable", "too many connections"));
             continue;
         }
         m_connections.append(new HttpConnection(*this, socket));

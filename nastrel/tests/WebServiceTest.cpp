@@ -517,7 +517,8 @@ TEST_F(WebService, ManyConnectionsAtOnce)
         t.join();
     ASSERT_TRUE(finished);
     EXPECT_EQ(malformed, 0);
-    EXPECT_LT(busy, Clients / 2);
+    // Refused only beyond the connections the server takes at once.
+    EXPECT_LE(busy, Clients - HttpServer::DefaultMaxConnections);
     EXPECT_TRUE(WaitFor([&] { return server.ConnectionCount() == 0; }, 10000));
 }
 
