@@ -337,8 +337,11 @@ int main(int argc, char** argv)
     }
     RunUntil([&] { return w->graDataGraph->Series(0)->Count() > 0; }, 30000);
 
+    // The bench's own filling, drawn once here: the program's window fills
+    // a point a tick and never draws 12 hours of new points at once.
     meter.Phase("fill", false);
     FillTwelveHours(*w);
+    w->graDataGraph->RepaintNow();
     RunFor(100);
 
     meter.Phase("poll");
