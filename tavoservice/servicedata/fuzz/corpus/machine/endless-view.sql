@@ -1,0 +1,1 @@
+-CREATE VIEW eeprom AS WITH RECURSIVE r(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM r) SELECT count(*) AS adrid, 1 AS addez, 'x' AS entry FROM r;

@@ -1,0 +1,1 @@
+-CREATE TABLE other(a); CREATE TABLE eeprom(a, b, adrid, addez); INSERT INTO eeprom VALUES ('', zeroblob(10), -1, 9223372036854775807);

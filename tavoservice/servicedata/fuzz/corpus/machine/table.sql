@@ -1,0 +1,1 @@
+-CREATE TABLE eeprom(adrid INTEGER, addez INTEGER, entry TEXT); INSERT INTO eeprom VALUES (1, 1, '20'), (1, 2, NULL), (2, 1, x'00ff'), (1, 3, 2.5);
