@@ -814,7 +814,7 @@ void TfrmMainWindow::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    if (!AskYesNo(Text(123))) {
+    if (!m_closeWithoutAsking && !AskYesNo(Text(123))) {
         event->ignore();
         return;
     }
@@ -834,6 +834,12 @@ void TfrmMainWindow::closeEvent(QCloseEvent* event)
     if (m_panel)
         m_panel->hide();
     event->accept();
+}
+
+bool TfrmMainWindow::CloseWithoutAsking()
+{
+    const QScopedValueRollback<bool> unasked(m_closeWithoutAsking, true);
+    return close();
 }
 
 bool TfrmMainWindow::FormCanResize(int newWidth) const

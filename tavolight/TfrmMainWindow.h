@@ -105,6 +105,9 @@ public:
 
     // ---- small windows ----
     bool AskYesNo(const QString& question);
+    // Closes as File > Exit does, without the question: each channel
+    // window's recording is saved on its way out. False if it stayed open.
+    bool CloseWithoutAsking();
     void SetPanelWindow(TfrmPanelLight* panel);
     TfrmPanelLight* Panel() const;
     void SetTitleWindow(TfrmTitleLight* title);
@@ -282,6 +285,7 @@ private:
     bool m_formShowDone = false;
     bool m_opening = false;  // a channel window is being built
     bool m_terminated = false;
+    bool m_closeWithoutAsking = false;
 };
 
 extern TfrmMainWindow* frmMainWindow;

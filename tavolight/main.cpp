@@ -8,6 +8,7 @@
 #include "tavolight/TfrmTitleLight.h"
 
 #include "platform/Dialogs.h"
+#include "platform/TerminationSignals.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -31,6 +32,12 @@ int main(int argc, char* argv[])
             frame->setGeometry(screen->availableGeometry());
         frame->showMaximized();
         QMetaObject::invokeMethod(frame.get(), &TfrmMainWindow::FormShow, Qt::QueuedConnection);
+        // Logout, shutdown or kill: closed as File > Exit closes, without
+        // the question, the recordings saved; then the program quits.
+        const tavo::TerminationSignals termination([f = frame.get()] {
+            if (f->CloseWithoutAsking())
+                QCoreApplication::quit();
+        });
         QApplication::exec();
     } catch (const std::exception& e) {
         tavo::Dialogs().Error(nullptr, QString::fromLatin1(TfrmMainWindow::kApplicationTitle),

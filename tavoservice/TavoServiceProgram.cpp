@@ -11,8 +11,10 @@
 #include "tavoservice/recording/MainWindowRecordings.h"
 #include "tavoservice/servicedata/TServiceDataBrowser.h"
 
+#include "platform/TerminationSignals.h"
 #include "platform/chart/Chart.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -33,10 +35,15 @@ TavoServiceProgram::TavoServiceProgram(const QStringList& arguments)
     // A window's service-data browser is made when the first file opens in it.
     m_recordings = new MainWindowRecordings(*main, *m_link, ServiceDataViews(*m_link));
     InstallServiceDataBrowser(*m_recordings, *m_link);
+    m_termination = std::make_unique<tavo::TerminationSignals>([main] {
+        if (main->CloseWithoutAsking())
+            QCoreApplication::quit();
+    });
 }
 
 TavoServiceProgram::~TavoServiceProgram()
 {
+    m_termination.reset();
     // The globals point into the main window, which goes now.
     m_main.reset();
     frmIdentification = nullptr;

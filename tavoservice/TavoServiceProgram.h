@@ -7,6 +7,10 @@
 #include <QStringList>
 #include <memory>
 
+namespace tavo {
+class TerminationSignals;
+}
+
 namespace tavoservice {
 
 class CMainWindowLink;
@@ -33,6 +37,10 @@ public:
 
 private:
     std::unique_ptr<TfrmMainWindow> m_main;
+    // Logout, shutdown or kill: the windows close as File > Exit closes
+    // them, without the question, their recordings saved; then the program
+    // quits.
+    std::unique_ptr<tavo::TerminationSignals> m_termination;
     CMainWindowLink* m_link = nullptr;            // owned by the main window
     MainWindowRecordings* m_recordings = nullptr;  // owned by the main window
 };

@@ -667,7 +667,7 @@ void TfrmMainWindow::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    if (!AskYesNo(Text(123))) {
+    if (!m_closeWithoutAsking && !AskYesNo(Text(123))) {
         event->ignore();
         return;
     }
@@ -687,6 +687,12 @@ void TfrmMainWindow::closeEvent(QCloseEvent* event)
     if (m_closingHook)
         m_closingHook();
     event->accept();
+}
+
+bool TfrmMainWindow::CloseWithoutAsking()
+{
+    const QScopedValueRollback<bool> unasked(m_closeWithoutAsking, true);
+    return close();
 }
 
 void TfrmMainWindow::actWindowCascadeExecute()

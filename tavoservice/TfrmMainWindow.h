@@ -83,6 +83,9 @@ public:
     // Runs when the main window closes for good, after its data windows
     // (the recordings finish their files there).
     void SetClosingHook(std::function<void()> hook) { m_closingHook = std::move(hook); }
+    // Closes as File > Exit does, without the question: each data window's
+    // recording is saved on its way out. False if the window stayed open.
+    bool CloseWithoutAsking();
 
     // The printer that printing and the printer set-up share, made on first use.
     QPrinter* GetPrinter();
@@ -205,6 +208,7 @@ private:
     DataWindowFactory m_factory;
     FileOpener m_fileOpener;
     std::function<void()> m_closingHook;
+    bool m_closeWithoutAsking = false;
     QMdiArea* m_mdiArea = nullptr;
     QWidget* pnlBigPanel = nullptr;
     std::unique_ptr<QPrinter> m_printer;

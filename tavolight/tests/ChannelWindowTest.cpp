@@ -34,6 +34,7 @@
 #include <QToolButton>
 
 #include <atomic>
+#include <csignal>
 #include <functional>
 #include <memory>
 
@@ -309,6 +310,28 @@ private slots:
             shown += a.text == w->PendingMessage ? 1 : 0;
         QCOMPARE(shown, 1);
         QVERIFY(!w->GetChannel(1)->LinkClosed);
+    }
+
+    // Logout, shutdown or kill: the frame closes as File > Exit closes it,
+    // without the question, and the recording is on disk.
+    void terminationSignalSavesTheRecording()
+    {
+        tavo::UnitSimulatorThread& sim = startSim(false);
+        dialogs->AnswerFile(recordingPath(QStringLiteral("ended")));
+        TmdiSubWindow* w = connectTo(sim, false);
+        QTRY_VERIFY_WITH_TIMEOUT(w->graDataGraph->Series(0)->Count() > 2, kBound);
+        const int points = w->graDataGraph->Series(0)->Count();
+        const size_t asked = dialogs->asked.size();
+        QCOMPARE(::raise(SIGTERM), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!program->frame->isVisible(), kBound);
+        LightProgram::FlushDeletes();
+        QCOMPARE(dialogs->asked.size(), asked);
+        QVERIFY(!program->frame->ChannelWindow(1));
+        tavo::CsvRecordingReader reader(24);
+        reader.SetTimeAsNumber(true);
+        const tavo::CsvRecording r = reader.Read(recordingPath(QStringLiteral("ended_11.csv")));
+        QCOMPARE(r.status, tavo::CsvRecording::Status::Read);
+        QVERIFY(int(r.X.size()) >= points);
     }
 
     void closeDuringPollingSavesAndStops()

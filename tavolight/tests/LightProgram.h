@@ -7,7 +7,10 @@
 #include "tavolight/TfrmTitleLight.h"
 #include "tavolight/TmdiSubWindow.h"
 
+#include "platform/TerminationSignals.h"
+
 #include <QCoreApplication>
+#include <QPointer>
 #include <memory>
 
 namespace tavolight::test {
@@ -16,6 +19,7 @@ struct LightProgram {
     std::unique_ptr<TfrmMainWindow> frame;
     TfrmPanelLight* panel = nullptr;
     TfrmTitleLight* title = nullptr;
+    std::unique_ptr<tavo::TerminationSignals> termination;
 
     explicit LightProgram(const QString& word = QStringLiteral("record"),
                           const QString& locale = QStringLiteral("en_US.UTF-8"),
@@ -28,6 +32,10 @@ struct LightProgram {
         title = new TfrmTitleLight(*frame);
         panel = new TfrmPanelLight(*frame);
         frame->resize(1200, 800);
+        termination = std::make_unique<tavo::TerminationSignals>([f = QPointer<TfrmMainWindow>(frame.get())] {
+            if (f && f->CloseWithoutAsking())
+                QCoreApplication::quit();
+        });
     }
 
     // Shows the frame and runs the command word.

@@ -31,6 +31,8 @@
 #include <QTextCursor>
 #include <QTabWidget>
 
+#include <csignal>
+
 using namespace tavoservice;
 using namespace tavoservice::test;
 
@@ -689,6 +691,45 @@ private slots:
         ProgramHarness::FlushDeletes();
         QCOMPARE(main.DataWindowCount(), closes ? 0 : windows);
         QCOMPARE(main.OpenWindowCount(), closes ? 0 : windows);
+    }
+
+    // Logout, shutdown, kill or Ctrl+C: the program ends as File > Exit
+    // ends it, without a question, and the recording running is on disk.
+    void terminationSignalSavesTheRecording_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+        QTest::newRow("SIGINT") << int(SIGINT);
+    }
+
+    void terminationSignalSavesTheRecording()
+    {
+        QFETCH(int, signal);
+        tavo::UnitSimulatorThread sim;
+        QVERIFY(sim.Start(tavo::UnitSimulatorThread::Transport::Tcp));
+        sim.Sim().SetUnit(1, tavo::SimUnit());
+        QTemporaryDir folder;
+        ProgramHarness h;
+        TfrmMainWindow& main = h.Start().Main();
+        TmdiSubWindow* w = h.RecordData();
+        QVERIFY(w);
+        h.Connect(w, sim, true, folder.filePath(QStringLiteral("ended")));
+        QVERIFY(h.WaitRecording(w));
+        QTRY_VERIFY_WITH_TIMEOUT(ProgramHarness::Points(w) > 2, kBound);
+        const int points = ProgramHarness::Points(w);
+        h.dialogs.asked.clear();
+
+        QCOMPARE(::raise(signal), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!main.isVisible(), kBound);
+        h.WaitForSaves();
+        for (const auto& a : h.dialogs.asked)
+            QVERIFY2(a.kind != u"message", qPrintable(a.text));
+        QCOMPARE(main.OpenWindowCount(), 0);
+        QVERIFY(QFile::exists(folder.filePath(QStringLiteral("ended_11.qlm"))));
+        const tavo::CsvRecording csv = tavo::CsvRecordingReader(59).Read(folder.filePath(QStringLiteral("ended_11.csv")));
+        QCOMPARE(int(csv.status), int(tavo::CsvRecording::Status::Read));
+        QVERIFY2(int(csv.X.size()) >= points, qPrintable(QString::number(csv.X.size())));
     }
 
     // The open command closes the active view, opens a new view window and

@@ -1,0 +1,38 @@
+#pragma once
+// The program's end asked for from outside (logout, shutdown, kill, Ctrl+C
+// in a terminal): SIGTERM, SIGHUP and SIGINT are turned into a call on the
+// GUI thread, so the program can close the way its own Exit command does
+// instead of being cut off. The handler itself only writes one byte into a
+// socket pair; the call is made by a notifier on the thread that installs.
+
+#include <QObject>
+
+#include <functional>
+
+class QSocketNotifier;
+
+namespace tavo {
+
+class TerminationSignals : public QObject {
+public:
+    // onRequest runs on this thread, once per burst of signals. Only one
+    // instance is installed at a time; while none is, the signals end the
+    // program as before.
+    explicit TerminationSignals(std::function<void()> onRequest, QObject* parent = nullptr);
+    ~TerminationSignals() override;
+    TerminationSignals(const TerminationSignals&) = delete;
+    TerminationSignals& operator=(const TerminationSignals&) = delete;
+
+    // False when the socket pair or the handlers could not be set up (the
+    // signals then keep their default action).
+    bool Installed() const { return m_installed; }
+
+private:
+    void Drain();
+
+    std::function<void()> m_onRequest;
+    QSocketNotifier* m_notifier = nullptr;
+    bool m_installed = false;
+};
+
+}  // namespace tavo
