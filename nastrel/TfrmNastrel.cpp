@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -30,6 +31,22 @@ namespace {
 const QString Section = QStringLiteral("Nastrel");
 constexpr int ServiceTimeoutMs = 25000;
 constexpr int TimerMs = 1000;  // tmrAutoStart, tmrTerminator
+
+// Where received packages go until the user chooses: the program's folder,
+// unless the program runs from the private temporary folder (the launcher's
+// copy), whose contents go with the next clean-up; then the documents folder.
+QString DefaultPackageFolder()
+{
+    const QString program = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    const QString temp = tavo::PrivateTempDir();
+    const QString canonical = QDir(program).canonicalPath() + QLatin1Char('/');
+    if (temp.isEmpty() || !canonical.startsWith(QDir(temp).canonicalPath() + QLatin1Char('/')))
+        return program;
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documents.isEmpty())
+        documents = QDir::homePath();
+    return documents + QLatin1Char('/');
+}
 
 QLineEdit* Edit(QWidget* parent, const QString& name, bool readOnly = false)
 {
@@ -211,7 +228,7 @@ void TfrmNastrel::readSettings()
     edUpAddrPC->setText(ini.ReadString(Section, QStringLiteral("PC"), QStringLiteral("192.168.1.2")));
     edUpPort->setText(ini.ReadString(Section, QStringLiteral("Port"), QStringLiteral("8080")));
     edUpDirectory->setText(
-        ini.ReadString(Section, QStringLiteral("Directory"), QCoreApplication::applicationDirPath() + QLatin1Char('/')));
+        ini.ReadString(Section, QStringLiteral("Directory"), DefaultPackageFolder()));
     edDownSerialNumber->setText(ini.ReadString(Section, QStringLiteral("Serial"), QString()));
     addrCorvane = edUpAddrCorvane->text();
     addrPC = edUpAddrPC->text();

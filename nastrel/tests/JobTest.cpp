@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -330,6 +331,23 @@ TEST(Settings, FirstStartShowsTheDefaultsAndCloseWritesThem)
     EXPECT_EQ(again.edDownPort->text(), "9090");
     EXPECT_EQ(again.edDownSerialNumber->text(), "654321");
     EXPECT_EQ(again.serialNumber, "654321");
+}
+
+// The launcher runs its copy from the private temporary folder: packages
+// received there would go with the next clean-up.
+TEST(Settings, ACopyInTheTemporaryFolderReceivesIntoTheDocumentsFolder)
+{
+    const QByteArray before = qgetenv("TAVO_TEMP");
+    qputenv("TAVO_TEMP", QCoreApplication::applicationDirPath().toUtf8());
+    QTemporaryDir dir;
+    TfrmNastrel window(dir.filePath("source003.ini"));
+    if (before.isNull())
+        qunsetenv("TAVO_TEMP");
+    else
+        qputenv("TAVO_TEMP", before);
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    EXPECT_EQ(window.edUpDirectory->text(), (documents.isEmpty() ? QDir::homePath() : documents) + "/");
+    EXPECT_EQ(window.edDownDirectory->text(), window.edUpDirectory->text());
 }
 
 TEST(Settings, FolderButtonsSetBothFolders)
