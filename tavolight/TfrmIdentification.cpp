@@ -1,17 +1,15 @@
 #include "tavolight/TfrmIdentification.h"
 
-#include <QApplication>
-#include <QCloseEvent>
+#include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QTimer>
 
 namespace tavolight {
 
 TfrmIdentification::TfrmIdentification(QWidget* owner)
-    : QWidget(owner, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : ConfirmWindow(owner, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("frmIdentification"));
     setWindowTitle(QStringLiteral("Geräteerkennung"));
@@ -70,40 +68,6 @@ void TfrmIdentification::ShowOutcome(bool success)
     bitOK->setEnabled(true);
     show();
     bitOK->setFocus();
-}
-
-void TfrmIdentification::bitOKClick()
-{
-    m_confirmed = true;
-    emit Confirmed();
-}
-
-void TfrmIdentification::FormDeactivate()
-{
-    if (m_confirmed || !isVisible())
-        return;
-    QApplication::beep();
-    QTimer::singleShot(0, this, [this] {
-        raise();
-        activateWindow();
-    });
-}
-
-void TfrmIdentification::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
-        FormDeactivate();
-    QWidget::changeEvent(event);
-}
-
-void TfrmIdentification::closeEvent(QCloseEvent* event)
-{
-    // No close box: the identification closes the window when it ends.
-    if (!m_confirmed && event->spontaneous()) {
-        event->ignore();
-        return;
-    }
-    QWidget::closeEvent(event);
 }
 
 }  // namespace tavolight

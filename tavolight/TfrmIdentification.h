@@ -5,8 +5,7 @@
 // the device link's interface.
 
 #include "devlink/IIdentificationWindow.h"
-
-#include <QWidget>
+#include "platform/ConfirmWindow.h"
 
 class QPlainTextEdit;
 class QProgressBar;
@@ -14,7 +13,7 @@ class QPushButton;
 
 namespace tavolight {
 
-class TfrmIdentification : public QWidget, public tavo::IIdentificationWindow {
+class TfrmIdentification : public tavo::ConfirmWindow, public tavo::IIdentificationWindow {
     Q_OBJECT
 public:
     static constexpr int kProgressMaximum = 135;
@@ -28,12 +27,8 @@ public:
     void ShowOutcome(bool success) override;
     void SetResult(bool recognised) override { m_result = recognised; }
     bool GetResult() const override { return m_result; }
-    bool IsConfirmed() const override { return m_confirmed; }
+    bool IsConfirmed() const override { return ConfirmWindow::IsConfirmed(); }
     void Close() override { hide(); }
-
-    void bitOKClick();
-    // Leaving the window before OK: a beep, and the window comes back.
-    void FormDeactivate();
 
     // The window number of the channel window being identified.
     int Tag = 0;
@@ -42,17 +37,9 @@ public:
     QPlainTextEdit* memIdentification = nullptr;
     QPushButton* bitOK = nullptr;
 
-signals:
-    void Confirmed();
-
-protected:
-    void changeEvent(QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-
 private:
     // Each window keeps its own outcome.
     bool m_result = false;
-    bool m_confirmed = false;
 };
 
 }  // namespace tavolight

@@ -2,20 +2,18 @@
 
 #include "CLanguage.h"
 
-#include <QApplication>
-#include <QCloseEvent>
+#include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QTimer>
 
 namespace tavoservice {
 
 TfrmIdentification* frmIdentification = nullptr;
 
 TfrmIdentification::TfrmIdentification(QWidget* owner)
-    : QWidget(owner, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : ConfirmWindow(owner, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("frmIdentification"));
     setWindowTitle(CLanguage::Instance()->GetCurrentText(292));
@@ -45,41 +43,6 @@ TfrmIdentification::TfrmIdentification(QWidget* owner)
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
-}
-
-void TfrmIdentification::bitOKClick()
-{
-    m_confirmed = true;
-    emit Confirmed();
-}
-
-void TfrmIdentification::FormDeactivate()
-{
-    if (m_confirmed || !isVisible())
-        return;
-    QApplication::beep();
-    // Back to the front once the activation change has settled.
-    QTimer::singleShot(0, this, [this] {
-        raise();
-        activateWindow();
-    });
-}
-
-void TfrmIdentification::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
-        FormDeactivate();
-    QWidget::changeEvent(event);
-}
-
-void TfrmIdentification::closeEvent(QCloseEvent* event)
-{
-    // No close box: the window closes when the identification ends it.
-    if (!m_confirmed && event->spontaneous()) {
-        event->ignore();
-        return;
-    }
-    QWidget::closeEvent(event);
 }
 
 }  // namespace tavoservice

@@ -4,7 +4,7 @@
 // and the progress bar, sets the result and enables OK; the window cannot
 // be left until OK was pressed.
 
-#include <QWidget>
+#include "platform/ConfirmWindow.h"
 
 class QPlainTextEdit;
 class QProgressBar;
@@ -12,7 +12,7 @@ class QPushButton;
 
 namespace tavoservice {
 
-class TfrmIdentification : public QWidget {
+class TfrmIdentification : public tavo::ConfirmWindow {
     Q_OBJECT
 public:
     // The progress bar runs to 65 in steps of 5.
@@ -23,7 +23,6 @@ public:
 
     void SetResult(bool recognised) { m_result = recognised; }
     bool GetResult() const { return m_result; }
-    bool IsConfirmed() const { return m_confirmed; }
 
     // The window number of the data window being identified.
     int Tag = 0;
@@ -32,23 +31,10 @@ public:
     QPlainTextEdit* memIdentification = nullptr;
     QPushButton* bitOK = nullptr;
 
-public slots:
-    void bitOKClick();
-    // Leaving the window before OK: beep and take the focus back.
-    void FormDeactivate();
-
-signals:
-    void Confirmed();
-
-protected:
-    void changeEvent(QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-
 private:
     // Each window has its own pair, so two identifications at once never
     // read each other's outcome.
     bool m_result = false;
-    bool m_confirmed = false;
 };
 
 extern TfrmIdentification* frmIdentification;

@@ -1,0 +1,44 @@
+#include "ConfirmWindow.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QTimer>
+
+namespace tavo {
+
+void ConfirmWindow::bitOKClick()
+{
+    m_confirmed = true;
+    emit Confirmed();
+}
+
+void ConfirmWindow::FormDeactivate()
+{
+    if (m_confirmed || !isVisible())
+        return;
+    QApplication::beep();
+    // Back to the front once the activation change has settled.
+    QTimer::singleShot(0, this, [this] {
+        raise();
+        activateWindow();
+    });
+}
+
+void ConfirmWindow::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
+        FormDeactivate();
+    QWidget::changeEvent(event);
+}
+
+void ConfirmWindow::closeEvent(QCloseEvent* event)
+{
+    // No close box: the window closes when its owner ends it.
+    if (!m_confirmed && event->spontaneous()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+}  // namespace tavo
