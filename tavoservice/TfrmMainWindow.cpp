@@ -671,6 +671,8 @@ void TfrmMainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    if (m_endingHook)
+        m_endingHook();
     for (int n = 1; n <= kMaxWindowNumber; ++n) {
         if (!IsWindowOpen(n))
             continue;

@@ -83,6 +83,9 @@ public:
     // Runs when the main window closes for good, after its data windows
     // (the recordings finish their files there).
     void SetClosingHook(std::function<void()> hook) { m_closingHook = std::move(hook); }
+    // Runs once the program is sure to end, before its data windows close
+    // (what their last saves have to tell can no longer wait beside the work).
+    void SetEndingHook(std::function<void()> hook) { m_endingHook = std::move(hook); }
     // Closes as File > Exit does, without the question: each data window's
     // recording is saved on its way out. False if the window stayed open.
     bool CloseWithoutAsking();
@@ -208,6 +211,7 @@ private:
     DataWindowFactory m_factory;
     FileOpener m_fileOpener;
     std::function<void()> m_closingHook;
+    std::function<void()> m_endingHook;
     bool m_closeWithoutAsking = false;
     QMdiArea* m_mdiArea = nullptr;
     QWidget* pnlBigPanel = nullptr;

@@ -129,8 +129,9 @@ void DataWindowRecording::WaitForSaves()
 
 void DataWindowRecording::FinishSaves()
 {
-    const QScopedValueRollback<bool> ending(m_saver.Ending, true);
+    m_saver.Ending = true;
     WaitForSaves();
+    m_saver.Ending = false;
 }
 
 RecordingWindowState DataWindowRecording::StateOf(const TmdiSubWindow& w)

@@ -37,6 +37,10 @@ MainWindowRecordings::MainWindowRecordings(TfrmMainWindow& main, IDataWindowHost
             frmWait->setVisible(show);
     };
     main.SetFileOpener([this](TfrmMainWindow&, const QString& path, int n) { OpenChosenFile(path, n); });
+    main.SetEndingHook([self = QPointer<MainWindowRecordings>(this)] {
+        if (self)
+            self->m_recording.BeginEnding();
+    });
     main.SetClosingHook([self = QPointer<MainWindowRecordings>(this)] {
         if (self)
             self->m_recording.FinishSaves();

@@ -15,6 +15,7 @@
 #include "devlink/CChannel.h"
 #include "platform/Clock.h"
 #include "recording/CsvRecordingReader.h"
+#include "recording/RecordingTexts.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -728,6 +729,79 @@ private slots:
         QCOMPARE(main.OpenWindowCount(), 0);
         QVERIFY(QFile::exists(folder.filePath(QStringLiteral("ended_11.qlm"))));
         const tavo::CsvRecording csv = tavo::CsvRecordingReader(59).Read(folder.filePath(QStringLiteral("ended_11.csv")));
+        QCOMPARE(int(csv.status), int(tavo::CsvRecording::Status::Read));
+        QVERIFY2(int(csv.X.size()) >= points, qPrintable(QString::number(csv.X.size())));
+    }
+
+    // No recording key: the window's last save writes the .csv, and the
+    // user learns why there is no .qlm. When the program ends (File > Exit,
+    // a termination signal) that is a box that waits, since a box beside
+    // the work would go with the program; a data window closed alone leaves
+    // the program, and its notice, on the screen.
+    void lastSaveWithoutRecordingKeyIsTold_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("ends");
+        QTest::newRow("File > Exit") << QStringLiteral("exit") << true;
+        QTest::newRow("SIGTERM") << QStringLiteral("sigterm") << true;
+        QTest::newRow("data window closed") << QStringLiteral("window") << false;
+    }
+
+    void lastSaveWithoutRecordingKeyIsTold()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, ends);
+        struct NoRecordingKey {
+            const QByteArray prefix = qgetenv("TAVO_RECORDING_KEY_PREFIX");
+            const QByteArray text = qgetenv("TAVO_RECORDING_KEY_TEXT");
+            NoRecordingKey()
+            {
+                qunsetenv("TAVO_RECORDING_KEY_PREFIX");
+                qunsetenv("TAVO_RECORDING_KEY_TEXT");
+            }
+            ~NoRecordingKey()
+            {
+                qputenv("TAVO_RECORDING_KEY_PREFIX", prefix);
+                qputenv("TAVO_RECORDING_KEY_TEXT", text);
+            }
+        } noKey;
+        tavo::UnitSimulatorThread sim;
+        QVERIFY(sim.Start(tavo::UnitSimulatorThread::Transport::Tcp));
+        sim.Sim().SetUnit(1, tavo::SimUnit());
+        QTemporaryDir folder;
+        ProgramHarness h;
+        TfrmMainWindow& main = h.Start().Main();
+        TmdiSubWindow* w = h.RecordData();
+        QVERIFY(w);
+        h.Connect(w, sim, true, folder.filePath(QStringLiteral("nokey")));
+        QVERIFY(h.WaitRecording(w));
+        QTRY_VERIFY_WITH_TIMEOUT(ProgramHarness::Points(w) > 2, kBound);
+        const int points = ProgramHarness::Points(w);
+        h.dialogs.asked.clear();
+
+        h.dialogs.AnswerButton(0);  // the closing question, where there is one
+        if (how == u"exit") {
+            main.mnuFileExitItem->trigger();
+        } else if (how == u"sigterm") {
+            QCOMPARE(::raise(SIGTERM), 0);
+        } else {
+            QVERIFY(main.SubWindow(w->Tag())->close());
+            ProgramHarness::FlushDeletes();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(main.OpenWindowCount() == 0, kBound);
+        QCOMPARE(main.isVisible(), !ends);
+        h.WaitForSaves();
+
+        const QString notSaved = tavo::RecordingText(tavo::RecordingTextId::NoRecordingKey, 1).arg(QString());
+        QCOMPARE(h.Asked(notSaved, QStringLiteral("message")), ends ? 1 : 0);
+        QCOMPARE(h.Asked(notSaved, QStringLiteral("notice")), ends ? 0 : 1);
+        for (const auto& a : h.dialogs.asked)
+            if (a.text.contains(notSaved)) {
+                QCOMPARE(a.caption, CLanguage::GetText(CLanguage::kEnglish, 150));
+                QVERIFY2(a.text.contains(QStringLiteral("recording_prefix")), qPrintable(a.text));
+            }
+        QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("nokey_11.qlm"))));
+        const tavo::CsvRecording csv = tavo::CsvRecordingReader(59).Read(folder.filePath(QStringLiteral("nokey_11.csv")));
         QCOMPARE(int(csv.status), int(tavo::CsvRecording::Status::Read));
         QVERIFY2(int(csv.X.size()) >= points, qPrintable(QString::number(csv.X.size())));
     }
