@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QPalette>
 #include <QTimer>
 
 namespace tavo {
@@ -22,6 +23,16 @@ void ConfirmWindow::FormDeactivate()
         raise();
         activateWindow();
     });
+}
+
+void ConfirmWindow::ColourOutcome(QWidget* text, bool success)
+{
+    // The system's green (0x008000), which white reads well on; Qt's own
+    // green is the bright lime that white vanishes in.
+    QPalette p = text->palette();
+    p.setColor(QPalette::Base, success ? QColor(0x00, 0x80, 0x00) : QColor(Qt::red));
+    p.setColor(QPalette::Text, Qt::white);
+    text->setPalette(p);
 }
 
 void ConfirmWindow::changeEvent(QEvent* event)

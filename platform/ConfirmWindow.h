@@ -18,6 +18,9 @@ public:
     // Leaving the window before OK: a beep, and the window comes back.
     void FormDeactivate();
 
+    // An outcome's text in white on green (success) or on red (failure).
+    static void ColourOutcome(QWidget* text, bool success);
+
 signals:
     void Confirmed();
 

@@ -60,10 +60,7 @@ void TfrmIdentification::StepProgress()
 
 void TfrmIdentification::ShowOutcome(bool success)
 {
-    QPalette p = memIdentification->palette();
-    p.setColor(QPalette::Base, success ? QColor(Qt::green) : QColor(Qt::red));
-    p.setColor(QPalette::Text, Qt::white);
-    memIdentification->setPalette(p);
+    ColourOutcome(memIdentification, success);
     proIdentification->setValue(proIdentification->maximum());
     bitOK->setEnabled(true);
     show();

@@ -216,7 +216,9 @@ private slots:
                               QStringLiteral("Serial number of the device: 123456"),
                               QStringLiteral("The setpoint limits of the device are:"),
                               QStringLiteral("  upper limit: 120 °C"), QStringLiteral("  lower limit: -40 °C"), summary}));
-        QCOMPARE(identification->memIdentification->palette().color(QPalette::Base), QColor(Qt::green));
+        // White on the system's green, not on the bright lime it cannot be read on.
+        QCOMPARE(identification->memIdentification->palette().color(QPalette::Base), QColor(0x00, 0x80, 0x00));
+        QCOMPARE(identification->memIdentification->palette().color(QPalette::Text), QColor(Qt::white));
         QCOMPARE(identification->proIdentification->value(), identification->proIdentification->maximum());
         QVERIFY(identification->bitOK->isEnabled());
         QVERIFY(!w->Recording);

@@ -52,10 +52,7 @@ void CIdentificationWindowLink::ShowOutcome(bool success)
 {
     if (!m_window)
         return;
-    QPalette p = m_window->memIdentification->palette();
-    p.setColor(QPalette::Base, success ? QColor(Qt::green) : QColor(Qt::red));
-    p.setColor(QPalette::Text, Qt::white);
-    m_window->memIdentification->setPalette(p);
+    tavo::ConfirmWindow::ColourOutcome(m_window->memIdentification, success);
     m_window->proIdentification->setValue(m_window->proIdentification->maximum());
     // A failure's text begins with what failed and what to check: shown
     // from its first line, not scrolled past it.

@@ -32,6 +32,8 @@
 #include <QTextCursor>
 #include <QTabWidget>
 
+#include <algorithm>
+#include <cmath>
 #include <csignal>
 
 using namespace tavoservice;
@@ -451,9 +453,31 @@ private slots:
         QVERIFY(QDir(ini).removeRecursively());
     }
 
+    // WCAG's contrast ratio of two colours (1 to 21).
+    static double contrast(const QColor& a, const QColor& b)
+    {
+        auto luminance = [](const QColor& c) {
+            auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+            return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+        };
+        const double la = luminance(a), lb = luminance(b);
+        return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    }
+
+    // The outcome's text is readable on its green or red: at least the 3:1
+    // that large text and controls need.
+    static bool readable(const TfrmIdentification* ident)
+    {
+        const QPalette p = ident->memIdentification->palette();
+        const double ratio = contrast(p.color(QPalette::Base), p.color(QPalette::Text));
+        qInfo("outcome %s on %s: contrast %.2f", qPrintable(p.color(QPalette::Text).name()),
+              qPrintable(p.color(QPalette::Base).name()), ratio);
+        return ratio >= 3.0;
+    }
+
     // The identification window: its bar steps by 5; a failure shows its
     // text from the first line, where "Device recognition failed." and the
-    // advice stand.
+    // advice stand; both outcomes are readable on their colour.
     void identificationWindowShowsItsOutcome()
     {
         tavo::UnitSimulatorThread sim;
@@ -467,15 +491,21 @@ private slots:
         ProgressWatch watch(steps);
         TmdiSubWindow* w = h.RecordData();
         h.Connect(w, sim, true, file(QStringLiteral("ident")));
-        TfrmIdentification* ident = nullptr;
-        QVERIFY(QTest::qWaitFor([&] {
-            for (TfrmIdentification* i : main.findChildren<TfrmIdentification*>())
-                if (i->bitOK->isEnabled() && !i->IsConfirmed())
-                    ident = i;
-            return ident != nullptr;
-        }, kBound));
+        auto outcome = [&main] {
+            TfrmIdentification* shown = nullptr;
+            QTest::qWaitFor([&] {
+                for (TfrmIdentification* i : main.findChildren<TfrmIdentification*>())
+                    if (i->bitOK->isEnabled() && !i->IsConfirmed())
+                        shown = i;
+                return shown != nullptr;
+            }, kBound);
+            return shown;
+        };
+        TfrmIdentification* ident = outcome();
+        QVERIFY(ident);
         ProgramHarness::Shot(ident, QStringLiteral("identification-failed"));
         QVERIFY(!ident->GetResult());
+        QVERIFY(readable(ident));
         const QString text = ident->memIdentification->toPlainText();
         QVERIFY2(text.startsWith(CLanguage::GetText(CLanguage::kEnglish, 302)), qPrintable(text));
         QCOMPARE(ident->memIdentification->verticalScrollBar()->value(), 0);
@@ -487,6 +517,11 @@ private slots:
         steps.clear();
         h.dialogs.AnswerFile(file(QStringLiteral("ident")));
         w->cmdEstablishConnection->click();
+        ident = outcome();
+        QVERIFY(ident);
+        ProgramHarness::Shot(ident, QStringLiteral("identification-succeeded"));
+        QVERIFY(ident->GetResult());
+        QVERIFY(readable(ident));
         QVERIFY(h.WaitRecording(w));
         QVERIFY(steps.size() > 2);
         for (int v : steps)
