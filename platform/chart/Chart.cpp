@@ -523,6 +523,15 @@ public:
         rubber = new QRubberBand(QRubberBand::Rectangle, this);
     }
 
+    // The paint buffers for the plot's present size, made and cleared.
+    void PrepareBuffers()
+    {
+        if (width() <= 0 || height() <= 0)
+            return;
+        setViewport(rect());
+        setupPaintBuffers();
+    }
+
     QCPTextElement* title;
     LegendBox* legendBox;
     GridBand* band;
@@ -930,6 +939,15 @@ void Chart::DrawNow()
 void Chart::RepaintNow()
 {
     m_plot->replot(QCustomPlot::rpImmediateRefresh);
+}
+
+void Chart::PrepareDrawing()
+{
+    // A hidden chart is not laid out until it shows: its plot takes the
+    // chart's size here.
+    if (layout())
+        layout()->setGeometry(contentsRect());
+    m_plot->PrepareBuffers();
 }
 
 void Chart::showEvent(QShowEvent* event)

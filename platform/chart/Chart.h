@@ -114,6 +114,10 @@ public:
     // Drawing
     void Repaint();     // coalesced
     void RepaintNow();  // at once (tests, before grabbing)
+    // For a chart about to be shown at its present size: makes the memory
+    // it draws into ready now, so that its first drawing does not have to
+    // (fresh memory is slow to touch the first time).
+    void PrepareDrawing();
     int DrawCount() const { return m_drawCount; }
 
     // Output. Both throw ChartError when the file or printer cannot be used.

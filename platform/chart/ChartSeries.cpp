@@ -122,7 +122,7 @@ void ChartSeries::SetPoints(const std::vector<double>& xs, const std::vector<dou
         if (std::isnan(x))
             throw ChartError(QStringLiteral("a point without an x value"));
     QVector<QCPGraphData> points;
-    points.reserve(qsizetype(xs.size()));
+    points.reserve(std::max(qsizetype(xs.size()), qsizetype(m_reserved)));
     AdviseHugePagesFor(points);
     PrefaultFor(points, 0, xs.size());
     points.resize(qsizetype(xs.size()));
@@ -148,6 +148,20 @@ void ChartSeries::SetPoints(const std::vector<double>& xs, const std::vector<dou
         if (!labels[i].isEmpty())
             m_labels.emplace_hint(m_labels.end(), int(i), labels[i]);
     m_chart->Repaint();
+}
+
+void ChartSeries::Reserve(int points)
+{
+    m_reserved = std::max(points, 0);
+    auto data = m_graph->data();
+    if (data->size() >= m_reserved)
+        return;
+    // The graph's list is shared with this one and keeps its room.
+    QVector<QCPGraphData> room;
+    room.reserve(m_reserved);
+    for (auto it = data->constBegin(); it != data->constEnd(); ++it)
+        room.append(*it);
+    data->set(room, true);
 }
 
 void ChartSeries::CopyPoints(std::vector<double>& xs, std::vector<double>& ys) const

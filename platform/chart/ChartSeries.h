@@ -53,6 +53,12 @@ public:
     void SetPoints(const std::vector<double>& xs, const std::vector<double>& ys,
                    const std::vector<QString>& labels = {});
     void Clear();
+    // Makes room for this many points, kept through Clear and SetPoints, so
+    // that adding them one by one never moves the points already taken (a
+    // list growing past its room is copied into new memory, and series fed
+    // on the same tick all grow on the same tick). The room's memory is
+    // claimed as the points come.
+    void Reserve(int points);
     // All points in one pass, in the order they were taken (into the
     // lists' own room where it suffices).
     void CopyPoints(std::vector<double>& xs, std::vector<double>& ys) const;
@@ -116,6 +122,7 @@ private:
     // in that order its positions are the indexes; from the first point
     // taken out of order on, these lists keep the points as taken.
     bool m_outOfOrder = false;
+    int m_reserved = 0;
     std::vector<double> m_takenX, m_takenY;
     // The smallest and largest value that is a number (none: both 0).
     bool m_haveValues = false;

@@ -6,7 +6,7 @@
 // series at 3 s). A gap is the time between two shots of the timer; the
 // largest gaps are printed per phase.
 //
-//   build/tavoservice/bench/bench_gui_gaps [--scale S] [--polls N] [--suite DIR] [--trace]
+//   build/tavoservice/bench/bench_gui_gaps [--scale S] [--polls N] [--suite DIR] [--trace [--trace-ms MS]]
 //
 // --scale shortens the program's own time constants (tick, time-out, reopen
 // pause) as the tests do, so the run takes seconds; the work per event is
@@ -55,9 +55,9 @@ constexpr int kSignals = 59;
 constexpr int kWindowPoints = 14400;  // 12 hours at 3 s
 constexpr double kLimitMs = 50.0;
 
-// With --trace: every event the GUI thread took longer than 20 ms over,
-// by receiver and event type (nested events are counted in their outer
-// event too).
+// With --trace: every event the GUI thread took longer than 20 ms (or
+// --trace-ms) over, by receiver and event type (nested events are counted
+// in their outer event too).
 class TracingApplication : public QApplication {
 public:
     using QApplication::QApplication;
@@ -277,6 +277,8 @@ int main(int argc, char** argv)
             polls = args[i + 1].toInt();
         else if (args[i] == QLatin1String("--suite"))
             suite = args[i + 1];
+        else if (args[i] == QLatin1String("--trace-ms"))
+            app.threshold = args[i + 1].toDouble();
     }
     tavo::SetTimeScale(scale);
 

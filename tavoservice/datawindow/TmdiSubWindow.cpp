@@ -910,11 +910,14 @@ void TmdiSubWindow::OnConnectionResult(int windowNumber, bool established)
     RecordingRunning = true;
     PrepareRecording(n);
     clbDataGraph->Attach(graDataGraph, QStringLiteral("Visible"));
-    // A file holds at most 12 hours of points; the saves' copies of them
-    // are made ready beside the recording, not while it waits.
+    // A file holds at most 12 hours of points: the graph's series take
+    // them without ever moving, and the saves' copies of them are made
+    // ready beside the recording, not while it waits.
+    const int partPoints = CRecordingCadence::kSplitSeconds / std::max(1, UpdateSeconds) + 64;
+    for (int i = 0; i < graDataGraph->SeriesCount(); ++i)
+        graDataGraph->Series(i)->Reserve(partPoints);
     if (IRecordingWriter* writer = RecordingWriter())
-        writer->ReserveRecording(n, graDataGraph->SeriesCount(),
-                                 CRecordingCadence::kSplitSeconds / std::max(1, UpdateSeconds) + 64);
+        writer->ReserveRecording(n, graDataGraph->SeriesCount(), partPoints);
 
     if (m_channel) {
         const QByteArray slave = QByteArray::number(m_channel->GetSlaveAddress());
@@ -940,10 +943,30 @@ void TmdiSubWindow::OnConnectionResult(int windowNumber, bool established)
     m_host.SetLastActivated(-1);
     RefreshActivation(n, true);
     // Maximised first, then the graph page: the graph is laid out once, at
-    // its final size (each new size makes the chart draw itself anew).
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        frame->showMaximized();
-    tabDataControl->setCurrentWidget(tabDataGraph);
+    // its final size (each new size makes the chart draw itself anew). Each
+    // step waits until the event loop has had a turn (painting what the
+    // step before changed, timers): together they would hold it too long.
+    const auto afterATurn = [this](auto step) {
+        QTimer::singleShot(1, this, [this, step] {
+            if (!m_closed && RecordingRunning)
+                step();
+        });
+    };
+    afterATurn([this, afterATurn] {
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            frame->showMaximized();
+        afterATurn([this, afterATurn] {
+            // The graph page takes the size of the page shown now, and the
+            // graph makes the memory for its first drawing ready.
+            if (QWidget* shown = tabDataControl->currentWidget(); shown && shown != tabDataGraph) {
+                tabDataGraph->setGeometry(shown->geometry());
+                if (QLayout* page = tabDataGraph->layout())
+                    page->setGeometry(tabDataGraph->contentsRect());
+                graDataGraph->PrepareDrawing();
+            }
+            afterATurn([this] { tabDataControl->setCurrentWidget(tabDataGraph); });
+        });
+    });
 }
 
 void TmdiSubWindow::MakeRecordingFileName(int windowNumber)

@@ -11,6 +11,7 @@
 
 #include "platform/DateTime.h"
 #include "platform/chart/Chart.h"
+#include <qcustomplot.h>
 
 using tavo::Chart;
 using tavo::ChartAxis;
@@ -180,6 +181,42 @@ private slots:
         QCOMPARE(s->XValue(1), 3.0);
         QCOMPARE(s->MinY(), 2.0);  // the cleared points are gone from the range
         QCOMPARE(s->MaxY(), 3.0);
+    }
+
+    // Room made for a part's points keeps the points already taken, and
+    // lasts through Clear and SetPoints: appending up to it never moves the
+    // points (59 series growing past their room on the same tick would copy
+    // them all at once).
+    void reservedRoomKeepsPointsInPlace()
+    {
+        Chart chart;
+        ChartSeries* s = chart.AddSeries();
+        s->Add(10, 1, "a");
+        s->Add(5, 2);  // out of order: the taken order is kept apart
+        s->Reserve(1000);
+        QCOMPARE(s->Count(), 2);
+        QCOMPARE(s->XValue(0), 10.0);
+        QCOMPARE(s->XValue(1), 5.0);
+        QCOMPARE(s->Label(0), QString("a"));
+        QCOMPARE(s->MinX(), 5.0);
+        QCOMPARE(s->MaxY(), 2.0);
+
+        auto* plot = chart.findChild<QCustomPlot*>();
+        QVERIFY(plot && plot->graphCount() == 1);
+        const auto first = [&] { return &*plot->graph(0)->data()->constBegin(); };
+        const auto appendStaysInPlace = [&](int from, int to) {
+            const QCPGraphData* at = first();
+            for (int i = from; i < to; ++i)
+                s->Add(i, i);
+            return first() == at;
+        };
+        s->Clear();
+        s->Add(0, 0);
+        QVERIFY(appendStaysInPlace(1, 1000));
+        s->SetPoints({0, 1, 2}, {0, 1, 2});
+        QVERIFY(appendStaysInPlace(3, 1000));
+        QCOMPARE(s->Count(), 1000);
+        QCOMPARE(s->YValue(999), 999.0);
     }
 
     // Marks are drawn at their own points also when the points are not in

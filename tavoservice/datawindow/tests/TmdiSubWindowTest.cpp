@@ -19,6 +19,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -267,6 +269,53 @@ private slots:
         // The legend shows the last value in the value column.
         QVERIFY(w->graDataGraph->LegendText(0).startsWith(QStringLiteral("s23")));
         QVERIFY(w->graDataGraph->LegendText(0).contains(QStringLiteral("21,50")));
+    }
+
+    // Once connected, the window is maximised and shows its graph, which
+    // draws at its final size from the first drawing on; the steps wait for
+    // turns of the event loop, and a window closed meanwhile is left alone.
+    void connectedWindowShowsItsGraphMaximised_data()
+    {
+        QTest::addColumn<bool>("closedAtOnce");
+        QTest::newRow("stays open") << false;
+        QTest::newRow("closed right after connecting") << true;
+    }
+    void connectedWindowShowsItsGraphMaximised()
+    {
+        QFETCH(bool, closedAtOnce);
+        tavo::ScriptedDialogs dialogs;
+        QMdiArea area;
+        area.resize(1000, 700);
+        area.show();
+        TmdiSubWindow* w = makeWindow(1);
+        QMdiSubWindow* frame = area.addSubWindow(w);
+        struct AreaOwnsIt {
+            FakeHost& host;
+            ~AreaOwnsIt() { host.windows.erase(1); }
+        } areaOwnsIt{*host};
+        frame->resize(500, 400);
+        frame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        QList<QSize> drawnAt;
+        connect(w->graDataGraph, &tavo::Chart::afterDraw, w, [&] { drawnAt << w->graDataGraph->size(); });
+        w->cmbInterface->setCurrentIndex(1);
+        w->cmdEstablishConnectionClick();
+        dialogs.AnswerFile(files.filePath(QStringLiteral("rec1.csv")));
+        identify(w, {999});
+        if (closedAtOnce) {
+            w->SetCloseWithoutQuery(true);
+            QVERIFY(w->close());
+            QTest::qWait(100);
+            QVERIFY(!frame->isMaximized());
+            QVERIFY(w->tabDataControl->currentWidget() != w->tabDataGraph);
+            return;
+        }
+        QTRY_VERIFY(frame->isMaximized() && w->tabDataControl->currentWidget() == w->tabDataGraph);
+        QTRY_VERIFY(!drawnAt.isEmpty());
+        QTest::qWait(50);
+        for (const QSize& size : drawnAt)
+            QCOMPARE(size, w->graDataGraph->size());
+        QVERIFY(w->graDataGraph->width() > 500);
     }
 
     void framesAreFinishedForTheWindowsChannel()
