@@ -560,6 +560,19 @@ protected:
         QCustomPlot::updateLayout();
     }
     void wheelEvent(QWheelEvent* e) override { e->accept(); }
+    // QCustomPlot asks for a drawing of itself when it is made. A plot that
+    // is hidden by then (on a page not shown yet) would make its buffers
+    // for a size it does not have yet: it draws when it shows instead, as
+    // the chart's own drawings do.
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::MetaCall && mReplotQueued && !isVisible()) {
+            mReplotQueued = false;
+            m_chart->Repaint();
+            return true;
+        }
+        return QCustomPlot::event(e);
+    }
 
 private:
     Chart* m_chart;

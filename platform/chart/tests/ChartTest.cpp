@@ -693,11 +693,14 @@ private slots:
     }
 
     // One point on each of 59 series makes one drawing, not 59; a hidden
-    // chart draws when it is shown again.
+    // chart draws when it is shown again, and one made hidden draws first
+    // when it shows.
     void appendsDrawOnce()
     {
         Chart chart;
         chart.resize(800, 500);
+        QTest::qWait(20);
+        QCOMPARE(chart.DrawCount(), 0);
         std::vector<ChartSeries*> series;
         for (int i = 0; i < 59; ++i)
             series.push_back(chart.AddSeries());
