@@ -268,6 +268,7 @@ private:
             return false;
         const QCPGraphData* points = &*mDataContainer->constBegin();
         const qsizetype first = begin - mDataContainer->constBegin();
+        m_summary.ReserveFor(width);
         m_summary.Update(points, mDataContainer->size(), first, first + count, scale, series->Generation());
 
         const QCPRange valueRange = values->range();

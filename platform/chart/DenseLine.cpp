@@ -124,12 +124,20 @@ size_t LineSummary::BinOf(qsizetype point) const
     return it == m_bins.begin() ? 0 : size_t(it - m_bins.begin() - 1);
 }
 
+void LineSummary::ReserveFor(qsizetype columns)
+{
+    const size_t shown = size_t(std::max<qsizetype>(columns, 0)) + 2;
+    const size_t room = 2 * std::max(kKeptBehind, shown) + shown;
+    if (m_bins.capacity() < room)
+        m_bins.reserve(room);
+}
+
 void LineSummary::DropBinsBefore(qsizetype point)
 {
     // A window sliding along leaves bins behind; they go once they are
     // the larger part.
     const size_t keep = BinOf(point);
-    if (keep < 4096 || keep < m_bins.size() / 2)
+    if (keep < kKeptBehind || keep < m_bins.size() / 2)
         return;
     m_bins.erase(m_bins.begin(), m_bins.begin() + qsizetype(keep));
     m_begin = m_bins.front().firstPoint;

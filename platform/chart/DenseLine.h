@@ -49,6 +49,13 @@ public:
     void Update(const QCPGraphData* points, qsizetype size, qsizetype begin, qsizetype end, double scale,
                 quint64 generation);
 
+    // Makes room for the bins a drawing this many pixel columns wide keeps
+    // (those of the columns shown, and those left behind by a window
+    // sliding along until they go), so that the summaries of series fed
+    // together do not all outgrow their room on the same drawing. The
+    // room's memory is claimed as bins come.
+    void ReserveFor(qsizetype columns);
+
     const std::vector<LineBin>& Bins() const { return m_bins; }
     double Scale() const { return m_scale; }
     // Index into Bins() of the bin that holds the point at index point
@@ -56,6 +63,10 @@ public:
     size_t BinOf(qsizetype point) const;
 
 private:
+    // Bins left behind by a sliding window are kept up to this many (and
+    // while they are not the larger part).
+    static constexpr size_t kKeptBehind = 4096;
+
     void Fold(const QCPGraphData* points, qsizetype from, qsizetype to);
     void DropBinsBefore(qsizetype point);
 

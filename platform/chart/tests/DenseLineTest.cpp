@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "platform/chart/DenseLine.h"
+#include <qcustomplot.h>
 
 namespace {
 
@@ -30,6 +31,31 @@ class DenseLineTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // A window sliding along a line that grows a point a drawing: the
+    // bins' room, made for the drawing's width, is never outgrown, so the
+    // summaries of many series fed together never move their bins at once.
+    void summaryKeepsItsBinsInPlace()
+    {
+        constexpr int kColumns = 1000, kPoints = 20000;
+        std::vector<QCPGraphData> points;
+        for (int i = 0; i < kPoints; ++i)
+            points.emplace_back(i, i % 7);
+        tavo::LineSummary summary;
+        summary.ReserveFor(kColumns);
+        const tavo::LineBin* bins = nullptr;
+        for (int end = 10; end <= kPoints; end += 10) {
+            summary.ReserveFor(kColumns);
+            summary.Update(points.data(), end, std::max(0, end - kColumns), end, 1.0, 0);
+            if (!bins)
+                bins = summary.Bins().data();
+            QCOMPARE(summary.Bins().data(), bins);
+        }
+        // The bins left behind went as the window slid: the last ones are
+        // the points shown.
+        QVERIFY(summary.Bins().size() < size_t(kPoints) / 2);
+        QCOMPARE(summary.Bins().back().number, qint64(kPoints - 1));
+    }
+
     void strokesAsThePainterDrawsThem_data()
     {
         QTest::addColumn<int>("format");
