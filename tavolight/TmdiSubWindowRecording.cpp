@@ -100,12 +100,7 @@ void TmdiSubWindow::ShowDeviceLine(const QString& line, const QString& infoCapti
 {
     const QString clean = CleanDeviceName(line);
     memConnections->appendPlainText(clean);
-    QStringList title = graDataGraph->TitleLines();
-    if (title.isEmpty())
-        title << clean;
-    else
-        title[0] = clean;
-    graDataGraph->SetTitleLines(title);
+    graDataGraph->SetFirstTitleLine(clean);
     memInfo->appendPlainText(infoCaption);
     memInfo->appendPlainText(clean);
 }

@@ -720,6 +720,16 @@ void Chart::SetTitleLines(const QStringList& lines)
     Repaint();
 }
 
+void Chart::SetFirstTitleLine(const QString& line)
+{
+    QStringList lines = m_titleLines;
+    if (lines.isEmpty())
+        lines << line;
+    else
+        lines[0] = line;
+    SetTitleLines(lines);
+}
+
 void Chart::SetLegendVisible(bool on)
 {
     m_legendVisible = on;

@@ -78,6 +78,8 @@ public:
     // Title
     QStringList TitleLines() const { return m_titleLines; }
     void SetTitleLines(const QStringList& lines);
+    // Replaces the first line (an empty title gets it), keeping those below.
+    void SetFirstTitleLine(const QString& line);
 
     // Legend: one entry per series shown in the legend, in series order.
     bool LegendVisible() const { return m_legendVisible; }

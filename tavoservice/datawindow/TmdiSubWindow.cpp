@@ -524,12 +524,7 @@ void TmdiSubWindow::SetUpRecordLayout()
 void TmdiSubWindow::SetUpViewLayout(const QString& caption)
 {
     WindowMode = ViewMode;
-    QStringList title = graDataGraph->TitleLines();
-    if (title.isEmpty())
-        title << caption;
-    else
-        title[0] = caption;
-    graDataGraph->SetTitleLines(title);
+    graDataGraph->SetFirstTitleLine(caption);
     ViewLayout = true;
     tabDataControl->setTabVisible(tabDataControl->indexOf(tabDataConnection), false);
     tabDataControl->setTabVisible(tabDataControl->indexOf(tabDataGraph), true);
@@ -651,12 +646,7 @@ void TmdiSubWindow::ShowConnectionLine(const QString& line)
 {
     memConnections->clear();
     memConnections->appendPlainText(line);
-    QStringList title = graDataGraph->TitleLines();
-    if (title.isEmpty())
-        title << line;
-    else
-        title[0] = line;
-    graDataGraph->SetTitleLines(title);
+    graDataGraph->SetFirstTitleLine(line);
 }
 
 void TmdiSubWindow::ShowInfoLines(const QString& first, const QString& second)
