@@ -48,6 +48,22 @@ std::vector<SeriesSpan> spansOn(const tavo::Chart& chart, tavo::ChartSeries::Ver
     return spans;
 }
 
+// Fits a value axis to the series drawn on it and keeps the new range
+// among the loaded ones (maximum, then minimum); false when no series counts.
+bool alignValueAxis(tavo::Chart& chart, tavo::ChartSeries::VerticalAxis side, AxisSet& loaded)
+{
+    const bool left = side == tavo::ChartSeries::VerticalAxis::Left;
+    const std::vector<SeriesSpan> spans = spansOn(chart, side);
+    const std::optional<AxisSpan> a = left ? AlignLeft(spans) : AlignRight(spans);
+    if (!a)
+        return false;
+    TmdiSubWindow::SetAxisRange(chart.AxisOf(side), a->lower, a->upper);
+    const size_t maximum = left ? 2 : 4;
+    loaded[maximum] = a->upper;
+    loaded[maximum + 1] = a->lower;
+    return true;
+}
+
 // The notes a series' marks show; every other text (a value, an empty
 // label) shows no mark.
 const QStringList& eventNotes()
@@ -395,30 +411,15 @@ void TmdiSubWindow::cmdRenameClick() { clbDataGraph->StartRename(); }
 void TmdiSubWindow::AlignLeftAxis(int windowNumber)
 {
     TmdiSubWindow* w = windowNumber == m_tag ? this : m_frame.ChannelWindow(windowNumber);
-    if (!w)
-        return;
-    const std::optional<AxisSpan> a = AlignLeft(spansOn(*w->graDataGraph, tavo::ChartSeries::VerticalAxis::Left));
-    if (!a)
-        return;
-    SetAxisRange(w->graDataGraph->LeftAxis(), a->lower, a->upper);
-    w->LoadedAxes[2] = a->upper;
-    w->LoadedAxes[3] = a->lower;
-    m_frame.cmdSaveZoomClick();
+    if (w && alignValueAxis(*w->graDataGraph, tavo::ChartSeries::VerticalAxis::Left, w->LoadedAxes))
+        m_frame.cmdSaveZoomClick();
 }
 
 void TmdiSubWindow::AlignRightAxis(int windowNumber)
 {
     TmdiSubWindow* w = windowNumber == m_tag ? this : m_frame.ChannelWindow(windowNumber);
-    if (!w)
-        return;
-    const std::optional<AxisSpan> a = AlignRight(spansOn(*w->graDataGraph, tavo::ChartSeries::VerticalAxis::Right));
-    if (!a)
-        return;
-    tavo::ChartAxis& right = w->graDataGraph->RightAxis();
-    SetAxisRange(right, a->lower, a->upper);
-    w->LoadedAxes[4] = right.Maximum();
-    w->LoadedAxes[5] = right.Minimum();
-    m_frame.cmdSaveZoomClick();
+    if (w && alignValueAxis(*w->graDataGraph, tavo::ChartSeries::VerticalAxis::Right, w->LoadedAxes))
+        m_frame.cmdSaveZoomClick();
 }
 
 void TmdiSubWindow::HookSeriesMouseEnter()
