@@ -2,6 +2,7 @@
 
 #include "devlink/CChannel.h"
 #include "devlink/LinkTexts.h"
+#include "devlink/ReplyCheck.h"
 #include "platform/Clock.h"
 
 #include <QElapsedTimer>
@@ -153,15 +154,7 @@ void CTransceiverRS232::PollExchange(const QByteArray& frame, int replyLength)
     Purge();
     Write(frame);
     const bool service = Channel().GetBuild() == CChannel::Build::Service;
-    QByteArray reply = ReadUpTo(replyLength, service);
-    // A second reply or noise after the CR is not part of this reply.
-    const int cr = reply.indexOf('\r');
-    if (cr >= 0)
-        reply.truncate(cr + 1);
-    for (char& c : reply) {
-        if (c == '\r' || c == '\n' || c == '\f')
-            c = ' ';
-    }
+    QByteArray reply = CleanSerialReply(ReadUpTo(replyLength, service));
     if (!reply.isEmpty() && reply[0] != '[') {
         // Out of step: start again from what the unit sends now.
         Purge();

@@ -1,6 +1,7 @@
 #include "devlink/CTransceiverRS485.h"
 
 #include "devlink/CChannel.h"
+#include "devlink/ReplyCheck.h"
 #include "devlink/Rs485Gate.h"
 #include "devlink/SharedSerialPort.h"
 #include "platform/Clock.h"
@@ -86,15 +87,7 @@ void CTransceiverRS485::PollExchange(const QByteArray& frame, int replyLength)
         const auto checkEnd = [this] { CheckEnd(); };
         line.Purge();
         line.Write(frame, timeout);
-        reply = line.Read(qMin(replyLength, BufferSize), timeout, checkEnd);
-        // A second reply or noise after the CR is not part of this reply.
-        const int cr = reply.indexOf('\r');
-        if (cr >= 0)
-            reply.truncate(cr + 1);
-        for (char& c : reply) {
-            if (c == '\r' || c == '\n' || c == '\f')
-                c = ' ';
-        }
+        reply = CleanSerialReply(line.Read(qMin(replyLength, BufferSize), timeout, checkEnd));
         if (!reply.isEmpty() && reply[0] != '[') {
             // Out of step: one more read of what the line carries now.
             line.Purge();

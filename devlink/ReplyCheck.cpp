@@ -41,6 +41,16 @@ QByteArray CutAtFirstCr(const QByteArray& text, QByteArray* rest)
     return text.left(cr + 1);
 }
 
+QByteArray CleanSerialReply(const QByteArray& read)
+{
+    QByteArray reply = CutAtFirstCr(read);
+    for (char& c : reply) {
+        if (c == '\r' || c == '\n' || c == '\f')
+            c = ' ';
+    }
+    return reply;
+}
+
 bool ReplyAccepted(const QByteArray& text)
 {
     const QByteArray reply = CutAtFirstCr(text);

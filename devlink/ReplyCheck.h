@@ -24,6 +24,11 @@ bool ReplyAccepted(const QByteArray& reply);
 // Without a CR the whole text is the reply and *rest is empty.
 QByteArray CutAtFirstCr(const QByteArray& text, QByteArray* rest = nullptr);
 
+// A polled reply as a serial line's read gives it to the parser: cut after
+// its first CR (a second reply or noise follows), CR, LF and form feed as
+// blanks.
+QByteArray CleanSerialReply(const QByteArray& read);
+
 // The field of count characters at first, as an unsigned hex number; 0
 // when the field is empty or holds anything but hex digits. A field cut
 // short by the end of the text is read from what is there.
