@@ -1,5 +1,7 @@
 #include "recording/CsvFieldText.h"
 
+#include "platform/Cp1252.h"
+
 namespace tavo {
 
 QString CsvFieldText(const QString& text, CsvField field)
@@ -26,6 +28,19 @@ QString CsvFieldText(const QString& text, CsvField field)
             break;
         }
     }
+    return out;
+}
+
+QByteArray CsvSectionBytes(const char* title, const QStringList& lines, bool nullForEmpty)
+{
+    QByteArray out(title);
+    out += ";\r\n";
+    for (const QString& line : lines) {
+        out += ToCp1252(line.isEmpty() && nullForEmpty ? QStringLiteral("(null)")
+                                                       : CsvFieldText(line, CsvField::SectionLine));
+        out += ";\r\n";
+    }
+    out += "\xA7;\r\n";
     return out;
 }
 

@@ -10,12 +10,20 @@
 // - a line of the [PROTOCOL], [MEMO] or [INFO] section: "§" ends the
 //   section for both readers, so it becomes "S"; "$" is kept.
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace tavo {
 
 enum class CsvField { Header, DataRow, SectionLine };
 
 QString CsvFieldText(const QString& text, CsvField field);
+
+// A [PROTOCOL], [MEMO] or [INFO] section as both programs write it: the
+// title, a line for each text (an empty one as "(null)" where nullForEmpty),
+// and the "§" line that ends it; Windows-1252, each field ended by ";",
+// each line by CR LF.
+QByteArray CsvSectionBytes(const char* title, const QStringList& lines, bool nullForEmpty);
 
 }  // namespace tavo

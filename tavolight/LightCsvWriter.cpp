@@ -29,18 +29,6 @@ private:
     QByteArray m_bytes;
 };
 
-void writeSection(Output& out, const char* title, const QStringList& lines, bool nullForEmpty)
-{
-    out.Field(QLatin1String(title), tavo::CsvField::SectionLine);
-    out.EndLine();
-    for (const QString& line : lines) {
-        out.Field(line.isEmpty() && nullForEmpty ? QStringLiteral("(null)") : line, tavo::CsvField::SectionLine);
-        out.EndLine();
-    }
-    out.Raw("\xA7;");
-    out.EndLine();
-}
-
 }  // namespace
 
 QString LightCsvErrorField(const std::vector<LightCsvSeries>& series, size_t row)
@@ -92,9 +80,9 @@ QByteArray BuildLightCsv(const LightCsvSource& source)
         out.EndLine();
     }
 
-    writeSection(out, "[PROTOCOL]", source.Protocol, false);
-    writeSection(out, "[MEMO]", source.Memo, true);
-    writeSection(out, "[INFO]", source.Info, true);
+    out.Raw(tavo::CsvSectionBytes("[PROTOCOL]", source.Protocol, false));
+    out.Raw(tavo::CsvSectionBytes("[MEMO]", source.Memo, true));
+    out.Raw(tavo::CsvSectionBytes("[INFO]", source.Info, true));
     out.Raw("$;");
     out.EndLine();
     return out.Take();

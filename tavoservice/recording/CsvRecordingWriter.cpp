@@ -54,21 +54,6 @@ private:
     QByteArray m_bytes;
 };
 
-void writeSection(Out& out, const char* title, const QStringList& lines, bool emptyAsNull)
-{
-    out.field(QString::fromLatin1(title));
-    out.endLine();
-    for (const QString& line : lines) {
-        if (line.isEmpty() && emptyAsNull)
-            out.field(QStringLiteral("(null)"));
-        else
-            out.field(CsvFieldText(line, tavo::CsvField::SectionLine));
-        out.endLine();
-    }
-    out.field(QStringLiteral("\u00A7"));
-    out.endLine();
-}
-
 }  // namespace
 
 const char* const CsvRecordingWriter::kMakerText = "Quelmar";
@@ -172,9 +157,9 @@ QByteArray CsvRecordingWriter::Build(const CsvRecordingSource& source)
         out.endLine();
     }
 
-    writeSection(out, "[PROTOCOL]", source.Protocol, false);
-    writeSection(out, "[MEMO]", source.Memo, true);
-    writeSection(out, "[INFO]", source.Info, true);
+    out.raw(tavo::CsvSectionBytes("[PROTOCOL]", source.Protocol, false));
+    out.raw(tavo::CsvSectionBytes("[MEMO]", source.Memo, true));
+    out.raw(tavo::CsvSectionBytes("[INFO]", source.Info, true));
     out.field(QStringLiteral("$"));
     out.endLine();
     return out.take();
