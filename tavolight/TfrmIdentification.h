@@ -5,15 +5,11 @@
 // the device link's interface.
 
 #include "devlink/IIdentificationWindow.h"
-#include "platform/ConfirmWindow.h"
-
-class QPlainTextEdit;
-class QProgressBar;
-class QPushButton;
+#include "platform/IdentificationForm.h"
 
 namespace tavolight {
 
-class TfrmIdentification : public tavo::ConfirmWindow, public tavo::IIdentificationWindow {
+class TfrmIdentification : public tavo::IdentificationForm, public tavo::IIdentificationWindow {
     Q_OBJECT
 public:
     static constexpr int kProgressMaximum = 135;
@@ -25,21 +21,10 @@ public:
     void ClearMemo() override;
     void StepProgress() override;
     void ShowOutcome(bool success) override;
-    void SetResult(bool recognised) override { m_result = recognised; }
-    bool GetResult() const override { return m_result; }
+    void SetResult(bool recognised) override { IdentificationForm::SetResult(recognised); }
+    bool GetResult() const override { return IdentificationForm::GetResult(); }
     bool IsConfirmed() const override { return ConfirmWindow::IsConfirmed(); }
     void Close() override { hide(); }
-
-    // The window number of the channel window being identified.
-    int Tag = 0;
-
-    QProgressBar* proIdentification = nullptr;
-    QPlainTextEdit* memIdentification = nullptr;
-    QPushButton* bitOK = nullptr;
-
-private:
-    // Each window keeps its own outcome.
-    bool m_result = false;
 };
 
 }  // namespace tavolight

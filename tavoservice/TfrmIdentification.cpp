@@ -2,47 +2,13 @@
 
 #include "CLanguage.h"
 
-#include <QGuiApplication>
-#include <QPlainTextEdit>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QScreen>
-
 namespace tavoservice {
 
 TfrmIdentification* frmIdentification = nullptr;
 
 TfrmIdentification::TfrmIdentification(QWidget* owner)
-    : ConfirmWindow(owner, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : IdentificationForm(owner, CLanguage::Instance()->GetCurrentText(292), kProgressMaximum)
 {
-    setObjectName(QStringLiteral("frmIdentification"));
-    setWindowTitle(CLanguage::Instance()->GetCurrentText(292));
-    setFixedSize(359, 166);
-
-    memIdentification = new QPlainTextEdit(this);
-    memIdentification->setObjectName(QStringLiteral("memIdentification"));
-    memIdentification->setGeometry(8, 8, 343, 97);
-    memIdentification->setReadOnly(true);
-    memIdentification->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-
-    proIdentification = new QProgressBar(this);
-    proIdentification->setObjectName(QStringLiteral("proIdentification"));
-    proIdentification->setGeometry(8, 112, 343, 17);
-    proIdentification->setRange(0, kProgressMaximum);
-    proIdentification->setValue(0);
-    proIdentification->setTextVisible(false);
-
-    bitOK = new QPushButton(QStringLiteral("OK"), this);
-    bitOK->setObjectName(QStringLiteral("bitOK"));
-    bitOK->setGeometry(277, 136, 75, 25);
-    bitOK->setEnabled(false);
-    connect(bitOK, &QPushButton::clicked, this, &TfrmIdentification::bitOKClick);
-
-    setTabOrder(proIdentification, bitOK);
-    setTabOrder(bitOK, memIdentification);
-
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
 }
 
 }  // namespace tavoservice

@@ -4,15 +4,11 @@
 // and the progress bar, sets the result and enables OK; the window cannot
 // be left until OK was pressed.
 
-#include "platform/ConfirmWindow.h"
-
-class QPlainTextEdit;
-class QProgressBar;
-class QPushButton;
+#include "platform/IdentificationForm.h"
 
 namespace tavoservice {
 
-class TfrmIdentification : public tavo::ConfirmWindow {
+class TfrmIdentification : public tavo::IdentificationForm {
     Q_OBJECT
 public:
     // The progress bar runs to 65 in steps of 5.
@@ -20,21 +16,6 @@ public:
     static constexpr int kProgressStep = 5;
 
     explicit TfrmIdentification(QWidget* owner = nullptr);
-
-    void SetResult(bool recognised) { m_result = recognised; }
-    bool GetResult() const { return m_result; }
-
-    // The window number of the data window being identified.
-    int Tag = 0;
-
-    QProgressBar* proIdentification = nullptr;
-    QPlainTextEdit* memIdentification = nullptr;
-    QPushButton* bitOK = nullptr;
-
-private:
-    // Each window has its own pair, so two identifications at once never
-    // read each other's outcome.
-    bool m_result = false;
 };
 
 extern TfrmIdentification* frmIdentification;
