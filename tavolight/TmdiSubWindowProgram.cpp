@@ -72,6 +72,17 @@ QTreeWidgetItem* ProgramNodeOf(QTreeWidgetItem* node)
     return node->parent() ? node->parent() : node;
 }
 
+// A new node of the program tree, editable, showing a program (a folder)
+// or a segment (a file).
+QTreeWidgetItem* NewTreeNode(const QString& name, int image, const QStyle& style)
+{
+    auto* node = new QTreeWidgetItem(QStringList{name});
+    node->setData(0, Qt::UserRole, image);
+    node->setFlags(node->flags() | Qt::ItemIsEditable);
+    node->setIcon(0, style.standardIcon(image == kProgramImage ? QStyle::SP_DirIcon : QStyle::SP_FileIcon));
+    return node;
+}
+
 // The tree's mouse presses go to the window's handler first; a press that
 // must not move the selection is consumed.
 class TreeMouseFilter : public QObject {
@@ -767,10 +778,7 @@ void TmdiSubWindow::mnuCreateProgramClick()
     QTreeWidgetItem* node;
     {
         const QScopedValueRollback<bool> quiet(m_programUpdate, true);
-        node = new QTreeWidgetItem(QStringList{name});
-        node->setData(0, Qt::UserRole, kProgramImage);
-        node->setFlags(node->flags() | Qt::ItemIsEditable);
-        node->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon));
+        node = NewTreeNode(name, kProgramImage, *style());
         treeTProgram->addTopLevelItem(node);
     }
     store->CreateProgram(slot, node, name);
@@ -835,10 +843,7 @@ void TmdiSubWindow::mnuAddSegmentClick()
     QTreeWidgetItem* node;
     {
         const QScopedValueRollback<bool> quiet(m_programUpdate, true);
-        node = new QTreeWidgetItem(QStringList{name});
-        node->setData(0, Qt::UserRole, kSegmentImage);
-        node->setFlags(node->flags() | Qt::ItemIsEditable);
-        node->setIcon(0, style()->standardIcon(QStyle::SP_FileIcon));
+        node = NewTreeNode(name, kSegmentImage, *style());
         program->addChild(node);
         program->setExpanded(true);
     }
@@ -872,10 +877,7 @@ void TmdiSubWindow::mnuPasteSegmentClick()
     QTreeWidgetItem* node;
     {
         const QScopedValueRollback<bool> quiet(m_programUpdate, true);
-        node = new QTreeWidgetItem(QStringList{name});
-        node->setData(0, Qt::UserRole, kSegmentImage);
-        node->setFlags(node->flags() | Qt::ItemIsEditable);
-        node->setIcon(0, style()->standardIcon(QStyle::SP_FileIcon));
+        node = NewTreeNode(name, kSegmentImage, *style());
         const int at = selected == program ? 0 : program->indexOfChild(selected);
         program->insertChild(at, node);
     }
@@ -1054,10 +1056,7 @@ bool TmdiSubWindow::ReadProgramFile(const QString& path, int slot, bool xml)
     QTreeWidgetItem* node;
     {
         const QScopedValueRollback<bool> quiet(m_programUpdate, true);
-        node = new QTreeWidgetItem(QStringList{defaultName});
-        node->setData(0, Qt::UserRole, kProgramImage);
-        node->setFlags(node->flags() | Qt::ItemIsEditable);
-        node->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon));
+        node = NewTreeNode(defaultName, kProgramImage, *style());
         treeTProgram->addTopLevelItem(node);
     }
     LoadedProgramNode = node;
@@ -1082,10 +1081,7 @@ bool TmdiSubWindow::ReadProgramFile(const QString& path, int slot, bool xml)
     {
         const QScopedValueRollback<bool> quiet(m_programUpdate, true);
         for (const ProgramSegmentData& s : read.Data.Segments) {
-            auto* child = new QTreeWidgetItem(QStringList{s.Caption});
-            child->setData(0, Qt::UserRole, kSegmentImage);
-            child->setFlags(child->flags() | Qt::ItemIsEditable);
-            child->setIcon(0, style()->standardIcon(QStyle::SP_FileIcon));
+            QTreeWidgetItem* child = NewTreeNode(s.Caption, kSegmentImage, *style());
             node->addChild(child);
             store->AppendSegment(child, s.Caption, slot);
             store->SetSegmentValues(child, s.EndTime, s.SpStability, s.SetpointMode, s.Poko, s.AnalogOut,
