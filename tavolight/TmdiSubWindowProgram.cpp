@@ -762,6 +762,14 @@ struct SegmentEntry {
     int analog = -1;
 };
 
+// The editor's program properties, with that start temperature, into the slot.
+void StoreProgramProperties(const TmdiSubWindow& w, CProgrammer& store, int slot, double start)
+{
+    store.SetProgramProperties(slot, w.cmbRepeat->currentIndex() != 0, w.cmbPoko->currentIndex() != 0,
+                               w.cmbStirrer->currentIndex() != 0, start, w.cmbEndofProgram->currentIndex() != 0);
+    store.SetGraphStartTemperature(slot, start);
+}
+
 }  // namespace
 
 void TmdiSubWindow::mnuCreateProgramClick()
@@ -785,9 +793,7 @@ void TmdiSubWindow::mnuCreateProgramClick()
     const std::optional<double> start = tavo::ParseFloat(edStartTemperature->text(), false);
     if (!start)
         return;  // the program stays, without properties and segment
-    store->SetProgramProperties(slot, cmbRepeat->currentIndex() != 0, cmbPoko->currentIndex() != 0,
-                                cmbStirrer->currentIndex() != 0, *start, cmbEndofProgram->currentIndex() != 0);
-    store->SetGraphStartTemperature(slot, *start);
+    StoreProgramProperties(*this, *store, slot, *start);
     treeTProgram->setCurrentItem(node);
     CurrentNodes[static_cast<size_t>(m_tag)] = nullptr;
     mnuAddSegmentClick();
@@ -1070,10 +1076,7 @@ bool TmdiSubWindow::ReadProgramFile(const QString& path, int slot, bool xml)
         edStartTemperature->setText(read.Data.StartTemperatureText);
         cmbStirrer->setCurrentIndex(read.Data.AnalogOutUsed);
         cmbPoko->setCurrentIndex(read.Data.PokoUsed);
-        store->SetProgramProperties(slot, cmbRepeat->currentIndex() != 0, cmbPoko->currentIndex() != 0,
-                                    cmbStirrer->currentIndex() != 0, read.Data.StartTemperature,
-                                    cmbEndofProgram->currentIndex() != 0);
-        store->SetGraphStartTemperature(slot, read.Data.StartTemperature);
+        StoreProgramProperties(*this, *store, slot, read.Data.StartTemperature);
     }
     if (read.status == ProgramReadResult::NotProgram)
         return false;
@@ -1300,9 +1303,7 @@ void TmdiSubWindow::btnApplyValuesClick()
             tavo::Dialogs().Warning(this, Text(265), Text(124));
             return false;
         }
-        store->SetProgramProperties(slot, cmbRepeat->currentIndex() != 0, cmbPoko->currentIndex() != 0,
-                                    cmbStirrer->currentIndex() != 0, *start, cmbEndofProgram->currentIndex() != 0);
-        store->SetGraphStartTemperature(slot, *start);
+        StoreProgramProperties(*this, *store, slot, *start);
         return true;
     };
     if (ImageOf(node) == kSegmentImage) {
