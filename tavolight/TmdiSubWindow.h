@@ -395,6 +395,8 @@ private:
     void BuildProgramPages();
     void SetProgramLanguageTexts();
     bool ReadProgramFile(const QString& path, int slot, bool xml);
+    // Frees every program of the store and empties the tree.
+    void ClearPrograms(CProgrammer& store);
     void ConnectHandlers();
     void FormCreate();
     QString Text(int key) const;

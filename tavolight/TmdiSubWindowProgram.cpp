@@ -1117,6 +1117,15 @@ bool TmdiSubWindow::ReadProgramFile(const QString& path, int slot, bool xml)
     return true;
 }
 
+void TmdiSubWindow::ClearPrograms(CProgrammer& store)
+{
+    store.FreeAllPrograms();
+    const QScopedValueRollback<bool> quiet(m_programUpdate, true);
+    treeTProgram->clear();
+    RunningProgramNode = LoadedProgramNode = nullptr;
+    CurrentNodes[static_cast<size_t>(m_tag)] = nullptr;
+}
+
 void TmdiSubWindow::mnuLoadProgramClick()
 {
     CProgrammer* store = Store();
@@ -1136,11 +1145,7 @@ void TmdiSubWindow::mnuLoadProgramClick()
             if (!m_frame.AskYesNo(Text(266)))
                 return;
             // The tree may hold more programs than the one it shows first.
-            store->FreeAllPrograms();
-            const QScopedValueRollback<bool> quiet(m_programUpdate, true);
-            treeTProgram->clear();
-            RunningProgramNode = LoadedProgramNode = nullptr;
-            CurrentNodes[static_cast<size_t>(m_tag)] = nullptr;
+            ClearPrograms(*store);
         }
         if (!LoadProgramFile(store->FirstFreeSlot()))
             return;
@@ -1168,13 +1173,7 @@ void TmdiSubWindow::btnLoadTP2Click()
     if (store->UsedSlots() > 0) {
         if (!m_frame.AskYesNo(Text(266)))
             return;
-        store->FreeAllPrograms();
-        {
-            const QScopedValueRollback<bool> quiet(m_programUpdate, true);
-            treeTProgram->clear();
-            RunningProgramNode = LoadedProgramNode = nullptr;
-            CurrentNodes[static_cast<size_t>(m_tag)] = nullptr;
-        }
+        ClearPrograms(*store);
         LoadProgramFile(store->FirstFreeSlot());
         if (treeTProgram->topLevelItemCount() == 0)
             btnDeleteTP->setEnabled(false);
