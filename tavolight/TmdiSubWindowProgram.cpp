@@ -1340,50 +1340,41 @@ void TmdiSubWindow::cmbRepeatSelect()
     cmbEndofProgram->setEnabled(cmbRepeat->currentIndex() == 0);
 }
 
-void TmdiSubWindow::cmbStirrerSelect()
+void TmdiSubWindow::SelectProgramOutput(QComboBox* output, QWidget* segmentField, int question,
+                                        void (CProgrammer::*enable)(int), void (CProgrammer::*disable)(int),
+                                        const std::function<void()>& resetSegmentField)
 {
     CProgrammer* store = Store();
     QTreeWidgetItem* program = ProgramNodeOf(treeTProgram->currentItem());
     const int slot = program ? treeTProgram->indexOfTopLevelItem(program) : kNoSlot;
     if (!store)
         return;
-    if (cmbStirrer->currentIndex() == 1) {
+    if (output->currentIndex() == 1) {
         if (!(ProgramRunning && !ProgramStarted))
-            edStirrer->setEnabled(true);
-        store->EnableAnalogOut(slot);
+            segmentField->setEnabled(true);
+        (store->*enable)(slot);
         return;
     }
-    if (m_frame.AskYesNo(Text(366))) {
-        store->DisableAnalogOut(slot);
-        cmbStirrer->setCurrentIndex(0);
-        edStirrer->setText(Text(367));
-        edStirrer->setEnabled(false);
+    if (m_frame.AskYesNo(Text(question))) {
+        (store->*disable)(slot);
+        output->setCurrentIndex(0);
+        resetSegmentField();
+        segmentField->setEnabled(false);
     } else {
-        cmbStirrer->setCurrentIndex(1);
+        output->setCurrentIndex(1);
     }
+}
+
+void TmdiSubWindow::cmbStirrerSelect()
+{
+    SelectProgramOutput(cmbStirrer, edStirrer, 366, &CProgrammer::EnableAnalogOut, &CProgrammer::DisableAnalogOut,
+                        [this] { edStirrer->setText(Text(367)); });
 }
 
 void TmdiSubWindow::cmbPokoSelect()
 {
-    CProgrammer* store = Store();
-    QTreeWidgetItem* program = ProgramNodeOf(treeTProgram->currentItem());
-    const int slot = program ? treeTProgram->indexOfTopLevelItem(program) : kNoSlot;
-    if (!store)
-        return;
-    if (cmbPoko->currentIndex() == 1) {
-        if (!(ProgramRunning && !ProgramStarted))
-            cmbPoko2->setEnabled(true);
-        store->EnablePoko(slot);
-        return;
-    }
-    if (m_frame.AskYesNo(Text(365))) {
-        store->DisablePoko(slot);
-        cmbPoko->setCurrentIndex(0);
-        cmbPoko2->setCurrentIndex(2);
-        cmbPoko2->setEnabled(false);
-    } else {
-        cmbPoko->setCurrentIndex(1);
-    }
+    SelectProgramOutput(cmbPoko, cmbPoko2, 365, &CProgrammer::EnablePoko, &CProgrammer::DisablePoko,
+                        [this] { cmbPoko2->setCurrentIndex(2); });
 }
 
 namespace {
