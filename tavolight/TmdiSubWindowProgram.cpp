@@ -1405,31 +1405,21 @@ void TmdiSubWindow::btnPauseSegmentClick()
     CProgrammer* store = Store();
     if (!store)
         return;
-    if (!SegmentHeld) {
-        if (!m_frame.AskYesNo(Text(430)))
-            return;
-        btnLoadTP->setEnabled(false);
-        btnPauseSegment->setEnabled(true);
-        btnCancelSegment->setEnabled(false);
-        btnApplyValues->setEnabled(false);
-        mnuCancelSegment->setEnabled(false);
-        mnuPauseSegment->setEnabled(false);
-        SegmentHeld = true;
-        store->RampFromGraph = false;
-        ProgramRunning = false;
+    const bool hold = !SegmentHeld;
+    if (!m_frame.AskYesNo(Text(hold ? 430 : 431)))
+        return;
+    btnLoadTP->setEnabled(false);
+    btnPauseSegment->setEnabled(true);
+    btnCancelSegment->setEnabled(!hold);
+    btnApplyValues->setEnabled(false);
+    mnuCancelSegment->setEnabled(!hold);
+    mnuPauseSegment->setEnabled(!hold);
+    SegmentHeld = hold;
+    store->RampFromGraph = !hold;
+    ProgramRunning = !hold;
+    if (hold) {
         CutPlannedCurve(*graDataGraph);
     } else {
-        if (!m_frame.AskYesNo(Text(431)))
-            return;
-        btnLoadTP->setEnabled(false);
-        btnPauseSegment->setEnabled(true);
-        btnCancelSegment->setEnabled(true);
-        btnApplyValues->setEnabled(false);
-        mnuCancelSegment->setEnabled(true);
-        mnuPauseSegment->setEnabled(true);
-        SegmentHeld = false;
-        store->RampFromGraph = true;
-        ProgramRunning = true;
         tavo::ChartSeries* setpoint = graDataGraph->Series(2);
         const double resume = setpoint && setpoint->Count() > 0 ? setpoint->YValue(setpoint->Count() - 1) : 0.0;
         const double target = store->FindSegmentEndTemperature(store->RunningSegmentNode);
