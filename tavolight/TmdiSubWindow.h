@@ -396,6 +396,10 @@ private:
     void BuildProgramPages();
     void SetProgramLanguageTexts();
     bool ReadProgramFile(const QString& path, int slot, bool xml);
+    // A new segment of program, with the next default name and the editor's
+    // values, appended or put before the node before (first where before is
+    // the program); null, with the message shown, when the program is full.
+    QTreeWidgetItem* NewSegment(CProgrammer& store, QTreeWidgetItem* program, QTreeWidgetItem* before);
     // Frees every program of the store and empties the tree.
     void ClearPrograms(CProgrammer& store);
     // The program's output chosen in output: on, its segment field opens

@@ -826,6 +826,39 @@ SegmentEntry ReadSegmentEntry(TmdiSubWindow& w, const std::function<QString(int)
 
 }  // namespace
 
+QTreeWidgetItem* TmdiSubWindow::NewSegment(CProgrammer& store, QTreeWidgetItem* program, QTreeWidgetItem* before)
+{
+    if (program->childCount() > CProgrammer::kMaxSegments - 1) {
+        tavo::Dialogs().Warning(this, Text(265), Text(264));
+        return nullptr;
+    }
+    const int slot = treeTProgram->indexOfTopLevelItem(program);
+    const QString name = store.NextSegmentName(slot);
+    const SegmentEntry entry = ReadSegmentEntry(*this, [this](int n) { return Text(n); });
+    QTreeWidgetItem* node;
+    {
+        const QScopedValueRollback<bool> quiet(m_programUpdate, true);
+        node = NewTreeNode(name, kSegmentImage, *style());
+        if (before) {
+            program->insertChild(before == program ? 0 : program->indexOfChild(before), node);
+        } else {
+            program->addChild(node);
+            program->setExpanded(true);
+        }
+    }
+    if (before)
+        store.InsertSegment(before, node, slot, name);
+    else
+        store.AppendSegment(node, name, slot);
+    store.SetSegmentValues(node, 180, cmbExecution->currentIndex() != 0 ? 1 : 0,
+                           cmbTemperatureControl->currentIndex() != 0 ? 1 : 0, cmbPoko2->currentIndex(), entry.analog,
+                           entry.temperature);
+    treeTProgram->setCurrentItem(node);
+    SetButtonFont(btnApplyValues, false);
+    SegmentValuesEdited = false;
+    return node;
+}
+
 void TmdiSubWindow::mnuAddSegmentClick()
 {
     CProgrammer* store = Store();
@@ -839,27 +872,9 @@ void TmdiSubWindow::mnuAddSegmentClick()
     QTreeWidgetItem* program = ProgramNodeOf(selected);
     if (!program)
         return;
-    if (program->childCount() > CProgrammer::kMaxSegments - 1) {
-        tavo::Dialogs().Warning(this, Text(265), Text(264));
+    QTreeWidgetItem* node = NewSegment(*store, program, nullptr);
+    if (!node)
         return;
-    }
-    const int slot = treeTProgram->indexOfTopLevelItem(program);
-    const QString name = store->NextSegmentName(slot);
-    const SegmentEntry entry = ReadSegmentEntry(*this, [this](int n) { return Text(n); });
-    QTreeWidgetItem* node;
-    {
-        const QScopedValueRollback<bool> quiet(m_programUpdate, true);
-        node = NewTreeNode(name, kSegmentImage, *style());
-        program->addChild(node);
-        program->setExpanded(true);
-    }
-    store->AppendSegment(node, name, slot);
-    store->SetSegmentValues(node, 180, cmbExecution->currentIndex() != 0 ? 1 : 0,
-                            cmbTemperatureControl->currentIndex() != 0 ? 1 : 0, cmbPoko2->currentIndex(),
-                            entry.analog, entry.temperature);
-    treeTProgram->setCurrentItem(node);
-    SetButtonFont(btnApplyValues, false);
-    SegmentValuesEdited = false;
     btnApplyValues->setEnabled(true);
     UnlockEditorFields();
     ShowSegmentValues(node);
@@ -869,32 +884,11 @@ void TmdiSubWindow::mnuPasteSegmentClick()
 {
     CProgrammer* store = Store();
     QTreeWidgetItem* selected = treeTProgram->currentItem();
-    // On a program node the new segment goes first.
     if (!store || !selected)
         return;
-    QTreeWidgetItem* program = ProgramNodeOf(selected);
-    if (program->childCount() > CProgrammer::kMaxSegments - 1) {
-        tavo::Dialogs().Warning(this, Text(265), Text(264));
-        return;
-    }
-    const int slot = treeTProgram->indexOfTopLevelItem(program);
-    const QString name = store->NextSegmentName(slot);
-    const SegmentEntry entry = ReadSegmentEntry(*this, [this](int n) { return Text(n); });
-    QTreeWidgetItem* node;
-    {
-        const QScopedValueRollback<bool> quiet(m_programUpdate, true);
-        node = NewTreeNode(name, kSegmentImage, *style());
-        const int at = selected == program ? 0 : program->indexOfChild(selected);
-        program->insertChild(at, node);
-    }
-    store->InsertSegment(selected, node, slot, name);
-    store->SetSegmentValues(node, 180, cmbExecution->currentIndex() != 0 ? 1 : 0,
-                            cmbTemperatureControl->currentIndex() != 0 ? 1 : 0, cmbPoko2->currentIndex(),
-                            entry.analog, entry.temperature);
-    treeTProgram->setCurrentItem(node);
-    SetButtonFont(btnApplyValues, false);
-    SegmentValuesEdited = false;
-    ShowSegmentValues(node);
+    // On a program node the new segment goes first.
+    if (QTreeWidgetItem* node = NewSegment(*store, ProgramNodeOf(selected), selected))
+        ShowSegmentValues(node);
 }
 
 void TmdiSubWindow::mnuDeleteSegmentClick()
