@@ -297,19 +297,16 @@ void TfrmMainWindow::BuildToolBar()
     cmdAutomaticStart = button("cmdAutomaticStart", tavo::GlyphIcon(QStringLiteral("@"), zoom));
     cmdRamp = button("cmdRamp", tavo::GlyphIcon(QStringLiteral("⟋"), zoom));
 
-    connect(btnFileOpen, &QAction::triggered, this, [this] { actFileOpenExecute(OpenSender::Action); });
-    connect(btnFileSave, &QAction::triggered, this, [this] { btnFileSaveClick(true); });
+    // A button runs its menu entry's command, whether or not the entry is
+    // enabled at the time.
+    const std::pair<QAction*, QAction*> sameCommand[] = {
+        {btnFileOpen, mnuOpenFile}, {btnFileSave, mnuFileSaveItem}, {btnCut, mnuCutItem}, {btnCopy, mnuCopyItem},
+        {btnPaste, mnuPasteItem}, {btnCascade, mnuWindowCascadeItem}, {btnVertical, mnuWindowTileItem},
+        {btnHorizontal, mnuWindowTileItem2}, {cmdTotalFocus, mnuTotalFocus}, {cmdSeriesShowLeft, mnuSeriesShowLeft},
+        {cmdSeriesShowRight, mnuSeriesShowRight}, {cmdSaveZoom, mnuSaveZoom}};
+    for (const auto& [button, entry] : sameCommand)
+        connect(button, &QAction::triggered, entry, &QAction::triggered);
     connect(cmdAutomaticStart, &QAction::triggered, this, &TfrmMainWindow::cmdAutomaticStartClick);
-    connect(cmdTotalFocus, &QAction::triggered, this, &TfrmMainWindow::cmdTotalFocusClick);
-    connect(cmdSeriesShowLeft, &QAction::triggered, this, &TfrmMainWindow::cmdSeriesShowLeftClick);
-    connect(cmdSeriesShowRight, &QAction::triggered, this, &TfrmMainWindow::cmdSeriesShowRightClick);
-    connect(cmdSaveZoom, &QAction::triggered, this, &TfrmMainWindow::cmdSaveZoomClick);
-    connect(btnCut, &QAction::triggered, this, [this] { tavo::ForwardToFocus("cut"); });
-    connect(btnCopy, &QAction::triggered, this, [this] { tavo::ForwardToFocus("copy"); });
-    connect(btnPaste, &QAction::triggered, this, [this] { tavo::ForwardToFocus("paste"); });
-    connect(btnCascade, &QAction::triggered, this, &TfrmMainWindow::actWindowCascadeExecute);
-    connect(btnVertical, &QAction::triggered, this, [this] { TileWindows(Qt::Horizontal); });
-    connect(btnHorizontal, &QAction::triggered, this, [this] { TileWindows(Qt::Vertical); });
 }
 
 void TfrmMainWindow::SetStartState()

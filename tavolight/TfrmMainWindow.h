@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -259,6 +260,9 @@ private:
     void MinimizeAll();
     void ArrangeIcons();
     void PrinterSetup();
+    // Runs print on the active channel window, whose PrintBusy stays set
+    // while the printer still works for it.
+    void PrintActiveWindow(const std::function<void(tavo::RecordingPrinter&, int, TmdiSubWindow&)>& print);
     void ProcessPendingMessages();
     void SubWindowActivated(QMdiSubWindow* sub);
     // Reads a chosen recording into view window n.

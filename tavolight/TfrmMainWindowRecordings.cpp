@@ -331,7 +331,8 @@ void TfrmMainWindow::cmdTotalFocusClick()
 
 // ---------------------------------------------------------------- printing and export
 
-void TfrmMainWindow::mnuPrintProtocolClick()
+void TfrmMainWindow::PrintActiveWindow(
+    const std::function<void(tavo::RecordingPrinter&, int, TmdiSubWindow&)>& print)
 {
     const int n = ActiveChannelNumber();
     TmdiSubWindow* window = ChannelWindow(n);
@@ -340,37 +341,32 @@ void TfrmMainWindow::mnuPrintProtocolClick()
     if (!m_recordingPrinter)
         m_recordingPrinter = std::make_unique<tavo::RecordingPrinter>(*m_language, this);
     window->PrintBusy = true;
-    m_recordingPrinter->PrintProtocol(n, *GetPrinter(), linesOf(window->memInfo), linesOf(window->memSerialData));
+    print(*m_recordingPrinter, n, *window);
     window->PrintBusy = m_recordingPrinter->Printing(n);
+}
+
+void TfrmMainWindow::mnuPrintProtocolClick()
+{
+    PrintActiveWindow([this](tavo::RecordingPrinter& printer, int n, TmdiSubWindow& window) {
+        printer.PrintProtocol(n, *GetPrinter(), linesOf(window.memInfo), linesOf(window.memSerialData));
+    });
 }
 
 void TfrmMainWindow::mnuPrintMemoClick()
 {
-    const int n = ActiveChannelNumber();
-    TmdiSubWindow* window = ChannelWindow(n);
-    if (!window)
-        return;
-    if (!m_recordingPrinter)
-        m_recordingPrinter = std::make_unique<tavo::RecordingPrinter>(*m_language, this);
-    window->PrintBusy = true;
-    m_recordingPrinter->PrintMemo(n, *GetPrinter(), linesOf(window->memInfo), linesOf(window->memMemo));
-    window->PrintBusy = m_recordingPrinter->Printing(n);
+    PrintActiveWindow([this](tavo::RecordingPrinter& printer, int n, TmdiSubWindow& window) {
+        printer.PrintMemo(n, *GetPrinter(), linesOf(window.memInfo), linesOf(window.memMemo));
+    });
 }
 
 void TfrmMainWindow::mnuPrintGraphClick()
 {
-    const int n = ActiveChannelNumber();
-    TmdiSubWindow* window = ChannelWindow(n);
-    if (!window)
-        return;
-    if (!m_recordingPrinter)
-        m_recordingPrinter = std::make_unique<tavo::RecordingPrinter>(*m_language, this);
-    window->PrintBusy = true;
-    m_recordingPrinter->PrintGraph(n, *window->graDataGraph,
-                                   {window->lblXCoord, window->lblY1Coord, window->lblY2Coord, window->txtSeries,
-                                    window->txtSelection},
-                                   *GetPrinter());
-    window->PrintBusy = m_recordingPrinter->Printing(n);
+    PrintActiveWindow([this](tavo::RecordingPrinter& printer, int n, TmdiSubWindow& window) {
+        printer.PrintGraph(n, *window.graDataGraph,
+                           {window.lblXCoord, window.lblY1Coord, window.lblY2Coord, window.txtSeries,
+                            window.txtSelection},
+                           *GetPrinter());
+    });
 }
 
 void TfrmMainWindow::mnuExportClick()

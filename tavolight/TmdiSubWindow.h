@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -395,6 +396,18 @@ private:
     void BuildProgramPages();
     void SetProgramLanguageTexts();
     bool ReadProgramFile(const QString& path, int slot, bool xml);
+    // A new segment of program, with the next default name and the editor's
+    // values, appended or put before the node before (first where before is
+    // the program); null, with the message shown, when the program is full.
+    QTreeWidgetItem* NewSegment(CProgrammer& store, QTreeWidgetItem* program, QTreeWidgetItem* before);
+    // Frees every program of the store and empties the tree.
+    void ClearPrograms(CProgrammer& store);
+    // The program's output chosen in output: on, its segment field opens
+    // (not while a started program runs); off, once the user agrees to
+    // question, every segment's value goes back to unchanged.
+    void SelectProgramOutput(QComboBox* output, QWidget* segmentField, int question,
+                             void (CProgrammer::*enable)(int), void (CProgrammer::*disable)(int),
+                             const std::function<void()>& resetSegmentField);
     void ConnectHandlers();
     void FormCreate();
     QString Text(int key) const;

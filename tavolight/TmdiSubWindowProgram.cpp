@@ -72,6 +72,17 @@ QTreeWidgetItem* ProgramNodeOf(QTreeWidgetItem* node)
     return node->parent() ? node->parent() : node;
 }
 
+// A new node of the program tree, editable, showing a program (a folder)
+// or a segment (a file).
+QTreeWidgetItem* NewTreeNode(const QString& name, int image, const QStyle& style)
+{
+    auto* node = new QTreeWidgetItem(QStringList{name});
+    node->setData(0, Qt::UserRole, image);
+    node->setFlags(node->flags() | Qt::ItemIsEditable);
+    node->setIcon(0, style.standardIcon(image == kProgramImage ? QStyle::SP_DirIcon : QStyle::SP_FileIcon));
+    return node;
+}
+
 // The tree's mouse presses go to the window's handler first; a press that
 // must not move the selection is consumed.
 class TreeMouseFilter : public QObject {
@@ -751,6 +762,14 @@ struct SegmentEntry {
     int analog = -1;
 };
 
+// The editor's program properties, with that start temperature, into the slot.
+void StoreProgramProperties(const TmdiSubWindow& w, CProgrammer& store, int slot, double start)
+{
+    store.SetProgramProperties(slot, w.cmbRepeat->currentIndex() != 0, w.cmbPoko->currentIndex() != 0,
+                               w.cmbStirrer->currentIndex() != 0, start, w.cmbEndofProgram->currentIndex() != 0);
+    store.SetGraphStartTemperature(slot, start);
+}
+
 }  // namespace
 
 void TmdiSubWindow::mnuCreateProgramClick()
@@ -767,19 +786,14 @@ void TmdiSubWindow::mnuCreateProgramClick()
     QTreeWidgetItem* node;
     {
         const QScopedValueRollback<bool> quiet(m_programUpdate, true);
-        node = new QTreeWidgetItem(QStringList{name});
-        node->setData(0, Qt::UserRole, kProgramImage);
-        node->setFlags(node->flags() | Qt::ItemIsEditable);
-        node->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon));
+        node = NewTreeNode(name, kProgramImage, *style());
         treeTProgram->addTopLevelItem(node);
     }
     store->CreateProgram(slot, node, name);
     const std::optional<double> start = tavo::ParseFloat(edStartTemperature->text(), false);
     if (!start)
         return;  // the program stays, without properties and segment
-    store->SetProgramProperties(slot, cmbRepeat->currentIndex() != 0, cmbPoko->currentIndex() != 0,
-                                cmbStirrer->currentIndex() != 0, *start, cmbEndofProgram->currentIndex() != 0);
-    store->SetGraphStartTemperature(slot, *start);
+    StoreProgramProperties(*this, *store, slot, *start);
     treeTProgram->setCurrentItem(node);
     CurrentNodes[static_cast<size_t>(m_tag)] = nullptr;
     mnuAddSegmentClick();
@@ -812,6 +826,39 @@ SegmentEntry ReadSegmentEntry(TmdiSubWindow& w, const std::function<QString(int)
 
 }  // namespace
 
+QTreeWidgetItem* TmdiSubWindow::NewSegment(CProgrammer& store, QTreeWidgetItem* program, QTreeWidgetItem* before)
+{
+    if (program->childCount() > CProgrammer::kMaxSegments - 1) {
+        tavo::Dialogs().Warning(this, Text(265), Text(264));
+        return nullptr;
+    }
+    const int slot = treeTProgram->indexOfTopLevelItem(program);
+    const QString name = store.NextSegmentName(slot);
+    const SegmentEntry entry = ReadSegmentEntry(*this, [this](int n) { return Text(n); });
+    QTreeWidgetItem* node;
+    {
+        const QScopedValueRollback<bool> quiet(m_programUpdate, true);
+        node = NewTreeNode(name, kSegmentImage, *style());
+        if (before) {
+            program->insertChild(before == program ? 0 : program->indexOfChild(before), node);
+        } else {
+            program->addChild(node);
+            program->setExpanded(true);
+        }
+    }
+    if (before)
+        store.InsertSegment(before, node, slot, name);
+    else
+        store.AppendSegment(node, name, slot);
+    store.SetSegmentValues(node, 180, cmbExecution->currentIndex() != 0 ? 1 : 0,
+                           cmbTemperatureControl->currentIndex() != 0 ? 1 : 0, cmbPoko2->currentIndex(), entry.analog,
+                           entry.temperature);
+    treeTProgram->setCurrentItem(node);
+    SetButtonFont(btnApplyValues, false);
+    SegmentValuesEdited = false;
+    return node;
+}
+
 void TmdiSubWindow::mnuAddSegmentClick()
 {
     CProgrammer* store = Store();
@@ -825,30 +872,9 @@ void TmdiSubWindow::mnuAddSegmentClick()
     QTreeWidgetItem* program = ProgramNodeOf(selected);
     if (!program)
         return;
-    if (program->childCount() > CProgrammer::kMaxSegments - 1) {
-        tavo::Dialogs().Warning(this, Text(265), Text(264));
+    QTreeWidgetItem* node = NewSegment(*store, program, nullptr);
+    if (!node)
         return;
-    }
-    const int slot = treeTProgram->indexOfTopLevelItem(program);
-    const QString name = store->NextSegmentName(slot);
-    const SegmentEntry entry = ReadSegmentEntry(*this, [this](int n) { return Text(n); });
-    QTreeWidgetItem* node;
-    {
-        const QScopedValueRollback<bool> quiet(m_programUpdate, true);
-        node = new QTreeWidgetItem(QStringList{name});
-        node->setData(0, Qt::UserRole, kSegmentImage);
-        node->setFlags(node->flags() | Qt::ItemIsEditable);
-        node->setIcon(0, style()->standardIcon(QStyle::SP_FileIcon));
-        program->addChild(node);
-        program->setExpanded(true);
-    }
-    store->AppendSegment(node, name, slot);
-    store->SetSegmentValues(node, 180, cmbExecution->currentIndex() != 0 ? 1 : 0,
-                            cmbTemperatureControl->currentIndex() != 0 ? 1 : 0, cmbPoko2->currentIndex(),
-                            entry.analog, entry.temperature);
-    treeTProgram->setCurrentItem(node);
-    SetButtonFont(btnApplyValues, false);
-    SegmentValuesEdited = false;
     btnApplyValues->setEnabled(true);
     UnlockEditorFields();
     ShowSegmentValues(node);
@@ -858,35 +884,11 @@ void TmdiSubWindow::mnuPasteSegmentClick()
 {
     CProgrammer* store = Store();
     QTreeWidgetItem* selected = treeTProgram->currentItem();
-    // On a program node the new segment goes first.
     if (!store || !selected)
         return;
-    QTreeWidgetItem* program = ProgramNodeOf(selected);
-    if (program->childCount() > CProgrammer::kMaxSegments - 1) {
-        tavo::Dialogs().Warning(this, Text(265), Text(264));
-        return;
-    }
-    const int slot = treeTProgram->indexOfTopLevelItem(program);
-    const QString name = store->NextSegmentName(slot);
-    const SegmentEntry entry = ReadSegmentEntry(*this, [this](int n) { return Text(n); });
-    QTreeWidgetItem* node;
-    {
-        const QScopedValueRollback<bool> quiet(m_programUpdate, true);
-        node = new QTreeWidgetItem(QStringList{name});
-        node->setData(0, Qt::UserRole, kSegmentImage);
-        node->setFlags(node->flags() | Qt::ItemIsEditable);
-        node->setIcon(0, style()->standardIcon(QStyle::SP_FileIcon));
-        const int at = selected == program ? 0 : program->indexOfChild(selected);
-        program->insertChild(at, node);
-    }
-    store->InsertSegment(selected, node, slot, name);
-    store->SetSegmentValues(node, 180, cmbExecution->currentIndex() != 0 ? 1 : 0,
-                            cmbTemperatureControl->currentIndex() != 0 ? 1 : 0, cmbPoko2->currentIndex(),
-                            entry.analog, entry.temperature);
-    treeTProgram->setCurrentItem(node);
-    SetButtonFont(btnApplyValues, false);
-    SegmentValuesEdited = false;
-    ShowSegmentValues(node);
+    // On a program node the new segment goes first.
+    if (QTreeWidgetItem* node = NewSegment(*store, ProgramNodeOf(selected), selected))
+        ShowSegmentValues(node);
 }
 
 void TmdiSubWindow::mnuDeleteSegmentClick()
@@ -1054,10 +1056,7 @@ bool TmdiSubWindow::ReadProgramFile(const QString& path, int slot, bool xml)
     QTreeWidgetItem* node;
     {
         const QScopedValueRollback<bool> quiet(m_programUpdate, true);
-        node = new QTreeWidgetItem(QStringList{defaultName});
-        node->setData(0, Qt::UserRole, kProgramImage);
-        node->setFlags(node->flags() | Qt::ItemIsEditable);
-        node->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon));
+        node = NewTreeNode(defaultName, kProgramImage, *style());
         treeTProgram->addTopLevelItem(node);
     }
     LoadedProgramNode = node;
@@ -1071,10 +1070,7 @@ bool TmdiSubWindow::ReadProgramFile(const QString& path, int slot, bool xml)
         edStartTemperature->setText(read.Data.StartTemperatureText);
         cmbStirrer->setCurrentIndex(read.Data.AnalogOutUsed);
         cmbPoko->setCurrentIndex(read.Data.PokoUsed);
-        store->SetProgramProperties(slot, cmbRepeat->currentIndex() != 0, cmbPoko->currentIndex() != 0,
-                                    cmbStirrer->currentIndex() != 0, read.Data.StartTemperature,
-                                    cmbEndofProgram->currentIndex() != 0);
-        store->SetGraphStartTemperature(slot, read.Data.StartTemperature);
+        StoreProgramProperties(*this, *store, slot, read.Data.StartTemperature);
     }
     if (read.status == ProgramReadResult::NotProgram)
         return false;
@@ -1082,10 +1078,7 @@ bool TmdiSubWindow::ReadProgramFile(const QString& path, int slot, bool xml)
     {
         const QScopedValueRollback<bool> quiet(m_programUpdate, true);
         for (const ProgramSegmentData& s : read.Data.Segments) {
-            auto* child = new QTreeWidgetItem(QStringList{s.Caption});
-            child->setData(0, Qt::UserRole, kSegmentImage);
-            child->setFlags(child->flags() | Qt::ItemIsEditable);
-            child->setIcon(0, style()->standardIcon(QStyle::SP_FileIcon));
+            QTreeWidgetItem* child = NewTreeNode(s.Caption, kSegmentImage, *style());
             node->addChild(child);
             store->AppendSegment(child, s.Caption, slot);
             store->SetSegmentValues(child, s.EndTime, s.SpStability, s.SetpointMode, s.Poko, s.AnalogOut,
@@ -1118,6 +1111,15 @@ bool TmdiSubWindow::ReadProgramFile(const QString& path, int slot, bool xml)
     return true;
 }
 
+void TmdiSubWindow::ClearPrograms(CProgrammer& store)
+{
+    store.FreeAllPrograms();
+    const QScopedValueRollback<bool> quiet(m_programUpdate, true);
+    treeTProgram->clear();
+    RunningProgramNode = LoadedProgramNode = nullptr;
+    CurrentNodes[static_cast<size_t>(m_tag)] = nullptr;
+}
+
 void TmdiSubWindow::mnuLoadProgramClick()
 {
     CProgrammer* store = Store();
@@ -1137,11 +1139,7 @@ void TmdiSubWindow::mnuLoadProgramClick()
             if (!m_frame.AskYesNo(Text(266)))
                 return;
             // The tree may hold more programs than the one it shows first.
-            store->FreeAllPrograms();
-            const QScopedValueRollback<bool> quiet(m_programUpdate, true);
-            treeTProgram->clear();
-            RunningProgramNode = LoadedProgramNode = nullptr;
-            CurrentNodes[static_cast<size_t>(m_tag)] = nullptr;
+            ClearPrograms(*store);
         }
         if (!LoadProgramFile(store->FirstFreeSlot()))
             return;
@@ -1169,13 +1167,7 @@ void TmdiSubWindow::btnLoadTP2Click()
     if (store->UsedSlots() > 0) {
         if (!m_frame.AskYesNo(Text(266)))
             return;
-        store->FreeAllPrograms();
-        {
-            const QScopedValueRollback<bool> quiet(m_programUpdate, true);
-            treeTProgram->clear();
-            RunningProgramNode = LoadedProgramNode = nullptr;
-            CurrentNodes[static_cast<size_t>(m_tag)] = nullptr;
-        }
+        ClearPrograms(*store);
         LoadProgramFile(store->FirstFreeSlot());
         if (treeTProgram->topLevelItemCount() == 0)
             btnDeleteTP->setEnabled(false);
@@ -1304,9 +1296,7 @@ void TmdiSubWindow::btnApplyValuesClick()
             tavo::Dialogs().Warning(this, Text(265), Text(124));
             return false;
         }
-        store->SetProgramProperties(slot, cmbRepeat->currentIndex() != 0, cmbPoko->currentIndex() != 0,
-                                    cmbStirrer->currentIndex() != 0, *start, cmbEndofProgram->currentIndex() != 0);
-        store->SetGraphStartTemperature(slot, *start);
+        StoreProgramProperties(*this, *store, slot, *start);
         return true;
     };
     if (ImageOf(node) == kSegmentImage) {
@@ -1344,50 +1334,41 @@ void TmdiSubWindow::cmbRepeatSelect()
     cmbEndofProgram->setEnabled(cmbRepeat->currentIndex() == 0);
 }
 
-void TmdiSubWindow::cmbStirrerSelect()
+void TmdiSubWindow::SelectProgramOutput(QComboBox* output, QWidget* segmentField, int question,
+                                        void (CProgrammer::*enable)(int), void (CProgrammer::*disable)(int),
+                                        const std::function<void()>& resetSegmentField)
 {
     CProgrammer* store = Store();
     QTreeWidgetItem* program = ProgramNodeOf(treeTProgram->currentItem());
     const int slot = program ? treeTProgram->indexOfTopLevelItem(program) : kNoSlot;
     if (!store)
         return;
-    if (cmbStirrer->currentIndex() == 1) {
+    if (output->currentIndex() == 1) {
         if (!(ProgramRunning && !ProgramStarted))
-            edStirrer->setEnabled(true);
-        store->EnableAnalogOut(slot);
+            segmentField->setEnabled(true);
+        (store->*enable)(slot);
         return;
     }
-    if (m_frame.AskYesNo(Text(366))) {
-        store->DisableAnalogOut(slot);
-        cmbStirrer->setCurrentIndex(0);
-        edStirrer->setText(Text(367));
-        edStirrer->setEnabled(false);
+    if (m_frame.AskYesNo(Text(question))) {
+        (store->*disable)(slot);
+        output->setCurrentIndex(0);
+        resetSegmentField();
+        segmentField->setEnabled(false);
     } else {
-        cmbStirrer->setCurrentIndex(1);
+        output->setCurrentIndex(1);
     }
+}
+
+void TmdiSubWindow::cmbStirrerSelect()
+{
+    SelectProgramOutput(cmbStirrer, edStirrer, 366, &CProgrammer::EnableAnalogOut, &CProgrammer::DisableAnalogOut,
+                        [this] { edStirrer->setText(Text(367)); });
 }
 
 void TmdiSubWindow::cmbPokoSelect()
 {
-    CProgrammer* store = Store();
-    QTreeWidgetItem* program = ProgramNodeOf(treeTProgram->currentItem());
-    const int slot = program ? treeTProgram->indexOfTopLevelItem(program) : kNoSlot;
-    if (!store)
-        return;
-    if (cmbPoko->currentIndex() == 1) {
-        if (!(ProgramRunning && !ProgramStarted))
-            cmbPoko2->setEnabled(true);
-        store->EnablePoko(slot);
-        return;
-    }
-    if (m_frame.AskYesNo(Text(365))) {
-        store->DisablePoko(slot);
-        cmbPoko->setCurrentIndex(0);
-        cmbPoko2->setCurrentIndex(2);
-        cmbPoko2->setEnabled(false);
-    } else {
-        cmbPoko->setCurrentIndex(1);
-    }
+    SelectProgramOutput(cmbPoko, cmbPoko2, 365, &CProgrammer::EnablePoko, &CProgrammer::DisablePoko,
+                        [this] { cmbPoko2->setCurrentIndex(2); });
 }
 
 namespace {
@@ -1418,31 +1399,21 @@ void TmdiSubWindow::btnPauseSegmentClick()
     CProgrammer* store = Store();
     if (!store)
         return;
-    if (!SegmentHeld) {
-        if (!m_frame.AskYesNo(Text(430)))
-            return;
-        btnLoadTP->setEnabled(false);
-        btnPauseSegment->setEnabled(true);
-        btnCancelSegment->setEnabled(false);
-        btnApplyValues->setEnabled(false);
-        mnuCancelSegment->setEnabled(false);
-        mnuPauseSegment->setEnabled(false);
-        SegmentHeld = true;
-        store->RampFromGraph = false;
-        ProgramRunning = false;
+    const bool hold = !SegmentHeld;
+    if (!m_frame.AskYesNo(Text(hold ? 430 : 431)))
+        return;
+    btnLoadTP->setEnabled(false);
+    btnPauseSegment->setEnabled(true);
+    btnCancelSegment->setEnabled(!hold);
+    btnApplyValues->setEnabled(false);
+    mnuCancelSegment->setEnabled(!hold);
+    mnuPauseSegment->setEnabled(!hold);
+    SegmentHeld = hold;
+    store->RampFromGraph = !hold;
+    ProgramRunning = !hold;
+    if (hold) {
         CutPlannedCurve(*graDataGraph);
     } else {
-        if (!m_frame.AskYesNo(Text(431)))
-            return;
-        btnLoadTP->setEnabled(false);
-        btnPauseSegment->setEnabled(true);
-        btnCancelSegment->setEnabled(true);
-        btnApplyValues->setEnabled(false);
-        mnuCancelSegment->setEnabled(true);
-        mnuPauseSegment->setEnabled(true);
-        SegmentHeld = false;
-        store->RampFromGraph = true;
-        ProgramRunning = true;
         tavo::ChartSeries* setpoint = graDataGraph->Series(2);
         const double resume = setpoint && setpoint->Count() > 0 ? setpoint->YValue(setpoint->Count() - 1) : 0.0;
         const double target = store->FindSegmentEndTemperature(store->RunningSegmentNode);
