@@ -596,12 +596,7 @@ void TmdiSubWindow::SetUpViewLayout(const QString& caption)
 {
     graDataGraph->SetTag(m_tag);
     WindowMode = ViewMode;
-    QStringList title = graDataGraph->TitleLines();
-    if (title.isEmpty())
-        title << caption;
-    else
-        title[0] = caption;
-    graDataGraph->SetTitleLines(title);
+    graDataGraph->SetFirstTitleLine(caption);
     ViewOnly = true;
     DeviceText.clear();
     for (QWidget* page : {tabDataConnection, tabDataOptions, tabDataInfo, tabDataStatus, tabVentrix, tabFunctions,
