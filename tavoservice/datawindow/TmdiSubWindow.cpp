@@ -7,6 +7,7 @@
 #include "tavoservice/datawindow/IRecordingWriter.h"
 #include "tavoservice/datawindow/RecordingFileName.h"
 #include "tavoservice/datawindow/SerialPortCache.h"
+#include "tavoservice/datawindow/VeltranoLibrary.h"
 
 #include "devlink/CQuelmarProtocol.h"
 #include "recording/RecordingTexts.h"
@@ -115,8 +116,6 @@ TmdiSubWindow::~TmdiSubWindow()
     if (m_channel)
         m_channel->Stop(RecordingRunning ? 3 : 2);
     m_channel.reset();
-    if (m_library.isLoaded())
-        m_library.unload();
 }
 
 QFont TmdiSubWindow::WindowFont() const
@@ -138,19 +137,20 @@ QFunctionPointer TmdiSubWindow::VeltranoEntry(int index) const
 void TmdiSubWindow::BindLibrary(const QString& folder)
 {
     const QString path = QDir(folder).absoluteFilePath(QStringLiteral("libVeltrano.so"));
-    m_library.setFileName(path);
-    if (!m_library.load()) {
+    QString error;
+    m_library = VeltranoLibrary::Load(path, &error);
+    if (!m_library) {
         tavo::Dialogs().Message(nullptr, QStringLiteral("Error"), QStringLiteral("libVeltrano.so is missing!"),
                                 tavo::MsgIcon::Error, {QStringLiteral("OK")});
-        throw DataWindowError("libVeltrano.so is missing: " + m_library.errorString().toStdString());
+        throw DataWindowError("libVeltrano.so is missing: " + error.toStdString());
     }
     for (int i = 0; i < 8; ++i) {
-        m_entries[size_t(i)] = m_library.resolve(kVeltranoEntries[i]);
+        m_entries[size_t(i)] = m_library->Resolve(kVeltranoEntries[i]);
         if (i < kRequiredEntries && !m_entries[size_t(i)]) {
             tavo::Dialogs().Message(nullptr, QStringLiteral("Warnung"),
                                     QStringLiteral("Fehler in Funktionsdeklaration in libVeltrano.so!"),
                                     tavo::MsgIcon::Warning, {QStringLiteral("OK")});
-            m_library.unload();
+            m_library.reset();
             throw DataWindowError(std::string("libVeltrano.so lacks ") + kVeltranoEntries[i]);
         }
     }

@@ -16,7 +16,6 @@
 #include "devlink/IDataWindow.h"
 #include "tavoservice/DataWindowInterface.h"
 
-#include <QLibrary>
 #include <QString>
 #include <QWidget>
 
@@ -42,6 +41,8 @@ class ChartSeriesList;
 }  // namespace tavo
 
 namespace tavoservice {
+
+class VeltranoLibrary;
 
 // Construction failed (libVeltrano missing or incomplete); the message was shown.
 class DataWindowError : public std::runtime_error {
@@ -290,7 +291,7 @@ private:
 
     IDataWindowHost& m_host;
     int m_tag;
-    QLibrary m_library;
+    std::shared_ptr<VeltranoLibrary> m_library;  // shared with the other windows
     CSignalTables m_tables;
     CSignalDefaults m_defaults;
     SeriesSetup m_lastSetup;

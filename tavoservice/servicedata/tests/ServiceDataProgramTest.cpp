@@ -13,6 +13,7 @@
 #include "tavoservice/TfrmMainWindow.h"
 #include "tavoservice/datawindow/CMainWindowLink.h"
 #include "tavoservice/datawindow/TmdiSubWindow.h"
+#include "tavoservice/recording/CsvRecordingWriter.h"
 
 #include <QAction>
 #include <QLabel>
@@ -129,6 +130,60 @@ private slots:
         QVERIFY(!vb->TreeView1()->isVisible());
         QCOMPARE(v->graDataGraph->SeriesCount(), 3);
         QVERIFY(v->graDataGraph->isVisible());
+        main.SilentSave = true;
+        for (int i = 1; i <= 10; ++i)
+            if (DataWindowInterface* d = main.DataWindow(i))
+                d->SetCloseWithoutQuery(true);
+    }
+
+    // The view window with a package is replaced by one with a recording,
+    // and that one by a view of the package again: the machine data still
+    // opens through libVeltrano, which the replaced window must not have
+    // taken away with it.
+    void machineDataAfterTheViewWindowWasReplaced()
+    {
+        TavoServiceProgram program({"source002", "view", m_launcher.path() + u'/', "V1.0 Test"});
+        TfrmMainWindow& main = program.Main();
+        CMainWindowLink& link = program.Link();
+        link.LibraryFolder = QStringLiteral(SUITE_DIR);
+        main.resize(1300, 850);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+
+        const QString package = m_files.filePath("replaced.qlm");
+        sprtest::WriteFile(package, ServicePackage(m_files.path()));
+        CsvRecordingSource source;
+        RecordingSeries series;
+        series.Tag = 1;
+        series.X = {46000.5, 46000.5 + 1 / 86400.0};
+        series.Y = {1.5, 2.5};
+        source.Series = {series};
+        source.UpdateSeconds = 1;
+        const QString recording = m_files.filePath("recording_11.csv");
+        sprtest::WriteFile(recording, CsvRecordingWriter().Build(source));
+
+        tavo::ScriptedDialogs dialogs;
+        dialogs.AnswerFile(package);
+        main.FormShow();  // "view": the open command at once
+        dialogs.AnswerFile(recording);
+        main.btnFileOpen->trigger();
+        QTest::qWait(0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        dialogs.AnswerFile(package);
+        main.btnFileOpen->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(main.DataWindowCount(), 1);
+
+        TmdiSubWindow* w = link.SubWindow(main.ActiveChannelNumber());
+        QVERIFY(w);
+        TServiceDataBrowser* b = TServiceDataBrowser::Of(*w);
+        QVERIFY(b);
+        DoubleClick(*b, QStringLiteral("db/eeprom_simfile"));
+        QCOMPARE(b->tabDataControl2->currentIndex(), int(TServiceDataBrowser::kSQLite));
+        QCOMPARE(b->SimTree->topLevelItemCount(), 2);
+        QCOMPARE(b->SimTree->topLevelItem(0)->childCount(), 36);
+        for (const auto& asked : dialogs.asked)
+            QVERIFY2(asked.kind != QLatin1String("message"), qPrintable(asked.text));
         main.SilentSave = true;
         for (int i = 1; i <= 10; ++i)
             if (DataWindowInterface* d = main.DataWindow(i))
