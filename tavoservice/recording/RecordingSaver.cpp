@@ -15,6 +15,7 @@
 #include <QBuffer>
 #include <QScopedValueRollback>
 #include <exception>
+#include <utility>
 
 namespace tavoservice {
 
@@ -84,7 +85,13 @@ std::vector<RecordingSeries> SeriesOf(const tavo::ChartStream::Snapshot& graph)
 
 void RecordingSaver::Report(int windowNumber, const char* writer, const QString& message)
 {
-    if (!SilentSave || Ending) {
+    if (Ending) {
+        // Told once the files that can be written are on disk: the box
+        // waits for a person, the end of the program may not.
+        m_endingReports << message;
+        return;
+    }
+    if (!SilentSave) {
         tavo::Dialogs().Error(m_parent, m_texts.Text(150), message);
         return;
     }
@@ -93,6 +100,12 @@ void RecordingSaver::Report(int windowNumber, const char* writer, const QString&
         return;
     m_reported.insert(key);
     tavo::Dialogs().Notice(m_parent, m_texts.Text(150), message, tavo::MsgIcon::Error);
+}
+
+void RecordingSaver::ReportEndingFailures()
+{
+    for (const QString& message : std::exchange(m_endingReports, {}))
+        tavo::Dialogs().Error(m_parent, m_texts.Text(150), message);
 }
 
 void RecordingSaver::Succeeded(int windowNumber, const char* writer)

@@ -75,7 +75,8 @@ public:
 
     bool SilentSave = false;
     // The program ends: a failure is told in a box that waits, since a box
-    // beside the work would go with the program.
+    // beside the work would go with the program; the boxes come after every
+    // file has been written (ReportEndingFailures).
     bool Ending = false;
     QString Version = QStringLiteral("V106.12.11.0");
     std::array<bool, 4> SpecialIdPresent{};  // channel ids 23, 33, 43, 303
@@ -111,6 +112,9 @@ public:
     // next failure is told again (the user asked for the save).
     void ForgetReportedFailures(int windowNumber);
 
+    // Shows the failures held back while the program was ending.
+    void ReportEndingFailures();
+
     // The dialog's filter from the language table's "text|pattern" form.
     static QString DialogFilter(const QString& pairs);
 
@@ -127,6 +131,7 @@ private:
     QString m_lastQlm, m_lastCsv;
     // "<window>|<writer>|<message>" of the failures told by silent saves.
     QSet<QString> m_reported;
+    QStringList m_endingReports;  // held back while Ending
 };
 
 }  // namespace tavoservice

@@ -40,11 +40,14 @@ constexpr int kBound = 30000;  // a bound on an outcome, never a measured time
 class HookedDialogs : public tavo::ScriptedDialogs {
 public:
     std::function<void()> onOpenDialog;
+    std::function<void(const QString& text)> onMessage;  // a box that waits, as it opens
     int modalMs = 0;
 
     int Message(QWidget* parent, const QString& caption, const QString& text, tavo::MsgIcon icon,
                 const QStringList& buttons) override
     {
+        if (onMessage)
+            onMessage(text);
         const int answer = ScriptedDialogs::Message(parent, caption, text, icon, buttons);
         if (modalMs > 0 && !m_inBox) {
             m_inBox = true;

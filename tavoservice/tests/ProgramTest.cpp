@@ -771,8 +771,9 @@ private slots:
     // No recording key: the window's last save writes the .csv, and the
     // user learns why there is no .qlm. When the program ends (File > Exit,
     // a termination signal) that is a box that waits, since a box beside
-    // the work would go with the program; a data window closed alone leaves
-    // the program, and its notice, on the screen.
+    // the work would go with the program, and it comes only once the .csv
+    // is on disk (a session manager follows SIGTERM with SIGKILL); a data
+    // window closed alone leaves the program, and its notice, on the screen.
     void lastSaveWithoutRecordingKeyIsTold_data()
     {
         QTest::addColumn<QString>("how");
@@ -813,6 +814,17 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(ProgramHarness::Points(w) > 2, kBound);
         const int points = ProgramHarness::Points(w);
         h.dialogs.asked.clear();
+        const QString notSaved = tavo::RecordingText(tavo::RecordingTextId::NoRecordingKey, 1).arg(QString());
+        const QString csvPath = folder.filePath(QStringLiteral("nokey_11.csv"));
+        int boxes = 0, boxesAfterCsv = 0;
+        h.dialogs.onMessage = [&](const QString& text) {
+            if (!text.contains(notSaved))
+                return;
+            ++boxes;
+            const tavo::CsvRecording csv = tavo::CsvRecordingReader(59).Read(csvPath);
+            if (csv.status == tavo::CsvRecording::Status::Read && int(csv.X.size()) >= points)
+                ++boxesAfterCsv;
+        };
 
         h.dialogs.AnswerButton(0);  // the closing question, where there is one
         if (how == u"exit") {
@@ -827,7 +839,8 @@ private slots:
         QCOMPARE(main.isVisible(), !ends);
         h.WaitForSaves();
 
-        const QString notSaved = tavo::RecordingText(tavo::RecordingTextId::NoRecordingKey, 1).arg(QString());
+        QCOMPARE(boxes, ends ? 1 : 0);
+        QCOMPARE(boxesAfterCsv, boxes);
         QCOMPARE(h.Asked(notSaved, QStringLiteral("message")), ends ? 1 : 0);
         QCOMPARE(h.Asked(notSaved, QStringLiteral("notice")), ends ? 0 : 1);
         for (const auto& a : h.dialogs.asked)
@@ -836,7 +849,7 @@ private slots:
                 QVERIFY2(a.text.contains(QStringLiteral("recording_prefix")), qPrintable(a.text));
             }
         QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("nokey_11.qlm"))));
-        const tavo::CsvRecording csv = tavo::CsvRecordingReader(59).Read(folder.filePath(QStringLiteral("nokey_11.csv")));
+        const tavo::CsvRecording csv = tavo::CsvRecordingReader(59).Read(csvPath);
         QCOMPARE(int(csv.status), int(tavo::CsvRecording::Status::Read));
         QVERIFY2(int(csv.X.size()) >= points, qPrintable(QString::number(csv.X.size())));
     }
