@@ -5,16 +5,39 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tavoservice {
+
+namespace {
+
+// Beyond this the quotient has no fraction left to clean, and the cleaning
+// itself would overflow.
+constexpr double kCleanedQuotient = 1e6;
+
+// a + b, held to the largest finite values.
+double FiniteSum(double a, double b)
+{
+    const double sum = a + b;
+    if (std::isinf(sum) && std::isfinite(a) && std::isfinite(b))
+        return std::copysign(std::numeric_limits<double>::max(), sum);
+    return sum;
+}
+
+}  // namespace
 
 double RoundToMultiple(double value, double step)
 {
     // nearbyint rounds halves to even in the default rounding mode; the
     // quotient is first cleaned of the binary noise of the product (0.35
     // stays 0.35, not 0.35000000000000003).
-    const double q = std::round((value / step) * 1e9) / 1e9;
-    return std::nearbyint(q) * step;
+    double q = value / step;
+    if (!std::isfinite(q))
+        return value;  // far beyond any multiple's precision
+    if (std::fabs(q) < kCleanedQuotient)
+        q = std::round(q * 1e9) / 1e9;
+    const double rounded = std::nearbyint(q) * step;
+    return std::isfinite(rounded) ? rounded : value;
 }
 
 AxisFit FitValueAxis(const std::vector<SeriesExtent>& series, ValueAxis axis)
@@ -34,14 +57,19 @@ AxisFit FitValueAxis(const std::vector<SeriesExtent>& series, ValueAxis axis)
         minimum = std::min(minimum, s.minimum);
     }
     AxisFit fit;
+    // The span of values near the ends of the double range overflows; its
+    // twentieth does not.
+    double fivePercent = (maximum - minimum) * 0.05;
+    if (!std::isfinite(fivePercent))
+        fivePercent = maximum * 0.05 - minimum * 0.05;
     if (axis == ValueAxis::Left) {
-        const double margin = RoundToMultiple((maximum - minimum) * 0.05, 0.1);
-        fit.fittedUpper = maximum + margin;
-        fit.fittedLower = minimum - margin;
+        const double margin = RoundToMultiple(fivePercent, 0.1);
+        fit.fittedUpper = FiniteSum(maximum, margin);
+        fit.fittedLower = FiniteSum(minimum, -margin);
     } else {
-        const double margin = RoundToMultiple((maximum - minimum) * 0.05, 1);
-        fit.fittedUpper = RoundToMultiple(maximum + margin, 1);
-        fit.fittedLower = RoundToMultiple(minimum - margin, 1);
+        const double margin = RoundToMultiple(fivePercent, 1);
+        fit.fittedUpper = RoundToMultiple(FiniteSum(maximum, margin), 1);
+        fit.fittedLower = RoundToMultiple(FiniteSum(minimum, -margin), 1);
     }
     if (fit.fittedUpper != fit.fittedLower) {
         fit.action = AxisFit::Action::SetRange;

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 using namespace tavoservice;
 
 namespace {
@@ -58,6 +61,42 @@ TEST(AxisFitting, SeriesWithoutPointsCountForNothing)
     const AxisFit fit = FitValueAxis({empty, on(20, 30)}, ValueAxis::Left);
     EXPECT_EQ(fit.action, AxisFit::Action::SetRange);
     EXPECT_NEAR(fit.lower, 19.5, 1e-9);
+}
+
+// Values a broken or hostile signal file can hold: the fit stays finite,
+// so the axis and the whole view that Strg+T restores stay usable.
+TEST(AxisFitting, HugeValuesGiveAFiniteAxis)
+{
+    constexpr double kMax = std::numeric_limits<double>::max();
+    struct Case {
+        const char* what;
+        ValueAxis axis;
+        SeriesExtent series;
+    };
+    const Case cases[] = {
+        {"left 0..1e300", ValueAxis::Left, on(0, 1e300)},
+        {"left -1e300..1e300", ValueAxis::Left, on(-1e300, 1e300)},
+        {"left constant 1e300", ValueAxis::Left, on(1e300, 1e300)},
+        {"left the whole double range", ValueAxis::Left, on(-kMax, kMax)},
+        {"right 0..1e300", ValueAxis::Right, on(0, 1e300)},
+        {"right the whole double range", ValueAxis::Right, on(-kMax, kMax)},
+    };
+    for (const Case& c : cases) {
+        const AxisFit fit = FitValueAxis({c.series}, c.axis);
+        EXPECT_TRUE(std::isfinite(fit.fittedLower) && std::isfinite(fit.fittedUpper))
+            << c.what << ": " << fit.fittedLower << " .. " << fit.fittedUpper;
+        EXPECT_LE(fit.fittedLower, c.series.minimum) << c.what;
+        EXPECT_GE(fit.fittedUpper, c.series.maximum) << c.what;
+        if (fit.action != AxisFit::Action::Unchanged)
+            EXPECT_TRUE(std::isfinite(fit.lower) && std::isfinite(fit.upper) && fit.lower <= fit.upper) << c.what;
+    }
+    // The 5 % margin on a huge range: rounded, not lost.
+    const AxisFit fit = FitValueAxis({on(0, 1e300)}, ValueAxis::Left);
+    EXPECT_DOUBLE_EQ(fit.fittedUpper, 1.05e300);
+    EXPECT_DOUBLE_EQ(fit.fittedLower, -0.05e300);
+    EXPECT_DOUBLE_EQ(RoundToMultiple(1e300, 0.1), 1e300);
+    EXPECT_DOUBLE_EQ(RoundToMultiple(kMax, 0.1), kMax);
+    EXPECT_DOUBLE_EQ(RoundToMultiple(-kMax, 1), -kMax);
 }
 
 TEST(AxisFitting, RoundsHalvesToEven)
