@@ -1,6 +1,10 @@
 #include "tavoservice/datawindow/SignalDefaults.h"
 
+#include "platform/Formats.h"
+
 #include <QList>
+
+#include <optional>
 
 namespace tavoservice {
 namespace {
@@ -17,11 +21,13 @@ constexpr DefaultRow kDefaults[] = {
 #include "tavoservice/datawindow/SignalDefaults.inc"
 };
 
+// The id as a signal file's reader takes it ("$17" is 23), so that a series
+// gets the colour and axis of the id it is tagged with.
 bool readId(const QString& text, int& id)
 {
-    bool ok = false;
-    id = text.trimmed().toInt(&ok, 10);
-    return ok;
+    const std::optional<int> value = tavo::TryStrToInt(text);
+    id = value.value_or(0);
+    return value.has_value();
 }
 
 }  // namespace

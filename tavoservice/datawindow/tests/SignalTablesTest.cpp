@@ -49,6 +49,8 @@ TEST(SignalDefaults, ColoursAndAxesById)
         {"1", {0, 128, 0}, 1},   {"23", {255, 0, 255}, 1},  {"41", {0, 0, 160}, 1},
         {"100", {0, 0, 255}, 1}, {"201", {128, 128, 128}, 2}, {"445", {255, 0, 128}, 2},
         {"999", {0, 0, 0}, 2},   {"abc", {0, 0, 0}, 2},      {"", {0, 0, 0}, 2},
+        // Read as a signal file's ids are read: "$17" and "0x29" are 23 and 41.
+        {"$17", {255, 0, 255}, 1}, {"0x29", {0, 0, 160}, 1}, {" 23 ", {255, 0, 255}, 1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(d.SeriesColourOf(QString::fromLatin1(c.id)), c.colour) << c.id;
