@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <sys/stat.h>
+
 namespace tavo {
 namespace {
 
@@ -26,6 +28,11 @@ sqlite3* OpenUntrustedDatabase(const std::string& path, int valueBytes, int* cod
         *code = SQLITE_CANTOPEN;
     // An empty name would open a temporary database.
     if (path.empty())
+        return nullptr;
+    // SQLite's open waits for a writer on a pipe and reads whatever a device
+    // gives: only a regular file (or a link to one) is handed to it.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return nullptr;
     sqlite3* db = nullptr;
     const int opened = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);

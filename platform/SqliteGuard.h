@@ -26,7 +26,8 @@ struct SqliteLimits {
 
 // Opens the file at path read-only (never creates it), with trusted_schema
 // off, the defensive flag on and values capped at valueBytes. nullptr when
-// SQLite cannot open it; *code (when given) receives SQLite's result code.
+// path is no regular file or SQLite cannot open it; *code (when given)
+// receives SQLite's result code (SQLITE_CANTOPEN for no regular file).
 sqlite3* OpenUntrustedDatabase(const std::string& path, int valueBytes, int* code = nullptr);
 
 // The work budget of one task. Each database the task queries is watched;

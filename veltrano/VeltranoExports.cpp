@@ -14,17 +14,14 @@ namespace {
 
 // Zero-fills the whole buffer and copies at most length - 1 bytes of text, so
 // the result always ends inside the buffer. A text that does not fit is cut
-// before the character that would be split, so the copy stays valid UTF-8.
+// at length - 1 bytes, also inside a character: callers rely on that count
+// and drop an incomplete last character on their side.
 void copyTerminated(const std::string &text, char *buffer, uint32_t length)
 {
     if (!buffer || length == 0)
         return;
     std::memset(buffer, 0, length);
-    std::size_t count = std::min<std::size_t>(length - 1, text.size());
-    if (count < text.size())
-        while (count > 0 && (static_cast<unsigned char>(text[count]) & 0xC0) == 0x80)
-            --count;
-    std::memcpy(buffer, text.data(), count);
+    std::memcpy(buffer, text.data(), std::min<std::size_t>(length - 1, text.size()));
 }
 
 } // namespace

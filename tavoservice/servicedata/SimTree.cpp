@@ -8,6 +8,24 @@
 namespace tavoservice {
 namespace {
 
+// The length of text without a last character that the buffer cut short
+// (the library cuts at the buffer's length, also inside a character).
+size_t withoutCutCharacter(const char* text, size_t length)
+{
+    // The last lead byte, at most three continuation bytes from the end.
+    size_t lead = length;
+    while (lead > 0 && length - lead < 4) {
+        --lead;
+        if ((static_cast<unsigned char>(text[lead]) & 0xC0) != 0x80)
+            break;
+    }
+    if (lead == length)
+        return length;
+    const auto byte = static_cast<unsigned char>(text[lead]);
+    const size_t needed = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+    return length - lead < needed ? lead : length;
+}
+
 // A library text: UTF-8 up to its terminator or the buffer's end.
 QString decoded(const char* buffer, size_t size)
 {
@@ -15,7 +33,7 @@ QString decoded(const char* buffer, size_t size)
         return QString();
     const void* end = std::memchr(buffer, 0, size);
     const size_t length = end ? size_t(static_cast<const char*>(end) - buffer) : size;
-    return QString::fromUtf8(buffer, qsizetype(length));
+    return QString::fromUtf8(buffer, qsizetype(withoutCutCharacter(buffer, length)));
 }
 
 int add(std::vector<SimShape>& shapes, const QString& text, SimShape::Colour ink, int parent)

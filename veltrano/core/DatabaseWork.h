@@ -4,7 +4,7 @@
 // of rows, huge values) must neither hang nor exhaust the program that
 // loaded the library. Every query of one call shares one budget of SQLite
 // steps and time, and what a load keeps is capped in rows and bytes. A call
-// that passes a bound stops with a reason the host can show.
+// that passes a bound stops, and sReason says which bound it was.
 
 #include "platform/SqliteGuard.h"
 

@@ -128,12 +128,10 @@ bool validIndex(int32_t index)
 } // namespace
 
 bool Veltrano::s_bInitialized = false;
-std::string Veltrano::s_sLoadStopped;
 
 void Veltrano::vInit(const std::string &path)
 {
     s_bInitialized = false;
-    s_sLoadStopped.clear();
     std::memset(&Sensors_strData, 0, sizeof Sensors_strData);
     {
         // Both queries share one budget; a load stopped by a bound is not
@@ -145,11 +143,8 @@ void Veltrano::vInit(const std::string &path)
             || (!veltrano::DatabaseWork::bStopped()
                 && SimfileBuffer::bInitDatabase(path, "SELECT ADDEZ,ENTRY FROM EEPROM WHERE ADRID < 100",
                                                 kOpenReadWrite));
-        if (!loaded) {
-            if (veltrano::DatabaseWork::bStopped())
-                s_sLoadStopped = veltrano::DatabaseWork::sReason();
+        if (!loaded)
             return;
-        }
     }
     SimfileUsages::vInitialize();
     for (void (*step)() : kLoadSteps)
@@ -160,7 +155,6 @@ void Veltrano::vInit(const std::string &path)
 void Veltrano::vReset()
 {
     s_bInitialized = false;
-    s_sLoadStopped.clear();
 }
 
 bool Veltrano::bIsInitialized()
@@ -195,10 +189,7 @@ std::string Veltrano::sGetCaption(int32_t index)
 
 std::string Veltrano::sGetValue(int32_t index)
 {
-    if (!s_bInitialized) {
-        if (!s_sLoadStopped.empty())
-            return std::string(kNotInitialized) + " (database " + s_sLoadStopped + ")";
+    if (!s_bInitialized)
         return kNotInitialized;
-    }
     return validIndex(index) ? kViews[index].renderer() : kInvalidKey;
 }

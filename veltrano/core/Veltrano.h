@@ -19,7 +19,4 @@ public:
     static std::string sGetValue(int32_t index);
 
     static bool s_bInitialized;
-    // Why the last load was stopped by a bound of the database work ("took
-    // longer than 2 s"); empty after any other end of a load.
-    static std::string s_sLoadStopped;
 };

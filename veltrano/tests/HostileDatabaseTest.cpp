@@ -1,6 +1,6 @@
 // Hostile machine-data databases through the C interface: each must end the
-// load with a clear text instead of hanging or filling the memory, and the
-// library must go on working afterwards. The bounds are lowered so that each
+// load with its reason instead of hanging or filling the memory, the views
+// reading "Not initialized", and the library must go on working afterwards. The bounds are lowered so that each
 // case ends quickly; the library test loads one case with the real bounds.
 
 #include "Veltrano.h"
@@ -26,8 +26,6 @@ using veltrano_test::writeMachineDatabase;
 using veltrano_test::writeMachineDatabaseFromSql;
 
 namespace {
-
-const std::string kStopped = "Not initialized (database ";
 
 // Rows without end, none of them below ADRID 100: a query over it never
 // finishes and returns nothing.
@@ -83,46 +81,46 @@ TEST_F(HostileDatabaseTest, LoadsPastABoundEndWithTheirReason)
     byTime.work.time = std::chrono::milliseconds(50);
     const std::string blob10k = "zeroblob(10000)";
     const Case cases[] = {
-        {"a view recursing without end", kEndlessView, quick(), "needed more than 2000000 query steps)"},
-        {"the same view against the clock", kEndlessView, byTime, "took longer than 50 ms)"},
+        {"a view recursing without end", kEndlessView, quick(), "needed more than 2000000 query steps"},
+        {"the same view against the clock", kEndlessView, byTime, "took longer than 50 ms"},
         {"a view of few slow steps: each writes a large row into a temporary index",
          "CREATE VIEW EEPROM AS WITH RECURSIVE r(x, y) AS (SELECT 1, zeroblob(4000) "
          "UNION SELECT x + 1, zeroblob(4000) FROM r) SELECT x + 100 AS ADRID, x AS ADDEZ, length(y) AS ENTRY FROM r;",
-         byTime, "took longer than 50 ms)"},
+         byTime, "took longer than 50 ms"},
         {"a view with rows without end",
          "CREATE VIEW EEPROM AS WITH RECURSIVE r(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM r) "
          "SELECT 1 AS ADRID, x AS ADDEZ, 'value' AS ENTRY FROM r;",
-         quick(), "holds more than 1000 rows)"},
+         quick(), "holds more than 1000 rows"},
         {"a table of too many rows",
          "CREATE TABLE EEPROM (ADRID INTEGER, ADDEZ INTEGER, ENTRY TEXT);"
          "WITH RECURSIVE r(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM r WHERE x < 1500) "
          "INSERT INTO EEPROM SELECT 1, x, x FROM r;",
-         quick(), "holds more than 1000 rows)"},
+         quick(), "holds more than 1000 rows"},
         {"too many rows in the second table",
          "CREATE TABLE EEPROM (ADRID INTEGER, ADDEZ INTEGER, ENTRY TEXT);"
          "CREATE TABLE EEPROM_2G (ADRID INTEGER, ADDEZ INTEGER, ENTRY TEXT);"
          "INSERT INTO EEPROM VALUES (1, 1, '1');"
          "WITH RECURSIVE r(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM r WHERE x < 1500) "
          "INSERT INTO EEPROM_2G SELECT 1, x, x FROM r;",
-         quick(), "holds more than 1000 rows)"},
+         quick(), "holds more than 1000 rows"},
         {"large values, each within the value limit",
          "CREATE TABLE EEPROM (ADRID, ADDEZ, ENTRY);"
          "WITH RECURSIVE r(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM r WHERE x < 20) "
          "INSERT INTO EEPROM SELECT 1, x, hex(randomblob(3500)) FROM r;",
-         quick(), "holds more than 64 KB of values)"},
+         quick(), "holds more than 64 KB of values"},
         {"a value beyond the value limit",
          "CREATE TABLE EEPROM (ADRID INTEGER, ADDEZ INTEGER, ENTRY TEXT);"
          "INSERT INTO EEPROM VALUES (1, 1, '1'), (1, 2, " + blob10k + ");",
-         quick(), "holds a value larger than 8 KB)"},
+         quick(), "holds a value larger than 8 KB"},
         {"a view making a value beyond the value limit",
          "CREATE VIEW EEPROM AS SELECT 1 AS ADRID, 1 AS ADDEZ, " + blob10k + " AS ENTRY;", quick(),
-         "holds a value larger than 8 KB)"},
+         "holds a value larger than 8 KB"},
         {"a hostile second table beside a good first one",
          std::string("CREATE TABLE EEPROM (ADRID INTEGER, ADDEZ INTEGER, ENTRY TEXT);"
                      "INSERT INTO EEPROM VALUES (1, 1, '1');")
              + "CREATE VIEW EEPROM_2G AS WITH RECURSIVE r(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM r) "
                "SELECT x + 100 AS ADRID, x AS ADDEZ, x AS ENTRY FROM r;",
-         quick(), "needed more than 2000000 query steps)"},
+         quick(), "needed more than 2000000 query steps"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -131,8 +129,9 @@ TEST_F(HostileDatabaseTest, LoadsPastABoundEndWithTheirReason)
         DatabaseWork::limits() = c.limits;
         EXPECT_EQ(Veltrano_vInit(path().c_str()), 0);
         EXPECT_EQ(Veltrano_bIsInitialized(), 0);
-        EXPECT_EQ(value(0), kStopped + c.reason);
-        EXPECT_EQ(value(35), kStopped + c.reason);
+        EXPECT_EQ(DatabaseWork::sReason(), c.reason);
+        EXPECT_EQ(value(0), "Not initialized");
+        EXPECT_EQ(value(35), "Not initialized");
         EXPECT_TRUE(SimfileBuffer::sSimfile.empty());
         char caption[64];
         Veltrano_vGetCaption(0, caption, sizeof caption);
@@ -151,13 +150,14 @@ TEST_F(HostileDatabaseTest, AfterAStoppedLoadTheLibraryGoesOn)
     EXPECT_EQ(value(0).find("Not initialized"), std::string::npos);
     EXPECT_EQ(SimfileBuffer::sSimfile.size(), 1u);
 
-    // An ordinary failure and a reset give the plain text again.
+    // A stopped load, an ordinary failure and a reset read alike.
     ASSERT_EQ(Veltrano_vInit(path("hostile.db").c_str()), 0);
+    EXPECT_EQ(value(0), "Not initialized");
     Veltrano_vReset();
     EXPECT_EQ(value(0), "Not initialized");
-    ASSERT_EQ(Veltrano_vInit(path("hostile.db").c_str()), 0);
     ASSERT_EQ(Veltrano_vInit(path("absent.db").c_str()), 0);
     EXPECT_EQ(value(0), "Not initialized");
+    EXPECT_TRUE(DatabaseWork::sReason().empty());
 }
 
 TEST_F(HostileDatabaseTest, EntriesOfAHostileDatabaseHaveNoValue)

@@ -14,7 +14,11 @@
 
 #include <cstddef>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <set>
 #include <sstream>
 
@@ -150,7 +154,7 @@ TEST_F(VeltranoLibrary, TextBuffersAreZeroFilledAndCut)
     char buffer[8];
     std::memset(buffer, '#', sizeof buffer);
     vGetCaption(0, buffer, 5);
-    EXPECT_EQ(std::string(buffer, 6), std::string("Ger\0\0#", 6)) << "cut before the two-byte character";
+    EXPECT_EQ(std::string(buffer, 6), std::string("Ger\xC3\0#", 6)) << "cut inside the two-byte character";
     std::memset(buffer, '#', sizeof buffer);
     vGetCaption(0, buffer, 6);
     EXPECT_EQ(std::string(buffer, 7), std::string("Ger\xC3\xA4\0#", 7)) << "the whole character fits";
@@ -172,30 +176,17 @@ TEST_F(VeltranoLibrary, TextBuffersAreZeroFilledAndCut)
     vGetValue(0, nullptr, 64);
 }
 
-TEST_F(VeltranoLibrary, ViewTextsAreCutBetweenCharacters)
+TEST_F(VeltranoLibrary, ViewTextsAreCutAtTheBufferLength)
 {
     // The device view holds two-byte characters (ä, ü, °) and, with this name,
-    // a three-byte one; every buffer size gives the longest prefix that ends
-    // on a character boundary.
+    // a three-byte one; every buffer size gives the first length - 1 bytes,
+    // a character split or not.
     writeMachineDatabase(path(), MachineValues{{132, "Ger\xE2\x82\xAC\xC3\xBC"}, {208, "21"}});
     ASSERT_EQ(vInit(path().c_str()), 1);
     const std::string whole = text(vGetValue, 0);
     ASSERT_TRUE(veltrano_test::isValidUtf8(whole));
-    for (uint32_t length = 1; length <= whole.size() + 1; ++length) {
-        const std::string cut = text(vGetValue, 0, length);
-        ASSERT_TRUE(veltrano_test::isValidUtf8(cut)) << length;
-        ASSERT_EQ(whole.compare(0, cut.size(), cut), 0) << length;
-        const std::size_t room = length - 1;
-        ASSERT_LE(cut.size(), room);
-        if (room >= whole.size()) {
-            ASSERT_EQ(cut, whole);
-            continue;
-        }
-        // The character after the cut does not fit.
-        const auto lead = static_cast<unsigned char>(whole[cut.size()]);
-        const std::size_t next = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-        ASSERT_GT(cut.size() + next, room) << length;
-    }
+    for (uint32_t length = 1; length <= whole.size() + 1; ++length)
+        ASSERT_EQ(text(vGetValue, 0, length), whole.substr(0, length - 1)) << length;
 }
 
 TEST_F(VeltranoLibrary, LoadResetAndInvalidKey)
@@ -215,18 +206,48 @@ TEST_F(VeltranoLibrary, LoadResetAndInvalidKey)
     EXPECT_EQ(vInit(nullptr), 0);
 }
 
+TEST_F(VeltranoLibrary, OnlyRegularFilesAreOpened)
+{
+    // A pipe without a writer would keep SQLite's open waiting for ever; a
+    // folder or a device is no database either. Each is refused at once.
+    ASSERT_EQ(::mkfifo(path("pipe.db").c_str(), 0600), 0);
+    std::filesystem::create_directory(path("folder.db"));
+    writeMachineDatabase(path(), MachineValues{{1, "1"}});
+    std::filesystem::create_symlink(path(), path("link.db"));
+    const struct {
+        std::string path;
+        int32_t result;
+    } cases[] = {{path("pipe.db"), 0}, {path("folder.db"), 0}, {"/dev/zero", 0}, {path("link.db"), 1}};
+    for (const auto &c : cases) {
+        // The load and the entries' own reading of the file.
+        auto call = std::async(std::launch::async, [&] {
+            const int32_t loaded = vInit(c.path.c_str());
+            char label[64] = {}, text[64] = {};
+            E2Entry entry{0, text, label};
+            vGetEntry(0, &entry, c.path.c_str(), sizeof label);
+            return loaded;
+        });
+        while (call.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+            // Let a waiting open go on, so that the test ends.
+            const int writer = ::open(c.path.c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                ::close(writer);
+            ADD_FAILURE() << c.path << " was not refused at once";
+        }
+        EXPECT_EQ(call.get(), c.result) << c.path;
+    }
+}
+
 TEST_F(VeltranoLibrary, AViewWithoutEndIsStoppedWithTheRealBounds)
 {
-    // Ends after the library's own bound (a few seconds) with its reason;
-    // the lowered bounds of the other cases are in HostileDatabaseTest.
+    // Ends after the library's own bound (a few seconds); the view texts
+    // keep their fixed text. The reasons, under lowered bounds, are in
+    // HostileDatabaseTest.
     veltrano_test::writeMachineDatabaseFromSql(
         path(), "CREATE VIEW EEPROM AS WITH RECURSIVE r(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM r) "
                 "SELECT x + 100 AS ADRID, x AS ADDEZ, x AS ENTRY FROM r;");
     EXPECT_EQ(vInit(path().c_str()), 0);
-    const std::string stopped = text(vGetValue, 0);
-    EXPECT_TRUE(stopped == "Not initialized (database took longer than 2 s)"
-                || stopped == "Not initialized (database needed more than 200000000 query steps)")
-        << stopped;
+    EXPECT_EQ(text(vGetValue, 0), "Not initialized");
 }
 
 TEST_F(VeltranoLibrary, TreeAndEntries)

@@ -173,6 +173,33 @@ TEST_F(SimTreeTest, TextsFillTheirBuffers)
     EXPECT_EQ(shapes[5].Text, QString(255, u'l') + QString(255, u'w'));
 }
 
+TEST_F(SimTreeTest, ACharacterCutByItsBufferIsDropped)
+{
+    // The library cuts at the buffer's length, also inside a character:
+    // the diagram shows the whole characters before it, no stand-in sign.
+    const std::string a = "\xC3\xA4", euro = "\xE2\x82\xAC", clef = "\xF0\x9D\x84\x9E";
+    answers.views = {{std::string(62, 'c') + a, std::string(6141, 'v') + euro},
+                     {std::string(60, 'c') + clef, std::string(6140, 'v') + clef}};
+    answers.nodes = {{1, 0, 0, "n"}};
+    answers.entries = {{1, std::string(254, 'l') + a, std::string(253, 'w') + euro}};
+    const std::vector<SimShape> shapes = SimTreeBuilder::BuildSimTree(Library(), QString());
+    ASSERT_EQ(shapes.size(), 8u);
+    EXPECT_EQ(shapes[1].Text, QString(62, u'c'));
+    EXPECT_EQ(shapes[2].Text, QString(6141, u'v'));
+    EXPECT_EQ(shapes[3].Text, QString(60, u'c'));
+    EXPECT_EQ(shapes[4].Text, QString(6140, u'v'));
+    EXPECT_EQ(shapes[7].Text, QString(254, u'l') + QString(253, u'w'));
+
+    // Whole characters at the buffer's end stay, and a broken byte inside a
+    // text is shown as such.
+    answers.views = {{std::string(61, 'c') + a, "x\x80y" + euro}};
+    answers.nodes.clear();
+    const std::vector<SimShape> whole = SimTreeBuilder::BuildSimTree(Library(), QString());
+    ASSERT_EQ(whole.size(), 3u);
+    EXPECT_EQ(whole[1].Text, QString(61, u'c') + QChar(0xE4));
+    EXPECT_EQ(whole[2].Text, QStringLiteral("x\uFFFDy\u20AC"));
+}
+
 TEST(SimTreeLinesTest, ValueLines)
 {
     EXPECT_EQ(SimTreeBuilder::ValueLines(QStringLiteral("a\r\nb")), (QStringList{"a", "b"}));
