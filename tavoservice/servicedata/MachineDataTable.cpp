@@ -21,6 +21,7 @@ std::atomic<long long> g_timeLimitMs{MachineDatabase::kTimeLimitMs};
 // A machine-data table holds some ten thousand short cells; the limits keep
 // a hostile one from filling the memory.
 std::atomic<long long> g_cellLimit{MachineDatabase::kCellLimit};
+std::atomic<long long> g_rowLimit{MachineDatabase::kRowLimit};
 constexpr int kMaxCellBytes = 1 << 20;
 
 QString columnText(sqlite3_stmt* statement, int column)
@@ -59,6 +60,15 @@ QString MachineTable::FailureLine() const
     return QString();
 }
 
+QString MachineTable::CutNote() const
+{
+    if (status != Status::StepFailed || Rows == 0)
+        return QString();
+    const QString why = Stopped() ? QStringLiteral("reading stopped: the database ") + StopReason
+                                  : QStringLiteral("reading failed: ") + QString::fromUtf8(sqlite3_errstr(Code));
+    return QStringLiteral("The table is cut: only its first %1 rows are shown, %2.").arg(Rows).arg(why);
+}
+
 int MachineTableCells::RowCount() const
 {
     // A table that could not be read leaves the empty 2 x 2 grid; a table
@@ -91,11 +101,12 @@ QString MachineTableCells::Cell(int row, int column) const
 
 MachineDatabase::~MachineDatabase() { Close(); }
 
-void MachineDatabase::SetLimits(long long steps, long long cells, long long timeMs)
+void MachineDatabase::SetLimits(long long steps, long long cells, long long timeMs, long long rows)
 {
     g_stepLimit = steps;
     g_cellLimit = cells;
     g_timeLimitMs = timeMs;
+    g_rowLimit = rows;
 }
 
 bool MachineDatabase::Open(const QString& path)
@@ -166,9 +177,12 @@ MachineTable MachineDatabase::ShowDbTable(const QString& table)
                 result.StopReason = QString::fromStdString(budget.Reason());
             break;
         }
-        if (qint64(result.Cells.size()) + columns > g_cellLimit.load()) {
+        const bool tooManyCells = qint64(result.Cells.size()) + columns > g_cellLimit.load();
+        if (tooManyCells || result.Rows >= g_rowLimit.load()) {
             result.status = MachineTable::Status::StepFailed;
             result.Code = SQLITE_TOOBIG;
+            result.StopReason = tooManyCells ? QStringLiteral("holds more than %1 cells").arg(g_cellLimit.load())
+                                             : QStringLiteral("holds more than %1 rows").arg(g_rowLimit.load());
             break;
         }
         for (int c = 0; c < columns; ++c)

@@ -27,7 +27,7 @@ struct MachineTable {
     Status status = Status::Read;
     int Code = 0;  // SQLite's result code of the failure
     // Why a bound of the read stopped it ("took longer than 2 s", "needed
-    // more than N query steps"); empty when none did.
+    // more than N query steps", "holds more than N rows"); empty when none did.
     QString StopReason;
     QString Table;
     QStringList Columns;   // the table's column names
@@ -42,6 +42,10 @@ struct MachineTable {
     // The text the failure adds to the text view (a second line says why a
     // bound stopped the read); empty when read.
     QString FailureLine() const;
+    // What the grid page says of a table whose reading stopped midway: that
+    // only its first rows are shown, and why; empty when read or when no
+    // row could be read at all.
+    QString CutNote() const;
 };
 
 // The grid as the window shows it: row 0 the column names (from column 1),
@@ -74,12 +78,16 @@ public:
     // table is one of the program's own names, never outside input.
     MachineTable ShowDbTable(const QString& table);
 
-    // Limits of one query: SQLite's virtual-machine steps, the cells kept
-    // and the time it may take. Tests lower them.
+    // Limits of one query: SQLite's virtual-machine steps, the cells and
+    // rows kept and the time it may take. The rows are those libVeltrano
+    // loads at most, so that a table it would refuse is stopped here, where
+    // the page says why. Tests lower them.
     static constexpr long long kStepLimit = 200'000'000LL;
     static constexpr long long kCellLimit = 2'000'000LL;
     static constexpr long long kTimeLimitMs = 2000;
-    static void SetLimits(long long steps, long long cells, long long timeMs = kTimeLimitMs);
+    static constexpr long long kRowLimit = 1LL << 18;
+    static void SetLimits(long long steps, long long cells, long long timeMs = kTimeLimitMs,
+                          long long rows = kRowLimit);
 
 private:
     sqlite3* m_db = nullptr;

@@ -121,7 +121,6 @@ private:
     {
         m_file.Series.clear();
         m_file.SeriesCreated = true;
-        m_file.SeriesActivated = false;
         for (qsizetype i = 0; i < titles.size(); ++i) {
             if (i >= m_file.SignalIds.size())
                 return Fail(QStringLiteral("series %1 (%2) has no signal id").arg(i + 1).arg(shown(titles[i])));
@@ -131,7 +130,6 @@ private:
             s.Id = tavo::TryStrToInt(s.IdText).value_or(0);
             m_file.Series.push_back(std::move(s));
         }
-        m_file.SeriesActivated = true;
         return true;
     }
 

@@ -43,11 +43,8 @@ struct SignalFile {
     SignalHeader Header;
     QStringList SignalIds;  // texts as written, whole numbers only
     QStringList Exponents;
-    // A [DATA] line replaced the graph's series by Series. Activated: the
-    // series were all made (a creation that failed midway leaves them
-    // inactive and without a legend entry).
+    // A [DATA] line made Series (a file without one holds no signals).
     bool SeriesCreated = false;
-    bool SeriesActivated = false;
     std::vector<SignalSeries> Series;
     // Empty when the file was read to its end.
     QString Error;

@@ -142,6 +142,11 @@ void TServiceDataBrowser::BuildForm()
     auto* sqlite = new QVBoxLayout(tabSQLite);
     GroupBox2 = new QGroupBox(QStringLiteral("Simfiledaten"), tabSQLite);
     auto* inner = new QVBoxLayout(GroupBox2);
+    lblTableCut = new QLabel(GroupBox2);
+    lblTableCut->setWordWrap(true);
+    lblTableCut->setStyleSheet(QStringLiteral("color: #c00000;"));
+    lblTableCut->hide();
+    inner->addWidget(lblTableCut);
     Splitter5 = new QSplitter(Qt::Horizontal, GroupBox2);
     SimGrid = grid(Splitter5);
     SimGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -455,22 +460,35 @@ void TServiceDataBrowser::OpenTextPart(const QString& path)
 
 void TServiceDataBrowser::OpenDataPart(const QString& path)
 {
-    const PartFile part = PartFiles::Read(Spr::getTempDir(), path, m_window.Tag(), false);
-    if (part.status == PartFile::Status::Failed) {
-        Report(part.Error);
-        return;
-    }
-    ShowSignalFile(part.Plain);
+    ShowSignalPart(PartFiles::Read(Spr::getTempDir(), path, m_window.Tag(), false));
 }
 
 void TServiceDataBrowser::ShowServiceData(const QByteArray& qlmFile)
 {
-    const PartFile part = PartFiles::Decrypt(qlmFile, m_window.Tag(), false);
-    if (part.status == PartFile::Status::Failed) {
-        Report(part.Error);
+    ShowSignalPart(PartFiles::Decrypt(qlmFile, m_window.Tag(), false));
+}
+
+void TServiceDataBrowser::ShowSignalPart(const PartFile& part)
+{
+    switch (part.status) {
+    case PartFile::Status::Failed: ShowUnreadableSignalFile(part.Error); return;
+    case PartFile::Status::NotAccepted:
+        ShowUnreadableSignalFile(QStringLiteral("The signal file cannot be read: its header is not that of a "
+                                                "file of this service package, or it is damaged."));
         return;
+    case PartFile::Status::Read: ShowSignalFile(part.Plain); return;
     }
-    ShowSignalFile(part.Plain);
+}
+
+void TServiceDataBrowser::ShowUnreadableSignalFile(const QString& message)
+{
+    // Neither an earlier part's graph nor a half-read one stays to be taken
+    // for this part's.
+    tavo::Chart& graph = *m_window.graDataGraph;
+    graph.RemoveAllSeries();
+    graph.SetTitleLines({});
+    ShowPage(kVisualization);
+    Report(message);
 }
 
 void TServiceDataBrowser::ApplySeries(const SignalFile& file)
@@ -489,10 +507,11 @@ void TServiceDataBrowser::ApplySeries(const SignalFile& file)
                                     ? tavo::ChartSeries::VerticalAxis::Left
                                     : tavo::ChartSeries::VerticalAxis::Right);
         series->SetPoints(s.X, s.Y);
-        if (file.SeriesActivated) {
-            series->SetActive(true);
-            series->SetShowInLegend(true);
-        }
+    }
+    // Every series made: all of them on, each with its legend entry.
+    for (int i = 0; i < graph.SeriesCount(); ++i) {
+        graph.Series(i)->SetActive(true);
+        graph.Series(i)->SetShowInLegend(true);
     }
 }
 
@@ -502,12 +521,15 @@ void TServiceDataBrowser::ShowSignalFile(const QByteArray& text)
     m_header = file.Header;
     m_signalIds = file.SignalIds;
     m_exponents = file.Exponents;
-    if (file.SeriesCreated)
-        ApplySeries(file);
     if (file.Failed()) {
-        Report(file.Error);
+        ShowUnreadableSignalFile(file.Error);
         return;
     }
+    if (!file.SeriesCreated) {
+        ShowUnreadableSignalFile(QStringLiteral("The signal file holds no signals: it has no [DATA] line."));
+        return;
+    }
+    ApplySeries(file);
     // The series definitions recolour the series of their ids; a window
     // without definitions keeps the default colours.
     m_window.SetupSeries(false, nullptr);
@@ -668,6 +690,8 @@ void TServiceDataBrowser::ShowDbTable(MachineDatabase& db, const QString& table,
     m_table = db.ShowDbTable(table);
     m_tableModel->SetGrid(m_tableCells.get());
     SimGrid->resizeColumnsToContents();
+    lblTableCut->setText(m_table.CutNote());
+    lblTableCut->setVisible(!lblTableCut->text().isEmpty());
     if (m_table.status != MachineTable::Status::Read)
         RichEdit1->appendPlainText(m_table.FailureLine());
     if (m_table.status == MachineTable::Status::PrepareFailed)

@@ -126,6 +126,7 @@ public:
     QPlainTextEdit* RichEdit1 = nullptr;
     QTableView *sgGInfo = nullptr, *sgXInfo = nullptr, *SimGrid = nullptr;
     QGroupBox* GroupBox2 = nullptr;
+    QLabel* lblTableCut = nullptr;  // says that the grid shows a cut table, and why
     QSplitter* Splitter5 = nullptr;
     QTreeWidget* SimTree = nullptr;
     QPlainTextEdit* memErrorTexts = nullptr;
@@ -139,7 +140,10 @@ private:
     void ShowServiceDataPages(bool on);
     void ShowPage(int page);
     void OpenPart(QTreeWidgetItem* node);
+    void ShowSignalPart(const PartFile& part);
     void ShowSignalFile(const QByteArray& text);
+    // A signal file that cannot be read: its message over an empty graph.
+    void ShowUnreadableSignalFile(const QString& message);
     void ApplySeries(const SignalFile& file);
     void Report(const QString& text);
     void ErrorNumber(const QString& cell);

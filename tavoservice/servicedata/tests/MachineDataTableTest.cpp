@@ -177,18 +177,49 @@ TEST_F(MachineDataTableTest, AViewOfFewSlowStepsIsStoppedByTime)
     EXPECT_EQ(t.Rows, 0);
 }
 
+// A table past the cells or rows kept is cut: the rows before the bound
+// stay, and the table says that it is cut and why, for the grid page and
+// the text page alike.
 TEST_F(MachineDataTableTest, ATableTooLargeIsCut)
 {
     MachineRows rows;
     for (int i = 0; i < 2000; ++i)
         rows.push_back({std::to_string(i), "x", 1});
     const QString path = Database(rows);
-    MachineDatabase::SetLimits(MachineDatabase::kStepLimit, 3000);
-    const MachineTable t = Show(path);
-    MachineDatabase::SetLimits(MachineDatabase::kStepLimit, MachineDatabase::kCellLimit);
-    EXPECT_EQ(t.status, MachineTable::Status::StepFailed);
-    EXPECT_EQ(t.Rows, 1000);
-    EXPECT_EQ(t.Cell(999, 1), QStringLiteral("999"));
+    struct Case {
+        const char* what;
+        long long cells;
+        long long rows;
+        int read;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"by its cells", 3000, MachineDatabase::kRowLimit, 1000, "holds more than 3000 cells"},
+        {"by its rows", MachineDatabase::kCellLimit, 500, 500, "holds more than 500 rows"},
+        {"a table of as many rows as kept", MachineDatabase::kCellLimit, 2000, 2000, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MachineDatabase::SetLimits(MachineDatabase::kStepLimit, c.cells, MachineDatabase::kTimeLimitMs, c.rows);
+        const MachineTable t = Show(path);
+        MachineDatabase::SetLimits(MachineDatabase::kStepLimit, MachineDatabase::kCellLimit);
+        EXPECT_EQ(t.Rows, c.read);
+        EXPECT_EQ(t.Cell(c.read - 1, 1), QString::number(c.read - 1));
+        EXPECT_EQ(t.StopReason, QLatin1String(c.reason));
+        EXPECT_EQ(t.Stopped(), *c.reason != 0);
+        if (*c.reason == 0) {
+            EXPECT_EQ(t.status, MachineTable::Status::Read);
+            EXPECT_TRUE(t.CutNote().isEmpty());
+            continue;
+        }
+        EXPECT_EQ(t.status, MachineTable::Status::StepFailed);
+        EXPECT_EQ(t.FailureLine(),
+                  QStringLiteral("Some error encountered\nReading stopped: the database ") + QLatin1String(c.reason));
+        EXPECT_EQ(t.CutNote(), QStringLiteral("The table is cut: only its first %1 rows are shown, reading stopped: "
+                                              "the database %2.")
+                                   .arg(c.read)
+                                   .arg(QLatin1String(c.reason)));
+    }
 }
 
 TEST_F(MachineDataTableTest, OpeningNeverCreatesOrWrites)

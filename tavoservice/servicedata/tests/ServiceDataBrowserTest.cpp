@@ -17,6 +17,7 @@
 #include "tavoservice/recording/PackageTreeView.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QLibrary>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -25,6 +26,8 @@
 #include <QTableView>
 #include <QTreeWidget>
 #include <QtTest>
+
+#include <cmath>
 
 #include <sqlite3.h>
 
@@ -204,37 +207,84 @@ private slots:
         QCOMPARE(g.Series(0)->Color(), 0xFF00FF);  // no definition: as it was
     }
 
-    void aFaultyFileKeepsWhatWasRead()
+    // A part that cannot be read shows its message over an empty graph:
+    // never the graph of the part before, nor a half-read one.
+    void aSignalFileThatCannotBeReadLeavesAnEmptyGraph_data()
     {
+        QTest::addColumn<QByteArray>("part");
+        QTest::addColumn<QString>("message");
+        QByteArray refused = Qlm(kSignalFile);
+        refused.replace("[IV]", "[XX]");
+        QByteArray noise(4096, Qt::Uninitialized);
+        for (int i = 0; i < noise.size(); ++i)
+            noise[i] = char((i * 37 + 11) & 0xff);
+        QTest::newRow("a value no number after a row")
+            << Qlm("[DEVICE];Other\r\n[DATE];01.01.2020\r\n[TIME];00:00:00\r\n[EXPONENT];0;0\r\n"
+                   "[SIGNAL];1\r\n[DATA];time;A\r\n;1;5\r\n;2;x\r\n")
+            << "Signal file, line 8: the value \"x\" is no number.";
+        QTest::newRow("more titles than signal ids")
+            << Qlm("[DEVICE];x\r\n[SIGNAL];1\r\n[DATA];time;A;B;C\r\n;1;1;1;1\r\n")
+            << "Signal file, line 3: series 2 (\"B\") has no signal id.";
+        QTest::newRow("a header that is not accepted")
+            << refused << "The signal file cannot be read: its header is not that of a file of this service "
+                          "package, or it is damaged.";
+        QTest::newRow("random bytes") << noise << "The signal file cannot be read: its header is not that of a file "
+                                                  "of this service package, or it is damaged.";
+        QTest::newRow("random bytes behind a good header")
+            << Qlm(noise) << "The signal file holds no signals: it has no [DATA] line.";
+    }
+
+    void aSignalFileThatCannotBeReadLeavesAnEmptyGraph()
+    {
+        QFETCH(QByteArray, part);
+        QFETCH(QString, message);
         TmdiSubWindow* w = Window(1);
         TServiceDataBrowser* b = TServiceDataBrowser::Ensure(*w, *m_host);
         b->OpenDataPart(Part("data/servicedata_1.qlm", Qlm(kSignalFile)));
+        const tavo::Chart& g = *w->graDataGraph;
+        QCOMPARE(g.SeriesCount(), 3);
         b->tabDataControl2->setCurrentIndex(TServiceDataBrowser::kText);
+
         tavo::ScriptedDialogs dialogs;
-        b->OpenDataPart(Part("data/servicedata_2.qlm",
-                             Qlm("[DEVICE];Other\r\n[DATE];01.01.2020\r\n[TIME];00:00:00\r\n[EXPONENT];0;0\r\n"
-                                 "[SIGNAL];1\r\n[DATA];time;A\r\n;1;5\r\n;2;x\r\n")));
+        b->OpenDataPart(Part("data/servicedata_2.qlm", part));
         QCOMPARE(dialogs.asked.size(), size_t(1));
         QCOMPARE(dialogs.asked[0].caption, QStringLiteral("Error"));
-        QCOMPARE(dialogs.asked[0].text, QStringLiteral("Signal file, line 8: the value \"x\" is no number."));
-        const tavo::Chart& g = *w->graDataGraph;
-        QCOMPARE(g.SeriesCount(), 1);
-        QCOMPARE(g.Series(0)->Count(), 1);
-        // The steps after the reading did not run: the old title, the page.
-        QCOMPARE(g.TitleLines(), QStringList{QStringLiteral("Unistat 705 / 4711 / 11.12.2012 10:00:00")});
-        QCOMPARE(b->tabDataControl2->currentIndex(), int(TServiceDataBrowser::kText));
-        QCOMPARE(b->Header().Device, QStringLiteral("Other"));
-
-        // A header that is not accepted reads nothing: the series stay and
-        // the rest runs on them, without a message.
-        QByteArray refused = Qlm(kSignalFile);
-        refused.replace("[IV]", "[XX]");
-        dialogs.asked.clear();
-        b->OpenDataPart(Part("data/servicedata_3.qlm", refused));
-        QVERIFY(dialogs.asked.empty());
-        QCOMPARE(g.SeriesCount(), 1);
-        QCOMPARE(g.TitleLines(), QStringList{QStringLiteral("Other / 4711 / 01.01.2020 00:00:00")});
+        QCOMPARE(dialogs.asked[0].text, message);
+        QCOMPARE(g.SeriesCount(), 0);
+        QCOMPARE(g.TitleLines(), QStringList());
         QCOMPARE(b->tabDataControl2->currentIndex(), int(TServiceDataBrowser::kVisualization));
+
+        // The next good part shows as ever.
+        b->OpenDataPart(Part("data/servicedata_1.qlm", Qlm(kSignalFile)));
+        QCOMPARE(g.SeriesCount(), 3);
+        QCOMPARE(g.TitleLines(), QStringList{QStringLiteral("Unistat 705 / 4711 / 11.12.2012 10:00:00")});
+        QCOMPARE(dialogs.asked.size(), size_t(1));
+    }
+
+    // Ids written in hex ("$17" is 23) get the colour and axis of the id
+    // their series is tagged with; values near the ends of the double range
+    // give finite axes and a finite whole view.
+    void idsInHexAndHugeValues()
+    {
+        TmdiSubWindow* w = Window(1);
+        TServiceDataBrowser* b = TServiceDataBrowser::Ensure(*w, *m_host);
+        tavo::ScriptedDialogs dialogs;
+        b->OpenDataPart(Part("data/servicedata_1.qlm",
+                             Qlm("[DATE];11.12.2012\r\n[TIME];10:00:00\r\n[EXPONENT];0;300;0\r\n[SIGNAL];$17;0x29\r\n"
+                                 "[DATA];time;TC;T1\r\n;0;1;-1\r\n;30;-1;1\r\n")));
+        QVERIFY(dialogs.asked.empty());
+        const tavo::Chart& g = *w->graDataGraph;
+        QCOMPARE(g.SeriesCount(), 2);
+        QCOMPARE(g.Series(0)->Tag(), 23);
+        QCOMPARE(g.Series(0)->Color(), 0xFF00FF);
+        QCOMPARE(g.Series(0)->GetVerticalAxis(), tavo::ChartSeries::VerticalAxis::Left);
+        QCOMPARE(g.Series(1)->Tag(), 41);
+        QCOMPARE(g.Series(1)->Color(), 0xA00000);
+        QCOMPARE(g.Series(1)->GetVerticalAxis(), tavo::ChartSeries::VerticalAxis::Left);
+        for (double v : w->WholeViewRanges)
+            QVERIFY2(std::isfinite(v), qPrintable(QString::number(v)));
+        QVERIFY(std::isfinite(g.LeftAxis().Minimum()) && std::isfinite(g.LeftAxis().Maximum()));
+        QVERIFY(g.LeftAxis().Minimum() <= -1e300 && g.LeftAxis().Maximum() >= 1e300);
     }
 
     void serviceDataFile()
@@ -480,6 +530,42 @@ private slots:
         QCOMPARE(b->SimTree->topLevelItemCount(), 2);
         QVERIFY(b->SimTree->isVisibleTo(b));
         QCOMPARE(Lines(b->RichEdit1).size(), 2);
+    }
+
+    // A table cut by a bound of the read: the grid page itself says so and
+    // why, beside the rows read; the text page says why as well.
+    void machineDataCutByABound()
+    {
+        struct Limits {
+            Limits() { MachineDatabase::SetLimits(MachineDatabase::kStepLimit, MachineDatabase::kCellLimit,
+                                                  MachineDatabase::kTimeLimitMs, 2); }
+            ~Limits() { MachineDatabase::SetLimits(MachineDatabase::kStepLimit, MachineDatabase::kCellLimit); }
+        };
+        TmdiSubWindow* w = Window(1);
+        TServiceDataBrowser* b = TServiceDataBrowser::Ensure(*w, *m_host);
+        w->show();
+        ClearStubCalls(QStringLiteral(SERVICEDATA_STUB_DIR));
+        tavo::ScriptedDialogs dialogs;
+        {
+            const Limits limits;
+            b->OpenDbPart(Part("db/eeprom_simfile.qlm", Qlm(MachineDatabaseBytes(m_temp->path(), 5))));
+        }
+        QCOMPARE(b->tabDataControl2->currentIndex(), int(TServiceDataBrowser::kSQLite));
+        QCOMPARE(b->SimGrid->model()->rowCount(), 2);
+        QVERIFY(b->lblTableCut->isVisible());
+        QCOMPARE(b->lblTableCut->text(), QStringLiteral("The table is cut: only its first 2 rows are shown, reading "
+                                                        "stopped: the database holds more than 2 rows."));
+        QCOMPARE(Lines(b->RichEdit1),
+                 (QStringList{"Some error encountered", "Reading stopped: the database holds more than 2 rows"}));
+        // libVeltrano would refuse it too: it is not asked.
+        QCOMPARE(StubCalls(QStringLiteral(SERVICEDATA_STUB_DIR)), QString());
+        QCOMPARE(b->SimTree->topLevelItemCount(), 0);
+        QVERIFY(dialogs.asked.empty());
+
+        b->OpenDbPart(Part("db/eeprom_simfile.qlm", Qlm(MachineDatabaseBytes(m_temp->path(), 5))));
+        QCOMPARE(b->SimGrid->model()->rowCount(), 5);
+        QVERIFY(!b->lblTableCut->isVisible());
+        QCOMPARE(b->SimTree->topLevelItemCount(), 2);
     }
 
     void partsTree()

@@ -30,7 +30,6 @@ TEST(SignalFileTest, AFileBecomesHeaderSeriesAndPoints)
     EXPECT_EQ(f.Exponents, (QStringList{"0", "-1", "-2"}));
     EXPECT_EQ(f.SignalIds, (QStringList{"23", "41"}));
     ASSERT_TRUE(f.SeriesCreated);
-    EXPECT_TRUE(f.SeriesActivated);
     ASSERT_EQ(f.Series.size(), 2u);
     EXPECT_EQ(f.Series[0].Title, QStringLiteral("TC"));
     EXPECT_EQ(f.Series[0].Id, 23);
@@ -153,30 +152,28 @@ TEST(SignalFileTest, AFaultEndsTheReadingAndKeepsWhatWasRead)
         QByteArray text;
         int line;
         size_t series;        // series made
-        bool activated;
         size_t pointsOfFirst;  // points of series 0 kept
     };
     const QByteArray ok = "[DATE];11.12.2012\r\n[TIME];10:00:00\r\n[EXPONENT];0;0;0;0\r\n[SIGNAL];1;2\r\n"
                           "[DATA];time;A;B\r\n;1;1;1\r\n";
     const Case cases[] = {
-        {"offset no whole number", ok + ";1.5;1;1\r\n", 7, 2, true, 1},
-        {"value with a decimal point", ok + ";2;1.5;1\r\n", 7, 2, true, 1},
-        {"value no number", ok + ";2;5;x\r\n", 7, 2, true, 2},
+        {"offset no whole number", ok + ";1.5;1;1\r\n", 7, 2, 1},
+        {"value with a decimal point", ok + ";2;1.5;1\r\n", 7, 2, 1},
+        {"value no number", ok + ";2;5;x\r\n", 7, 2, 2},
         {"more values than exponents", "[DATE];11.12.2012\r\n[TIME];10:00:00\r\n[EXPONENT];0;0\r\n[SIGNAL];1;2\r\n"
-                                       "[DATA];time;A;B\r\n;1;1;1\r\n", 6, 2, true, 1},
-        {"more values than series", ok + ";2;1;1;1\r\n", 7, 2, true, 2},
-        {"a row without offset", ok + ";;\r\n", 7, 2, true, 1},
-        {"no exponents at all", "[DATE];11.12.2012\r\n[TIME];10:00:00\r\n[SIGNAL];1\r\n[DATA];time;A\r\n;1;1\r\n", 5, 1, true, 0},
+                                       "[DATA];time;A;B\r\n;1;1;1\r\n", 6, 2, 1},
+        {"more values than series", ok + ";2;1;1;1\r\n", 7, 2, 2},
+        {"a row without offset", ok + ";;\r\n", 7, 2, 1},
+        {"no exponents at all", "[DATE];11.12.2012\r\n[TIME];10:00:00\r\n[SIGNAL];1\r\n[DATA];time;A\r\n;1;1\r\n", 5, 1, 0},
         {"date no date", "[DATE];31.02.2012\r\n[TIME];10:00:00\r\n[EXPONENT];0;0\r\n[SIGNAL];1\r\n"
-                         "[DATA];time;A\r\n;1;1\r\n", 6, 1, true, 0},
-        {"header without its value", "[DEVICE]\r\n", 1, 0, false, 0},
-        {"[DATA] without time", "[SIGNAL];1\r\n[DATA];A\r\n", 2, 0, false, 0},
-        // The series made before the fault stay, inactive.
-        {"more titles than ids", "[SIGNAL];1\r\n[DATA];time;A;B;C\r\n", 2, 1, false, 0},
+                         "[DATA];time;A\r\n;1;1\r\n", 6, 1, 0},
+        {"header without its value", "[DEVICE]\r\n", 1, 0, 0},
+        {"[DATA] without time", "[SIGNAL];1\r\n[DATA];A\r\n", 2, 0, 0},
+        {"more titles than ids", "[SIGNAL];1\r\n[DATA];time;A;B;C\r\n", 2, 1, 0},
         {"time out of range", "[DATE];11.12.2012\r\n[TIME];10:00:00\r\n[EXPONENT];400;0\r\n[SIGNAL];1\r\n"
-                              "[DATA];time;A\r\n;1;1\r\n", 6, 1, true, 0},
+                              "[DATA];time;A\r\n;1;1\r\n", 6, 1, 0},
         {"value out of range", "[DATE];11.12.2012\r\n[TIME];10:00:00\r\n[EXPONENT];0;400\r\n[SIGNAL];1\r\n"
-                               "[DATA];time;A\r\n;1;1\r\n", 6, 1, true, 0},
+                               "[DATA];time;A\r\n;1;1\r\n", 6, 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -186,7 +183,6 @@ TEST(SignalFileTest, AFaultEndsTheReadingAndKeepsWhatWasRead)
         EXPECT_TRUE(f.Error.startsWith(QStringLiteral("Signal file, line %1: ").arg(c.line))) << f.Error.toStdString();
         EXPECT_NE(f.Header.Device, QStringLiteral("after the fault"));
         ASSERT_EQ(f.Series.size(), c.series);
-        EXPECT_EQ(f.SeriesActivated, c.activated);
         if (c.series > 0) {
             EXPECT_EQ(f.Series[0].Y.size(), c.pointsOfFirst);
         }
