@@ -112,12 +112,16 @@ void unpackTar(int slot);
 // readQlmHeader left it) decrypted, inflated and unpacked in chunks into
 // the slot's extraction folder, which replaces the slot's earlier folders
 // (deleteDirectories, createDirectory). Nothing of the archive is written
-// to disk and memory stays bounded whatever the package's size. The tree,
+// to disk and memory stays bounded whatever the package's size; the tree is
+// bounded by the disk: unpacking stops with SprError, naming the sizes,
+// before it would leave the temporary folder's file system with less than
+// 256 MiB or 10000 files free (unpackTar likewise). The tree,
 // the checks and the errors are those of decryptStream, unpackStream,
 // saveBlobToTemp, deleteDirectories, createDirectory and unpackTar in turn:
-// a body that cannot be inflated leaves the slot's folders as they were;
-// an archive that fails leaves what it unpacked before (links leading out
-// removed). setDateTimeTag must have been called.
+// a body that cannot be inflated, and an archive the disk has no room for,
+// leave the slot's folders as they were; an archive that fails otherwise
+// leaves what it unpacked before (links leading out removed).
+// setDateTimeTag must have been called.
 void unpackPackage(QIODevice& in, int slot);
 // Nastrel: folder holds list.qlm; -1 when it has none, otherwise 0.
 int decryptFileList(const QString& folder);

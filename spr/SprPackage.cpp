@@ -11,7 +11,9 @@
 #include <cstdio>
 #include <exception>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -24,8 +26,77 @@ using detail::state;
 
 namespace {
 
+// What unpackStream inflates into memory at most.
 constexpr qint64 kMaxInflated = qint64(1) << 30;  // 1 GiB
+// What may follow the end of a package's archive (its padding is some
+// kilobytes): inflating it costs time, and nothing of it is kept.
+constexpr qint64 kMaxBehindArchive = qint64(64) << 20;
+constexpr qint64 kNoBound = std::numeric_limits<qint64>::max();
 constexpr int kCopyBuffer = 1 << 20;
+// An entry's data is written in blocks; the room is looked at again after
+// this much of it.
+constexpr qint64 kRoomCheckBytes = qint64(16) << 20;
+
+detail::DiskRoomProbe& DiskRoomProbeSet()
+{
+    static detail::DiskRoomProbe probe;
+    return probe;
+}
+
+// The disk has no room for the rest of the archive: what was unpacked goes.
+class NoRoomError : public SprError {
+public:
+    using SprError::SprError;
+};
+
+// Stops an archive before it leaves the file system of the folder it is
+// unpacked into with less than the room kept free: before each entry (with
+// the size its header gives) and, within an entry, every kRoomCheckBytes.
+// A bomb that inflates past the disk is stopped while it streams.
+class DiskGuard {
+public:
+    explicit DiskGuard(const QString& folder) : m_folder(folder) {}
+
+    void Entry(const QString& name, qint64 size)
+    {
+        m_name = name;
+        m_sinceCheck = 0;
+        Check(qMax<qint64>(size, 0), 1);
+    }
+
+    void Wrote(qint64 bytes)
+    {
+        m_written += bytes;
+        m_sinceCheck += bytes;
+        if (m_sinceCheck >= kRoomCheckBytes) {
+            m_sinceCheck = 0;
+            Check(kRoomCheckBytes, 0);
+        }
+    }
+
+private:
+    // coming: bytes (and entries) about to be written.
+    void Check(qint64 coming, qint64 entries) const
+    {
+        const detail::DiskRoom room = detail::FreeRoom(m_folder);
+        if (room.bytes >= 0 && room.bytes - coming < detail::kKeptFreeBytes)
+            throw NoRoomError(QStringLiteral("The service package does not fit on the disk of the temporary folder %1: "
+                                          "%2 unpacked, \"%3\" needs %4 more, %5 are free and %6 must stay free.")
+                               .arg(detail::TempDir(), detail::SizeText(m_written), m_name, detail::SizeText(coming),
+                                    detail::SizeText(room.bytes), detail::SizeText(detail::kKeptFreeBytes)));
+        if (room.entries >= 0 && room.entries - entries < detail::kKeptFreeEntries)
+            throw NoRoomError(QStringLiteral("The service package does not fit on the disk of the temporary folder %1: "
+                                          "its file system has room for %2 more files, and room for %3 must stay.")
+                               .arg(detail::TempDir())
+                               .arg(room.entries)
+                               .arg(detail::kKeptFreeEntries));
+    }
+
+    QString m_folder;
+    QString m_name;
+    qint64 m_written = 0;
+    qint64 m_sinceCheck = 0;
+};
 
 struct ArchiveReader {
     archive* a = archive_read_new();
@@ -159,6 +230,42 @@ void unpackStream(QIODevice& in, QBuffer& out)
     detail::UnpackStreamLimited(in, out, kMaxInflated);
 }
 
+detail::DiskRoom detail::FreeRoom(const QString& folder)
+{
+    if (const DiskRoomProbe& probe = DiskRoomProbeSet())
+        return probe(folder);
+    struct statvfs fs {};
+    if (::statvfs(QFile::encodeName(folder).constData(), &fs) != 0)
+        return {};
+    DiskRoom room;
+    room.bytes = qint64(fs.f_bavail) * qint64(fs.f_frsize);
+    // A file system that counts no entries (f_files 0) has no such bound.
+    if (fs.f_files > 0)
+        room.entries = qint64(fs.f_favail);
+    return room;
+}
+
+void detail::SetDiskRoomProbe(DiskRoomProbe probe)
+{
+    DiskRoomProbeSet() = std::move(probe);
+}
+
+QString detail::SizeText(qint64 bytes)
+{
+    const struct {
+        qint64 unit;
+        const char* name;
+    } units[] = {{qint64(1) << 30, "GiB"}, {qint64(1) << 20, "MiB"}, {qint64(1) << 10, "KiB"}};
+    for (const auto& u : units) {
+        if (bytes < u.unit)
+            continue;
+        if (bytes % u.unit == 0)
+            return QStringLiteral("%1 %2").arg(bytes / u.unit).arg(QLatin1String(u.name));
+        return QStringLiteral("%1 %2").arg(double(bytes) / double(u.unit), 0, 'f', 1).arg(QLatin1String(u.name));
+    }
+    return QStringLiteral("%1 bytes").arg(bytes);
+}
+
 struct detail::Inflater::Stream {
     z_stream z{};
     bool ready = false;
@@ -205,8 +312,7 @@ qint64 detail::Inflater::Read(char* out, qint64 capacity)
         m_total += now;
         if (m_total > m_limit)
             throw SprError(QStringLiteral("The service package is too large: it unpacks to more than %1.")
-                               .arg(m_limit == kMaxInflated ? QStringLiteral("1 GiB")
-                                                            : QStringLiteral("%1 bytes").arg(m_limit)));
+                               .arg(SizeText(m_limit)));
         // Bytes behind the end of the compressed stream (the zero padding
         // of the last cipher block) are left unread.
         if (rc == Z_STREAM_END)
@@ -215,10 +321,16 @@ qint64 detail::Inflater::Read(char* out, qint64 capacity)
     return produced;
 }
 
-void detail::Inflater::Drain()
+void detail::Inflater::Drain(qint64 most)
 {
     QByteArray sink(kCopyBuffer, Qt::Uninitialized);
-    while (Read(sink.data(), sink.size()) > 0) {
+    qint64 drained = 0;
+    while (const qint64 n = Read(sink.data(), sink.size())) {
+        drained += n;
+        if (drained > most)
+            throw SprError(QStringLiteral("The service package cannot be unpacked: more than %1 follow the end of "
+                                          "its archive.")
+                               .arg(SizeText(most)));
     }
 }
 
@@ -264,6 +376,7 @@ namespace {
 // raise the error of the stage that feeds the reader instead.
 void ExtractArchive(archive* reader, const QString& root, const std::function<void()>& failed)
 {
+    DiskGuard disk(root);
     auto readError = [&] {
         failed();
         return SprError(QStringLiteral("The package archive cannot be read: %1").arg(ArchiveError(reader)));
@@ -309,6 +422,7 @@ void ExtractArchive(archive* reader, const QString& root, const std::function<vo
         }
         archive_entry_copy_pathname(entry, (rootBytes + QFile::encodeName(name)).constData());
         detail::MakeModeSafe(entry);
+        disk.Entry(name, archive_entry_size_is_set(entry) ? archive_entry_size(entry) : 0);
 
         if (archive_write_header(writer.a, entry) < ARCHIVE_WARN)
             throw SprError(QStringLiteral("Cannot unpack \"%1\": %2").arg(name, ArchiveError(writer.a)));
@@ -324,6 +438,7 @@ void ExtractArchive(archive* reader, const QString& root, const std::function<vo
                     throw readError();
                 if (archive_write_data_block(writer.a, block, size, offset) < ARCHIVE_WARN)
                     throw SprError(QStringLiteral("Cannot unpack \"%1\": %2").arg(name, ArchiveError(writer.a)));
+                disk.Wrote(qint64(size));
             }
         }
         if (archive_write_finish_entry(writer.a) < ARCHIVE_WARN)
@@ -429,8 +544,10 @@ void unpackPackage(QIODevice& in, int slot)
         }
     };
 
+    // The archive streams onto the disk: its size is bounded by the disk's
+    // room (ExtractArchive), not by memory.
     detail::BodyDecryptor body(in, detail::QlmKey(), state().qlmIV, kCopyBuffer);
-    detail::Inflater inflater([&] { return body.Next(); }, kMaxInflated);
+    detail::Inflater inflater([&] { return body.Next(); }, kNoBound);
     InflatedSource source(inflater);
     try {
         ArchiveReader reader;
@@ -444,6 +561,10 @@ void unpackPackage(QIODevice& in, int slot)
             if (source.error)
                 std::rethrow_exception(source.error);
         });
+    } catch (const NoRoomError&) {
+        // The disk is given back; the rest of the body is not looked at.
+        discard();
+        throw;
     } catch (const SprError& archiveError) {
         if (source.error) {
             discard();
@@ -451,7 +572,7 @@ void unpackPackage(QIODevice& in, int slot)
         }
         // The body's own errors come first, wherever they stand in it.
         try {
-            inflater.Drain();
+            inflater.Drain(kMaxBehindArchive);
         } catch (const SprError&) {
             discard();
             throw;
@@ -462,7 +583,7 @@ void unpackPackage(QIODevice& in, int slot)
         throw archiveError;
     }
     try {
-        inflater.Drain();
+        inflater.Drain(kMaxBehindArchive);
     } catch (const SprError&) {
         discard();
         throw;

@@ -78,6 +78,24 @@ private:
     bool m_end = false;
 };
 
+// The room left on the file system that holds a folder: bytes and file
+// entries an unprivileged writer may still use (-1: not known).
+struct DiskRoom {
+    qint64 bytes = -1;
+    qint64 entries = -1;
+};
+using DiskRoomProbe = std::function<DiskRoom(const QString& folder)>;
+// What unpacking leaves free on the temporary folder's file system at the
+// least: an archive that would take more is stopped while it streams.
+constexpr qint64 kKeptFreeBytes = qint64(256) << 20;
+constexpr qint64 kKeptFreeEntries = 10000;
+// The room of folder (statvfs), or what a probe set for tests answers;
+// an empty probe puts statvfs back.
+DiskRoom FreeRoom(const QString& folder);
+void SetDiskRoomProbe(DiskRoomProbe probe);
+// "1.4 GiB", "300.0 MiB", "12.0 KiB", "512 bytes".
+QString SizeText(qint64 bytes);
+
 // A zlib or gzip stream inflated in pieces as they are asked for, with the
 // errors and the bound of unpackStream. Source gives the next compressed
 // bytes, empty at the end of the input.
@@ -93,8 +111,8 @@ public:
     // or cut stream and one that inflates past the bound.
     qint64 Read(char* out, qint64 capacity);
     // Inflates what is left, dropping it, so that an error behind the
-    // part read so far is found.
-    void Drain();
+    // part read so far is found; more than most bytes left is an error.
+    void Drain(qint64 most);
 
 private:
     struct Stream;

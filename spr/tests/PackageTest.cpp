@@ -287,20 +287,154 @@ TEST_F(SprPackage, BodiesThatCannotBeUnpacked)
     }
 }
 
-// The bound on the inflated size holds in one pass too, also where the
-// archive inside ends long before the compressed stream does.
-TEST_F(SprPackage, InflationPastOneGibibyteIsRefusedInOnePass)
+// TavoService's road streams the archive onto the disk: its size is bound
+// by the room on the temporary folder's file system, which keeps a margin
+// free. A probe stands in for statvfs: it gives a budget of room less what
+// the unpacked tree already takes, after a number of answers with room
+// to spare (so that a check while an entry streams can be reached).
+struct DiskRoomBudget {
+    QString root;
+    qint64 bytes = -1;
+    qint64 entries = -1;
+    int generousAnswers = 0;
+    int answers = 0;
+
+    Spr::detail::DiskRoom operator()(const QString& folder)
+    {
+        root = folder;
+        Spr::detail::DiskRoom room;
+        if (answers++ < generousAnswers) {
+            room.bytes = qint64(1) << 40;
+            return room;
+        }
+        qint64 used = 0, files = 0;
+        QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo entry(it.next());
+            used += entry.isFile() ? entry.size() : 0;
+            ++files;
+        }
+        room.bytes = bytes < 0 ? -1 : bytes - used;
+        room.entries = entries < 0 ? -1 : entries - files;
+        return room;
+    }
+};
+
+class SprPackageDisk : public SprPackage {
+protected:
+    void TearDown() override
+    {
+        Spr::detail::SetDiskRoomProbe({});
+        SprPackage::TearDown();
+    }
+
+    // The probe answers through budget, which the test keeps.
+    void Probe(DiskRoomBudget& budget)
+    {
+        Spr::detail::SetDiskRoomProbe([&budget](const QString& folder) { return budget(folder); });
+    }
+
+    // Unpacks the package into slot 6 on the streamed road; the error's
+    // message, empty when it unpacked.
+    QString Unpack(const QByteArray& tar)
+    {
+        QBuffer package;
+        package.setData(MakePackage(tar, Wrap::Gzip, kKey, kIv));
+        package.open(QIODevice::ReadOnly);
+        EXPECT_TRUE(Spr::readQlmHeader(package, 6));
+        Spr::setDateTimeTag(6);
+        try {
+            Spr::unpackPackage(package, 6);
+            return QString();
+        } catch (const Spr::SprError& e) {
+            return e.message();
+        }
+    }
+};
+
+TEST_F(SprPackageDisk, APackageIsBoundByTheRoomOnTheDisk)
 {
-    // Zeros deflate about a thousandfold: 1 GiB and one byte, piece by piece.
+    const qint64 kMiB = qint64(1) << 20;
+    const qint64 kept = Spr::detail::kKeptFreeBytes;
+    const QByteArray zeros(8 * kMiB, '\0');
+    QList<TarEntry> many;
+    for (int i = 0; i < 40; ++i)
+        many << TarFile("spr/data/part" + QByteArray::number(i) + ".bin", zeros.left(kMiB));
+    struct Case {
+        const char* what;
+        QList<TarEntry> entries;
+        qint64 bytes;
+        qint64 files;
+        int generous;
+        const char* message;  // part of the message; empty: unpacks
+    };
+    const Case cases[] = {
+        {"room for it and the margin", {TarFile("spr/a.bin", zeros)}, kept + 9 * kMiB, -1, 0, ""},
+        {"an entry larger than the room above the margin",
+         {TarFile("spr/small.bin", "xy"), TarFile("spr/a.bin", zeros)}, kept + 4 * kMiB, -1, 0,
+         "2 bytes unpacked, \"spr/a.bin\" needs 8 MiB more, 260.0 MiB are free and 256 MiB must stay free."},
+        {"a bomb of many entries stops before the disk fills", many, kept + 3 * kMiB, -1, 0,
+         "3 MiB unpacked, \"spr/data/part3.bin\" needs 1 MiB more, 256 MiB are free"},
+        {"room that goes while an entry streams", {TarFile("spr/a.bin", QByteArray(40 * kMiB, '\0'))},
+         kept + kMiB, -1, 1, " unpacked, \"spr/a.bin\" needs 16 MiB more"},
+        {"no room for more files", many, -1, Spr::detail::kKeptFreeEntries + 5, 0,
+         "its file system has room for 10000 more files, and room for 10000 must stay."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(temp_ + "spr6").removeRecursively();
+        WriteFile(temp_ + "spr6/19990101000000/old.txt", "old");
+        DiskRoomBudget budget;
+        budget.bytes = c.bytes;
+        budget.entries = c.files;
+        budget.generousAnswers = c.generous;
+        Probe(budget);
+        const QString message = Unpack(MakeTar(c.entries));
+        if (*c.message == 0) {
+            EXPECT_TRUE(message.isEmpty()) << qPrintable(message);
+            EXPECT_TRUE(QFileInfo::exists(temp_ + "spr6/" + Spr::getExtractDir(6) + "/spr/a.bin"));
+            continue;
+        }
+        EXPECT_TRUE(message.startsWith("The service package does not fit on the disk of the temporary folder " +
+                                       temp_ + ": "))
+            << qPrintable(message);
+        EXPECT_TRUE(message.contains(QString::fromUtf8(c.message))) << qPrintable(message);
+        // What was unpacked goes, and the slot keeps its folders.
+        EXPECT_FALSE(QFileInfo::exists(temp_ + "spr6.unpacking"));
+        EXPECT_EQ(ReadFile(temp_ + "spr6/19990101000000/old.txt"), "old");
+        EXPECT_FALSE(QFileInfo::exists(temp_ + "spr6/" + Spr::getExtractDir(6)));
+    }
+}
+
+TEST_F(SprPackageDisk, RoomIsTheFileSystemsAndSizesAreNamed)
+{
+    const Spr::detail::DiskRoom room = Spr::detail::FreeRoom(temp_);
+    EXPECT_GT(room.bytes, 0);
+    EXPECT_EQ(Spr::detail::FreeRoom(temp_ + "no/such/folder").bytes, -1);
+    const struct {
+        qint64 bytes;
+        const char* text;
+    } sizes[] = {{0, "0 bytes"}, {512, "512 bytes"}, {1536, "1.5 KiB"}, {qint64(1) << 30, "1 GiB"},
+                 {1'470'000'000, "1.4 GiB"}, {qint64(256) << 20, "256 MiB"}};
+    for (const auto& s : sizes)
+        EXPECT_EQ(Spr::detail::SizeText(s.bytes), QLatin1String(s.text)) << s.bytes;
+}
+
+// Whatever follows the end of the archive is inflated only to find the
+// errors behind it; more than a package's padding is refused.
+TEST_F(SprPackage, MuchBehindTheArchiveIsRefusedInOnePass)
+{
+    // Zeros deflate about a thousandfold: an empty archive (its end is zero
+    // blocks) and 65 MiB more, piece by piece.
     z_stream z{};
     ASSERT_EQ(deflateInit(&z, 1), Z_OK);
     const QByteArray zeros(1 << 20, '\0');
     QByteArray body;
     QByteArray out(1 << 16, Qt::Uninitialized);
-    for (int piece = 0; piece <= 1024; ++piece) {
+    for (int piece = 0; piece <= 65; ++piece) {
         z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.constData()));
-        z.avail_in = piece < 1024 ? zeros.size() : 1;
-        const int flush = piece < 1024 ? Z_NO_FLUSH : Z_FINISH;
+        z.avail_in = piece < 65 ? zeros.size() : 1;
+        const int flush = piece < 65 ? Z_NO_FLUSH : Z_FINISH;
         do {
             z.next_out = reinterpret_cast<Bytef*>(out.data());
             z.avail_out = out.size();
@@ -318,7 +452,7 @@ TEST_F(SprPackage, InflationPastOneGibibyteIsRefusedInOnePass)
         Spr::unpackPackage(package, 6);
         ADD_FAILURE() << "accepted";
     } catch (const Spr::SprError& e) {
-        EXPECT_TRUE(e.message().contains("more than 1 GiB")) << e.what();
+        EXPECT_TRUE(e.message().contains("more than 64 MiB follow the end of its archive")) << e.what();
     }
     EXPECT_FALSE(QFileInfo::exists(temp_ + "spr6"));
     EXPECT_FALSE(QFileInfo::exists(temp_ + "spr6.unpacking"));
