@@ -145,6 +145,7 @@ void TServiceDataBrowser::BuildForm()
     lblTableCut = new QLabel(GroupBox2);
     lblTableCut->setWordWrap(true);
     lblTableCut->setStyleSheet(QStringLiteral("color: #c00000;"));
+    lblTableCut->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     lblTableCut->hide();
     inner->addWidget(lblTableCut);
     Splitter5 = new QSplitter(Qt::Horizontal, GroupBox2);
@@ -163,7 +164,7 @@ void TServiceDataBrowser::BuildForm()
     Splitter5->setStretchFactor(0, 2);
     Splitter5->setStretchFactor(1, 3);
     SimTree->hide();
-    inner->addWidget(Splitter5);
+    inner->addWidget(Splitter5, 1);
     sqlite->addWidget(GroupBox2);
     tabDataControl2->addTab(tabSQLite, QStringLiteral("SQLite DB"));
 

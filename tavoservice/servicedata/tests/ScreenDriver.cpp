@@ -113,6 +113,20 @@ int main(int argc, char* argv[])
     b->SimTree->scrollToItem(b->SimTree->topLevelItem(1));
     Settle();
     main.grab().save(out.filePath("7-menu.png"));
+
+    // A table cut by the read's bound: the page says so above the grid.
+    MachineDatabase::SetLimits(MachineDatabase::kStepLimit, MachineDatabase::kCellLimit,
+                               MachineDatabase::kTimeLimitMs, 1000);
+    if (QTreeWidgetItem* db = Node(b->TreeView1(), QStringLiteral("db"), QStringLiteral("eeprom_simfile")))
+        QTest::mouseDClick(b->TreeView1()->viewport(), Qt::LeftButton, {}, b->TreeView1()->visualItemRect(db).center());
+    MachineDatabase::SetLimits(MachineDatabase::kStepLimit, MachineDatabase::kCellLimit);
+    Settle();
+    main.grab().save(out.filePath("6d-cut-table.png"));
+
+    // A signal file that cannot be read: an empty graph behind its message.
+    b->ShowServiceData(Qlm("no signal file\r\n"));
+    Settle();
+    main.grab().save(out.filePath("1b-unreadable-signals.png"));
     if (!machineDb.isEmpty()) {
         QFile texts(out.filePath("simtree.txt"));
         if (texts.open(QIODevice::WriteOnly)) {
