@@ -43,6 +43,12 @@ detail::DiskRoomProbe& DiskRoomProbeSet()
     return probe;
 }
 
+// A folder as a message names it.
+QString Shown(const QString& folder)
+{
+    return QDir::toNativeSeparators(QDir::cleanPath(folder));
+}
+
 // The disk has no room for the rest of the archive: what was unpacked goes.
 class NoRoomError : public SprError {
 public:
@@ -82,12 +88,12 @@ private:
         if (room.bytes >= 0 && room.bytes - coming < detail::kKeptFreeBytes)
             throw NoRoomError(QStringLiteral("The service package does not fit on the disk of the temporary folder %1: "
                                           "%2 unpacked, \"%3\" needs %4 more, %5 are free and %6 must stay free.")
-                               .arg(detail::TempDir(), detail::SizeText(m_written), m_name, detail::SizeText(coming),
+                               .arg(Shown(detail::TempDir()), detail::SizeText(m_written), m_name, detail::SizeText(coming),
                                     detail::SizeText(room.bytes), detail::SizeText(detail::kKeptFreeBytes)));
         if (room.entries >= 0 && room.entries - entries < detail::kKeptFreeEntries)
             throw NoRoomError(QStringLiteral("The service package does not fit on the disk of the temporary folder %1: "
                                           "its file system has room for %2 more files, and room for %3 must stay.")
-                               .arg(detail::TempDir())
+                               .arg(Shown(detail::TempDir()))
                                .arg(room.entries)
                                .arg(detail::kKeptFreeEntries));
     }

@@ -396,7 +396,7 @@ TEST_F(SprPackageDisk, APackageIsBoundByTheRoomOnTheDisk)
             continue;
         }
         EXPECT_TRUE(message.startsWith("The service package does not fit on the disk of the temporary folder " +
-                                       temp_ + ": "))
+                                       QDir::cleanPath(temp_) + ": "))
             << qPrintable(message);
         EXPECT_TRUE(message.contains(QString::fromUtf8(c.message))) << qPrintable(message);
         // What was unpacked goes, and the slot keeps its folders.
