@@ -36,8 +36,8 @@ struct MachineTable {
     std::vector<QString> Cells;  // Rows x Columns, row by row
 
     QString Cell(int row, int column) const;
-    // Whether the read ran out of its time or steps: the database is one
-    // no reader gets through in time.
+    // Whether a bound of the read stopped it: the database is one no reader
+    // gets through in time, or one larger than a machine-data image.
     bool Stopped() const { return !StopReason.isEmpty(); }
     // The text the failure adds to the text view (a second line says why a
     // bound stopped the read); empty when read.

@@ -699,9 +699,10 @@ void TServiceDataBrowser::ShowDbTable(MachineDatabase& db, const QString& table,
         return;
     const bool eeprom = table.compare(QLatin1String("eeprom"), Qt::CaseInsensitive) == 0;
     if (eeprom && m_table.Stopped()) {
-        // A database our own read could not get through in time is not
-        // handed to libVeltrano: its views and then its entries would each
-        // run into the same bound again, with the window waiting. A diagram
+        // A database our own read stopped at a bound is not handed to
+        // libVeltrano: its views and then its entries would each run into
+        // the same bound again, with the window waiting, and its views would
+        // only read "Not initialized"; the text page says why. A diagram
         // built before stays.
         SimTree->setVisible(SimTree->topLevelItemCount() > 0);
     } else if (eeprom) {
