@@ -3,7 +3,7 @@
 #include <QHash>
 #include <QPrinter>
 #include <QRubberBand>
-#include <QSaveFile>
+#include <QBuffer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -15,6 +15,7 @@
 #include "GifWriter.h"
 #include "platform/DateTime.h"
 #include "platform/Formats.h"
+#include "platform/SaveFile.h"
 
 namespace tavo {
 
@@ -1075,9 +1076,8 @@ QImage Chart::Picture()
 void Chart::SavePicture(const QString& path, PictureFormat format)
 {
     const QImage image = Picture();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw ChartError(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+    QBuffer file;
+    file.open(QIODevice::WriteOnly);
     bool ok = false;
     QString reason;
     switch (format) {
@@ -1091,7 +1091,7 @@ void Chart::SavePicture(const QString& path, PictureFormat format)
         ok = GifWriter::Write(image, file, &reason);
         break;
     }
-    if (!ok || !file.commit())
+    if (!ok || !SaveWholeFile(path, file.data(), &reason))
         throw ChartError(QStringLiteral("cannot write %1: %2")
                              .arg(path, reason.isEmpty() ? file.errorString() : reason));
 }
