@@ -84,7 +84,11 @@ std::vector<RecordingSeries> SeriesOf(const tavo::ChartStream::Snapshot& graph)
 
 void RecordingSaver::Report(int windowNumber, const char* writer, const QString& message)
 {
-    if (!SilentSave || Ending) {
+    if (Ending) {
+        m_endFailures << message;
+        return;
+    }
+    if (!SilentSave) {
         tavo::Dialogs().Error(m_parent, m_texts.Text(150), message);
         return;
     }
@@ -93,6 +97,15 @@ void RecordingSaver::Report(int windowNumber, const char* writer, const QString&
         return;
     m_reported.insert(key);
     tavo::Dialogs().Notice(m_parent, m_texts.Text(150), message, tavo::MsgIcon::Error);
+}
+
+void RecordingSaver::TellEndFailures()
+{
+    if (m_endFailures.isEmpty())
+        return;
+    const QString failures = tavo::JoinSaveFailures(m_endFailures);
+    m_endFailures.clear();
+    tavo::Dialogs().Error(m_parent, m_texts.Text(150), failures);
 }
 
 void RecordingSaver::Succeeded(int windowNumber, const char* writer)
@@ -206,14 +219,16 @@ RecordingSaveResult RecordingSaver::Run(const RecordingSaveJob& job)
             bytes = CsvRecordingWriter().Build(source);
         }
         bool created = false;
-        if (!SaveRecordingFile(job.FileName, bytes, &result.detail, &created)) {
+        QString reason;
+        if (!SaveRecordingFile(job.FileName, bytes, &reason, &created)) {
             // Only the .csv writer tells a file it could not make apart.
             result.text = job.kind == RecordingSaveJob::Kind::Csv && !created ? 149 : 151;
+            result.detail = tavo::FileAndReason(job.FileName, reason);
             return result;
         }
     } catch (const std::exception& e) {
         result.text = 151;
-        result.detail = QString::fromLocal8Bit(e.what());
+        result.detail = tavo::FileAndReason(job.FileName, QString::fromLocal8Bit(e.what()));
         return result;
     }
     result.ok = true;

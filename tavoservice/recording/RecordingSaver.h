@@ -74,8 +74,9 @@ public:
         : m_texts(texts), m_parent(dialogParent) {}
 
     bool SilentSave = false;
-    // The program ends: a failure is told in a box that waits, since a box
-    // beside the work would go with the program.
+    // The program ends: failures are gathered and told by TellEndFailures
+    // in one box that waits (a box beside the work would go with the
+    // program), once every file was tried.
     bool Ending = false;
     QString Version = QStringLiteral("V106.12.11.0");
     std::array<bool, 4> SpecialIdPresent{};  // channel ids 23, 33, 43, 303
@@ -110,6 +111,8 @@ public:
     // saves again. Forgets the causes already told for window n, so the
     // next failure is told again (the user asked for the save).
     void ForgetReportedFailures(int windowNumber);
+    // The failures gathered while ending, in one box; then none.
+    void TellEndFailures();
 
     // The dialog's filter from the language table's "text|pattern" form.
     static QString DialogFilter(const QString& pairs);
@@ -127,6 +130,7 @@ private:
     QString m_lastQlm, m_lastCsv;
     // "<window>|<writer>|<message>" of the failures told by silent saves.
     QSet<QString> m_reported;
+    QStringList m_endFailures;
 };
 
 }  // namespace tavoservice
