@@ -446,7 +446,11 @@ private slots:
         // recording goes on while the message waits for the user (one
         // message, not one per tick).
         QVERIFY(QDir(folder).removeRecursively());
-        user2.pointsNow = [w] { return w->graDataGraph->Series(0)->Count(); };
+        // (the window has closed when the program's end tells the failure again)
+        user2.pointsNow = [w = QPointer<TmdiSubWindow>(w)] {
+            const tavo::ChartSeries* s = w ? w->graDataGraph->Series(0) : nullptr;
+            return s ? s->Count() : 0;
+        };
         w->SamplesSinceSave = 599;
         QTRY_VERIFY_WITH_TIMEOUT(!user2.asked.empty() && user2.asked.back().kind == u"message", kBound);
         QCOMPARE(user2.mostOpen, 1);

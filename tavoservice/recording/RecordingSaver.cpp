@@ -82,7 +82,7 @@ std::vector<RecordingSeries> SeriesOf(const tavo::ChartStream::Snapshot& graph)
 
 }  // namespace
 
-void RecordingSaver::Report(int windowNumber, const char* writer, const QString& message)
+void RecordingSaver::Report(int windowNumber, const char* writer, const QString& message, const QString& cause)
 {
     if (Ending) {
         m_endFailures << message;
@@ -92,7 +92,7 @@ void RecordingSaver::Report(int windowNumber, const char* writer, const QString&
         tavo::Dialogs().Error(m_parent, m_texts.Text(150), message);
         return;
     }
-    const QString key = ReportKey(windowNumber, writer) + message;
+    const QString key = ReportKey(windowNumber, writer) + (cause.isEmpty() ? message : cause);
     if (m_reported.contains(key))
         return;
     m_reported.insert(key);
@@ -121,13 +121,18 @@ void RecordingSaver::ForgetReportedFailures(int windowNumber)
 }
 
 void RecordingSaver::Fail(int windowNumber, const char* writer, int text, bool& fileNameChosen,
-                          const QString& detail)
+                          const QString& detail, const QString& fileName)
 {
     fileNameChosen = false;
-    QString message = m_texts.Text(text);
+    QString cause = m_texts.Text(text);
     if (!detail.isEmpty())
-        message += QStringLiteral("\n") + detail;
-    Report(windowNumber, writer, message);
+        cause += QStringLiteral("\n") + detail;
+    // The message names the file; the cause, told once, is the same
+    // whichever file part met it.
+    const QString message = fileName.isEmpty()
+                                ? cause
+                                : m_texts.Text(text) + QStringLiteral("\n") + tavo::FileAndReason(fileName, detail);
+    Report(windowNumber, writer, message, cause);
 }
 
 namespace {
@@ -219,16 +224,14 @@ RecordingSaveResult RecordingSaver::Run(const RecordingSaveJob& job)
             bytes = CsvRecordingWriter().Build(source);
         }
         bool created = false;
-        QString reason;
-        if (!SaveRecordingFile(job.FileName, bytes, &reason, &created)) {
+        if (!SaveRecordingFile(job.FileName, bytes, &result.detail, &created)) {
             // Only the .csv writer tells a file it could not make apart.
             result.text = job.kind == RecordingSaveJob::Kind::Csv && !created ? 149 : 151;
-            result.detail = tavo::FileAndReason(job.FileName, reason);
             return result;
         }
     } catch (const std::exception& e) {
         result.text = 151;
-        result.detail = tavo::FileAndReason(job.FileName, QString::fromLocal8Bit(e.what()));
+        result.detail = QString::fromLocal8Bit(e.what());
         return result;
     }
     result.ok = true;
@@ -239,7 +242,7 @@ void RecordingSaver::Finish(const RecordingSaveJob& job, const RecordingSaveResu
 {
     const QScopedValueRollback<bool> silent(SilentSave, job.Silent);
     if (!result.ok) {
-        Fail(job.WindowNumber, WriterOf(job), result.text, fileNameChosen, result.detail);
+        Fail(job.WindowNumber, WriterOf(job), result.text, fileNameChosen, result.detail, job.FileName);
         return;
     }
     Succeeded(job.WindowNumber, WriterOf(job));

@@ -120,8 +120,11 @@ public:
 private:
     // Steps 2 and 3 of both writers: the name to write under, or empty.
     QString ChooseName(const RecordingWindowState& window, bool& fileNameChosen);
-    void Fail(int windowNumber, const char* writer, int text, bool& fileNameChosen, const QString& detail = QString());
-    void Report(int windowNumber, const char* writer, const QString& message);
+    // detail: the reason, told with the file's name when one is given.
+    void Fail(int windowNumber, const char* writer, int text, bool& fileNameChosen, const QString& detail = QString(),
+              const QString& fileName = QString());
+    // cause: what makes two failures one (the message when empty).
+    void Report(int windowNumber, const char* writer, const QString& message, const QString& cause = QString());
     void Succeeded(int windowNumber, const char* writer);
 
     const tavo::TextSource& m_texts;
