@@ -169,6 +169,7 @@ void CTransceiver::DeliverPollReply(const QByteArray& reply)
 void CTransceiver::run()
 {
     QString why;
+    m_LastOpenAttempt.start();
     const bool ok = OpenTransport(&why);
     {
         std::lock_guard lock(m_OpenMutex);
@@ -219,8 +220,8 @@ void CTransceiver::RunCycle()
     PollOnce();
     if (m_Channel.LinkClosed)
         CloseTransport();
-    else if (!TransportUp() && !m_KeepClosed)
-        ReopenWithPause();
+    else
+        KeepTransportUp();
 }
 
 bool CTransceiver::TakeServiceTick()
@@ -263,25 +264,22 @@ void CTransceiver::PollOnce()
         PollExchange(frame, replyLength);
 }
 
-void CTransceiver::ReopenWithPause()
+void CTransceiver::KeepTransportUp()
 {
-    // One attempt, then up to 3 s for the port to come up. One that is up
-    // is polled at the next loop (a tick that came meanwhile is still
-    // pending); one that is not is tried again once the 3 s have passed.
-    // The pause is spent here, never on the GUI thread.
-    QElapsedTimer clock;
-    clock.start();
+    if (TransportOpen() && TransportLost())
+        CloseTransport();
+    if (m_KeepClosed || TransportUp())
+        return;
+    // One attempt per pause, counted from the last attempt: a port that
+    // comes up is polled at the next loop (a tick that came meanwhile is
+    // still pending), a socket that is still connecting is served by the
+    // loop's sleeps, and one that went down again at once waits for the
+    // rest of the pause. The pause is spent in the loop, never on the GUI
+    // thread.
+    if (m_LastOpenAttempt.isValid() && m_LastOpenAttempt.elapsed() < ScaledMs(ReopenPauseMs))
+        return;
+    m_LastOpenAttempt.start();
     ReopenTransport();
-    const int total = ScaledMs(ReopenPauseMs);
-    for (;;) {
-        CheckEnd();
-        if (TransportUp())
-            return;
-        const qint64 left = total - clock.elapsed();
-        if (left <= 0)
-            return;
-        ServeFor(static_cast<int>(qMin<qint64>(left, 20)));
-    }
 }
 
 }  // namespace tavo

@@ -12,6 +12,7 @@
 #include "devlink/ServicePollCycle.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QString>
 #include <QThread>
 
@@ -63,7 +64,9 @@ public:
     QByteArray CommandEntry(int row, int column) const;
     int CommandCount() const;
 
-    // Time between two attempts to open a port or socket that is down.
+    // Least time between two attempts to open the port or socket, whatever
+    // the last attempt gave: a peer that accepts and drops at once, or a
+    // port that fails at once, is not retried faster.
     static constexpr int ReopenPauseMs = 3000;
 
     // The identification window of an identification that was told to end
@@ -103,6 +106,10 @@ protected:
     virtual bool TransportUp() const { return TransportOpen(); }
     // Opens again with the stored settings; false when that fails.
     virtual bool ReopenTransport() = 0;
+    // The port's device went away under an open port (a USB adapter
+    // unplugged, the far end of a pseudo-terminal closed): the port is
+    // closed and opened again at the reopen pace.
+    virtual bool TransportLost() const { return false; }
     // Sends one poll frame; the reply reaches ParseReply (queued).
     virtual void PollExchange(const QByteArray& frame, int replyLength) = 0;
     // Waits up to ms for port events (the socket's data); no scaling.
@@ -115,6 +122,9 @@ protected:
     virtual void RunCycle();
     // Sends the next command-list row, if a poll is due.
     void PollOnce();
+    // Closes a port whose device went away; opens one that is down, once
+    // ReopenPauseMs have passed since the last attempt.
+    void KeepTransportUp();
 
     void MarkExchange() { m_ExchangeThread = QThread::currentThread(); }
     void CheckEnd() const
@@ -128,7 +138,6 @@ protected:
 
 private:
     void Loop();
-    void ReopenWithPause();
     // TavoService: takes the tick of the update timer, if one is pending;
     // each tick sends one frame.
     bool TakeServiceTick();
@@ -144,6 +153,7 @@ private:
     std::atomic<int> m_State;
     std::atomic<QThread*> m_ExchangeThread{nullptr};
     std::atomic<IIdentificationWindow*> m_LeftIdentWindow{nullptr};
+    QElapsedTimer m_LastOpenAttempt;  // inside the thread only
 
     mutable std::mutex m_Mutex;  // guards the protocol and the cycles
     CQuelmarProtocol m_Protocol;

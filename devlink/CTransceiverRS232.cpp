@@ -7,6 +7,8 @@
 
 #include <QElapsedTimer>
 
+#include <poll.h>
+
 namespace tavo {
 
 CTransceiverRS232::CTransceiverRS232(CChannel& channel, const SerialLineSettings& settings,
@@ -54,8 +56,16 @@ bool CTransceiverRS232::Configure(QSerialPort& port, const SerialLineSettings& s
     return true;
 }
 
+bool CTransceiverRS232::HungUp(int fd)
+{
+    // A hang-up is reported whatever was asked for.
+    pollfd p{fd, 0, 0};
+    return fd >= 0 && ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
 bool CTransceiverRS232::OpenTransport(QString* why)
 {
+    m_Lost = false;
     m_Port = std::make_unique<QSerialPort>();
     m_Port->setPortName(m_Settings.Port);
     if (!m_Port->open(QIODevice::ReadWrite)) {
@@ -86,6 +96,21 @@ bool CTransceiverRS232::ReopenTransport()
     return OpenTransport(&why);
 }
 
+bool CTransceiverRS232::TransportLost() const
+{
+    return m_Port && (m_Lost || HungUp(static_cast<int>(m_Port->handle())));
+}
+
+void CTransceiverRS232::TakeError()
+{
+    // A read or write the system refuses with EIO or ENXIO (Qt's resource
+    // error) means the device went away; other errors of the line (parity,
+    // framing, a time-out) pass.
+    if (m_Port->error() == QSerialPort::ResourceError)
+        m_Lost = true;
+    m_Port->clearError();
+}
+
 void CTransceiverRS232::ServeFor(int ms)
 {
     QThread::msleep(static_cast<unsigned long>(ms));
@@ -106,6 +131,7 @@ void CTransceiverRS232::Write(const QByteArray& frame)
         return;
     m_Port->write(frame);
     m_Port->waitForBytesWritten(ScaledMs(ReadTimeoutMs()));
+    TakeError();
 }
 
 QByteArray CTransceiverRS232::ReadUpTo(int count, bool untilNextTick)
@@ -123,11 +149,15 @@ QByteArray CTransceiverRS232::ReadUpTo(int count, bool untilNextTick)
             const qint64 left = total - clock.elapsed();
             if (left <= 0 || (untilNextTick && bytes.isEmpty() && Channel().PollRequest))
                 break;
-            m_Port->waitForReadyRead(static_cast<int>(qMin<qint64>(left, 20)));
+            if (!m_Port->waitForReadyRead(static_cast<int>(qMin<qint64>(left, 20)))
+                && m_Port->bytesAvailable() == 0
+                && (m_Port->error() == QSerialPort::ResourceError
+                    || HungUp(static_cast<int>(m_Port->handle()))))
+                break;  // the device is gone: nothing more will come
         }
         bytes += m_Port->read(count - bytes.size());
     }
-    m_Port->clearError();
+    TakeError();
     return bytes;
 }
 

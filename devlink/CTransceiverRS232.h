@@ -31,12 +31,16 @@ public:
     // The line set up as the settings say; false with the reason when the
     // port refuses a setting.
     static bool Configure(QSerialPort& port, const SerialLineSettings& settings, QString* why);
+    // The device behind an open descriptor is gone: the line hung up (an
+    // adapter unplugged, the far end of a pseudo-terminal closed).
+    static bool HungUp(int fd);
 
 protected:
     bool OpenTransport(QString* why) override;
     void CloseTransport() override;
     bool TransportOpen() const override;
     bool ReopenTransport() override;
+    bool TransportLost() const override;
     void PollExchange(const QByteArray& frame, int replyLength) override;
     void ServeFor(int ms) override;
 
@@ -47,9 +51,12 @@ private:
     // when the next tick comes before any byte did: the unit missed that
     // poll, and the tick is owed its own frame.
     QByteArray ReadUpTo(int count, bool untilNextTick = false);
+    // Notes a port error that means the device is gone, then clears it.
+    void TakeError();
 
     SerialLineSettings m_Settings;
     std::unique_ptr<QSerialPort> m_Port;
+    bool m_Lost = false;
     int m_BufferSize;
 };
 

@@ -40,6 +40,18 @@ bool CTransceiverRS485::TransportOpen() const
     return m_Port != nullptr;
 }
 
+bool CTransceiverRS485::ReopenTransport()
+{
+    QString why;
+    OpenTransport(&why);
+    return m_HasPort;
+}
+
+bool CTransceiverRS485::TransportLost() const
+{
+    return m_Port && m_Port->Gone();
+}
+
 void CTransceiverRS485::ServeFor(int ms)
 {
     QThread::msleep(static_cast<unsigned long>(ms));
@@ -54,6 +66,8 @@ void CTransceiverRS485::RunCycle()
         ~Leave() { gate.Leave(); }
     } leave{m_Gate};
     PollOnce();
+    if (!Channel().LinkClosed)
+        KeepTransportUp();
 }
 
 QByteArray CTransceiverRS485::ExchangeIdentBytes(const QByteArray& frame, int replyLength)

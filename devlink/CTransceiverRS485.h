@@ -3,9 +3,11 @@
 // line, each to its own unit (slave number): the line is a SharedSerialPort
 // that this worker opened or borrowed, and every exchange holds the line's
 // lock from the purge to the last byte read. Each poll cycle passes the
-// process-wide Rs485Gate first. Unlike the serial worker it never closes
-// or reopens the line while polling (the line may be shared): while the
-// link is flagged closed it only sends nothing.
+// process-wide Rs485Gate first. Unlike the serial worker it does not close
+// the line while the link is flagged closed (the line may be shared): it
+// only sends nothing then. A line whose device went away is let go by
+// every channel on it and opened anew at the reopen pace, as the serial
+// worker reopens its port.
 
 #include "devlink/CTransceiver.h"
 #include "devlink/CTransceiverRS232.h"
@@ -47,7 +49,8 @@ protected:
     // Lets go of the line; the device closes when no one else holds it.
     void CloseTransport() override;
     bool TransportOpen() const override;
-    bool ReopenTransport() override { return false; }
+    bool ReopenTransport() override;
+    bool TransportLost() const override;
     void PollExchange(const QByteArray& frame, int replyLength) override;
     void ServeFor(int ms) override;
     void RunCycle() override;

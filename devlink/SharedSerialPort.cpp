@@ -1,6 +1,7 @@
 #include "devlink/SharedSerialPort.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QSerialPort>
 #include <QThread>
@@ -10,6 +11,7 @@
 
 #include <cerrno>
 #include <poll.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -25,11 +27,30 @@ std::map<QString, std::weak_ptr<SharedSerialPort>>& Registry()
     return registry;
 }
 
-// One device under one name, whichever link or spelling led to it.
+// One device under one name, whichever link or spelling led to it: its
+// device number (a link may be pointed at a new device at any time), or
+// the name where there is no device under it.
+QString KeyOf(const struct stat& st)
+{
+    return QStringLiteral("device %1").arg(quint64(st.st_rdev));
+}
+
 QString DeviceKey(const QString& portName)
 {
+    struct stat st{};
+    if (::stat(QFile::encodeName(portName).constData(), &st) == 0 && S_ISCHR(st.st_mode))
+        return KeyOf(st);
     const QString canonical = QFileInfo(portName).canonicalFilePath();
     return canonical.isEmpty() ? portName : canonical;
+}
+
+// The key of the device a descriptor has open.
+QString DeviceKey(int fd, const QString& portName)
+{
+    struct stat st{};
+    if (::fstat(fd, &st) == 0 && S_ISCHR(st.st_mode))
+        return KeyOf(st);
+    return DeviceKey(portName);
 }
 
 }  // namespace
@@ -97,7 +118,7 @@ private:
     QString m_Why;
 };
 
-SharedSerialPort::SharedSerialPort(const QString& name) : m_Name(name), m_Key(DeviceKey(name)) {}
+SharedSerialPort::SharedSerialPort(const QString& name) : m_Name(name) {}
 
 SharedSerialPort::~SharedSerialPort()
 {
@@ -105,9 +126,12 @@ SharedSerialPort::~SharedSerialPort()
         return;
     m_Owner->Close();
     // Only now may the device be opened again: until the entry goes, a
-    // channel that asks for it waits for this close.
+    // channel that asks for it waits for this close. A port that was gone
+    // may have been replaced by a new one already, whose entry stays.
     std::lock_guard lock(g_RegistryMutex);
-    Registry().erase(m_Key);
+    const auto it = Registry().find(m_Key);
+    if (it != Registry().end() && it->second.expired())
+        Registry().erase(it);
     g_PortClosed.notify_all();
 }
 
@@ -120,6 +144,8 @@ bool SharedSerialPort::Open(const SerialLineSettings& settings, QString* why)
         return false;
     }
     m_Owner = std::move(owner);
+    // The device opened, whatever the name led to when it was looked up.
+    m_Key = DeviceKey(m_Fd, m_Name);
     return true;
 }
 
@@ -134,6 +160,8 @@ std::shared_ptr<SharedSerialPort> SharedSerialPort::Acquire(const SerialLineSett
         if (it == registry.end())
             break;
         if (std::shared_ptr<SharedSerialPort> port = it->second.lock()) {
+            if (port->Gone())
+                break;  // a new port in its place
             *borrowed = true;
             return port;
         }
@@ -144,7 +172,7 @@ std::shared_ptr<SharedSerialPort> SharedSerialPort::Acquire(const SerialLineSett
     std::shared_ptr<SharedSerialPort> port(new SharedSerialPort(settings.Port));
     if (!port->Open(settings, why))
         return nullptr;
-    registry[key] = port;
+    registry[port->m_Key] = port;
     return port;
 }
 
@@ -172,8 +200,11 @@ void SharedSerialPort::Exchange::Write(const QByteArray& bytes, int timeoutMs)
             done += n;
             continue;
         }
-        if (n < 0 && errno != EAGAIN && errno != EINTR)
+        if (n < 0 && errno != EAGAIN && errno != EINTR) {
+            if (errno == EIO || errno == ENXIO)
+                m_Port.m_Gone = true;
             return;
+        }
         const qint64 left = timeoutMs - clock.elapsed();
         if (left <= 0)
             return;
@@ -199,14 +230,19 @@ QByteArray SharedSerialPort::Exchange::Read(int count, int timeoutMs,
         if (::poll(&p, 1, static_cast<int>(qMin<qint64>(left, 20))) <= 0)
             continue;
         if (!(p.revents & POLLIN)) {
-            // Hang-up or error: the line has nothing to give for now.
-            QThread::msleep(static_cast<unsigned long>(qMin<qint64>(left, 20)));
-            continue;
+            // A hang-up: the device went away; nothing more will come.
+            m_Port.m_Gone = true;
+            break;
         }
         const size_t want = static_cast<size_t>(qMin<qsizetype>(count - bytes.size(), sizeof chunk));
         const ssize_t n = ::read(m_Port.m_Fd, chunk, want);
-        if (n > 0)
+        if (n > 0) {
             bytes.append(chunk, static_cast<qsizetype>(n));
+        } else if (n == 0 || errno == EIO || errno == ENXIO) {
+            // The end of a line that poll called readable: gone.
+            m_Port.m_Gone = true;
+            break;
+        }
     }
     return bytes;
 }

@@ -6,6 +6,10 @@
 // closes the line under another one: the device closes when its last
 // holder lets go.
 //
+// A device that goes away (an adapter unplugged) marks the port gone; every
+// holder then lets go of it, and the next one to open the device gets a
+// new port.
+//
 // Whole exchanges (purge, write, read, the resynchronising read) are done
 // under the port's lock, so two channels never mix their frames or read
 // each other's replies. The I/O runs on the calling thread (a channel's
@@ -18,6 +22,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -41,6 +46,10 @@ public:
     SharedSerialPort& operator=(const SharedSerialPort&) = delete;
 
     QString Name() const { return m_Name; }
+    // The device went away under the port (EIO, ENXIO, a hang-up): its
+    // holders let go of it, and a channel that asks for the device again
+    // gets a port opened anew, never this one.
+    bool Gone() const { return m_Gone; }
 
     // One whole exchange: holds the port's lock from construction to
     // destruction.
@@ -65,9 +74,10 @@ private:
     bool Open(const SerialLineSettings& settings, QString* why);
 
     const QString m_Name;
-    const QString m_Key;  // the device, as the registry knows it
+    QString m_Key;  // the device, as the registry knows it (set once opened)
     std::mutex m_Mutex;  // one exchange at a time
     int m_Fd = -1;
+    std::atomic<bool> m_Gone{false};
     std::unique_ptr<Owner> m_Owner;
 };
 

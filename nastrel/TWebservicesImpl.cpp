@@ -2,6 +2,8 @@
 
 #include "CreateFile.h"
 
+#include "platform/SaveFile.h"
+
 #include <QFileInfo>
 
 namespace nastrel {
@@ -25,8 +27,8 @@ PackageWriter::PackageWriter(TWebservicesImpl& service, const QString& path)
     m_service.m_writing.insert(m_path);
     if (m_path.isEmpty())
         m_error = QStringLiteral("no folder is chosen for service packages");
-    else if (!m_file.open(QIODevice::WriteOnly))
-        m_error = QStringLiteral("cannot create file %1: %2").arg(m_path, m_file.errorString());
+    else if (QString reason; !tavo::OpenForSave(m_file, &reason))
+        m_error = QStringLiteral("cannot create file %1: %2").arg(m_path, reason);
 }
 
 PackageWriter::~PackageWriter()
@@ -40,18 +42,16 @@ void PackageWriter::Write(QByteArrayView bytes)
 {
     if (!m_error.isEmpty())
         return;
-    if (m_file.write(bytes.data(), bytes.size()) != bytes.size()) {
-        m_error = QStringLiteral("cannot write file %1: %2").arg(m_path, m_file.errorString());
-        m_file.cancelWriting();
-    }
+    if (QString reason; !tavo::WriteAll(m_file, bytes.data(), bytes.size(), &reason))
+        m_error = QStringLiteral("cannot write file %1: %2").arg(m_path, reason);
 }
 
 bool PackageWriter::Commit()
 {
     if (!m_error.isEmpty())
         return false;
-    if (!m_file.commit()) {
-        m_error = QStringLiteral("cannot write file %1: %2").arg(m_path, m_file.errorString());
+    if (QString reason; !tavo::CommitSave(m_file, &reason)) {
+        m_error = QStringLiteral("cannot write file %1: %2").arg(m_path, reason);
         return false;
     }
     return true;

@@ -2,9 +2,9 @@
 
 #include "platform/Cp1252.h"
 #include "platform/Formats.h"
+#include "platform/SaveFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace tavo {
 
@@ -227,16 +227,8 @@ bool IniFile::save()
         for (const Entry& e : s.entries)
             text += e.key + u'=' + e.value + QStringLiteral("\r\n");
     }
-    QSaveFile file(m_fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        m_lastError = file.errorString();
+    if (!SaveWholeFile(m_fileName, ToCp1252(text), &m_lastError))
         return false;
-    }
-    file.write(ToCp1252(text));
-    if (!file.commit()) {
-        m_lastError = file.errorString();
-        return false;
-    }
     m_lastError.clear();
     return true;
 }

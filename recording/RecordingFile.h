@@ -1,15 +1,25 @@
 #pragma once
-// Saving a recording's bytes.
+// Saving a recording's bytes, and the texts of saves that failed.
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace tavo {
 
-// Writes bytes to a file through QSaveFile, so an interrupted write never
-// destroys the file saved before. Returns false with the system's reason;
-// *created tells whether the file could be opened for writing at all.
+// Writes bytes to a file through QSaveFile, so an interrupted or failed
+// write (a full disk too) never destroys the file saved before. Returns
+// false with the system's reason; *created tells whether the file could be
+// opened for writing at all.
 bool SaveRecordingFile(const QString& fileName, const QByteArray& bytes, QString* error,
                        bool* created = nullptr);
+
+// "<file>: <reason>", the line a failure message names its file with.
+QString FileAndReason(const QString& fileName, const QString& reason);
+
+// The failures of several saves in one text, as the program's end tells
+// them: each message's first line once, the lines below it (files and
+// reasons) gathered under it, nothing twice.
+QString JoinSaveFailures(const QStringList& messages);
 
 }  // namespace tavo

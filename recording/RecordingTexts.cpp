@@ -30,6 +30,11 @@ QString RecordingText(RecordingTextId id, int language)
     case RecordingTextId::NoRecordingKey:
         return de ? QStringLiteral("Die verschlüsselte Aufzeichnung (.qlm) wurde nicht gespeichert.\n%1")
                   : QStringLiteral("The encrypted recording (.qlm) was not saved.\n%1");
+    case RecordingTextId::PointsNotSaved:
+        return de ? QStringLiteral("Die %1 Messpunkte seit %2 sind nicht gespeichert. Sie bleiben im Fenster "
+                                   "und werden mit der nächsten Speicherung geschrieben.")
+                  : QStringLiteral("The %1 points since %2 are not saved. They stay in the window and are "
+                                   "written with the next save.");
     }
     return QString();
 }

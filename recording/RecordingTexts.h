@@ -15,6 +15,7 @@ enum class RecordingTextId {
     PackageRefused,
     PackageCannotOpen, // %1: the reason
     NoRecordingKey,    // %1: which key is missing and where to set it
+    PointsNotSaved,    // %1: how many points, %2: since when (date and time)
 };
 
 // language: 0 German, 1 English (the language object's index).

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include "platform/Keys.h"
+#include "platform/SaveFile.h"
 #include "platform/TempDir.h"
 
 Q_LOGGING_CATEGORY(lcSpr, "tavo.spr")
@@ -126,8 +127,9 @@ void SaveStreamToFile(QIODevice& stream, const QString& path)
     // QSaveFile renames its finished copy over the target, so a cut write
     // never leaves half a file behind.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw SprError(QStringLiteral("Cannot create %1: %2").arg(path, file.errorString()));
+    QString reason;
+    if (!tavo::OpenForSave(file, &reason))
+        throw SprError(QStringLiteral("Cannot create %1: %2").arg(path, reason));
     if (!stream.seek(0))
         throw SprError(QStringLiteral("Cannot read the data for %1.").arg(path));
     QByteArray buffer(1 << 20, Qt::Uninitialized);
@@ -137,11 +139,11 @@ void SaveStreamToFile(QIODevice& stream, const QString& path)
             throw SprError(QStringLiteral("Cannot read the data for %1: %2").arg(path, stream.errorString()));
         if (got == 0)
             break;
-        if (file.write(buffer.constData(), got) != got)
-            throw SprError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+        if (!tavo::WriteAll(file, buffer.constData(), got, &reason))
+            throw SprError(QStringLiteral("Cannot write %1: %2").arg(path, reason));
     }
-    if (!file.commit())
-        throw SprError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+    if (!tavo::CommitSave(file, &reason))
+        throw SprError(QStringLiteral("Cannot write %1: %2").arg(path, reason));
 }
 
 void MakeModeSafe(archive_entry* entry)

@@ -9,6 +9,7 @@
 #include <archive_entry.h>
 
 #include "SprState.h"
+#include "platform/SaveFile.h"
 
 namespace Spr {
 
@@ -118,20 +119,22 @@ QString decompressFile(const QString& path, int n)
                 if (!detail::IsPlainFileName(name))
                     continue;
                 QSaveFile out(folder + u'/' + name);
-                if (!out.open(QIODevice::WriteOnly)) {
-                    qCWarning(lcSpr).noquote() << "Cannot write" << out.fileName() << ':' << out.errorString();
+                QString reason;
+                if (!tavo::OpenForSave(out, &reason)) {
+                    qCWarning(lcSpr).noquote() << "Cannot write" << out.fileName() << ':' << reason;
                     continue;
                 }
                 QByteArray buffer(64 * 1024, Qt::Uninitialized);
                 la_ssize_t got;
                 bool ok = true;
-                while ((got = archive_read_data(a, buffer.data(), buffer.size())) > 0)
-                    ok = ok && out.write(buffer.constData(), got) == got;
-                if (got < 0 || !ok) {
-                    qCWarning(lcSpr).noquote() << "Cannot extract" << name << "from" << path;
+                while (ok && (got = archive_read_data(a, buffer.data(), buffer.size())) > 0)
+                    ok = tavo::WriteAll(out, buffer.constData(), got, &reason);
+                if (ok && got < 0)
+                    reason = QString::fromUtf8(archive_error_string(a));
+                if (!ok || got < 0 || !tavo::CommitSave(out, &reason)) {
+                    qCWarning(lcSpr).noquote() << "Cannot extract" << name << "from" << path << ':' << reason;
                     out.cancelWriting();
                 }
-                out.commit();
             }
             if (rc != ARCHIVE_EOF)
                 qCWarning(lcSpr).noquote() << "The archive" << path << "cannot be read:" << archive_error_string(a);

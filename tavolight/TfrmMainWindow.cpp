@@ -10,6 +10,7 @@
 #include "tavolight/TfrmWait.h"
 #include "tavolight/TmdiSubWindow.h"
 
+#include "recording/RecordingFile.h"
 #include "recording/RecordingPrinter.h"
 
 #include "platform/Clock.h"
@@ -815,21 +816,31 @@ void TfrmMainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    for (int n = 1; n <= kMaxChannel; ++n) {
-        if (!IsChannelOpen(n))
-            continue;
-        QMdiSubWindow* sub = SubWindow(n);
-        TmdiSubWindow* window = ChannelWindow(n);
-        if (!sub || !window) {
-            SetChannelOpen(n, false);
-            continue;
+    {
+        // Every recording is written first; what failed is told in one
+        // message afterwards, not in one per window.
+        const QScopedValueRollback<bool> ending(m_ending, true);
+        for (int n = 1; n <= kMaxChannel; ++n) {
+            if (!IsChannelOpen(n))
+                continue;
+            QMdiSubWindow* sub = SubWindow(n);
+            TmdiSubWindow* window = ChannelWindow(n);
+            if (!sub || !window) {
+                SetChannelOpen(n, false);
+                continue;
+            }
+            sub->show();
+            window->SetCloseWithoutQuery(true);
+            sub->close();
         }
-        sub->show();
-        window->SetCloseWithoutQuery(true);
-        sub->close();
     }
     if (m_panel)
         m_panel->hide();
+    if (!m_endFailures.isEmpty()) {
+        const QString failures = tavo::JoinSaveFailures(m_endFailures);
+        m_endFailures.clear();
+        tavo::Dialogs().Error(this, Text(150), failures);
+    }
     event->accept();
 }
 

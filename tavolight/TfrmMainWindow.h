@@ -82,7 +82,9 @@ public:
     // ---- recordings ----
     // Writes window n's recording to its save name with "_", n and the
     // file part inserted before ".csv"; true when written completely. A
-    // failure is shown, or handed back in failure when one is given.
+    // failure names the file and the reason; it is handed back in failure
+    // when one is given, kept for the one message at the program's end
+    // while the program ends, else shown.
     bool FileSave1Execute(TmdiSubWindow& window, int n, QString* failure = nullptr);
     // The save command; a success is reported when the user gave it.
     void btnFileSaveClick(bool fromUser = true);
@@ -290,6 +292,9 @@ private:
     bool m_opening = false;  // a channel window is being built
     bool m_terminated = false;
     bool m_closeWithoutAsking = false;
+    // The program ends: the windows' saves gather their failures here.
+    bool m_ending = false;
+    QStringList m_endFailures;
 };
 
 extern TfrmMainWindow* frmMainWindow;

@@ -101,6 +101,8 @@ bool TfrmMainWindow::FileSave1Execute(TmdiSubWindow& window, int n, QString* fai
     auto fail = [this, failure](const QString& text) {
         if (failure)
             *failure = text;
+        else if (m_ending)
+            m_endFailures << text;
         else
             tavo::Dialogs().Error(this, Text(150), text);
         return false;
@@ -125,7 +127,7 @@ bool TfrmMainWindow::FileSave1Execute(TmdiSubWindow& window, int n, QString* fai
     QString error;
     bool created = false;
     if (!tavo::SaveRecordingFile(name, BuildLightCsv(source), &error, &created))
-        return fail(Text(created ? 151 : 149) + u'\n' + error);
+        return fail(Text(created ? 151 : 149) + u'\n' + tavo::FileAndReason(name, error));
     return true;
 }
 

@@ -200,6 +200,13 @@ public:
     double LowerLimitValue = -999.9;
     double UpperLimitValue = 999.9;
     double PartStartSeconds = 0;  // the current part's start on the monotonic clock
+    // The part's points not in its file yet: those after the first
+    // PointsSaved, taken since UnsavedSince (a date-time).
+    int PointsSaved = 0;
+    double UnsavedSince = 0;
+    // The save at the part change failed: the part stays, with its points,
+    // until a save writes it.
+    bool PartSaveFailed = false;
     QString FilePath;
     QString FileBaseName;
     QString SaveFileName;
@@ -417,9 +424,12 @@ private:
     void ConnectGraphHandlers();
     void AddLogLine(const QString& text);
     void SetPartTitle();
-    // False when the window went while saving. A timed save shows its
-    // failure after the tick, so the recording runs on under the message.
+    // True when the part was written. A timed save shows its failure after
+    // the tick, so the recording runs on under the message, which says
+    // which points are not saved yet.
     bool SaveRecording(bool timed = false);
+    // The part starts: none of its points is saved.
+    void StartPart(double now);
     // The channel of a recording RS485 window of that number, else nullptr.
     const tavo::CChannel* RecordingRs485Channel(int windowNumber) const;
 

@@ -19,6 +19,7 @@
 #include "devlink/CTCPIP.h"
 #include "devlink/LightReplies.h"
 #include "recording/RecordingFileName.h"
+#include "recording/RecordingTexts.h"
 
 #include "platform/Clock.h"
 #include "platform/DateTime.h"
@@ -342,8 +343,7 @@ void TmdiSubWindow::PrepareRecordingGraph(int windowNumber)
 void TmdiSubWindow::StartRecordingGraph(int)
 {
     const double now = tavo::NowDays();
-    FileStartTime = now;
-    PartStartSeconds = tavo::MonotonicSeconds();
+    StartPart(now);
     FilePart = 1;
     ProgramStarted = false;
     tavo::Chart& chart = *graDataGraph;
@@ -425,19 +425,38 @@ bool TmdiSubWindow::SaveRecording(bool timed)
         a->setEnabled(false);
     SaveFileName = FilePath + QStringLiteral(".csv");
     QString failure;
-    m_frame.FileSave1Execute(*this, m_tag, timed ? &failure : nullptr);
+    const bool written = m_frame.FileSave1Execute(*this, m_tag, timed ? &failure : nullptr);
     m_frame.SaveToOwnName = false;
     if (!self)
         return false;
     for (QAction* a : {m_frame.btnFileSave, m_frame.mnuFileSaveItem})
         a->setEnabled(true);
+    const int points = graDataGraph->Series(0)->Count();
+    if (written) {
+        PointsSaved = points;
+        UnsavedSince = tavo::NowDays();
+    }
     // A message shown inside the tick would hold the tick's timer, and with
     // it the recording, until the user is back to press OK.
-    if (!failure.isEmpty())
+    if (!failure.isEmpty()) {
+        failure += u'\n'
+                   + tavo::RecordingText(tavo::RecordingTextId::PointsNotSaved, m_frame.CurrentLanguage)
+                         .arg(points - PointsSaved)
+                         .arg(tavo::DateTimeToStr(UnsavedSince));
         QTimer::singleShot(0, this, [this, failure] {
             tavo::Dialogs().Error(this, Text(150), failure);
         });
-    return true;
+    }
+    return written;
+}
+
+void TmdiSubWindow::StartPart(double now)
+{
+    FileStartTime = now;
+    PartStartSeconds = tavo::MonotonicSeconds();
+    PointsSaved = 0;
+    UnsavedSince = now;
+    PartSaveFailed = false;
 }
 
 void TmdiSubWindow::tmrDataUpdateTimer()
@@ -474,15 +493,21 @@ void TmdiSubWindow::tmrDataUpdateTimer()
         s->Add(x, m_valueSource[size_t(i)] ? *m_valueSource[size_t(i)] : 0.0, label);
     }
     ++SamplesSinceSave;
-    const bool newPart = NewPartDue(tavo::MonotonicSeconds() - PartStartSeconds);
-    if (newPart || SaveDue(SamplesSinceSave, TimeStep)) {
+    const bool saveDue = SaveDue(SamplesSinceSave, TimeStep);
+    // A part whose save failed is not dropped: it stays, its points in the
+    // window, and its change is tried again with the next timed save (not
+    // at every tick) until a save writes it.
+    const bool newPart = NewPartDue(tavo::MonotonicSeconds() - PartStartSeconds) && (saveDue || !PartSaveFailed);
+    if (newPart || saveDue) {
         QPointer<TmdiSubWindow> self(this);
-        if (!SaveRecording(true))
+        const bool saved = SaveRecording(true);
+        if (!self || m_closed)
             return;
-        if (newPart)
-            StartNewRecordingFile(false);
-        if (!self)
-            return;
+        if (newPart) {
+            PartSaveFailed = !saved;
+            if (saved)
+                StartNewRecordingFile(false);
+        }
         SamplesSinceSave = 0;
     }
     ++TickCount;
@@ -502,8 +527,7 @@ void TmdiSubWindow::SetPartTitle()
 void TmdiSubWindow::StartNewRecordingFile(bool)
 {
     const double now = tavo::NowDays();
-    FileStartTime = now;
-    PartStartSeconds = tavo::MonotonicSeconds();
+    StartPart(now);
     ++FilePart;
     tmrDataUpdate->stop();
     tavo::Chart& chart = *graDataGraph;

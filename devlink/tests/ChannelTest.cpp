@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QMap>
 #include <QSet>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -490,6 +491,37 @@ TEST_P(ServiceTcpLink, UnitBackAfterHalfAMinuteIsPolledWithinATick)
     EXPECT_LE(sim.Sim().Frames().size(), ticks + 1);
 }
 
+// A unit that accepts each connection and drops it at once is tried once
+// per reopen pause, whatever the last attempt gave: no storm of
+// connections.
+TEST_P(ServiceTcpLink, PeerThatDropsEveryConnectionIsTriedOncePerPause)
+{
+    main.DefinedIds = {1};
+    ASSERT_TRUE(Connect());
+    ASSERT_TRUE(window.Result.Established);
+    ASSERT_TRUE(Tick());
+    sim.Sim().SetDropConnections(true);
+    sim.Sim().SetCloseAfterFrames(1);
+    const int before = sim.Sim().Connections();
+    channel->PollRequest = 1;
+    ASSERT_TRUE(WaitFor([&] { return sim.Sim().Connections() > before; }));
+    const int first = sim.Sim().Connections();
+    QElapsedTimer clock;
+    clock.start();
+    RunLoops(30);
+    const int made = sim.Sim().Connections() - first;
+    const qint64 pauses = clock.elapsed() / ScaledMs(CTransceiver::ReopenPauseMs);
+    EXPECT_GE(made, 1);
+    EXPECT_LE(made, pauses + 1) << made << " connections in " << clock.elapsed() << " ms";
+    // When the unit takes connections again, it is polled again.
+    sim.Sim().SetDropConnections(false);
+    const int values = window.NewValues;
+    ASSERT_TRUE(WaitFor([&] {
+        channel->PollRequest = 1;
+        return window.NewValues > values;
+    }));
+}
+
 INSTANTIATE_TEST_SUITE_P(Tcp, ServiceTcpLink, ::testing::Values(Transport::Tcp),
                          [](const auto&) { return "Tcp"; });
 
@@ -508,6 +540,39 @@ TEST_P(ServiceSerialLink, TimeOutClosesThePortAndReopensIt)
     EXPECT_TRUE(sim.Sim().Frames().isEmpty());
     channel->LinkClosed = 0;
     ASSERT_TRUE(Tick());
+}
+
+// The unit's port goes away and comes back (an adapter unplugged and
+// plugged in again; here the unit's pseudo-terminal closed and a new one
+// made, reached through a link that is pointed at it, as a udev rule
+// names an adapter): the dead port is closed, opened again at the reopen
+// pace and polled.
+TEST_P(ServiceSerialLink, PortThatWentAwayIsOpenedAgain)
+{
+    QTemporaryDir dir;
+    const QString link = dir.filePath("ttyUSB0");
+    ASSERT_TRUE(QFile::link(sim.PtyPath(), link));
+    window.Settings.Port = link;
+    main.DefinedIds = {1};
+    ASSERT_TRUE(Connect());
+    ASSERT_TRUE(window.Result.Established);
+    ASSERT_TRUE(Tick());
+
+    sim.ClosePty();
+    channel->PollRequest = 1;
+    ASSERT_TRUE(WaitFor([] { return !HoldsDeletedTerminal(); }));
+    RunLoops(4);  // ticks meet no port
+
+    ASSERT_TRUE(sim.Start(UnitSimulatorThread::Transport::Pty));
+    ASSERT_TRUE(QFile::remove(link));
+    ASSERT_TRUE(QFile::link(sim.PtyPath(), link));
+    const int before = window.NewValues;
+    ASSERT_TRUE(WaitFor([&] {
+        channel->PollRequest = 1;
+        return window.NewValues > before;
+    }));
+    EXPECT_EQ(window.Values.value(1), 1);
+    EXPECT_FALSE(HoldsDeletedTerminal());
 }
 
 TEST_P(ServiceSerialLink, LineSettingsThePortRefusesFailOpen)

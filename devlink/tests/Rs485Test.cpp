@@ -17,6 +17,8 @@
 #include "platform/Clock.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QSerialPort>
 #include <gtest/gtest.h>
 
@@ -106,7 +108,7 @@ protected:
     ChannelSettings Settings(int slave) const
     {
         ChannelSettings s;
-        s.Port = sim.PtyPath();
+        s.Port = port.isEmpty() ? sim.PtyPath() : port;
         s.BaudRate = "9600";
         s.DataBits = "8";
         s.UpdateSeconds = "5";
@@ -206,6 +208,7 @@ protected:
 
     StubTexts texts;
     UnitSimulatorThread sim;
+    QString port;  // the line's name, when not the simulated unit's own
     std::array<Station, 3> stations;
 };
 
@@ -414,6 +417,44 @@ TEST_F(Rs485Line, BorrowedLineStaysOpenUntilItsLastUserStops)
     EXPECT_EQ(second.Channel->PortUsers(), 0);
     QSerialPort port(sim.PtyPath());
     EXPECT_TRUE(port.open(QIODevice::ReadWrite)) << port.errorString().toStdString();
+}
+
+// The line's device goes away and comes back under the same name (an
+// adapter unplugged and plugged in): every channel on it lets go of the
+// dead line, and they share one line opened anew.
+TEST_F(Rs485Line, LineThatWentAwayIsOpenedAgainForEveryChannel)
+{
+    QTemporaryDir dir;
+    port = dir.filePath("ttyUSB0");
+    ASSERT_TRUE(QFile::link(sim.PtyPath(), port));
+    ASSERT_TRUE(ConnectAll({1, 2}));
+    ASSERT_TRUE(stations[0].Window.Result.Established && stations[1].Window.Result.Established);
+    ASSERT_TRUE(Tick({1, 2}));
+
+    sim.ClosePty();
+    for (int k = 0; k < 2; ++k)
+        stations[k].Channel->PollRequest = 1;
+    ASSERT_TRUE(WaitFor([] { return !HoldsDeletedTerminal(); }));
+
+    ASSERT_TRUE(sim.Start(UnitSimulatorThread::Transport::Pty));
+    ASSERT_TRUE(QFile::remove(port));
+    ASSERT_TRUE(QFile::link(sim.PtyPath(), port));
+    for (int k = 0; k < 2; ++k)
+        stations[k].Channel->Values[ValTIntern] = 0;
+    ASSERT_TRUE(WaitFor([&] {
+        bool all = true;
+        for (int k = 0; k < 2; ++k) {
+            stations[k].Channel->PollRequest = 1;
+            all = all && stations[k].Channel->Values[ValTIntern] == (k + 1) * 10.0;
+        }
+        return all;
+    }));
+    ExpectOneExchangeAtATime(sim.Sim().Wire());
+    EXPECT_EQ(stations[0].Channel->PortUsers(), 2);
+    EXPECT_FALSE(HoldsDeletedTerminal());
+    for (Station& s : stations)
+        s.Channel.reset();
+    EXPECT_EQ(SharedSerialPort::Users(port), 0);
 }
 
 TEST_F(Rs485Line, LineHeldBySerialChannelGivesNoPort)

@@ -3,7 +3,7 @@
 #include <QHash>
 #include <QPrinter>
 #include <QRubberBand>
-#include <QSaveFile>
+#include <QBuffer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -15,6 +15,7 @@
 #include "GifWriter.h"
 #include "platform/DateTime.h"
 #include "platform/Formats.h"
+#include "platform/SaveFile.h"
 
 namespace tavo {
 
@@ -1075,25 +1076,26 @@ QImage Chart::Picture()
 void Chart::SavePicture(const QString& path, PictureFormat format)
 {
     const QImage image = Picture();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw ChartError(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+    // Encoded in memory, then saved whole: a full disk keeps the old file.
+    QBuffer picture;
+    picture.open(QIODevice::WriteOnly);
     bool ok = false;
     QString reason;
     switch (format) {
     case PictureFormat::Bmp:
-        ok = image.save(&file, "BMP");
+        ok = image.save(&picture, "BMP");
         break;
     case PictureFormat::Jpeg:
-        ok = image.convertToFormat(QImage::Format_RGB32).save(&file, "JPEG", 95);
+        ok = image.convertToFormat(QImage::Format_RGB32).save(&picture, "JPEG", 95);
         break;
     case PictureFormat::Gif:
-        ok = GifWriter::Write(image, file, &reason);
+        ok = GifWriter::Write(image, picture, &reason);
         break;
     }
-    if (!ok || !file.commit())
-        throw ChartError(QStringLiteral("cannot write %1: %2")
-                             .arg(path, reason.isEmpty() ? file.errorString() : reason));
+    if (!ok && reason.isEmpty())
+        reason = QStringLiteral("the picture cannot be encoded");
+    if (!ok || !SaveWholeFile(path, picture.data(), &reason))
+        throw ChartError(QStringLiteral("cannot write %1: %2").arg(path, reason));
 }
 
 void Chart::Print(QPrinter& printer)

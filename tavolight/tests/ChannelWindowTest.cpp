@@ -15,6 +15,7 @@
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/chart/Chart.h"
+#include "platform/tests/FullDisk.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -26,6 +27,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -124,7 +126,7 @@ class ChannelWindowTest : public QObject {
 
     // The record command, the unit's connection typed in, the button pressed.
     TmdiSubWindow* connectTo(tavo::UnitSimulatorThread& sim, bool tcp, const QString& locale = QStringLiteral("en_US"),
-                             bool confirmIdentification = true)
+                             bool confirmIdentification = true, const QString& port = QString())
     {
         program = std::make_unique<LightProgram>(QStringLiteral("record"), locale, m_files.path() + u'/');
         program->Start();
@@ -141,7 +143,7 @@ class ChannelWindowTest : public QObject {
             w->cmbInterface->setCurrentIndex(0);
             w->cmbInterfaceChange();
             w->cmbPort->clear();
-            w->cmbPort->addItem(sim.PtyPath());
+            w->cmbPort->addItem(port.isEmpty() ? sim.PtyPath() : port);
             w->cmbBaudrate->setCurrentIndex(0);
         }
         w->cmbActual->setCurrentIndex(0);  // 3 s
@@ -156,6 +158,31 @@ class ChannelWindowTest : public QObject {
     }
 
     QString recordingPath(const QString& name) const { return m_files.filePath(name); }
+
+    static QByteArray bytesOf(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    // The messages (not file dialogs) asked so far.
+    QStringList messages() const
+    {
+        QStringList texts;
+        for (const auto& a : dialogs->asked)
+            if (a.kind == u"message")
+                texts << a.text;
+        return texts;
+    }
+
+    // The link's pauses and time-outs at a quarter of the real ones for one
+    // test, long enough for a loaded machine.
+    static auto quarterTime()
+    {
+        const double scale = tavo::TimeScale();
+        tavo::SetTimeScale(0.25);
+        return qScopeGuard([scale] { tavo::SetTimeScale(scale); });
+    }
 
 private slots:
     void initTestCase()
@@ -419,7 +446,11 @@ private slots:
         // recording goes on while the message waits for the user (one
         // message, not one per tick).
         QVERIFY(QDir(folder).removeRecursively());
-        user2.pointsNow = [w] { return w->graDataGraph->Series(0)->Count(); };
+        // (the window has closed when the program's end tells the failure again)
+        user2.pointsNow = [w = QPointer<TmdiSubWindow>(w)] {
+            const tavo::ChartSeries* s = w ? w->graDataGraph->Series(0) : nullptr;
+            return s ? s->Count() : 0;
+        };
         w->SamplesSinceSave = 599;
         QTRY_VERIFY_WITH_TIMEOUT(!user2.asked.empty() && user2.asked.back().kind == u"message", kBound);
         QCOMPARE(user2.mostOpen, 1);
@@ -428,6 +459,117 @@ private slots:
         QVERIFY(w->SamplesSinceSave < 10);
         QVERIFY(w->Recording);
         w->SetCloseWithoutQuery(true);
+    }
+
+    // Saves on a full disk: the file saved before stays whole, the message
+    // names the file, the reason and the points not saved, and the points
+    // stay in the window. At the program's end one message tells it again,
+    // after the recording was tried.
+    void fullDiskKeepsTheFileAndThePoints()
+    {
+        const auto scale = quarterTime();
+        tavo::testing_disk::FullDisk disk;
+        tavo::UnitSimulatorThread& sim = startSim(true);
+        dialogs->AnswerFile(disk.FilePath(QStringLiteral("rec")));
+        TmdiSubWindow* w = connectTo(sim, true);
+        QTRY_VERIFY_WITH_TIMEOUT(w->graDataGraph->Series(0)->Count() > 1, kBound);
+        const QString part = disk.FilePath(QStringLiteral("rec_11.csv"));
+        w->SamplesSinceSave = 599;
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(part), kBound);
+        const QByteArray saved = bytesOf(part);
+        QVERIFY(!saved.isEmpty());
+
+        disk.Fill();
+        const int points = w->graDataGraph->Series(0)->Count();
+        w->SamplesSinceSave = 599;
+        QTRY_VERIFY_WITH_TIMEOUT(!messages().isEmpty(), kBound);
+        const QStringList said = messages().first().split(u'\n');
+        QCOMPARE(said.value(0), CLanguage::GetText(1, 151));
+        QCOMPARE(said.value(1), part + QStringLiteral(": ") + disk.Reason());
+        QVERIFY2(said.value(2).contains(QStringLiteral(" points since ")) && said.value(2).contains(QStringLiteral("not saved")),
+                 qPrintable(said.value(2)));
+        QCOMPARE(bytesOf(part), saved);
+        QVERIFY(w->graDataGraph->Series(0)->Count() >= points);
+        QVERIFY(w->Recording);
+
+        dialogs->asked.clear();
+        QVERIFY(program->frame->CloseWithoutAsking());
+        LightProgram::FlushDeletes();
+        QVERIFY(!program->frame->ChannelWindow(1));
+        QCOMPARE(messages().size(), 1);
+        QCOMPARE(messages().first(), CLanguage::GetText(1, 151) + u'\n' + part + QStringLiteral(": ") + disk.Reason());
+        QCOMPARE(bytesOf(part), saved);
+        QCOMPARE(disk.Files(), QStringList{QStringLiteral("rec_11.csv")});
+    }
+
+    // The twelve-hour part change whose save fails (the folder is gone)
+    // keeps the part: its points stay in the window, the message says what
+    // was not saved, and the next timed save writes the part and turns it.
+    void partWhoseSaveFailedIsKeptUntilItIsWritten()
+    {
+        const auto scale = quarterTime();
+        const QString folder = m_files.filePath(QStringLiteral("turning"));
+        QVERIFY(QDir().mkpath(folder));
+        tavo::UnitSimulatorThread& sim = startSim(true);
+        dialogs->AnswerFile(folder + QStringLiteral("/turn"));
+        TmdiSubWindow* w = connectTo(sim, true);
+        QTRY_VERIFY_WITH_TIMEOUT(w->graDataGraph->Series(0)->Count() > 1, kBound);
+
+        QVERIFY(QDir(folder).removeRecursively());
+        m_monotonic += 43200;
+        QTRY_VERIFY_WITH_TIMEOUT(!messages().isEmpty(), kBound);
+        const QString part = folder + QStringLiteral("/turn_11.csv");
+        const QStringList said = messages().first().split(u'\n');
+        QCOMPARE(said.value(0), CLanguage::GetText(1, 149));
+        QVERIFY2(said.value(1).startsWith(part + QStringLiteral(": ")), qPrintable(said.value(1)));
+        QVERIFY2(said.value(2).contains(QStringLiteral(" points since ")), qPrintable(said.value(2)));
+        QCOMPARE(w->FilePart, 1);
+        const int points = w->graDataGraph->Series(0)->Count();
+        QTRY_VERIFY_WITH_TIMEOUT(w->graDataGraph->Series(0)->Count() > points + 2, kBound);
+        // The change is not tried again at every tick.
+        QCOMPARE(w->FilePart, 1);
+        QCOMPARE(messages().size(), 1);
+
+        QVERIFY(QDir().mkpath(folder));
+        const int kept = w->graDataGraph->Series(0)->Count();
+        w->SamplesSinceSave = 599;
+        QTRY_VERIFY_WITH_TIMEOUT(w->FilePart == 2, kBound);
+        tavo::CsvRecordingReader reader(24);
+        reader.SetTimeAsNumber(true);
+        const tavo::CsvRecording r = reader.Read(part);
+        QCOMPARE(r.status, tavo::CsvRecording::Status::Read);
+        QVERIFY(int(r.X.size()) >= kept);
+        QVERIFY(w->graDataGraph->Series(0)->Count() < kept);
+        QCOMPARE(messages().size(), 1);
+    }
+
+    // The unit's serial port goes away and comes back under the same name
+    // (an adapter unplugged and plugged in; here the unit's pseudo-terminal
+    // closed and a new one made behind a link, as a udev rule names an
+    // adapter): the window records the unit again at once, long before its
+    // time-out.
+    void serialPortThatWentAwayIsOpenedAgain()
+    {
+        const auto scale = quarterTime();
+        tavo::UnitSimulatorThread& sim = startSim(false);
+        QTemporaryDir links;
+        const QString port = links.filePath(QStringLiteral("ttyUSB0"));
+        QVERIFY(QFile::link(sim.PtyPath(), port));
+        dialogs->AnswerFile(recordingPath(QStringLiteral("unplugged")));
+        TmdiSubWindow* w = connectTo(sim, false, QStringLiteral("en_US"), true, port);
+        QTRY_VERIFY_WITH_TIMEOUT(lastY(w, 0) == 26.0, kBound);
+
+        sim.ClosePty();
+        QTRY_VERIFY_WITH_TIMEOUT(!tavo::HoldsDeletedTerminal(), kBound);
+        tavo::SimUnit changed;
+        changed.ReplyData["G"] = QByteArray("O0") + "07D0" + "0BB8" + "0960";
+        sim.Sim().SetUnit(1, changed);
+        QVERIFY(sim.Start(tavo::UnitSimulatorThread::Transport::Pty));
+        QVERIFY(QFile::remove(port));
+        QVERIFY(QFile::link(sim.PtyPath(), port));
+        QTRY_VERIFY_WITH_TIMEOUT(lastY(w, 0) == 30.0, kBound);
+        QVERIFY(!w->memSerialData->toPlainText().contains(QStringLiteral(" Timeout!")));
+        QVERIFY(!tavo::HoldsDeletedTerminal());
     }
 
     void noPortToOpen()

@@ -132,7 +132,7 @@ void DataWindowRecording::FinishSaves()
     m_saver.Ending = true;
     WaitForSaves();
     m_saver.Ending = false;
-    m_saver.ReportEndingFailures();
+    m_saver.TellEndFailures();
 }
 
 RecordingWindowState DataWindowRecording::StateOf(const TmdiSubWindow& w)

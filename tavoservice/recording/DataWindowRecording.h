@@ -46,11 +46,11 @@ public:
     // the thread with it to see what meets a save in flight).
     void OnSavingThread(std::function<void()> work) { m_saving.start(std::move(work)); }
     // The program ends: from now on a save's failure, also one found
-    // before its file is handed over (no recording key), is told in a box
-    // that waits, since a box beside the work would go with the program.
+    // before its file is handed over (no recording key), is kept for the
+    // one box of FinishSaves.
     void BeginEnding() { m_saver.Ending = true; }
-    // The program ends: waits for the saves, telling a failure in a box
-    // that waits.
+    // The program ends: waits for the saves, then tells every failure in
+    // one box that waits (a box beside the work would go with the program).
     void FinishSaves();
 
     // What the writers read of a data window.

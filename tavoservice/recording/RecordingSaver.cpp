@@ -15,7 +15,6 @@
 #include <QBuffer>
 #include <QScopedValueRollback>
 #include <exception>
-#include <utility>
 
 namespace tavoservice {
 
@@ -83,29 +82,30 @@ std::vector<RecordingSeries> SeriesOf(const tavo::ChartStream::Snapshot& graph)
 
 }  // namespace
 
-void RecordingSaver::Report(int windowNumber, const char* writer, const QString& message)
+void RecordingSaver::Report(int windowNumber, const char* writer, const QString& message, const QString& cause)
 {
     if (Ending) {
-        // Told once the files that can be written are on disk: the box
-        // waits for a person, the end of the program may not.
-        m_endingReports << message;
+        m_endFailures << message;
         return;
     }
     if (!SilentSave) {
         tavo::Dialogs().Error(m_parent, m_texts.Text(150), message);
         return;
     }
-    const QString key = ReportKey(windowNumber, writer) + message;
+    const QString key = ReportKey(windowNumber, writer) + (cause.isEmpty() ? message : cause);
     if (m_reported.contains(key))
         return;
     m_reported.insert(key);
     tavo::Dialogs().Notice(m_parent, m_texts.Text(150), message, tavo::MsgIcon::Error);
 }
 
-void RecordingSaver::ReportEndingFailures()
+void RecordingSaver::TellEndFailures()
 {
-    for (const QString& message : std::exchange(m_endingReports, {}))
-        tavo::Dialogs().Error(m_parent, m_texts.Text(150), message);
+    if (m_endFailures.isEmpty())
+        return;
+    const QString failures = tavo::JoinSaveFailures(m_endFailures);
+    m_endFailures.clear();
+    tavo::Dialogs().Error(m_parent, m_texts.Text(150), failures);
 }
 
 void RecordingSaver::Succeeded(int windowNumber, const char* writer)
@@ -121,13 +121,18 @@ void RecordingSaver::ForgetReportedFailures(int windowNumber)
 }
 
 void RecordingSaver::Fail(int windowNumber, const char* writer, int text, bool& fileNameChosen,
-                          const QString& detail)
+                          const QString& detail, const QString& fileName)
 {
     fileNameChosen = false;
-    QString message = m_texts.Text(text);
+    QString cause = m_texts.Text(text);
     if (!detail.isEmpty())
-        message += QStringLiteral("\n") + detail;
-    Report(windowNumber, writer, message);
+        cause += QStringLiteral("\n") + detail;
+    // The message names the file; the cause, told once, is the same
+    // whichever file part met it.
+    const QString message = fileName.isEmpty()
+                                ? cause
+                                : m_texts.Text(text) + QStringLiteral("\n") + tavo::FileAndReason(fileName, detail);
+    Report(windowNumber, writer, message, cause);
 }
 
 namespace {
@@ -237,7 +242,7 @@ void RecordingSaver::Finish(const RecordingSaveJob& job, const RecordingSaveResu
 {
     const QScopedValueRollback<bool> silent(SilentSave, job.Silent);
     if (!result.ok) {
-        Fail(job.WindowNumber, WriterOf(job), result.text, fileNameChosen, result.detail);
+        Fail(job.WindowNumber, WriterOf(job), result.text, fileNameChosen, result.detail, job.FileName);
         return;
     }
     Succeeded(job.WindowNumber, WriterOf(job));

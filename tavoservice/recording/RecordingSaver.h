@@ -74,9 +74,9 @@ public:
         : m_texts(texts), m_parent(dialogParent) {}
 
     bool SilentSave = false;
-    // The program ends: a failure is told in a box that waits, since a box
-    // beside the work would go with the program; the boxes come after every
-    // file has been written (ReportEndingFailures).
+    // The program ends: failures are gathered and told by TellEndFailures
+    // in one box that waits (a box beside the work would go with the
+    // program), once every file was tried.
     bool Ending = false;
     QString Version = QStringLiteral("V106.12.11.0");
     std::array<bool, 4> SpecialIdPresent{};  // channel ids 23, 33, 43, 303
@@ -111,9 +111,8 @@ public:
     // saves again. Forgets the causes already told for window n, so the
     // next failure is told again (the user asked for the save).
     void ForgetReportedFailures(int windowNumber);
-
-    // Shows the failures held back while the program was ending.
-    void ReportEndingFailures();
+    // The failures gathered while ending, in one box; then none.
+    void TellEndFailures();
 
     // The dialog's filter from the language table's "text|pattern" form.
     static QString DialogFilter(const QString& pairs);
@@ -121,8 +120,11 @@ public:
 private:
     // Steps 2 and 3 of both writers: the name to write under, or empty.
     QString ChooseName(const RecordingWindowState& window, bool& fileNameChosen);
-    void Fail(int windowNumber, const char* writer, int text, bool& fileNameChosen, const QString& detail = QString());
-    void Report(int windowNumber, const char* writer, const QString& message);
+    // detail: the reason, told with the file's name when one is given.
+    void Fail(int windowNumber, const char* writer, int text, bool& fileNameChosen, const QString& detail = QString(),
+              const QString& fileName = QString());
+    // cause: what makes two failures one (the message when empty).
+    void Report(int windowNumber, const char* writer, const QString& message, const QString& cause = QString());
     void Succeeded(int windowNumber, const char* writer);
 
     const tavo::TextSource& m_texts;
@@ -131,7 +133,7 @@ private:
     QString m_lastQlm, m_lastCsv;
     // "<window>|<writer>|<message>" of the failures told by silent saves.
     QSet<QString> m_reported;
-    QStringList m_endingReports;  // held back while Ending
+    QStringList m_endFailures;
 };
 
 }  // namespace tavoservice

@@ -16,17 +16,20 @@
 #include "platform/Clock.h"
 #include "recording/CsvRecordingReader.h"
 #include "recording/RecordingTexts.h"
+#include "platform/tests/FullDisk.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QMdiArea>
 #include <QMessageBox>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSemaphore>
 #include <QTextCursor>
@@ -298,6 +301,64 @@ private slots:
         h.dialogs.AnswerButton(0);
         QVERIFY(h.Main().close());
         QCOMPARE(h.Asked(CLanguage::GetText(CLanguage::kEnglish, 149)), 1);
+    }
+
+    // Two recordings on a full disk: their files saved before stay whole,
+    // and when the program ends one box names every file that could not be
+    // saved and why, once all of them were tried.
+    void fullDiskAtTheEndIsToldInOneBox()
+    {
+        const double scale = tavo::TimeScale();
+        tavo::SetTimeScale(0.25);
+        const auto restore = qScopeGuard([scale] { tavo::SetTimeScale(scale); });
+        tavo::testing_disk::FullDisk disk;
+        tavo::UnitSimulatorThread simA, simB;
+        QVERIFY(simA.Start(tavo::UnitSimulatorThread::Transport::Tcp));
+        QVERIFY(simB.Start(tavo::UnitSimulatorThread::Transport::Tcp));
+        simA.Sim().SetUnit(1, tavo::SimUnit());
+        simB.Sim().SetUnit(1, tavo::SimUnit());
+        ProgramHarness h;
+        TfrmMainWindow& main = h.Start().Main();
+        DataWindowRecording& recording = h.program->Recordings().Recording();
+        TmdiSubWindow* a = h.RecordData();
+        h.Connect(a, simA, true, disk.FilePath(QStringLiteral("a")));
+        QVERIFY(h.WaitRecording(a));
+        TmdiSubWindow* b = h.RecordData();
+        h.Connect(b, simB, true, disk.FilePath(QStringLiteral("b")));
+        QVERIFY(h.WaitRecording(b));
+        QTRY_VERIFY_WITH_TIMEOUT(ProgramHarness::Points(a) > 1 && ProgramHarness::Points(b) > 1, kBound);
+        const QStringList names = {QStringLiteral("a_11.qlm"), QStringLiteral("a_11.csv"), QStringLiteral("b_21.qlm"),
+                                   QStringLiteral("b_21.csv")};
+        for (int n : {1, 2}) {
+            recording.SaveQlmRecording(n);
+            recording.SaveCsvRecording(n);
+        }
+        h.WaitForSaves();
+        QMap<QString, QByteArray> saved;
+        for (const QString& name : names) {
+            QFile f(disk.FilePath(name));
+            QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(name));
+            saved[name] = f.readAll();
+        }
+
+        disk.Fill();
+        h.dialogs.asked.clear();
+        h.dialogs.AnswerButton(0);  // yes, end
+        QVERIFY(main.close());
+        QCOMPARE(h.Asked(QString()), 2);  // the question, then the one box
+        const QString box = h.dialogs.asked.back().text;
+        QCOMPARE(h.dialogs.asked.back().caption, CLanguage::GetText(CLanguage::kEnglish, 150));
+        QVERIFY2(box.startsWith(CLanguage::GetText(CLanguage::kEnglish, 151) + u'\n'), qPrintable(box));
+        QCOMPARE(box.count(CLanguage::GetText(CLanguage::kEnglish, 151)), 1);
+        for (const QString& name : names)
+            QVERIFY2(box.contains(disk.FilePath(name) + QStringLiteral(": ") + disk.Reason()), qPrintable(box));
+        disk.Free();
+        for (const QString& name : names) {
+            QFile f(disk.FilePath(name));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), saved[name]);
+        }
+        QCOMPARE(disk.Files().size(), names.size());
     }
 
     // Saves still waiting for the saving thread when the tick begins the

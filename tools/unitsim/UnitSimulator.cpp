@@ -95,6 +95,19 @@ bool UnitSimulator::OpenPty()
     return true;
 }
 
+void UnitSimulator::ClosePty()
+{
+    delete m_Notifier;
+    m_Notifier = nullptr;
+    for (int* fd : {&m_Master, &m_Slave}) {
+        if (*fd >= 0)
+            ::close(*fd);
+        *fd = -1;
+    }
+    m_PtyPath.clear();
+    m_PtyBuffer.clear();
+}
+
 quint16 UnitSimulator::TcpPort() const
 {
     return m_Server ? m_Server->serverPort() : 0;
@@ -163,6 +176,12 @@ void UnitSimulator::SetCloseAfterFrames(int n)
 {
     std::lock_guard lock(m_Mutex);
     m_CloseAfter = n;
+}
+
+void UnitSimulator::SetDropConnections(bool drop)
+{
+    std::lock_guard lock(m_Mutex);
+    m_DropConnections = drop;
 }
 
 void UnitSimulator::LoseSignalList(int address)
@@ -335,9 +354,16 @@ QByteArray UnitSimulator::ReplyTo(const QByteArray& frame)
 void UnitSimulator::OnNewConnection()
 {
     while (QTcpSocket* socket = m_Server->nextPendingConnection()) {
+        bool drop = false;
         {
             std::lock_guard lock(m_Mutex);
             ++m_Connections;
+            drop = m_DropConnections;
+        }
+        if (drop) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
         }
         m_TcpBuffers.insert(socket, {});
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { OnTcpData(socket); });

@@ -79,6 +79,9 @@ public:
     // ListenTcp on the same port brings it back.
     void StopListening();
     bool OpenPty();
+    // Closes the pseudo-terminal: it goes away, as when the unit's program
+    // ends or an adapter is unplugged. OpenPty makes a new one.
+    void ClosePty();
     quint16 TcpPort() const;
     QString PtyPath() const;
 
@@ -96,6 +99,8 @@ public:
     void SetBadEchoes(int n);
     // Close the TCP connection after the n-th frame from now (0: never).
     void SetCloseAfterFrames(int n);
+    // Every TCP connection is closed as soon as it is accepted.
+    void SetDropConnections(bool drop);
     // The unit forgets its signal list; Y is answered with "EY".
     void LoseSignalList(int address);
     QList<SimFrame> Frames() const;
@@ -144,6 +149,7 @@ private:
     bool m_BadSum = false;
     bool m_Silent = false;
     int m_CloseAfter = 0;
+    bool m_DropConnections = false;
     int m_BadEchoes = 0;
     int m_Connections = 0;
 

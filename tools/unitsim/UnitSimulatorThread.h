@@ -23,6 +23,9 @@ public:
     // and comes back on the same port.
     void StopListening();
     bool ListenAgain();
+    // Pseudo-terminal: the unit's line goes away (Start(Pty) makes a new
+    // one, whose path may differ).
+    void ClosePty();
     UnitSimulator& Sim() { return *m_Sim; }
     quint16 TcpPort() const { return m_Port; }
     QString PtyPath() const { return m_Path; }
@@ -33,5 +36,9 @@ private:
     quint16 m_Port = 0;
     QString m_Path;
 };
+
+// This process still holds a pseudo-terminal that went away (its
+// descriptor shows "/dev/pts/N (deleted)").
+bool HoldsDeletedTerminal();
 
 }  // namespace tavo
