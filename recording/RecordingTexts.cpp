@@ -30,6 +30,9 @@ QString RecordingText(RecordingTextId id, int language)
     case RecordingTextId::NoRecordingKey:
         return de ? QStringLiteral("Die verschlüsselte Aufzeichnung (.qlm) wurde nicht gespeichert.\n%1")
                   : QStringLiteral("The encrypted recording (.qlm) was not saved.\n%1");
+    case RecordingTextId::PrintToPdf:
+        return de ? QStringLiteral("Kein Drucker eingerichtet: als PDF-Datei speichern")
+                  : QStringLiteral("No printer set up: save as a PDF file");
     }
     return QString();
 }

@@ -15,6 +15,7 @@ enum class RecordingTextId {
     PackageRefused,
     PackageCannotOpen, // %1: the reason
     NoRecordingKey,    // %1: which key is missing and where to set it
+    PrintToPdf,        // the save dialog's title where the system has no printer
 };
 
 // language: 0 German, 1 English (the language object's index).
