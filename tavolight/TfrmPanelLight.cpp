@@ -305,9 +305,12 @@ void TfrmPanelLight::cmdDataToKryostelClick(PanelSender sender)
     case SetpointEntry::NotANumber:
         ShowLiteral("Fehlerhafte Sollwertvorgabe!", "Faulty Setpoint!");
         return;
-    case SetpointEntry::OutOfRange:
-        ShowLiteral("Ungültiger Wertebereich!", "Illegal range of values!");
+    case SetpointEntry::OutOfRange: {
+        const QByteArray german = "Ungültiger Wertebereich!\n" + SetpointRangeText(CLanguage::kGerman).toUtf8();
+        const QByteArray english = "Illegal range of values!\n" + SetpointRangeText(CLanguage::kEnglish).toUtf8();
+        ShowLiteral(german.constData(), english.constData());
         return;
+    }
     case SetpointEntry::Accepted:
         break;
     }
