@@ -12,6 +12,7 @@
 
 #include "UnitSimulatorThread.h"
 #include "devlink/CChannel.h"
+#include "devlink/ReplyCheck.h"
 #include "recording/CsvRecordingReader.h"
 
 #include "platform/Clock.h"
@@ -446,6 +447,22 @@ private slots:
         QVERIFY(w->SamplesSinceSave < 10);
         QVERIFY(w->Recording);
         w->SetCloseWithoutQuery(true);
+    }
+
+    // A V reply whose length field points before the name names no device;
+    // the name never takes the reply's byte sum.
+    void vReplyLengthBeforeTheName()
+    {
+        tavo::SimUnit unit;
+        QByteArray v = "[S01V03" + QByteArray("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn");
+        v += tavo::HexByte(tavo::ByteSum(v)) + "\r";
+        unit.RawReplies["V"] = v;
+        tavo::UnitSimulatorThread& sim = startSim(true, unit);
+        dialogs->AnswerFile(recordingPath(QStringLiteral("unnamed")));
+        TmdiSubWindow* w = connectTo(sim, true);
+        QTRY_VERIFY_WITH_TIMEOUT(w->Recording, kBound);
+        QCOMPARE(w->DeviceText, QStringLiteral("Unknown"));
+        QVERIFY(w->graDataGraph->TitleLines().value(0).startsWith(QStringLiteral("Unknown / ")));
     }
 
     void noPortToOpen()
