@@ -674,14 +674,21 @@ private slots:
         w->chkErrorClick();
         QVERIFY(!chart.Series(0)->MarksVisible());
 
-        // Legend: 14 characters of the title, the value whole or with two decimals.
+        // Legend: the whole title, the value whole or with two decimals,
+        // the values in one column behind the longest title.
         chart.Series(0)->SetTitle(QStringLiteral("A very long title indeed"));
+        chart.Series(1)->SetTitle(QStringLiteral("Pressure [mbar]"));
+        w->LongestSeriesTitle.clear();  // as new series labels do
+        w->LegendWidth = 0;
         chart.Series(0)->Add(45001, 21.004);
         chart.Series(1)->Add(45001, 21.5);
         const QString first = w->LegendText(0, chart.Series(0)->Title());
-        QVERIFY(first.startsWith(QStringLiteral("A very long ti ")));
+        const QString second = w->LegendText(1, chart.Series(1)->Title());
+        QVERIFY(first.startsWith(QStringLiteral("A very long title indeed ")));
         QVERIFY(first.trimmed().endsWith(QStringLiteral(" 21")));
-        QVERIFY(w->LegendText(1, chart.Series(1)->Title()).trimmed().endsWith(QStringLiteral("21,50")));
+        QVERIFY(second.startsWith(QStringLiteral("Pressure [mbar] ")));
+        QVERIFY(second.trimmed().endsWith(QStringLiteral("21,50")));
+        QCOMPARE(first.trimmed().size(), second.trimmed().size());
 
         // The time window: 10 to 720 minutes.
         const struct { const char* entry; int text; double days; } windows[] = {
