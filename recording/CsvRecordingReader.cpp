@@ -8,6 +8,7 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -225,38 +226,46 @@ void CsvRecordingReader::ReadCsvColumns()
 
 CsvRecordingReader::FieldEnd CsvRecordingReader::scanField(Field& field)
 {
+    // The bytes that end or start over a field; all others belong to it.
+    static constexpr auto kStop = [] {
+        std::array<bool, 256> stop{};
+        for (unsigned char c : {';', '\r', '\n', '$'})
+            stop[c] = true;
+        return stop;
+    }();
     // The field's bytes stay where they are in the file. A ";" ends a field
     // (with nothing before it, an empty one); a CR ends one that has bytes
     // and is passed over otherwise; an LF ends the row, after the field
     // that stands before it.
     qint64 start = m_pos;
-    while (m_pos < m_size) {
+    for (;;) {
+        while (m_pos < m_size && !kStop[static_cast<unsigned char>(m_data[m_pos])])
+            ++m_pos;
+        if (m_pos >= m_size)
+            break;
         const char b = m_data[m_pos++];
+        const qint64 length = m_pos - 1 - start;
         switch (b) {
         case ';':
-            if (m_pos - 1 > start) {
-                field = {m_data + start, m_pos - 1 - start};
-                return FieldEnd::Field;
-            }
-            return FieldEnd::Empty;
+            if (length == 0)
+                return FieldEnd::Empty;
+            field = {m_data + start, length};
+            return FieldEnd::Field;
         case '\r':
-            if (m_pos - 1 > start) {
-                field = {m_data + start, m_pos - 1 - start};
-                return FieldEnd::Field;
+            if (length == 0) {
+                start = m_pos;
+                continue;
             }
-            start = m_pos;
-            continue;
+            field = {m_data + start, length};
+            return FieldEnd::Field;
         case '\n':
-            if (m_pos - 1 > start) {
-                --m_pos;  // the row's end comes with the next field
-                field = {m_data + start, m_pos - start};
-                return FieldEnd::Field;
-            }
-            return FieldEnd::LineEnd;
-        case '$':
+            if (length == 0)
+                return FieldEnd::LineEnd;
+            --m_pos;  // the row's end comes with the next field
+            field = {m_data + start, length};
+            return FieldEnd::Field;
+        default:  // '$'
             return FieldEnd::Dollar;
-        default:
-            continue;
         }
     }
     if (m_size > start) {
@@ -551,11 +560,15 @@ void CsvRecordingReader::ReadRows()
         r.Labels.push_back(label);
 
         int i = 0;
-        for (; i < r.FileColumns && end != FieldEnd::LineEnd; ++i) {
+        const int columns = end == FieldEnd::LineEnd ? 0 : r.FileColumns;
+        for (; i < columns; ++i) {
             end = scanField(field);
-            if (end == FieldEnd::Field) {
-                const std::optional<double> y = NumberOf(field);
-                if (y) {
+            if (end == FieldEnd::Field) [[likely]] {
+                bool decided = false;
+                std::optional<double> y = QuickNumber(field.data, field.size, true, decided);
+                if (!decided)
+                    y = NumberOf(field);
+                if (y) [[likely]] {
                     store(i, *y);
                     continue;
                 }
@@ -580,7 +593,15 @@ void CsvRecordingReader::ReadRows()
             store(i, kGap);
             r.HasGaps[size_t(i)] = true;
         }
-        if (end != FieldEnd::LineEnd)
+        if (end == FieldEnd::LineEnd)
+            continue;
+        // The usual end of a row right behind its last value, else the
+        // fields beyond the columns are passed over.
+        if (m_pos + 1 < m_size && m_data[m_pos] == '\r' && m_data[m_pos + 1] == '\n')
+            m_pos += 2;
+        else if (m_pos < m_size && m_data[m_pos] == '\n')
+            ++m_pos;
+        else
             SkipRestOfRow();
     }
 }
