@@ -508,6 +508,12 @@ void CsvRecordingReader::ReadRows()
         if (i < stored)
             r.Y[size_t(i)].push_back(y);
     };
+    auto gap = [&r, stored](int i) {
+        if (i < stored) {
+            r.Y[size_t(i)].push_back(kGap);
+            r.HasGaps[size_t(i)] = true;
+        }
+    };
     Field field;
     while (!CsvEndOfData) {
         if (r.X.size() == readyRows && readyRows < r.X.capacity()) {
@@ -582,17 +588,13 @@ void CsvRecordingReader::ReadRows()
                 EndData(false);
                 break;
             }
-            store(i, kGap);
-            if (i < stored)
-                r.HasGaps[size_t(i)] = true;
+            gap(i);
         }
         // A row cut by the end of the data keeps the values it has.
         if (CsvEndOfData)
             break;
-        for (; i < stored; ++i) {
-            store(i, kGap);
-            r.HasGaps[size_t(i)] = true;
-        }
+        for (; i < stored; ++i)
+            gap(i);
         if (end == FieldEnd::LineEnd)
             continue;
         // The usual end of a row right behind its last value, else the
