@@ -26,7 +26,7 @@ enum class SetpointEntry { Accepted, NotANumber, OutOfRange };
 
 // The setpoints a command frame carries: what the four hex digits hold as
 // a signed number and what the unit's G reply reads back as the same
-// value (its sign rule reads C4FA and above as negative, so 600,00 would
+// value (its sign rule reads C4F9 and above as negative, so 600,00 would
 // come back as -55,36 and -200,00 as 455,36), in hundredths of a degree.
 constexpr int kLowestSetpoint = -15111;   // -151,11 °C
 constexpr int kHighestSetpoint = 32767;   // 327,67 °C
