@@ -3,6 +3,8 @@
 #include "devlink/ReplyCheck.h"
 #include "devlink/ServiceReplies.h"
 
+#include <algorithm>
+
 namespace tavo {
 
 const std::array<int, 22> kSeriesValueIndex = {
@@ -24,12 +26,15 @@ double Raw(const QByteArray& r, int first, int count)
     return ReadHexRaw(r, first, count);
 }
 
+// The name is characters 8 to the length field's count; a count before
+// character 8 names no device, and the name never reaches into the byte
+// sum at the reply's end.
 QString LightDeviceName(const QByteArray& reply, const QString& unknownName)
 {
-    const int frameLength = static_cast<int>(ReadHexField(reply, 6, 2));
-    QByteArray name = reply;
-    name.remove(frameLength, 20);  // the byte sum and the line end
-    name.remove(0, 7);
+    constexpr int kNameStart = 7;  // "[S", slave, "V", length
+    const qsizetype sumStart = reply.size() - 3;
+    const qsizetype end = std::min<qsizetype>(ReadHexField(reply, 6, 2), sumStart);
+    QByteArray name = end > kNameStart ? reply.mid(kNameStart, end - kNameStart) : QByteArray();
     while (!name.isEmpty() && name.back() == ' ')
         name.chop(1);
     const QString plain = PlainDeviceText(name);

@@ -8,9 +8,11 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <optional>
 
 namespace tavo {
@@ -19,21 +21,27 @@ namespace {
 constexpr char kSection = '\xA7';  // "§"
 constexpr qsizetype kFieldLimit = 100;
 
-// A column line split as the programs split it: at ";", a run of ";"
-// counting as one separator, the text after the last ";" (the line end)
-// giving a last, empty piece; each piece trimmed.
+// A column line split at ";", each piece trimmed; the text after the last
+// ";" (the line end) gives a last, empty piece. An empty title between two
+// ";" is a column of its own, so the titles keep their columns.
 QStringList splitColumns(const QByteArray& line)
 {
-    const QStringList raw = tavo::FromCp1252(line).split(u';');
-    QStringList pieces;
-    for (qsizetype i = 0; i < raw.size(); ++i) {
-        const QString piece = raw[i].trimmed();
-        if (piece.isEmpty() && i + 1 < raw.size())
-            continue;
-        pieces << piece;
-    }
+    QStringList pieces = tavo::FromCp1252(line).split(u';');
+    for (QString& piece : pieces)
+        piece = piece.trimmed();
     return pieces;
 }
+
+// A field of blanks holds no value, as an empty one.
+bool isBlank(const char* data, qint64 size)
+{
+    for (qint64 i = 0; i < size; ++i)
+        if (data[i] != ' ' && data[i] != '\t')
+            return false;
+    return true;
+}
+
+constexpr double kGap = std::numeric_limits<double>::quiet_NaN();
 
 }  // namespace
 
@@ -48,6 +56,34 @@ int CsvRecording::PointCount() const
 int CsvRecording::RowsRead() const
 {
     return FileSeriesCount > 0 ? PointCount() / FileSeriesCount : 0;
+}
+
+void CsvRecording::SeriesPoints(int i, const std::vector<QString>& rowMarks, std::vector<double>& x,
+                                std::vector<double>& y, std::vector<QString>& marks) const
+{
+    x.clear();
+    y.clear();
+    marks.clear();
+    if (i < 0 || size_t(i) >= Y.size())
+        return;
+    const std::vector<double>& ys = Y[size_t(i)];
+    const size_t rows = std::min(ys.size(), X.size());
+    const bool withMarks = rowMarks.size() >= rows && !rowMarks.empty();
+    if (!(size_t(i) < HasGaps.size() && HasGaps[size_t(i)])) {
+        x.assign(X.begin(), X.begin() + qsizetype(rows));
+        y.assign(ys.begin(), ys.begin() + qsizetype(rows));
+        if (withMarks)
+            marks.assign(rowMarks.begin(), rowMarks.begin() + qsizetype(rows));
+        return;
+    }
+    for (size_t k = 0; k < rows; ++k) {
+        if (std::isnan(ys[k]))
+            continue;
+        x.push_back(X[k]);
+        y.push_back(ys[k]);
+        if (withMarks)
+            marks.push_back(rowMarks[k]);
+    }
 }
 
 QStringList CsvRecording::GraphTitle(const tavo::TextSource& texts) const
@@ -169,6 +205,7 @@ void CsvRecordingReader::ReadCsvColumns()
     r.FileSeriesCount = std::min(r.FileColumns, std::max(0, m_maxSeries));
     r.Clamped = r.FileSeriesCount < r.FileColumns;
     r.Y.assign(r.FileSeriesCount, {});
+    r.HasGaps.assign(r.FileSeriesCount, false);
     for (int i = 0; i < r.FileSeriesCount; ++i) {
         r.Titles << (i + 3 < titles.size() ? titles[i + 3] : QString());
         if (r.Marker != '$')
@@ -189,27 +226,46 @@ void CsvRecordingReader::ReadCsvColumns()
 
 CsvRecordingReader::FieldEnd CsvRecordingReader::scanField(Field& field)
 {
-    // The field's bytes stay where they are in the file; a ";" or CR before
-    // any byte of it, and an LF anywhere, start it over.
+    // The bytes that end or start over a field; all others belong to it.
+    static constexpr auto kStop = [] {
+        std::array<bool, 256> stop{};
+        for (unsigned char c : {';', '\r', '\n', '$'})
+            stop[c] = true;
+        return stop;
+    }();
+    // The field's bytes stay where they are in the file. A ";" ends a field
+    // (with nothing before it, an empty one); a CR ends one that has bytes
+    // and is passed over otherwise; an LF ends the row, after the field
+    // that stands before it.
     qint64 start = m_pos;
-    while (m_pos < m_size) {
+    for (;;) {
+        while (m_pos < m_size && !kStop[static_cast<unsigned char>(m_data[m_pos])])
+            ++m_pos;
+        if (m_pos >= m_size)
+            break;
         const char b = m_data[m_pos++];
+        const qint64 length = m_pos - 1 - start;
         switch (b) {
         case ';':
+            if (length == 0)
+                return FieldEnd::Empty;
+            field = {m_data + start, length};
+            return FieldEnd::Field;
         case '\r':
-            if (m_pos - 1 > start) {
-                field = {m_data + start, m_pos - 1 - start};
-                return FieldEnd::Field;
+            if (length == 0) {
+                start = m_pos;
+                continue;
             }
-            start = m_pos;
-            continue;
+            field = {m_data + start, length};
+            return FieldEnd::Field;
         case '\n':
-            start = m_pos;
-            continue;
-        case '$':
+            if (length == 0)
+                return FieldEnd::LineEnd;
+            --m_pos;  // the row's end comes with the next field
+            field = {m_data + start, length};
+            return FieldEnd::Field;
+        default:  // '$'
             return FieldEnd::Dollar;
-        default:
-            continue;
         }
     }
     if (m_size > start) {
@@ -343,19 +399,8 @@ std::optional<double> CsvRecordingReader::FieldNumber(const QByteArray& bytes, b
     return tavo::ParseFloat(tavo::FromCp1252(FieldBytes(field, false)), false);
 }
 
-QString CsvRecordingReader::ReadTextField()
+QString CsvRecordingReader::TextOf(const Field& field)
 {
-    Field field;
-    if (scanField(field) != FieldEnd::Field) {
-        CsvEndOfData = true;
-        return QString();
-    }
-    CsvEndOfData = false;
-    if (field.data[0] == '[') {
-        ReadSections();
-        CsvEndOfData = true;
-        return QString();
-    }
     if (field.size == 1 && field.data[0] == '0') {
         static const QString zero = QStringLiteral("0");
         return zero;  // the usual mark: no copy
@@ -363,24 +408,77 @@ QString CsvRecordingReader::ReadTextField()
     return tavo::FromCp1252(FieldBytes(field, false));
 }
 
-double CsvRecordingReader::ReadNumberField()
+std::optional<double> CsvRecordingReader::NumberOf(const Field& field)
+{
+    bool decided = false;
+    const std::optional<double> value = QuickNumber(field.data, field.size, true, decided);
+    if (decided)
+        return value;
+    return tavo::ParseFloat(QString::fromLatin1(FieldBytes(field, true)), false);
+}
+
+CsvRecordingReader::FieldEnd CsvRecordingReader::EndData(bool sections)
+{
+    if (sections)
+        ReadSections();
+    CsvEndOfData = true;
+    return FieldEnd::EndOfFile;
+}
+
+CsvRecordingReader::FieldEnd CsvRecordingReader::SkipRestOfRow()
 {
     Field field;
-    if (scanField(field) != FieldEnd::Field) {
-        CsvEndOfData = true;
-        return 0;
+    for (;;) {
+        switch (scanField(field)) {
+        case FieldEnd::Field:
+        case FieldEnd::Empty:
+            continue;
+        case FieldEnd::LineEnd:
+            return FieldEnd::LineEnd;
+        case FieldEnd::Dollar:
+        case FieldEnd::EndOfFile:
+            return EndData(false);
+        }
     }
-    CsvEndOfData = false;
+}
+
+std::optional<double> CsvRecordingReader::ReadRowTime(FieldEnd& end)
+{
+    CsvRecording& r = *m_result;
+    Field field;
+    end = scanField(field);
+    if (end == FieldEnd::LineEnd)
+        return std::nullopt;  // an empty line
+    if (end == FieldEnd::Empty || (end == FieldEnd::Field && isBlank(field.data, field.size))) {
+        end = SkipRestOfRow();  // values without a time have no place
+        return std::nullopt;
+    }
+    if (end != FieldEnd::Field) {
+        end = EndData(false);
+        return std::nullopt;
+    }
+    if (m_timeAsNumber) {
+        const std::optional<double> x = NumberOf(field);
+        if (!x)
+            end = EndData(true);
+        return x;
+    }
+    if (field.data[0] == '[') {
+        end = EndData(true);
+        return std::nullopt;
+    }
     bool decided = false;
-    std::optional<double> value = QuickNumber(field.data, field.size, true, decided);
-    if (!decided)
-        value = tavo::ParseFloat(QString::fromLatin1(FieldBytes(field, true)), false);
-    if (!value) {
-        ReadSections();
-        CsvEndOfData = true;
-        return 0;
+    std::optional<double> x = QuickNumber(field.data, field.size, false, decided);
+    QString text;
+    if (!decided || !x) {
+        text = tavo::FromCp1252(FieldBytes(field, false));
+        x = tavo::ParseFloat(text, false);
     }
-    return *value;
+    if (!x) {
+        r.XError = RecordingText(RecordingTextId::NotANumber, m_language).arg(text);
+        end = EndData(false);
+    }
+    return x;
 }
 
 void CsvRecordingReader::ReadRows()
@@ -405,6 +503,18 @@ void CsvRecordingReader::ReadRows()
     // written into it, not all at once: the guess may be too large.
     constexpr size_t kRowsAhead = 32768;
     size_t readyRows = 0;
+    const int stored = r.FileSeriesCount;
+    auto store = [&r, stored](int i, double y) {
+        if (i < stored)
+            r.Y[size_t(i)].push_back(y);
+    };
+    auto gap = [&r, stored](int i) {
+        if (i < stored) {
+            r.Y[size_t(i)].push_back(kGap);
+            r.HasGaps[size_t(i)] = true;
+        }
+    };
+    Field field;
     while (!CsvEndOfData) {
         if (r.X.size() == readyRows && readyRows < r.X.capacity()) {
             const size_t from = readyRows;
@@ -414,50 +524,87 @@ void CsvRecordingReader::ReadRows()
             for (auto& ys : r.Y)
                 tavo::PrefaultFor(ys, from, readyRows);
         }
-        std::optional<double> x;
-        if (m_timeAsNumber) {
-            x = ReadNumberField();
-            if (CsvEndOfData)
-                break;
-        } else {
-            Field xField;
-            if (scanField(xField) != FieldEnd::Field) {
-                CsvEndOfData = true;
+        // A row is one line: time, mark, time step and the values. An
+        // empty field has no value, so its series gets no point in this
+        // row; a row that ends early leaves the columns it lacks empty.
+        FieldEnd end = FieldEnd::Field;
+        const std::optional<double> x = ReadRowTime(end);
+        if (CsvEndOfData)
+            break;
+        if (!x)
+            continue;
+
+        QString label;
+        end = scanField(field);
+        if (end == FieldEnd::Field) {
+            if (field.data[0] == '[') {
+                EndData(true);
                 break;
             }
-            if (xField.data[0] == '[') {
-                ReadSections();
-                CsvEndOfData = true;
-                break;
-            }
-            bool decided = false;
-            x = QuickNumber(xField.data, xField.size, false, decided);
-            QString xText;
-            if (!decided || !x) {
-                xText = tavo::FromCp1252(FieldBytes(xField, false));
-                x = tavo::ParseFloat(xText, false);
-            }
-            if (!x) {
-                r.XError = RecordingText(RecordingTextId::NotANumber, m_language).arg(xText);
+            label = TextOf(field);
+        } else if (end == FieldEnd::Dollar || end == FieldEnd::EndOfFile) {
+            EndData(false);
+            break;
+        }
+
+        if (end != FieldEnd::LineEnd) {
+            end = scanField(field);
+            if (end == FieldEnd::Field) {
+                const std::optional<double> seconds = NumberOf(field);
+                if (seconds)
+                    r.UpdateSeconds = static_cast<int>(std::trunc(std::clamp(*seconds, -1e9, 1e9)));
+                else if (!isBlank(field.data, field.size)) {
+                    EndData(true);
+                    break;
+                }
+            } else if (end == FieldEnd::Dollar || end == FieldEnd::EndOfFile) {
+                EndData(false);
                 break;
             }
         }
-        const QString label = ReadTextField();
-        if (CsvEndOfData)
-            break;
-        const double seconds = ReadNumberField();
-        if (CsvEndOfData)
-            break;
-        r.UpdateSeconds = static_cast<int>(std::trunc(std::clamp(seconds, -1e9, 1e9)));
         r.X.push_back(*x);
         r.Labels.push_back(label);
-        for (int i = 0; i < r.FileColumns; ++i) {
-            const double y = ReadNumberField();
-            if (CsvEndOfData)
+
+        int i = 0;
+        const int columns = end == FieldEnd::LineEnd ? 0 : r.FileColumns;
+        for (; i < columns; ++i) {
+            end = scanField(field);
+            if (end == FieldEnd::Field) [[likely]] {
+                bool decided = false;
+                std::optional<double> y = QuickNumber(field.data, field.size, true, decided);
+                if (!decided)
+                    y = NumberOf(field);
+                if (y) [[likely]] {
+                    store(i, *y);
+                    continue;
+                }
+                if (!isBlank(field.data, field.size)) {
+                    EndData(true);
+                    break;
+                }
+            } else if (end == FieldEnd::LineEnd) {
                 break;
-            if (i < r.FileSeriesCount)
-                r.Y[i].push_back(y);
+            } else if (end != FieldEnd::Empty) {
+                EndData(false);
+                break;
+            }
+            gap(i);
         }
+        // A row cut by the end of the data keeps the values it has.
+        if (CsvEndOfData)
+            break;
+        for (; i < stored; ++i)
+            gap(i);
+        if (end == FieldEnd::LineEnd)
+            continue;
+        // The usual end of a row right behind its last value, else the
+        // fields beyond the columns are passed over.
+        if (m_pos + 1 < m_size && m_data[m_pos] == '\r' && m_data[m_pos + 1] == '\n')
+            m_pos += 2;
+        else if (m_pos < m_size && m_data[m_pos] == '\n')
+            ++m_pos;
+        else
+            SkipRestOfRow();
     }
 }
 

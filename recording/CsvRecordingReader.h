@@ -3,11 +3,12 @@
 // plain data; the main window puts it into a view window's graph and memos.
 //
 // The reading follows the field rules both programs' files are written by:
-// a field ends at ";" or CR, LF starts it over, "$" ends the data, a text
-// field beginning with "[" or a number field that is no number starts the
-// three sections. Outside input: lines and fields of any length, a file cut
-// anywhere, more columns than the graph has series are all taken without
-// reading past the file.
+// a field ends at ";" or CR, a row at LF, an empty field is a value that is
+// not there, "$" ends the data, a text field beginning with "[" or a number
+// field that is no number starts the three sections. Outside input: lines
+// and fields of any length, a file cut anywhere, rows with fewer or more
+// fields than columns, more columns than the graph has series are all
+// taken without reading past the file.
 
 #include "platform/TextSource.h"
 
@@ -44,7 +45,11 @@ struct CsvRecording {
 
     std::vector<double> X;          // per row
     std::vector<QString> Labels;    // per row, as written ("0" is no mark)
-    std::vector<std::vector<double>> Y;  // per series: the rows it got a value in
+    // Per series, one entry per row read up to the last value it got: NaN
+    // where the row's field was empty (a gap: no point), and HasGaps
+    // tells the series that have one.
+    std::vector<std::vector<double>> Y;
+    std::vector<bool> HasGaps;
     int UpdateSeconds = 0;          // of the last row read
 
     bool SectionsRead = false;
@@ -52,10 +57,15 @@ struct CsvRecording {
 
     QString XError;  // an X field that is no number ended the reading here
 
+    // The values read, gaps counted.
     int PointCount() const;
-    // The number of rows read, as the reader reports it: the points added
+    // The number of rows read, as the reader reports it: the values read
     // divided by the series filled.
     int RowsRead() const;
+    // The points of series i: the x and y of the rows it has a value in,
+    // and, when rowMarks holds one mark per row, their marks.
+    void SeriesPoints(int i, const std::vector<QString>& rowMarks, std::vector<double>& x,
+                      std::vector<double>& y, std::vector<QString>& marks) const;
     // The graph title that the [INFO] section gives: texts 308 and 310 with
     // the file's name and date, and text 199 with each serial number.
     QStringList GraphTitle(const tavo::TextSource& texts) const;
@@ -89,8 +99,6 @@ public:
 private:
     bool OpenCsvFile(const QString& path);
     void ReadCsvColumns();
-    double ReadNumberField();
-    QString ReadTextField();
     void SkipLine();
     QByteArray ReadLine();
     void ReadSections();
@@ -100,13 +108,23 @@ private:
     void ReadInfoSection();
     void ReadRows();
 
-    enum class FieldEnd { Field, Dollar, EndOfFile };
+    // Field: bytes were found; Empty: a ";" with nothing before it;
+    // LineEnd: the row ends; Dollar and EndOfFile: the data end.
+    enum class FieldEnd { Field, Empty, LineEnd, Dollar, EndOfFile };
     // A field's bytes in the file (never empty when found).
     struct Field {
         const char* data = nullptr;
         qint64 size = 0;
     };
     FieldEnd scanField(Field& field);
+    static QString TextOf(const Field& field);
+    static std::optional<double> NumberOf(const Field& field);
+    // The time of the next row; none for an empty line or a row without a
+    // time (passed over) and at the end of the data (CsvEndOfData set).
+    std::optional<double> ReadRowTime(FieldEnd& end);
+    FieldEnd SkipRestOfRow();
+    // Ends the data table, after reading the sections when asked.
+    FieldEnd EndData(bool sections);
     // The field as the programs' 100-byte buffer holds it ("." as "," in
     // a number field; "?" for a number field longer than the buffer).
     static QByteArray FieldBytes(const Field& field, bool numeric);

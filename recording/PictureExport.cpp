@@ -3,8 +3,8 @@
 #include "platform/Dialogs.h"
 #include "platform/FileFilter.h"
 #include "platform/chart/Chart.h"
+#include "recording/SaveFileDialog.h"
 
-#include <QFileInfo>
 #include <exception>
 
 namespace tavo {
@@ -31,12 +31,12 @@ void ExportPicture(Chart& chart, const QString& path, int filterIndex)
 void ExportPictureCommand(Chart& chart, const TextSource& texts, QWidget* parent, const QString& title)
 {
     int index = 2;
-    QString path = Dialogs().SaveFileName(parent, title.isEmpty() ? texts.Text(325) : title, QStringLiteral("Picture"),
-                                          DialogFilterFromTable(QString::fromLatin1(kPictureFilter)), &index);
+    const QString path = AskSaveFileName(parent, texts, title.isEmpty() ? texts.Text(325) : title,
+                                         QStringLiteral("Picture"),
+                                         DialogFilterFromTable(QString::fromLatin1(kPictureFilter)),
+                                         {QStringLiteral("bmp"), QStringLiteral("jpg"), QStringLiteral("gif")}, &index);
     if (path.isEmpty())
         return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".jpg");
     try {
         ExportPicture(chart, path, index);
     } catch (const std::exception&) {

@@ -1,7 +1,8 @@
 #pragma once
 // The export of a graph as a picture: the save dialog proposes "Picture"
 // with the JPEG entry chosen; the chosen entry, not the name's extension,
-// decides the format.
+// decides the format, and a name typed without an extension gets the
+// chosen entry's.
 
 #include "platform/TextSource.h"
 

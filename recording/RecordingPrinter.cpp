@@ -1,11 +1,15 @@
 #include "recording/RecordingPrinter.h"
 
 #include "platform/Dialogs.h"
+#include "platform/LanguageTable.h"
 #include "platform/chart/Chart.h"
+#include "recording/RecordingTexts.h"
+#include "recording/SaveFileDialog.h"
 
 #include <QPainter>
 #include <QPrinter>
 #include <QWidget>
+#include <algorithm>
 #include <exception>
 
 namespace tavo {
@@ -80,6 +84,23 @@ void Restore(tavo::Chart& chart, const std::vector<QWidget*>& readOuts, const Sc
 
 }  // namespace
 
+bool RecordingPrinter::ChooseOutput(QPrinter& printer, const QString& name)
+{
+    // Without a printer the printer object can only write a PDF file, and
+    // has none to write to until the user names one.
+    if (printer.outputFormat() != QPrinter::PdfFormat || !printer.outputFileName().isEmpty())
+        return true;
+    const auto* table = dynamic_cast<const tavo::LanguageTable*>(&m_texts);
+    const int language = table ? table->Language() : tavo::LanguageTable::kEnglish;
+    const QString path = AskSaveFileName(m_parent, m_texts, RecordingText(RecordingTextId::PrintToPdf, language), name,
+                                         QStringLiteral("PDF (*.pdf)"), {QStringLiteral("pdf")}, nullptr);
+    if (path.isEmpty())
+        return false;
+    printer.setOutputFileName(path);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    return true;
+}
+
 bool RecordingPrinter::Begin(int window)
 {
     if (window < 0 || window >= 11)
@@ -97,6 +118,11 @@ void RecordingPrinter::PrintGraph(int window, tavo::Chart& chart, const std::vec
 {
     if (!Begin(window))
         return;
+    const bool namedByCaller = !printer.outputFileName().isEmpty();
+    if (!ChooseOutput(printer, QStringLiteral("Graph"))) {
+        m_busy[window] = false;
+        return;
+    }
     const ScreenLook look = Remember(chart, readOuts);
     try {
         PrintLook(chart, readOuts);
@@ -105,6 +131,8 @@ void RecordingPrinter::PrintGraph(int window, tavo::Chart& chart, const std::vec
         tavo::Dialogs().Warning(m_parent, m_texts.Text(265), m_texts.Text(289));
     }
     Restore(chart, readOuts, look);
+    if (!namedByCaller)
+        printer.setOutputFileName(QString());  // the next print asks again
     m_busy[window] = false;
 }
 
@@ -147,6 +175,11 @@ void RecordingPrinter::PrintText(int window, QPrinter& printer, const QStringLis
 {
     if (!Begin(window))
         return;
+    const bool namedByCaller = !printer.outputFileName().isEmpty();
+    if (!ChooseOutput(printer, heading)) {
+        m_busy[window] = false;
+        return;
+    }
     try {
         QPainter painter;
         if (!painter.begin(&printer))
@@ -155,14 +188,22 @@ void RecordingPrinter::PrintText(int window, QPrinter& printer, const QStringLis
         font.setPointSize(kFontPoints);
         painter.setFont(font);
         const std::vector<QStringList> pages = TextPages(info, heading, lines);
-        const int height = painter.fontMetrics().height();
+        // The margins are units of a 600-dpi printer, whatever this one's
+        // resolution; the lines of a page (56 with a further page's first
+        // line one lower) are drawn closer where the paper is too short
+        // for them at the font's own height.
+        const double unit = printer.resolution() / double(kPrinterDpi);
+        const int left = qRound(kLeft * unit);
+        const int top = qRound(kTop * unit);
+        const int height = std::max(1, std::min(painter.fontMetrics().height(),
+                                                (printer.height() - 2 * top) / (kLinesPerPage + 1)));
         for (size_t p = 0; p < pages.size(); ++p) {
             if (p > 0 && !printer.newPage())
                 throw std::runtime_error("no new page");
             // The first line of a further page stands one line below the top.
-            int y = kTop + (p > 0 ? height : 0);
+            int y = top + (p > 0 ? height : 0);
             for (const QString& line : pages[p]) {
-                painter.drawText(kLeft, y + painter.fontMetrics().ascent(), line);
+                painter.drawText(left, y + painter.fontMetrics().ascent(), line);
                 y += height;
             }
         }
@@ -171,6 +212,8 @@ void RecordingPrinter::PrintText(int window, QPrinter& printer, const QStringLis
     } catch (const std::exception&) {
         tavo::Dialogs().Warning(m_parent, m_texts.Text(265), m_texts.Text(289));
     }
+    if (!namedByCaller)
+        printer.setOutputFileName(QString());  // the next print asks again
     m_busy[window] = false;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The main window's print commands for one data window: the graph in
 // landscape with the print look, and the text pages of the event report
-// and of the memo. One print at a time per window.
+// and of the memo. One print at a time per window. Where the system has
+// no printer, each print offers to write its pages to a PDF file.
 
 #include "platform/TextSource.h"
 
@@ -22,8 +23,9 @@ namespace tavo {
 class RecordingPrinter {
 public:
     static constexpr int kLinesPerPage = 55;
-    static constexpr int kLeft = 200;  // printer units
+    static constexpr int kLeft = 200;  // units of a printer of kPrinterDpi
     static constexpr int kTop = 200;
+    static constexpr int kPrinterDpi = 600;
     static constexpr int kFontPoints = 12;
 
     explicit RecordingPrinter(const tavo::TextSource& texts, QWidget* parent = nullptr)
@@ -48,6 +50,9 @@ public:
 
 private:
     bool Begin(int window);
+    // Where the system has no printer, the user is offered a PDF file
+    // (proposed name: name) for this print; false when cancelled.
+    bool ChooseOutput(QPrinter& printer, const QString& name);
     void PrintText(int window, QPrinter& printer, const QStringList& info, const QString& heading,
                    const QStringList& lines);
 

@@ -35,6 +35,9 @@ QString RecordingText(RecordingTextId id, int language)
                                    "und werden mit der nächsten Speicherung geschrieben.")
                   : QStringLiteral("The %1 points since %2 are not saved. They stay in the window and are "
                                    "written with the next save.");
+    case RecordingTextId::PrintToPdf:
+        return de ? QStringLiteral("Kein Drucker eingerichtet: als PDF-Datei speichern")
+                  : QStringLiteral("No printer set up: save as a PDF file");
     }
     return QString();
 }

@@ -16,6 +16,7 @@ enum class RecordingTextId {
     PackageCannotOpen, // %1: the reason
     NoRecordingKey,    // %1: which key is missing and where to set it
     PointsNotSaved,    // %1: how many points, %2: since when (date and time)
+    PrintToPdf,        // the save dialog's title where the system has no printer
 };
 
 // language: 0 German, 1 English (the language object's index).

@@ -24,9 +24,19 @@ constexpr int kGReplyLength = 24;
 
 enum class SetpointEntry { Accepted, NotANumber, OutOfRange };
 
-// The setpoint field: a number with the decimal comma, from -327 to 655 °C
-// (both accepted). On acceptance *digits holds the last four upper-case hex
-// digits of the value x 100 (20,00 -> 07D0, -0,01 -> FFFF).
+// The setpoints a command frame carries: what the four hex digits hold as
+// a signed number and what the unit's G reply reads back as the same
+// value (its sign rule reads C4F9 and above as negative, so 600,00 would
+// come back as -55,36 and -200,00 as 455,36), in hundredths of a degree.
+constexpr int kLowestSetpoint = -15111;   // -151,11 °C
+constexpr int kHighestSetpoint = 32767;   // 327,67 °C
+
+// The setpoint field: a number with the decimal comma, from -151,11 to
+// 327,67 °C (both accepted). On acceptance *digits holds the last four
+// upper-case hex digits of the value x 100 (20,00 -> 07D0, -0,01 -> FFFF).
 SetpointEntry ParseSetpoint(const QString& text, QByteArray* digits);
+
+// "-151,11 to 327,67 °C" in the language (0 German, 1 English).
+QString SetpointRangeText(int language);
 
 }  // namespace tavolight

@@ -246,12 +246,12 @@ void TfrmMainWindow::ReadCsvFile(const QString& path, int n)
     labels.reserve(file.Labels.size());
     for (const QString& label : file.Labels)
         labels.push_back(tavo::TranslateCsvLabel(label, *m_language));
+    std::vector<double> x, y;
+    std::vector<QString> marks;
     for (int i = 0; i < file.FileSeriesCount; ++i) {
-        const std::vector<double>& y = file.Y[size_t(i)];
-        const std::vector<double> x(file.X.begin(), file.X.begin() + qsizetype(y.size()));
-        const std::vector<QString> marks(labels.begin(), labels.begin() + qsizetype(y.size()));
+        file.SeriesPoints(i, labels, x, y, marks);
         chart.Series(i)->SetPoints(x, y, marks);
-        if ((i + 1) * y.size() >= kPointsBetweenEvents)
+        if ((i + 1) * file.X.size() >= kPointsBetweenEvents)
             ProcessPendingMessages();
     }
 

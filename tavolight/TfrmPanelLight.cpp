@@ -9,6 +9,7 @@
 #include "platform/Dialogs.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
@@ -18,8 +19,11 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tavolight {
 
@@ -183,8 +187,36 @@ TfrmPanelLight::TfrmPanelLight(TfrmMainWindow& frame)
     connect(edChannelLabel, &QLineEdit::returnPressed, this, &TfrmPanelLight::cmdChangeChannelLabelClick);
     cmbTempMethod->installEventFilter(this);
 
-    setFixedSize(177, 317);
+    FitToTexts();
     frame.SetPanelWindow(this);
+}
+
+int TfrmPanelLight::CaptionWidth() const
+{
+    // The window manager draws the caption in its own font, mostly the
+    // desktop's in bold, beside the icon and three buttons.
+    QFont caption = QApplication::font();
+    caption.setBold(true);
+    const int bar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+    return QFontMetrics(caption).horizontalAdvance(windowTitle()) + 4 * std::max(bar, 20) + 16;
+}
+
+void TfrmPanelLight::FitToTexts()
+{
+    if (!layout())
+        return;  // not built yet
+    const QSize content = layout()->totalSizeHint();
+    const QSize size(std::max({kFormWidth, content.width(), CaptionWidth()}), std::max(kFormHeight, content.height()));
+    if (size != minimumSize() || size != maximumSize())
+        setFixedSize(size);
+}
+
+bool TfrmPanelLight::event(QEvent* event)
+{
+    const bool done = QWidget::event(event);
+    if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::WindowTitleChange)
+        FitToTexts();
+    return done;
 }
 
 bool TfrmPanelLight::eventFilter(QObject* watched, QEvent* event)
@@ -305,9 +337,12 @@ void TfrmPanelLight::cmdDataToKryostelClick(PanelSender sender)
     case SetpointEntry::NotANumber:
         ShowLiteral("Fehlerhafte Sollwertvorgabe!", "Faulty Setpoint!");
         return;
-    case SetpointEntry::OutOfRange:
-        ShowLiteral("Ungültiger Wertebereich!", "Illegal range of values!");
+    case SetpointEntry::OutOfRange: {
+        const QByteArray german = "Ungültiger Wertebereich!\n" + SetpointRangeText(CLanguage::kGerman).toUtf8();
+        const QByteArray english = "Illegal range of values!\n" + SetpointRangeText(CLanguage::kEnglish).toUtf8();
+        ShowLiteral(german.constData(), english.constData());
         return;
+    }
     case SetpointEntry::Accepted:
         break;
     }

@@ -75,9 +75,19 @@ public:
     QLabel* txtChanneltLabel = nullptr;
     QLineEdit* edChannelLabel = nullptr;
 
+    // The panel's size: 177 x 317 as the form gives it, larger where its
+    // caption in the title bar or its controls' texts need more. Kept up
+    // to date whenever a text changes.
+    static constexpr int kFormWidth = 177;
+    static constexpr int kFormHeight = 317;
+    void FitToTexts();
+    // The width the caption needs in a title bar with its icon and buttons.
+    int CaptionWidth() const;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     // The preconditions of a device command: an open channel window that

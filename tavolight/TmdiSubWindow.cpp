@@ -469,6 +469,12 @@ void TmdiSubWindow::BuildOptionsPage()
     tabDataControl->addTab(tabDataOptions, QStringLiteral("Grafikoptionen"));
 }
 
+const QStringList& TmdiSubWindow::FormTitleLines()
+{
+    static const QStringList lines{QStringLiteral("Datenaufzeichnung"), QStringLiteral("Datei")};
+    return lines;
+}
+
 void TmdiSubWindow::BuildSeries()
 {
     for (const SeriesForm& form : kSeriesForm) {
@@ -481,7 +487,7 @@ void TmdiSubWindow::BuildSeries()
     }
     for (int i = 0; i < 3; ++i)
         graDataGraph->Series(i)->SetShowInLegend(true);
-    graDataGraph->SetTitleLines({QStringLiteral("Datenaufzeichnung"), QStringLiteral("Datei")});
+    graDataGraph->SetTitleLines(FormTitleLines());
     graDataGraph->SetLegendTitle(QStringLiteral("Wertereihen"));
     tavo::ChartAxis& bottom = graDataGraph->BottomAxis();
     bottom.SetDateTime(true);

@@ -10,6 +10,7 @@
 #include <QPointF>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <array>
@@ -420,6 +421,9 @@ private:
     QString Text(int key) const;
     void DeleteChannel();
     void SetPanelTexts();
+    // The graph's title as the form gives it, before a recording or a file
+    // gives the window one of its own.
+    static const QStringList& FormTitleLines();
     void InstallMarkFilters();
     void ConnectGraphHandlers();
     void AddLogLine(const QString& text);

@@ -161,7 +161,8 @@ QString TmdiSubWindow::LegendText(int index, const QString& title)
     tavo::Chart& chart = *graDataGraph;
     if (index < 0 || index >= chart.LegendCount())
         return title;
-    QString text = title.left(14);
+    // The whole title: its values line up behind the longest one.
+    const QString text = title;
     if (chart.Series(0)->IsEmpty())
         return text;
     const tavo::ChartSeries* series = chart.SeriesAtLegendIndex(index);

@@ -46,6 +46,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -259,7 +260,6 @@ void TmdiSubWindow::BuildProgramPages()
     treeTProgram->setContextMenuPolicy(Qt::NoContextMenu);
     treeTProgram->viewport()->installEventFilter(new TreeMouseFilter(*this, *treeTProgram));
     treeBox->addWidget(treeTProgram);
-    ventrix->addWidget(grpVentrix, 2);
 
     grpProgrammeditor = new QGroupBox(QStringLiteral("Programmeditor"), tabVentrix);
     grpProgrammeditor->setObjectName(QStringLiteral("grpProgrammeditor"));
@@ -306,9 +306,12 @@ void TmdiSubWindow::BuildProgramPages()
     txtStirrer1->hide();
     txtPoko3->hide();
 
+    // The segment's fields on the left, the program's fewer ones on the
+    // right: the lower right corner, where the control panel stands when
+    // the window is maximised, stays empty.
     int row = 0;
-    editor->addWidget(txtProgramProperties, row, 0, 1, 2);
-    editor->addWidget(txtSegmentProperties, row++, 2, 1, 2);
+    editor->addWidget(txtSegmentProperties, row, 0, 1, 2);
+    editor->addWidget(txtProgramProperties, row++, 2, 1, 2);
     const std::pair<QLabel*, QWidget*> programSide[] = {{txtRepeat, cmbRepeat},
                                                         {txtEndofProgram, cmbEndofProgram},
                                                         {txtStartTemperature, edStartTemperature},
@@ -323,16 +326,16 @@ void TmdiSubWindow::BuildProgramPages()
                                                         {txtSegmentExecution, cmbExecution}};
     for (int i = 0; i < 7; ++i) {
         if (i < 5) {
-            editor->addWidget(programSide[i].first, row + 2 * i, 0);
-            editor->addWidget(programSide[i].second, row + 2 * i + 1, 0);
+            editor->addWidget(programSide[i].first, row + 2 * i, 2);
+            editor->addWidget(programSide[i].second, row + 2 * i + 1, 2);
         }
-        editor->addWidget(segmentSide[i].first, row + 2 * i, 2);
-        editor->addWidget(segmentSide[i].second, row + 2 * i + 1, 2);
+        editor->addWidget(segmentSide[i].first, row + 2 * i, 0);
+        editor->addWidget(segmentSide[i].second, row + 2 * i + 1, 0);
     }
     row += 14;
     editor->setColumnMinimumWidth(1, 16);
     btnApplyValues = button(g, "btnApplyValues", QStringLiteral("Werte übernehmen"));
-    editor->addWidget(btnApplyValues, row++, 2);
+    editor->addWidget(btnApplyValues, row++, 0);
     editor->setRowStretch(row, 1);
 
     auto* buttons = new QGridLayout;
@@ -350,10 +353,21 @@ void TmdiSubWindow::BuildProgramPages()
                            btnCancelSegment, btnSaveTP, btnPauseSegment, btnTPStartStop};
     for (int i = 0; i < 9; ++i)
         buttons->addWidget(grid[i], i / 2, i % 2);
-    auto* right = new QVBoxLayout;
-    right->addWidget(grpProgrammeditor, 1);
-    right->addLayout(buttons);
-    ventrix->addLayout(right, 3);
+    // The buttons go under the tree, where the control panel, kept on top
+    // at the frame's lower right corner, does not cover them; the editor
+    // keeps its fields' heights and scrolls where the window is too low.
+    auto* left = new QVBoxLayout;
+    left->addWidget(grpVentrix, 1);
+    left->addLayout(buttons);
+    ventrix->addLayout(left, 2);
+    auto* editorArea = new QScrollArea(tabVentrix);
+    editorArea->setObjectName(QStringLiteral("scrProgrammeditor"));
+    editorArea->setFrameShape(QFrame::NoFrame);
+    editorArea->setWidgetResizable(true);
+    editorArea->setWidget(grpProgrammeditor);
+    grpProgrammeditor->setAutoFillBackground(false);  // the page's own background
+    editorArea->viewport()->setAutoFillBackground(false);
+    ventrix->addWidget(editorArea, 3);
     for (QPushButton* b : {btnDeleteTP, btnSaveTP, btnAddSegment, btnDeleteSegment, btnCancelSegment,
                            btnPauseSegment, btnApplyValues})
         b->setEnabled(false);

@@ -70,9 +70,11 @@ void TmdiSubWindow::SetLanguageTexts(int language, int windowNumber)
     edTimeAxisLabel->setText(timeTitle);
     for (QPushButton* b : {btnBackTempAxis, btnBackPowerAxis, btnBackTimeAxis})
         b->setToolTip(text(370));
-    // The default title follows the language; a file's name stays.
-    const QString title = graDataGraph->TitleLines().join(u'\n');
-    if (title.contains(QStringLiteral("Daten")) || title.contains(QStringLiteral("Data")))
+    // The window's own title follows the language; a recording's or a
+    // file's title stays, whatever words it holds.
+    const QStringList title = graDataGraph->TitleLines();
+    if (title == FormTitleLines() || title == QStringList{CLanguage::GetText(0, 90)}
+        || title == QStringList{CLanguage::GetText(1, 90)})
         graDataGraph->SetTitleLines({text(90)});
     graDataGraph->SetLegendTitle(text(328));
 

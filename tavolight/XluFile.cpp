@@ -235,16 +235,17 @@ bool XluReader::NextRow(int seriesCount, XluRow& row)
         return false;
     row.Values.clear();
     for (int i = 0; i < seriesCount; ++i) {
+        // A field the row lacks is 0; only a value read is converted.
         double value = 0.0;
         if (i + 1 < fields.size()) {
             value = convert(fields[i + 1], ok);
             if (!ok)
                 break;
+            if (i == 9)
+                value -= 100.0;
+            else if (i == 10)
+                value *= 0.1;
         }
-        if (i == 9)
-            value -= 100.0;
-        else if (i == 10)
-            value *= 0.1;
         row.Values.push_back(value);
     }
     return true;

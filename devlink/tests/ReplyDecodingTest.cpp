@@ -71,6 +71,14 @@ TEST(DeviceName, FromVReplies)
         {"serial blank ending", Finished("[S01V0CABCDE").replace('\r', ' '), "ABCDE", "ABCDE"},
         {"no data", Finished("[S01V07"), "", "Unknown"},
         {"control characters removed", Finished("[S01V0CA\x01" "B\x1b" "C"), "ABC", "ABC"},
+        // The length field decides where the name ends, never past the sum:
+        // pointing before the name gives no name, beyond the reply the name
+        // ends before the sum.
+        {"length field before the name", Finished("[S01V03" + QByteArray("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn")),
+         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn", "Unknown"},
+        {"length field at the name's first character", Finished("[S01V07ABC"), "ABC", "Unknown"},
+        {"length field beyond the reply", Finished("[S01V7FABC"), "ABC", "ABC"},
+        {"length field no number", Finished("[S01VxxABC"), "ABC", "Unknown"},
     };
     for (const NameCase& c : cases) {
         EXPECT_EQ(DecodeServiceDeviceName(c.reply, "Unknown"), c.service) << c.name;

@@ -416,7 +416,7 @@ public:
     {
         if (!m_visible)
             return QSize(0, 0);
-        int w = m_widths.Of(m_font, m_title);
+        int w = m_widths.Of(m_font, m_title) + 1;  // the frame's line takes a pixel of its inside
         for (const Entry& e : m_entries)
             w = std::max(w, kLegendBox + kLegendLine + 2 * kLegendPad + 1
                                 + m_widths.Of(m_font, WithoutTrailingBlanks(e.text)));

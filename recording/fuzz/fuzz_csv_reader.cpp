@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -72,5 +73,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const auto& ys : r.Y)
         if (ys.size() > r.X.size())
             std::abort();
+    // A gap (an empty field) only where the series says it has one, and
+    // never a point made of one.
+    if (r.HasGaps.size() != r.Y.size())
+        std::abort();
+    for (size_t i = 0; i < r.Y.size(); ++i) {
+        if (!r.HasGaps[i])
+            for (double y : r.Y[i])
+                if (std::isnan(y))
+                    std::abort();
+        std::vector<double> xs, ys;
+        std::vector<QString> marks;
+        r.SeriesPoints(int(i), r.Labels, xs, ys, marks);
+        if (xs.size() != ys.size() || (!marks.empty() && marks.size() != ys.size()))
+            std::abort();
+        for (double y : ys)
+            if (std::isnan(y))
+                std::abort();
+    }
     return 0;
 }

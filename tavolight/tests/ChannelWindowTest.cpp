@@ -1,19 +1,23 @@
 // The channel window in the real frame with its real channel against the
 // simulated unit, over loopback TCP and a pseudo-terminal, offscreen. The
-// time constants run shortened by the clock's scale; every wait is a bound
-// on an outcome, never a measured time.
+// time constants run shortened by the clock's scale, no shorter than a
+// busy machine keeps (a quarter: the unit's 1000 ms reply time stays 250
+// ms); every wait is a bound on an outcome, never a measured time.
 
 #include "tavolight/CLanguage.h"
+#include "tavolight/RecordingCycle.h"
 #include "tavolight/TfrmIdentification.h"
 #include "tavolight/TfrmSerialNumber.h"
 #include "tavolight/tests/LightProgram.h"
 
 #include "UnitSimulatorThread.h"
 #include "devlink/CChannel.h"
+#include "devlink/ReplyCheck.h"
 #include "recording/CsvRecordingReader.h"
 
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "platform/Formats.h"
 #include "platform/chart/Chart.h"
 #include "platform/tests/FullDisk.h"
 
@@ -35,6 +39,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <functional>
@@ -87,8 +92,10 @@ public:
         ++open;
         mostOpen = std::max(mostOpen, open);
         const int before = pointsNow ? pointsNow() : 0;
-        if (open <= 3)
-            QTest::qWait(tavo::ScaledMs(10000));
+        // Two ticks' points: the timers ran on, and a message per tick
+        // would have opened meanwhile.
+        if (open <= 3 && pointsNow)
+            static_cast<void>(QTest::qWaitFor([&] { return pointsNow() >= before + 2; }, kBound));
         pointsUnderMessage = std::max(pointsUnderMessage, (pointsNow ? pointsNow() : 0) - before);
         --open;
         return ScriptedDialogs::Message(parent, caption, text, icon, buttons);
@@ -100,6 +107,14 @@ public:
 };
 
 QStringList lines(const QPlainTextEdit* memo) { return memo->toPlainText().split(u'\n'); }
+
+// A panel command went out and the regular G poll came back after it.
+bool gPollAfterCommand(const QList<QByteArray>& frames)
+{
+    const auto command = std::find_if(frames.begin(), frames.end(),
+                                      [](const QByteArray& f) { return f.contains("G0D") && !f.contains("G0D******"); });
+    return command != frames.end() && std::find(command, frames.end(), QByteArray("[M01G0D******C0\r")) != frames.end();
+}
 
 }  // namespace
 
@@ -188,7 +203,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_files.isValid());
-        tavo::SetTimeScale(0.05);
+        tavo::SetTimeScale(0.25);
     }
 
     void init()
@@ -227,7 +242,8 @@ private slots:
         tavo::SimUnit unit;
         unit.DeviceName = QStringLiteral("Kryo\x01m;at 5");
         tavo::UnitSimulatorThread& sim = startSim(tcp, unit);
-        const QString name = tcp ? QStringLiteral("Reactor") : QStringLiteral("Serial");
+        // A name holding "Data": the title is the recording's, not the window's default.
+        const QString name = tcp ? QStringLiteral("Data") : QStringLiteral("Serial");
         dialogs->AnswerFile(recordingPath(name + QStringLiteral(".CSV")));
         TmdiSubWindow* w = connectTo(sim, tcp, QStringLiteral("en_US"), false);
         // The identification window shows the nine steps' outcome in green
@@ -317,7 +333,10 @@ private slots:
         TmdiSubWindow* w = connectTo(sim, true);
         QTRY_VERIFY_WITH_TIMEOUT(w->graDataGraph->Series(0)->Count() > 1, kBound);
         sim.Sim().SetSilent(true);
-        // 3 s ticks: 40 silent ticks make a time-out.
+        // 3 s ticks: 40 silent ticks make a time-out. Once two went by
+        // without a reply, the rest of the minute is skipped.
+        QTRY_VERIFY_WITH_TIMEOUT(w->TicksWithoutReply >= 2, kBound);
+        w->TicksWithoutReply = TimeoutTicks(w->TimeStep) - 2;
         QTRY_VERIFY_WITH_TIMEOUT(w->memSerialData->toPlainText().contains(QStringLiteral(" Timeout!")), kBound);
         QVERIFY(w->PendingMessage.startsWith(QStringLiteral("Channel: 1 Slave: 1 Date: ")));
         QVERIFY(w->PendingMessage.endsWith(QStringLiteral("\r\nToo many communication errors detected. Please check the data link.")));
@@ -572,6 +591,22 @@ private slots:
         QVERIFY(!tavo::HoldsDeletedTerminal());
     }
 
+    // A V reply whose length field points before the name names no device;
+    // the name never takes the reply's byte sum.
+    void vReplyLengthBeforeTheName()
+    {
+        tavo::SimUnit unit;
+        QByteArray v = "[S01V03" + QByteArray("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn");
+        v += tavo::HexByte(tavo::ByteSum(v)) + "\r";
+        unit.RawReplies["V"] = v;
+        tavo::UnitSimulatorThread& sim = startSim(true, unit);
+        dialogs->AnswerFile(recordingPath(QStringLiteral("unnamed")));
+        TmdiSubWindow* w = connectTo(sim, true);
+        QTRY_VERIFY_WITH_TIMEOUT(w->Recording, kBound);
+        QCOMPARE(w->DeviceText, QStringLiteral("Unknown"));
+        QVERIFY(w->graDataGraph->TitleLines().value(0).startsWith(QStringLiteral("Unknown / ")));
+    }
+
     void noPortToOpen()
     {
         program = std::make_unique<LightProgram>(QStringLiteral("record"), QStringLiteral("en_US"), m_files.path() + u'/');
@@ -682,6 +717,43 @@ private slots:
         QCOMPARE(dialogs->asked.back().text, QStringLiteral("Transmission error!"));
     }
 
+    // A setpoint goes out only when the unit's reply reads it back as it
+    // was typed; beyond that the user is told the range.
+    void setpointsReadBackAsTyped()
+    {
+        tavo::UnitSimulatorThread& sim = startSim(true);
+        dialogs->AnswerFile(recordingPath(QStringLiteral("setpoints")));
+        TmdiSubWindow* w = connectTo(sim, true);
+        QTRY_VERIFY_WITH_TIMEOUT(w->graDataGraph->Series(2)->Count() > 1, kBound);
+        w->EnableDeviceCommands(true);
+        TfrmPanelLight& panel = *program->panel;
+        for (const char* typed : {"327,67", "-151,11", "25,5"}) {
+            dialogs->AnswerButton(0);  // yes
+            panel.edSetPoint->setText(QString::fromLatin1(typed));
+            const size_t asked = dialogs->asked.size();
+            sim.Sim().ClearFrames();
+            panel.cmdDataToKryostel->click();
+            QCOMPARE(dialogs->asked.size(), asked + 1);  // the question only
+            const double value = tavo::ParseFloat(QString::fromLatin1(typed), false).value();
+            QTRY_VERIFY_WITH_TIMEOUT(lastY(w, 2) == value, kBound);
+            // The command is done once the regular G poll is back.
+            QTRY_VERIFY_WITH_TIMEOUT(gPollAfterCommand(sim.Sim().FrameTexts()), kBound);
+        }
+        for (const char* typed : {"655,00", "327,68", "-151,12", "-200"}) {
+            dialogs->asked.clear();
+            dialogs->AnswerButton(0);
+            panel.edSetPoint->setText(QString::fromLatin1(typed));
+            sim.Sim().ClearFrames();
+            panel.cmdDataToKryostel->click();
+            QCOMPARE(dialogs->asked.size(), size_t(2));
+            QCOMPARE(dialogs->asked[1].caption, QStringLiteral("Error"));
+            QCOMPARE(dialogs->asked[1].text, QStringLiteral("Illegal range of values!\nAllowed: -151,11 to 327,67 \u00B0C"));
+            for (const QByteArray& frame : sim.Sim().FrameTexts())
+                QVERIFY2(!frame.contains("G0D**"), frame.constData());
+        }
+        QCOMPARE(lastY(w, 2), 25.5);
+    }
+
     void labelsFile()
     {
         QFile labels(m_files.filePath(QStringLiteral("Labels.txt")));
@@ -744,14 +816,21 @@ private slots:
         w->chkErrorClick();
         QVERIFY(!chart.Series(0)->MarksVisible());
 
-        // Legend: 14 characters of the title, the value whole or with two decimals.
+        // Legend: the whole title, the value whole or with two decimals,
+        // the values in one column behind the longest title.
         chart.Series(0)->SetTitle(QStringLiteral("A very long title indeed"));
+        chart.Series(1)->SetTitle(QStringLiteral("Pressure [mbar]"));
+        w->LongestSeriesTitle.clear();  // as new series labels do
+        w->LegendWidth = 0;
         chart.Series(0)->Add(45001, 21.004);
         chart.Series(1)->Add(45001, 21.5);
         const QString first = w->LegendText(0, chart.Series(0)->Title());
-        QVERIFY(first.startsWith(QStringLiteral("A very long ti ")));
+        const QString second = w->LegendText(1, chart.Series(1)->Title());
+        QVERIFY(first.startsWith(QStringLiteral("A very long title indeed ")));
         QVERIFY(first.trimmed().endsWith(QStringLiteral(" 21")));
-        QVERIFY(w->LegendText(1, chart.Series(1)->Title()).trimmed().endsWith(QStringLiteral("21,50")));
+        QVERIFY(second.startsWith(QStringLiteral("Pressure [mbar] ")));
+        QVERIFY(second.trimmed().endsWith(QStringLiteral("21,50")));
+        QCOMPARE(first.trimmed().size(), second.trimmed().size());
 
         // The time window: 10 to 720 minutes.
         const struct { const char* entry; int text; double days; } windows[] = {

@@ -116,12 +116,16 @@ TEST(PanelFrames, FramesCarryTheSlaveAndTheirByteSum)
 
 TEST(PanelFrames, SetpointEntries)
 {
+    // Accepted is what the G reply reads back as the same value: 655,00
+    // would come back as -0,36 and -200 as 455,36.
     const struct { const char* text; SetpointEntry result; const char* digits; } cases[] = {
         {"20,00", SetpointEntry::Accepted, "07D0"},    {"+20,00", SetpointEntry::Accepted, "07D0"},
-        {"-20,00", SetpointEntry::Accepted, "F830"},   {"655,00", SetpointEntry::Accepted, "FFDC"},
-        {"-327,00", SetpointEntry::Accepted, "8044"},  {"-0,01", SetpointEntry::Accepted, "FFFF"},
+        {"-20,00", SetpointEntry::Accepted, "F830"},   {"327,67", SetpointEntry::Accepted, "7FFF"},
+        {"-151,11", SetpointEntry::Accepted, "C4F9"},  {"-0,01", SetpointEntry::Accepted, "FFFF"},
         {"25,5", SetpointEntry::Accepted, "09F6"},     {"20,07", SetpointEntry::Accepted, "07D7"},
-        {"655,01", SetpointEntry::OutOfRange, ""},     {"-327,01", SetpointEntry::OutOfRange, ""},
+        {"327,68", SetpointEntry::OutOfRange, ""},     {"-151,12", SetpointEntry::OutOfRange, ""},
+        {"655,00", SetpointEntry::OutOfRange, ""},     {"600,00", SetpointEntry::OutOfRange, ""},
+        {"-200,00", SetpointEntry::OutOfRange, ""},    {"-327,00", SetpointEntry::OutOfRange, ""},
         {"abc", SetpointEntry::NotANumber, ""},        {"20.5", SetpointEntry::NotANumber, ""},
         {"", SetpointEntry::NotANumber, ""},
     };

@@ -19,6 +19,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
+#include <QAbstractButton>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -46,8 +48,10 @@ struct ProgrammerWindow {
     LightProgram program{QStringLiteral("record"), QStringLiteral("en_US.UTF-8")};
     TmdiSubWindow* w = nullptr;
 
-    ProgrammerWindow()
+    explicit ProgrammerWindow(const QSize& frameSize = QSize())
     {
+        if (frameSize.isValid())
+            program.frame->resize(frameSize);
         program.frame->show();
         program.frame->mnuProgrammgeber->trigger();
         w = program.Window(1);
@@ -58,6 +62,31 @@ struct ProgrammerWindow {
     QTreeWidget& tree() const { return *w->treeTProgram; }
     QTreeWidgetItem* program0() const { return tree().topLevelItem(0); }
 };
+
+// The shown controls below root whose texts do not fit them: a label,
+// button or check box narrower than its text, or any field lower or
+// narrower than it can be drawn.
+QStringList CutOff(QWidget* root)
+{
+    QStringList cut;
+    for (QWidget* c : root->findChildren<QWidget*>()) {
+        if (!c->isVisible() || c->objectName().isEmpty())
+            continue;
+        const bool text = qobject_cast<QLabel*>(c) || qobject_cast<QAbstractButton*>(c);
+        const bool field = qobject_cast<QComboBox*>(c) || qobject_cast<QLineEdit*>(c);
+        if (!text && !field)
+            continue;
+        const QSize need = text ? c->sizeHint() : c->minimumSizeHint();
+        if (c->width() < need.width() || c->height() < need.height())
+            cut << QStringLiteral("%1 %2x%3 < %4x%5")
+                       .arg(c->objectName())
+                       .arg(c->width())
+                       .arg(c->height())
+                       .arg(need.width())
+                       .arg(need.height());
+    }
+    return cut;
+}
 
 QStringList Messages(const tavo::ScriptedDialogs& d)
 {
@@ -805,6 +834,47 @@ private slots:
         QCOMPARE(rows[0], En(374) + QStringLiteral("1 - ") + En(9) + QStringLiteral("|ramp.tp|standby"));
         QCOMPARE(rows[1], En(374) + QStringLiteral("2 - ") + En(386) + QStringLiteral("|---|---"));
         QVERIFY(!p.program.frame->DatePicker());
+    }
+
+    // Every page of the programmer window in both languages, in the new
+    // window's size and maximised: each control shows its whole text, and
+    // the control panel, kept on top at the frame's lower right corner,
+    // covers no button of the program page.
+    void textsFitTheirControls()
+    {
+        tavo::ScriptedDialogs dialogs;
+        ProgrammerWindow p(QSize(1366, 768));  // a laptop's screen
+        TfrmMainWindow& frame = *p.program.frame;
+        QMdiSubWindow* sub = frame.SubWindow(1);
+        QTabWidget* tabs = p.w->tabDataControl;
+        TfrmPanelLight& panel = *p.program.panel;
+        for (int language : {0, 1}) {
+            (language == 0 ? frame.mnuGerman : frame.mnuEnglish)->trigger();
+            for (bool maximised : {false, true}) {
+                maximised ? sub->showMaximized() : sub->showNormal();
+                QCoreApplication::processEvents();
+                const QString where = QStringLiteral("%1, %2: ").arg(language == 0 ? "German" : "English",
+                                                                     maximised ? "maximised" : "850 x 503");
+                QVERIFY2(maximised || sub->size() == QSize(850, 503), qPrintable(where));
+                for (int i = 0; i < tabs->count(); ++i) {
+                    if (!tabs->isTabVisible(i))
+                        continue;
+                    tabs->setCurrentIndex(i);
+                    QCoreApplication::processEvents();
+                    const QStringList cut = CutOff(tabs->currentWidget());
+                    QVERIFY2(cut.isEmpty(), qPrintable(where + tabs->tabText(i) + QStringLiteral(": ") + cut.join(QStringLiteral(", "))));
+                }
+                tabs->setCurrentWidget(p.w->tabVentrix);
+                QCoreApplication::processEvents();
+                for (QPushButton* b : p.w->tabVentrix->findChildren<QPushButton*>()) {
+                    const QRect onScreen(b->mapToGlobal(QPoint(0, 0)), b->size());
+                    QVERIFY2(!panel.frameGeometry().intersects(onScreen), qPrintable(where + b->objectName()));
+                }
+                const QStringList cut = CutOff(&panel);
+                QVERIFY2(cut.isEmpty(), qPrintable(where + QStringLiteral("panel: ") + cut.join(QStringLiteral(", "))));
+                QVERIFY2(panel.width() >= panel.CaptionWidth(), qPrintable(where + panel.windowTitle()));
+            }
+        }
     }
 
     void languageSwitchKeepsATypedAnalogueValue()

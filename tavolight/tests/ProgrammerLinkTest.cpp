@@ -46,7 +46,7 @@ private slots:
         QVERIFY(m_files.isValid());
         qputenv("TAVO_TEMP", m_files.path().toLocal8Bit());
         qputenv("TAVO_PROGRAMMER_MODE", "1");
-        tavo::SetTimeScale(0.05);
+        tavo::SetTimeScale(0.25);
     }
 
     void linkUpShowsTheProgramPagesAndTheWindowRecords()

@@ -20,7 +20,9 @@
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QImage>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -100,6 +102,25 @@ int pdfPages(const QString& path)
     p.waitForFinished(30000);
     const auto m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(p.readAllStandardOutput()));
     return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+QString pdfText(const QString& path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The first page drawn at 30 dpi.
+QImage pdfPage(const QString& path)
+{
+    QTemporaryDir dir;
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("30"),
+                                         QStringLiteral("-singlefile"), path, dir.filePath(QStringLiteral("page"))});
+    p.waitForFinished(30000);
+    return QImage(dir.filePath(QStringLiteral("page.png")));
 }
 
 }  // namespace
@@ -201,6 +222,40 @@ private slots:
         QCOMPARE(chart.Series(0)->Count(), 4);
     }
 
+    // An empty field leaves a gap in its series: the other values of the
+    // row and the next rows keep their series and times.
+    void csvWithEmptyFieldsIntoViewWindow()
+    {
+        const QString path = m_files.filePath(QStringLiteral("gaps_11.csv"));
+        QVERIFY(writeBytes(path, "$;01.02.2023;10:00:00;x;TL1.4.4;;;;o;\r\n[DATA];\r\n"
+                                 "Date|Time;Error;TimeStep;TIntern;;Sollwert;\r\n008000;0000FF;FF0000;\r\nL;L;L;\r\n"
+                                 "45000,5;1;5;20,1;;21,3;\r\n"
+                                 "45001;0;5;7;8;9;\r\n"
+                                 "[PROTOCOL];\r\n\xA7;\r\n[MEMO];\r\n\xA7;\r\n[INFO];\r\n\xA7;\r\n$;\r\n"));
+        tavo::ScriptedDialogs dialogs;
+        auto program = openView(path, dialogs);
+        TmdiSubWindow* w = program->Window();
+        QVERIFY(w && w->ViewOnly);
+        tavo::Chart& chart = *w->graDataGraph;
+        QCOMPARE(w->SeriesCount, 3);
+        QCOMPARE(chart.Series(1)->Title(), QString());
+        QCOMPARE(chart.Series(2)->Title(), QStringLiteral("Sollwert"));
+        const struct { int series; std::vector<double> x, y; } expected[] = {
+            {0, {45000.5, 45001}, {20.1, 7}}, {1, {45001}, {8}}, {2, {45000.5, 45001}, {21.3, 9}}};
+        for (const auto& e : expected) {
+            const tavo::ChartSeries* s = chart.Series(e.series);
+            QCOMPARE(s->Count(), int(e.x.size()));
+            for (int k = 0; k < s->Count(); ++k) {
+                QCOMPARE(s->XValue(k), e.x[size_t(k)]);
+                QCOMPARE(s->YValue(k), e.y[size_t(k)]);
+            }
+        }
+        QCOMPARE(chart.Series(0)->Label(0), QStringLiteral("Error!"));
+        QCOMPARE(chart.BottomAxis().Minimum(), 45000.5);
+        QCOMPARE(chart.BottomAxis().Maximum(), 45001.0);
+        QVERIFY(lines(w->memSerialData).last().endsWith(QStringLiteral(" 2 data sets read!")));
+    }
+
     void labelsFileGivesTheAxisTitles()
     {
         QVERIFY(writeBytes(m_launcher.filePath(QStringLiteral("Labels.txt")),
@@ -286,7 +341,9 @@ private slots:
         QCOMPARE(chart.Series(0)->YValue(1), 21.5);
         QCOMPARE(chart.Series(9)->YValue(1), 30.0);
         QCOMPARE(chart.Series(10)->YValue(1), 45.5);
-        QCOMPARE(chart.Series(9)->YValue(0), -100.0);
+        // A short row's further series get 0, not a converted 0.
+        QCOMPARE(chart.Series(9)->YValue(0), 0.0);
+        QCOMPARE(chart.Series(10)->YValue(0), 0.0);
         QCOMPARE(chart.BottomAxis().Minimum(), 0.0);
         QCOMPARE(chart.BottomAxis().Maximum(), 20.0);
         QVERIFY(!chart.BottomAxis().DateTime());
@@ -403,6 +460,9 @@ private slots:
         printer.setOutputFileName(m_files.filePath(QStringLiteral("protocol.pdf")));
         program.frame->mnuPrintProtocolClick();
         QCOMPARE(pdfPages(m_files.filePath(QStringLiteral("protocol.pdf"))), 2);
+        // On this locale's letter paper too, each page's last line is on it.
+        const QString protocol = pdfText(m_files.filePath(QStringLiteral("protocol.pdf")));
+        QVERIFY(protocol.contains(QStringLiteral("event 47")) && protocol.contains(QStringLiteral("event 99")));
         QVERIFY(!w->PrintBusy);
         // 47 memo lines fill the first page exactly: no empty sheet after it.
         QStringList memo;
@@ -412,12 +472,65 @@ private slots:
         printer.setOutputFileName(m_files.filePath(QStringLiteral("memo.pdf")));
         program.frame->mnuPrintMemoClick();
         QCOMPARE(pdfPages(m_files.filePath(QStringLiteral("memo.pdf"))), 1);
+        QVERIFY(pdfText(m_files.filePath(QStringLiteral("memo.pdf"))).contains(QStringLiteral("memo 46")));
         printer.setOutputFileName(m_files.filePath(QStringLiteral("graph.pdf")));
         program.frame->mnuPrintGraphClick();
         QCOMPARE(pdfPages(m_files.filePath(QStringLiteral("graph.pdf"))), 1);
         QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Landscape);
         for (const auto& a : dialogs.asked)
             QVERIFY2(a.kind != u"message", qPrintable(a.text));
+    }
+
+    // Where the system has no printer, the print commands offer to write
+    // the pages to a PDF file; cancelled, nothing is printed and nothing
+    // is reported.
+    void printingWithoutAPrinterOffersAPdfFile()
+    {
+        if (!QPrinterInfo::availablePrinters().isEmpty())
+            QSKIP("this machine has a printer");
+        tavo::ScriptedDialogs dialogs;
+        LightProgram program(QStringLiteral("record"), QStringLiteral("de_DE"), launcher());
+        program.Start();
+        TmdiSubWindow* w = program.Window();
+        QStringList events;
+        for (int i = 0; i < 100; ++i)
+            events << QStringLiteral("event %1").arg(i);
+        w->memSerialData->setPlainText(events.join(u'\n'));
+        w->memInfo->setPlainText(QStringLiteral("a\nb\nc"));
+        QTemporaryDir dir;
+        const QString report = dir.filePath(QStringLiteral("report"));
+        dialogs.AnswerFile(report);
+        program.frame->mnuPrintProtocolClick();
+        QCOMPARE(dialogs.asked.size(), size_t(1));
+        QCOMPARE(dialogs.asked[0].kind, QStringLiteral("save"));
+        QCOMPARE(dialogs.asked[0].caption, QStringLiteral("Kein Drucker eingerichtet: als PDF-Datei speichern"));
+        QCOMPARE(pdfPages(report + QStringLiteral(".pdf")), 2);
+        // Each page's last line is on its paper.
+        const QString text = pdfText(report + QStringLiteral(".pdf"));
+        QVERIFY(text.contains(QStringLiteral("event 47")) && text.contains(QStringLiteral("event 99")));
+        QVERIFY(!w->PrintBusy);
+
+        // The graph: one landscape page with the drawing on it.
+        const QString graph = dir.filePath(QStringLiteral("graph.pdf"));
+        dialogs.AnswerFile(graph);
+        program.frame->mnuPrintGraphClick();
+        QCOMPARE(pdfPages(graph), 1);
+        const QImage page = pdfPage(graph);
+        QVERIFY(page.width() > page.height());
+        int dark = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x)
+                dark += qGray(page.pixel(x, y)) < 128 ? 1 : 0;
+        QVERIFY(dark > 100);
+
+        // Cancelled: nothing printed, no message; the next print asks again.
+        dialogs.AnswerFile(QString());
+        program.frame->mnuPrintMemoClick();
+        QCOMPARE(dialogs.asked.size(), size_t(3));
+        for (const auto& a : dialogs.asked)
+            QCOMPARE(a.kind, QStringLiteral("save"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+        QVERIFY(!w->PrintBusy);
     }
 
     void pictureExport_data()
@@ -445,6 +558,52 @@ private slots:
         QCOMPARE(dialogs.asked.back().text, QStringLiteral("Picture"));
         const QString written = dir.filePath(name == u"p" ? QStringLiteral("p.jpg") : name);
         QVERIFY(readBytes(written).startsWith(magic));
+    }
+
+    // The name written is the one asked about: a name typed without an
+    // extension gets the chosen format's, and an existing file of that
+    // name is overwritten only when the user agrees.
+    void pictureExportAsksAboutTheNameWritten()
+    {
+        tavo::ScriptedDialogs dialogs;
+        LightProgram program(QStringLiteral("record"), QStringLiteral("en_US"), launcher());
+        program.Start();
+        QTemporaryDir dir;
+        const QString typed = dir.filePath(QStringLiteral("pic"));
+        auto exportAs = [&](int index) {
+            dialogs.asked.clear();
+            dialogs.AnswerFile(typed, index);
+            program.frame->mnuExportClick();
+        };
+        auto questions = [&] {
+            int n = 0;
+            for (const auto& a : dialogs.asked)
+                n += a.kind == u"message" && a.text == CLanguage::GetText(1, 333) ? 1 : 0;
+            return n;
+        };
+        exportAs(2);
+        QVERIFY(readBytes(typed + QStringLiteral(".jpg")).startsWith("\xFF\xD8"));
+        exportAs(1);  // BMP: a file of its own, nothing to ask
+        QCOMPARE(questions(), 0);
+        QVERIFY(readBytes(typed + QStringLiteral(".bmp")).startsWith("BM"));
+        QVERIFY(readBytes(typed + QStringLiteral(".jpg")).startsWith("\xFF\xD8"));
+        // JPEG again: asked; No goes back to the dialog, which is cancelled.
+        const QByteArray jpeg = readBytes(typed + QStringLiteral(".jpg"));
+        dialogs.asked.clear();
+        dialogs.AnswerFile(typed, 2);
+        dialogs.AnswerButton(1);
+        dialogs.AnswerFile(QString());
+        program.frame->mnuExportClick();
+        QCOMPARE(questions(), 1);
+        QCOMPARE(dialogs.asked.back().kind, QStringLiteral("save"));
+        QCOMPARE(readBytes(typed + QStringLiteral(".jpg")), jpeg);
+        QVERIFY(!QFile::exists(typed));
+        // Yes writes it.
+        QVERIFY(QFile::resize(typed + QStringLiteral(".bmp"), 2));
+        dialogs.AnswerButton(0);
+        exportAs(1);
+        QCOMPARE(questions(), 1);
+        QVERIFY(readBytes(typed + QStringLiteral(".bmp")).size() > 2);
     }
 };
 

@@ -19,6 +19,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <utility>
+
 using namespace tavolight;
 
 namespace {
@@ -179,6 +182,24 @@ struct ReaderCase {
     bool clamped;
 };
 
+// The points series i shows, as (x, y): the rows it has a value in.
+std::vector<std::pair<double, double>> pointsOf(const tavo::CsvRecording& r, int i)
+{
+    std::vector<std::pair<double, double>> points;
+    for (size_t k = 0; k < r.Y[size_t(i)].size(); ++k)
+        if (!std::isnan(r.Y[size_t(i)][k]))
+            points.emplace_back(r.X[k], r.Y[size_t(i)][k]);
+    return points;
+}
+
+std::vector<double> valuesOf(const tavo::CsvRecording& r, int i)
+{
+    std::vector<double> values;
+    for (const auto& p : pointsOf(r, i))
+        values.push_back(p.second);
+    return values;
+}
+
 QByteArray titleRow(int columns)
 {
     QByteArray line = "Date|Time;Error;TimeStep;";
@@ -207,9 +228,9 @@ TEST(LightCsvRecording, ReaderTable)
                  "45000,9;Ende;5;1;2;3;\r\n[PROTOCOL];\r\n\xA7;\r\n[MEMO];\r\n(null);\r\n\xA7;\r\n[INFO];\r\n\xA7;\r\n$;\r\n",
          tavo::CsvRecording::Status::Read, 3, {{1, 1, 1, 1, 1}, {2, 2, 2, 2, 2}, {3, 3, 3, 3, 3}},
          {"", "T178:", "T179:", "T315:", "Ende"}, {""}, false},
-        {"an empty field is skipped: the row takes a value of the next",
+        {"an empty field is a gap in its series; the next row is read as it stands",
          three + "45000,5;1;5;20,1;;21,3;\r\n45001;0;5;7;8;9;\r\n$;\r\n", tavo::CsvRecording::Status::Read, 3,
-         {{20.1, 8}, {21.3, 9}, {45001}}, {"T178:", "5"}, {}, false},
+         {{20.1, 7}, {8}, {21.3, 9}}, {"T178:", ""}, {}, false},
         {"a decimal point, and no sections before the end of the file",
          three + "45000.5;0;5;1.5;2,5;3;\r\n", tavo::CsvRecording::Status::Read, 3, {{1.5}, {2.5}, {3}}, {""}, {},
          false},
@@ -238,12 +259,63 @@ TEST(LightCsvRecording, ReaderTable)
         EXPECT_EQ(r.Clamped, c.clamped);
         if (c.status != tavo::CsvRecording::Status::Read)
             continue;
-        EXPECT_EQ(r.Y, c.y);
+        ASSERT_EQ(r.Y.size(), c.y.size());
+        for (size_t i = 0; i < c.y.size(); ++i)
+            EXPECT_EQ(valuesOf(r, int(i)), c.y[i]) << i;
         std::vector<QString> labels;
         for (const QString& l : r.Labels)
             labels.push_back(tavo::TranslateCsvLabel(l, NumberTexts()));
         EXPECT_EQ(labels, c.labels);
         EXPECT_EQ(r.Memo, c.memo);
+    }
+}
+
+// Empty fields, short and long rows, empty titles: every value stays in
+// its column, in both flavours and both ways of reading the time.
+TEST(LightCsvRecording, EmptyFieldsAreGapsAndColumnsKeepTheirPlace)
+{
+    const QByteArray rows =
+        "45000,5;1;5;20,1;;21,3;\r\n"      // an empty value
+        "45001;0;5;7;8;9;\r\n"
+        "45002;0;5;;;\r\n"                 // no values at all
+        "45003;0;5;1;2\r\n"                // short, its last field without ";"
+        "45004;;;4;5;6;\r\n"               // no mark, no time step
+        ";0;5;1;2;3;\r\n"                  // no time: no point
+        "\r\n"
+        "45005;0;7;1;2;3;4;5;\r\n"         // more fields than columns
+        "45006;0;7; ;2;3;\r\n"             // a blank field
+        "[PROTOCOL];\r\nend;\r\n\xA7;\r\n[MEMO];\r\n\xA7;\r\n[INFO];\r\n\xA7;\r\n$;\r\n";
+    const QByteArray light = "$;01.02.2023;10:00:00;x;TL1.4.4;;;;o;\r\n[DATA];\r\n"
+                             "Date|Time;Error;TimeStep;TIntern;;Sollwert;\r\n008000;0000FF;FF0000;\r\nL;L;R;\r\n";
+    const QByteArray service = "\xA7;01.02.2023;10:00:00;x;V;d;m;Service;o;\r\n[DATA];\r\n"
+                               "Date|Time;Error;TimeStep;TIntern;;Sollwert;\r\n";
+    using Points = std::vector<std::pair<double, double>>;
+    const Points first{{45000.5, 20.1}, {45001, 7}, {45003, 1}, {45004, 4}, {45005, 1}};
+    const Points second{{45001, 8}, {45003, 2}, {45004, 5}, {45005, 2}, {45006, 2}};
+    const Points third{{45000.5, 21.3}, {45001, 9}, {45004, 6}, {45005, 3}, {45006, 3}};
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("gaps.csv"));
+    for (const QByteArray& head : {light, service}) {
+        for (bool timeAsNumber : {true, false}) {
+            SCOPED_TRACE(std::string(head.startsWith('$') ? "$" : "section sign") + (timeAsNumber ? ", time as number" : ", time as text"));
+            ASSERT_TRUE(writeBytes(path, head + rows));
+            tavo::CsvRecordingReader reader(24);
+            reader.SetTimeAsNumber(timeAsNumber);
+            const tavo::CsvRecording r = reader.Read(path);
+            ASSERT_EQ(r.status, tavo::CsvRecording::Status::Read);
+            EXPECT_EQ(r.Titles, (QStringList{"TIntern", "", "Sollwert"}));
+            ASSERT_EQ(r.FileSeriesCount, 3);
+            EXPECT_EQ(r.X, (std::vector<double>{45000.5, 45001, 45002, 45003, 45004, 45005, 45006}));
+            EXPECT_EQ(r.Labels.size(), r.X.size());
+            EXPECT_EQ(tavo::TranslateCsvLabel(r.Labels[0], NumberTexts()), QStringLiteral("T178:"));
+            EXPECT_EQ(tavo::TranslateCsvLabel(r.Labels[4], NumberTexts()), QString());
+            EXPECT_EQ(pointsOf(r, 0), first);
+            EXPECT_EQ(pointsOf(r, 1), second);
+            EXPECT_EQ(pointsOf(r, 2), third);
+            EXPECT_EQ(r.UpdateSeconds, 7);
+            EXPECT_EQ(r.Protocol, QStringList{"end"});
+            EXPECT_TRUE(r.XError.isEmpty()) << r.XError.toStdString();
+        }
     }
 }
 
@@ -352,14 +424,15 @@ TEST(XluFile, Rows)
     XluReader reader(buffer);
     ASSERT_TRUE(reader.Analyse(QStringLiteral("r.xlu"), NumberTexts()).Ok);
     XluRow row;
-    // Missing fields count as 0; columns 11 and 12 are converted.
+    // Missing fields count as 0, also in the columns whose values are
+    // converted; columns 11 and 12 that are there are converted.
     ASSERT_TRUE(reader.NextRow(14, row));
     EXPECT_DOUBLE_EQ(row.Time, 12.5);
     ASSERT_EQ(row.Values.size(), size_t(14));
     EXPECT_DOUBLE_EQ(row.Values[0], 20.1);
     EXPECT_DOUBLE_EQ(row.Values[1], 20.2);
-    EXPECT_DOUBLE_EQ(row.Values[2], 0.0);
-    EXPECT_DOUBLE_EQ(row.Values[9], -100.0);
+    for (int i = 2; i < 14; ++i)
+        EXPECT_EQ(row.Values[size_t(i)], 0.0) << i;
     ASSERT_TRUE(reader.NextRow(14, row));
     EXPECT_DOUBLE_EQ(row.Values[9], 30.0);
     EXPECT_DOUBLE_EQ(row.Values[10], 45.5);

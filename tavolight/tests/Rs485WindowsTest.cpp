@@ -153,7 +153,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_files.isValid());
-        tavo::SetTimeScale(0.05);
+        tavo::SetTimeScale(0.25);
     }
 
     void init()

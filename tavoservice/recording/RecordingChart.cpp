@@ -84,14 +84,13 @@ void RecordingChart::AddPoints(tavo::Chart& chart, const CsvRecording& file, con
     for (int i = 0; i < count; ++i) {
         const std::vector<double>& ys = file.Y[i];
         // A series that got a value in every row takes the lists as they are.
-        if (ys.size() == file.X.size()) {
+        if (ys.size() == file.X.size() && !file.HasGaps[size_t(i)]) {
             chart.Series(i)->SetPoints(file.X, ys, labels);
         } else {
-            const auto rows = static_cast<long>(ys.size());
-            const std::vector<double> xs(file.X.begin(), file.X.begin() + rows);
-            const std::vector<QString> ls = anyLabel ? std::vector<QString>(labels.begin(), labels.begin() + rows)
-                                                     : std::vector<QString>();
-            chart.Series(i)->SetPoints(xs, ys, ls);
+            std::vector<double> xs, points;
+            std::vector<QString> ls;
+            file.SeriesPoints(i, labels, xs, points, ls);
+            chart.Series(i)->SetPoints(xs, points, ls);
         }
         sincePause += ys.size();
         if (sincePause >= kChunk && processEvents) {

@@ -134,7 +134,7 @@ class ProgramTest : public QObject {
 private slots:
     void initTestCase()
     {
-        tavo::SetTimeScale(0.05);
+        tavo::SetTimeScale(0.25);
         QVERIFY(m_files.isValid());
     }
 

@@ -644,6 +644,29 @@ private slots:
         QVERIFY(!w.chart.IsZoomed());
     }
 
+    // A legend of short entries is as wide as its title: the title is
+    // drawn whole (4 pixels inside the frame on each side).
+    void legendFitsItsTitle()
+    {
+        for (const char* title : {"Wertereihen", "Value series"}) {
+            Chart chart;
+            chart.resize(700, 400);
+            chart.AddSeries()->SetTitle("K1");
+            chart.AddSeries()->SetTitle("K2");
+            chart.SetLegendTitle(QString::fromLatin1(title));
+            chart.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&chart));
+            chart.RepaintNow();
+            QFont font(QStringLiteral("Courier"));
+            font.setStyleHint(QFont::TypeWriter);
+            font.setPixelSize(13);
+            const QFontMetrics fm(font);
+            const QRect frame = chart.LegendRect();
+            QCOMPARE(fm.elidedText(QString::fromLatin1(title), Qt::ElideRight, frame.width() - 2 * 4),
+                     QString::fromLatin1(title));
+        }
+    }
+
     // 59 entries do not fit into a 400 pixel high legend: its arrow bar
     // pages to the entries below.
     void legendScrolls()

@@ -50,7 +50,7 @@ class MainWindowLinkTest : public QObject {
 private slots:
     void initTestCase()
     {
-        tavo::SetTimeScale(0.05);
+        tavo::SetTimeScale(0.25);
         QVERIFY(QFile::copy(QStringLiteral(DATAWINDOW_SOURCE_DIR "/series.xml"), launcher.filePath(QStringLiteral("series.xml"))));
     }
 

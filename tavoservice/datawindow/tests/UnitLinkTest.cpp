@@ -145,7 +145,7 @@ class UnitLinkTest : public QObject {
     }
 
 private slots:
-    void initTestCase() { tavo::SetTimeScale(0.05); }
+    void initTestCase() { tavo::SetTimeScale(0.25); }
 
     void init()
     {

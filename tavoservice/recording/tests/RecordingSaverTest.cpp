@@ -129,6 +129,38 @@ private slots:
         QCOMPARE(view.BottomAxis().Maximum(), file.X.back());
     }
 
+    // An empty field is a gap: its series has no point in that row, and
+    // the row's other values and the next rows keep their series.
+    void emptyFieldsLeaveGapsInTheGraph()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("gaps_11.csv");
+        QVERIFY(tavoservice::test::WriteBytes(
+            path, "\xA7;13.12.2026;14:05:06;/r.csv;\r\n[DATA];\r\nDate|Time;Error;TimeStep;A;;C;\r\n"
+                  "46000,5;0;5;1;;3;\r\n46000,75;0;5;4;5;6;\r\n46001;0;5;;8;\r\n$;\r\n"));
+        const CsvRecording file = CsvRecordingReader(40).Read(path);
+        QCOMPARE(file.status, CsvRecording::Status::Read);
+        QCOMPARE(file.Titles, (QStringList{"A", "", "C"}));
+        tavo::Chart view;
+        for (int i = 0; i < 40; ++i)
+            view.AddSeries();
+        RecordingChart::ApplyColumns(view, file);
+        NumberTexts texts;
+        RecordingChart::AddPoints(view, file, texts);
+        const struct { int series; std::vector<double> x, y; } expected[] = {
+            {0, {46000.5, 46000.75}, {1, 4}}, {1, {46000.75, 46001}, {5, 8}}, {2, {46000.5, 46000.75}, {3, 6}}};
+        for (const auto& e : expected) {
+            const tavo::ChartSeries* s = view.Series(e.series);
+            QCOMPARE(s->Count(), int(e.x.size()));
+            for (int k = 0; k < s->Count(); ++k) {
+                QCOMPARE(s->XValue(k), e.x[size_t(k)]);
+                QCOMPARE(s->YValue(k), e.y[size_t(k)]);
+            }
+        }
+        QCOMPARE(view.BottomAxis().Minimum(), 46000.5);
+        QCOMPARE(view.BottomAxis().Maximum(), 46000.75);
+    }
+
     void dialogNameIsAskedOnceAndKeepsItsCase()
     {
         QTemporaryDir dir;

@@ -1,0 +1,29 @@
+#include "recording/SaveFileDialog.h"
+
+#include "platform/Dialogs.h"
+
+#include <QFileInfo>
+
+namespace tavo {
+
+QString AskSaveFileName(QWidget* parent, const TextSource& texts, const QString& caption, const QString& proposed,
+                        const QString& filter, const QStringList& extensions, int* filterIndex)
+{
+    QString name = proposed;
+    for (;;) {
+        const QString typed = Dialogs().SaveFileName(parent, caption, name, filter, filterIndex);
+        if (typed.isEmpty())
+            return QString();
+        const int index = filterIndex ? *filterIndex : 1;
+        QString path = typed;
+        if (QFileInfo(typed).suffix().isEmpty() && index >= 1 && index <= extensions.size())
+            path += u'.' + extensions[index - 1];
+        if (path == typed || !QFileInfo::exists(path)
+            || Dialogs().Message(parent, texts.Text(198), texts.Text(333), MsgIcon::Warning,
+                                 {texts.Text(196), texts.Text(197)}) == 0)
+            return path;
+        name = typed;
+    }
+}
+
+}  // namespace tavo
