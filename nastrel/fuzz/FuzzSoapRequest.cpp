@@ -48,6 +48,17 @@ bool IsPlainAscii(QByteArrayView data)
     return true;
 }
 
+// An XML name of ASCII characters; Qt's reader lets others pass.
+bool IsXmlName(QStringView name)
+{
+    if (name.isEmpty() || !(name[0].isLetter() || name[0] == u'_' || name[0] == u':'))
+        return false;
+    for (QChar c : name)
+        if (!(c.isLetterOrNumber() || c == u'_' || c == u':' || c == u'.' || c == u'-'))
+            return false;
+    return true;
+}
+
 // The reader's refusals of the XML itself, as against refusals of the call.
 bool IsXmlError(const QString& error)
 {
@@ -70,7 +81,14 @@ void CompareWithQt(QByteArrayView data)
     while (!qt.atEnd()) {
         switch (qt.readNext()) {
         case QXmlStreamReader::StartElement:
-            if (++depth > nastrel::SoapRequestReader::MaxDepth)
+            if (++depth > nastrel::SoapRequestReader::MaxDepth || !IsXmlName(qt.qualifiedName()))
+                return;
+            for (const QXmlStreamAttribute& a : qt.attributes())
+                if (!IsXmlName(a.qualifiedName()))
+                    return;
+            break;
+        case QXmlStreamReader::ProcessingInstruction:
+            if (!IsXmlName(qt.processingInstructionTarget()))
                 return;
             break;
         case QXmlStreamReader::EndElement:
