@@ -296,6 +296,30 @@ TEST_F(Job, UnattendedRunEndsAtItsDeadline)
     EXPECT_FALSE(QFile::exists(m_dir.filePath("Nastrel.ini")));
 }
 
+// A reply without its line end is taken once no further byte came.
+TEST_F(Job, RepliesWithoutLineEnds)
+{
+    tavo::SetTimeScale(0.25);
+    for (int pieces : {1, 3}) {
+        SCOPED_TRACE(pieces);
+        window->memUpMessages->clear();
+        tavo::JobUnitConfig config;
+        config.Package = "no line ends";
+        config.NoLineEnd = true;
+        config.ReplyPieces = pieces;
+        config.PieceGapMs = 20;
+        unit.SetConfig(config);
+        window->btnUpload->click();
+        ASSERT_TRUE(WaitFor([&] { return window->Dialogue().busy(); }, 1000));
+        ASSERT_TRUE(WaitIdle());
+        const QStringList lines = UpLines();
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_TRUE(lines.last().endsWith("saved successfully!")) << lines.join('\n').toStdString();
+        EXPECT_TRUE(lines.contains("...serial number received: 123456")) << lines.join('\n').toStdString();
+        EXPECT_FALSE(lines.contains("...communication error!")) << lines.join('\n').toStdString();
+    }
+}
+
 // ---- settings ---------------------------------------------------------------------------
 
 TEST(Settings, FirstStartShowsTheDefaultsAndCloseWritesThem)

@@ -103,7 +103,7 @@ void JobUnitSimulator::handleFrame(QTcpSocket* socket, const QByteArray& frame)
         const QByteArray data = "\"" + m_config.SerialNumber.toLatin1() + "\"";
         const QByteArray reply = "[S01T" + Hex2(static_cast<unsigned>(5 + 2 + data.size())) + data;
         if (m_config.MergeReplies)
-            m_held = Finish(reply);
+            m_held = finish(reply);
         else
             this->reply(socket, reply);
         return;
@@ -128,9 +128,15 @@ void JobUnitSimulator::handleFrame(QTcpSocket* socket, const QByteArray& frame)
     }
 }
 
+QByteArray JobUnitSimulator::finish(const QByteArray& body) const
+{
+    const QByteArray frame = Finish(body);
+    return m_config.NoLineEnd ? frame.chopped(2) : frame;
+}
+
 void JobUnitSimulator::reply(QTcpSocket* socket, const QByteArray& body)
 {
-    QByteArray bytes = m_held + Finish(body);
+    QByteArray bytes = m_held + finish(body);
     m_held.clear();
     sendPieces(socket, bytes);
 }

@@ -10,7 +10,8 @@
 //
 // Scriptable: silence, an "EA"/"EL" answer to every command, no answer to
 // the serial-number request, replies split into pieces or merged into one
-// delivery, the delay before the call, no call at all.
+// delivery or sent without their line end, the delay before the call, no
+// call at all.
 //
 // The object lives in the thread that created it.
 
@@ -37,6 +38,7 @@ struct JobUnitConfig {
     int ReplyPieces = 1;                // each reply in this many deliveries
     int PieceGapMs = 30;
     bool MergeReplies = false;          // the serial-number reply goes out with the next reply
+    bool NoLineEnd = false;             // replies end with their byte sum, without CR LF
     int CallDelayMs = 100;              // from the job command to the call
     bool NoCall = false;                // confirms the job, never calls
     QByteArray ClosingCall = "uploadCreateFile";  // or "uploadModuleCreateFile"
@@ -79,6 +81,8 @@ private:
     void onNewConnection();
     void onData(QTcpSocket* socket);
     void handleFrame(QTcpSocket* socket, const QByteArray& frame);
+    // A reply frame as this unit sends it.
+    QByteArray finish(const QByteArray& body) const;
     void reply(QTcpSocket* socket, const QByteArray& body);
     void sendPieces(QTcpSocket* socket, const QByteArray& bytes);
     void call(const QByteArray& operation, const QByteArray& args, std::function<void(const JobUnitCall&)> then);
