@@ -76,7 +76,7 @@ TfrmNastrel::TfrmNastrel(const QString& iniPath, QWidget* parent)
     : QWidget(parent),
       m_iniPath(iniPath),
       m_service(*this),
-      m_module(m_service),
+      m_module(m_service, *this),
       httpBridge(new HttpServer(m_module, this)),
       m_dialogue(*this)
 {
@@ -413,6 +413,13 @@ void TfrmNastrel::JobFailed(const QString& message)
 {
     if (m_silentMode)
         endRun(1, message);
+}
+
+void TfrmNastrel::CallRefused(const QString& line)
+{
+    ProgressLine(line);
+    if (m_silentMode)
+        PrintLine(stderr, line);
 }
 
 void TfrmNastrel::ShowMessage(const QString& caption, const QString& text)

@@ -18,10 +18,18 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTcpSocket>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace nastrel;
 using namespace nastreltest;
@@ -294,6 +302,100 @@ TEST_F(Job, UnattendedRunEndsAtItsDeadline)
     EXPECT_EQ(UpLines().last(), "...no service package arrived in time; the run ends!");
     EXPECT_FALSE(window->Server().IsListening());
     EXPECT_FALSE(QFile::exists(m_dir.filePath("Nastrel.ini")));
+}
+
+// ---- hostile peers ------------------------------------------------------------------------
+
+// Slow connections from another address hold no place the unit's call
+// needs: those open before the job waits do not count against the unit's
+// places, those that come while it waits are refused at once and named.
+TEST_F(Job, SlowConnectionsFromAnotherAddressLeaveTheUnitsCallThrough)
+{
+    tavo::SetTimeScale(0.25);
+    tavo::JobUnitConfig config;
+    config.Package = "through";
+    config.HoldCall = true;
+    unit.SetConfig(config);
+    const QHostAddress other("127.0.0.77");  // units take 127.N.x.y with N > 0
+    window->btnUpload->click();
+    // Heads trickled in, a byte every 200 ms: never whole, never idle.
+    std::vector<std::unique_ptr<QTcpSocket>> slow;
+    auto connectSlow = [&] {
+        auto socket = std::make_unique<QTcpSocket>();
+        socket->bind(other);
+        socket->connectToHost(QHostAddress::LocalHost, port);
+        socket->write("POST /soap/IWebservices HTTP/1.1\r\nX-Slow: ");
+        slow.push_back(std::move(socket));
+    };
+    for (int i = 0; i < HttpServer::DefaultMaxConnections; ++i)
+        connectSlow();
+    QTimer trickle;
+    QObject::connect(&trickle, &QTimer::timeout, [&] {
+        for (auto& socket : slow)
+            socket->write("a");
+    });
+    trickle.start(200);
+    ASSERT_TRUE(WaitFor([&] { return window->Server().ConnectionCount() == HttpServer::DefaultMaxConnections; }));
+    ASSERT_TRUE(WaitFor([&] { return window->WebModule().Waiting(); }));
+
+    connectSlow();
+    QTcpSocket& late = *slow.back();
+    ASSERT_TRUE(WaitFor([&] { return late.bytesAvailable() >= 12; }));
+    EXPECT_TRUE(late.readAll().startsWith("HTTP/1.1 403 "));
+
+    unit.CallNow();
+    ASSERT_TRUE(WaitFor([&] { return !unit.Calls().isEmpty(); }));
+    EXPECT_EQ(unit.Calls().first().Status, 200);
+    EXPECT_EQ(unit.Calls().first().Return, "1");
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(QDir(m_folder).entryList(QDir::Files).size(), 1);
+    EXPECT_EQ(UpLines().count("...call from 127.0.0.77 refused: this job takes calls from Corvane "
+                              + unitAddress.toString() + " only"),
+              1)
+        << UpLines().join('\n').toStdString();
+}
+
+// Out of file descriptors, the server stops accepting; once the flood is
+// gone it accepts again and the job goes on.
+TEST_F(Job, AcceptingGoesOnAfterAFloodUsedEveryDescriptor)
+{
+    tavo::SetTimeScale(0.25);
+    tavo::JobUnitConfig config;
+    config.Package = "after the flood";
+    config.HoldCall = true;
+    unit.SetConfig(config);
+    window->btnUpload->click();
+    ASSERT_TRUE(WaitFor([&] { return window->WebModule().Waiting(); }));
+
+    // A low limit, and every descriptor left taken by a connection to the server.
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit low = saved;
+    low.rlim_cur = std::min<rlim_t>(saved.rlim_max, QDir("/proc/self/fd").count() + 64);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    std::vector<int> flood;
+    sockaddr_in server{};
+    server.sin_family = AF_INET;
+    server.sin_port = htons(port);
+    server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    for (int fd; (fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0)) >= 0;) {
+        flood.push_back(fd);
+        ::connect(fd, reinterpret_cast<sockaddr*>(&server), sizeof server);
+    }
+    EXPECT_EQ(errno, EMFILE);
+    WaitFor([] { return false; }, 500);  // the server meets the flood
+    for (int fd : flood)
+        ::close(fd);
+
+    unit.CallNow();
+    const bool called = WaitFor([&] { return !unit.Calls().isEmpty(); }, 20000);
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    ASSERT_TRUE(called);
+    EXPECT_EQ(unit.Calls().first().Status, 200);
+    ASSERT_TRUE(WaitIdle());
+    const QStringList files = QDir(m_folder).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_EQ(ReadAll(m_folder + files[0]), config.Package);
 }
 
 // A reply without its line end is taken once no further byte came.

@@ -123,9 +123,15 @@ void JobUnitSimulator::handleFrame(QTcpSocket* socket, const QByteArray& frame)
     }
     if (body == "[M01Q13081723940000" || body == "[M01Q130817234E0000") {
         reply(socket, "[S01" + body.mid(4));
-        if (!m_config.NoCall)
-            QTimer::singleShot(m_config.CallDelayMs, this, [this, upload = body.contains("2394")] { runJob(upload); });
+        m_uploadJob = body.contains("2394");
+        if (!m_config.NoCall && !m_config.HoldCall)
+            QTimer::singleShot(m_config.CallDelayMs, this, [this, upload = m_uploadJob] { runJob(upload); });
     }
+}
+
+void JobUnitSimulator::CallNow()
+{
+    runJob(m_uploadJob);
 }
 
 QByteArray JobUnitSimulator::finish(const QByteArray& body) const
