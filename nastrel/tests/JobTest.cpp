@@ -13,7 +13,9 @@
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -488,6 +490,37 @@ TEST(Settings, FolderButtonsSetBothFolders)
     window.spdUpDirectory->click();  // cancelled: nothing changes
     EXPECT_EQ(window.edDownDirectory->text(), "/srv/packages/");
     EXPECT_EQ(dialogs.asked.size(), 2u);
+}
+
+// The folder dialog (the real one) starts in the folder the "File
+// location" edit shows, or, while that folder is missing, in the nearest
+// folder above it; never in the working folder.
+TEST(Settings, TheFolderDialogStartsAtTheFileLocation)
+{
+    QTemporaryDir dir;
+    qputenv("XDG_CONFIG_HOME", dir.filePath("config").toUtf8());  // where the dialog keeps its state
+    const QString packages = dir.filePath("packages");
+    QDir().mkpath(packages);
+    const struct { const char* name; QString shown; } cases[] = {
+        {"missing folder", packages + "/missing/deeper/"},
+        {"folder", packages + "/"},
+    };
+    for (const auto& c : cases) {
+        TfrmNastrel window(dir.filePath("n.ini"));
+        window.edUpDirectory->setText(c.shown);
+        QString started;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<QFileDialog*>(w); dialog && dialog->isVisible()) {
+                    started = QFileInfo(dialog->directory().absolutePath()).canonicalFilePath();
+                    dialog->reject();
+                }
+        });
+        window.spdUpDirectory->click();
+        EXPECT_EQ(started.toStdString(), QFileInfo(packages).canonicalFilePath().toStdString()) << c.name;
+        EXPECT_EQ(window.edUpDirectory->text(), c.shown) << c.name;
+    }
+    qunsetenv("XDG_CONFIG_HOME");
 }
 
 TEST(Settings, TheFileIsNamedAfterTheProgram)
