@@ -3,6 +3,7 @@
 #include <expat.h>
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace nastrel {
@@ -28,6 +29,18 @@ std::optional<qint32> ParseInt(QByteArray text)
 QString MarkupTooLong()
 {
     return QStringLiteral("markup longer than %1 bytes").arg(SoapRequestReader::MaxMarkupBytes);
+}
+
+// The bytes up to the next markup or reference.
+qsizetype TextRun(QByteArrayView data)
+{
+    if (data.isEmpty())
+        return 0;
+    const char* const begin = data.data();
+    const auto* lt = static_cast<const char*>(std::memchr(begin, '<', data.size()));
+    const qsizetype end = lt ? lt - begin : data.size();
+    const auto* amp = static_cast<const char*>(std::memchr(begin, '&', end));
+    return amp ? amp - begin : end;
 }
 
 // The name without its prefix.
@@ -81,6 +94,8 @@ struct SoapRequestReader::Expat {
         Stop(reader, reader.text(QByteArrayView(text, length)));
     }
 
+    static void CdataStart(void* data) { Reader(data).m_inCdata = true; }
+    static void CdataEnd(void* data) { Reader(data).m_inCdata = false; }
     static void Comment(void* data, const XML_Char*) { Fits(Reader(data)); }
     static void Instruction(void* data, const XML_Char*, const XML_Char*) { Fits(Reader(data)); }
     static void XmlDeclaration(void* data, const XML_Char*, const XML_Char*, int) { Fits(Reader(data)); }
@@ -101,6 +116,7 @@ SoapRequestReader::SoapRequestReader(Callbacks callbacks)
     XML_SetUserData(m_parser, this);
     XML_SetElementHandler(m_parser, &Expat::StartElement, &Expat::EndElement);
     XML_SetCharacterDataHandler(m_parser, &Expat::Text);
+    XML_SetCdataSectionHandler(m_parser, &Expat::CdataStart, &Expat::CdataEnd);
     XML_SetCommentHandler(m_parser, &Expat::Comment);
     XML_SetProcessingInstructionHandler(m_parser, &Expat::Instruction);
     XML_SetXmlDeclHandler(m_parser, &Expat::XmlDeclaration);
@@ -165,6 +181,22 @@ bool SoapRequestReader::parse(QByteArrayView data, bool final)
 
 bool SoapRequestReader::parsePieces(QByteArrayView data, bool final)
 {
+    // Almost all of an upload is the base64 text of arg1. While the parser
+    // holds nothing unfinished inside arg1 (nor is in a CDATA section), the
+    // text up to the next '<' or '&' goes to the decoder directly, which
+    // takes nothing but base64 characters and blanks, all of them plain
+    // character data; the parser reads the rest. This spares it most of an
+    // upload.
+    if (m_arg == Arg::Arg1 && m_held == 0 && !m_inCdata) {
+        const qsizetype run = TextRun(data);
+        if (run > 0) {
+            const QString error = text(data.first(run));
+            if (!error.isEmpty())
+                return fail(error);
+            m_passed += run;
+            data = data.sliced(run);
+        }
+    }
     // In pieces of at most 1 GiB: the parser counts in int.
     do {
         const int piece = static_cast<int>(std::min<qsizetype>(data.size(), 1 << 30));
@@ -189,10 +221,9 @@ QString SoapRequestReader::parserError(bool final) const
     if (final && (code == XML_ERROR_NO_ELEMENTS || code == XML_ERROR_UNCLOSED_TOKEN
                   || code == XML_ERROR_UNCLOSED_CDATA_SECTION))
         return QStringLiteral("the document ends inside an element");
-    return QStringLiteral("malformed XML: %1 (line %2, column %3)")
+    return QStringLiteral("malformed XML: %1 (at offset %2)")
         .arg(QString::fromLatin1(XML_ErrorString(code)))
-        .arg(XML_GetCurrentLineNumber(m_parser))
-        .arg(XML_GetCurrentColumnNumber(m_parser) + 1);
+        .arg(std::max<XML_Index>(0, XML_GetCurrentByteIndex(m_parser)) + m_passed);
 }
 
 QString SoapRequestReader::startElement(QByteArrayView localName)

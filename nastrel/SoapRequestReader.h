@@ -71,6 +71,7 @@ private:
     Callbacks m_callbacks;
     XML_ParserStruct* m_parser;
     qint64 m_fed = 0;           // bytes handed to the parser
+    qint64 m_passed = 0;        // text of arg1 handed past it to the decoder
     qint64 m_held = 0;          // of them, what it holds unfinished
     QByteArray m_waiting;       // small pieces not yet handed to it
     int m_depth = 0;            // open elements
@@ -80,6 +81,7 @@ private:
     int m_operationDepth = 0;   // depth of the operation element, 0 until read
     bool m_operationClosed = false;
     Arg m_arg = Arg::None;      // argument whose text is being read
+    bool m_inCdata = false;
     QByteArray m_arg0Text;
     std::optional<qint32> m_arg0;
     bool m_hasArg0 = false;

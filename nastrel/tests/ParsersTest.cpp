@@ -263,6 +263,10 @@ TEST(SoapRequestReader, RefusesMalformedXml)
         {"CDATA outside the root", "<![CDATA[x]]>" + good, "malformed XML"},
         {"other declaration", Call("<w:getHousekeepings><!x></w:getHousekeepings>"), "malformed XML"},
         {"bytes that are no UTF-8", Call("<w:getHousekeepings>\xFF</w:getHousekeepings>"), "malformed XML"},
+        // Refused as XML or as base64, depending on where the pieces end.
+        {"bytes that are no UTF-8 in arg1",
+         Call("<w:uploadServicePackage><arg0>1</arg0><arg1>Zm9v\xFFYmFy</arg1></w:uploadServicePackage>"), ""},
+        {"markup end in arg1", Call("<w:uploadServicePackage><arg1>Zm9v]]>YmFy</arg1></w:uploadServicePackage>"), ""},
         {"UTF-16", QByteArray("\xFF\xFE<\0a\0/\0>\0", 10), "only UTF-8"},
         {"endless comment", inBody + "<!--" + QByteArray(SoapRequestReader::MaxMarkupBytes, 'x'), "markup longer than"},
         {"long comment", Call("<!--" + QByteArray(SoapRequestReader::MaxMarkupBytes, 'x') + "--><w:getHousekeepings/>"),
