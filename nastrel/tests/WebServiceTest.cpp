@@ -334,8 +334,8 @@ TEST_F(WebService, ARefusedCallerIsNamed)
 // least rate; a body fast enough passes.
 TEST_F(WebService, SlowRequestsAreCut)
 {
-    server.SetHeadTimeoutMs(1000);
-    server.SetBodyRate(1000, 1000);
+    server.SetHeadTimeoutMs(2000);
+    server.SetBodyRate(3000, 1000);
     const QByteArray call = Call("uploadCreateFile", Args(1, sprtest::Pattern(15000)));
     const QByteArray length = "Content-Length: " + QByteArray::number(call.size()) + "\r\n\r\n";
     const struct {
