@@ -31,8 +31,9 @@ public:
         std::function<void(QByteArrayView bytes)> bytes;
     };
 
-    // The most the reader holds of one unfinished tag, comment or
-    // processing instruction, and the deepest nesting it reads.
+    // The longest tag, comment or processing instruction the reader takes
+    // (and so the most it holds of one unfinished), and the deepest
+    // nesting it reads.
     static constexpr int MaxMarkupBytes = 64 * 1024;
     static constexpr int MaxDepth = 64;
 
@@ -71,8 +72,8 @@ private:
     Callbacks m_callbacks;
     XML_ParserStruct* m_parser;
     qint64 m_fed = 0;           // bytes handed to the parser
-    qint64 m_passed = 0;        // text of arg1 handed past it to the decoder
     qint64 m_held = 0;          // of them, what it holds unfinished
+    qint64 m_passed = 0;        // text of arg1 handed past it to the decoder
     QByteArray m_waiting;       // small pieces not yet handed to it
     int m_depth = 0;            // open elements
     bool m_rootSeen = false;

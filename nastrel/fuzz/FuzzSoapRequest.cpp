@@ -62,8 +62,8 @@ bool IsXmlName(QStringView name)
 // The reader's refusals of the XML itself, as against refusals of the call.
 bool IsXmlError(const QString& error)
 {
-    for (const char* text : {"malformed XML", "ends inside", "no element", "markup longer", "document type",
-                             "only UTF-8", "nested too deeply"})
+    for (const char* text : {"malformed XML", "the document ends inside", "the document holds no element",
+                             "markup longer", "document type", "only UTF-8", "nested too deeply"})
         if (error.contains(QLatin1String(text)))
             return true;
     return false;
