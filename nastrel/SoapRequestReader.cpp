@@ -11,6 +11,7 @@ namespace nastrel {
 namespace {
 
 constexpr int MaxArg0Bytes = 64;
+constexpr qsizetype ParserSliceBytes = 16 * 1024;
 
 std::optional<qint32> ParseInt(QByteArray text)
 {
@@ -181,35 +182,35 @@ bool SoapRequestReader::parse(QByteArrayView data, bool final)
 
 bool SoapRequestReader::parsePieces(QByteArrayView data, bool final)
 {
-    // Almost all of an upload is the base64 text of arg1. While the parser
-    // holds nothing unfinished inside arg1 (nor is in a CDATA section), the
-    // text up to the next '<' or '&' goes to the decoder directly, which
-    // takes nothing but base64 characters and blanks, all of them plain
-    // character data; the parser reads the rest. This spares it most of an
-    // upload.
-    if (m_arg == Arg::Arg1 && m_held == 0 && !m_inCdata) {
-        const qsizetype run = TextRun(data);
-        if (run > 0) {
-            const QString error = text(data.first(run));
-            if (!error.isEmpty())
-                return fail(error);
-            m_passed += run;
-            data = data.sliced(run);
-        }
-    }
-    // In pieces of at most 1 GiB: the parser counts in int.
+    // Expat copies what it is given into a buffer of its own that stays as
+    // large as the largest piece; small slices keep it small.
     do {
-        const int piece = static_cast<int>(std::min<qsizetype>(data.size(), 1 << 30));
-        const bool last = final && piece == data.size();
-        if (XML_Parse(m_parser, data.data(), piece, last) != XML_STATUS_OK)
+        // Almost all of an upload is the base64 text of arg1. While the
+        // parser holds nothing unfinished inside arg1 (nor is in a CDATA
+        // section), the text up to the next '<' or '&' goes to the decoder
+        // directly, which takes nothing but base64 characters and blanks,
+        // all of them plain character data; the parser reads the rest. This
+        // spares it most of an upload.
+        if (m_arg == Arg::Arg1 && m_held == 0 && !m_inCdata) {
+            const qsizetype run = TextRun(data);
+            if (run > 0) {
+                const QString error = text(data.first(run));
+                if (!error.isEmpty())
+                    return fail(error);
+                m_passed += run;
+                data = data.sliced(run);
+            }
+        }
+        const qsizetype slice = std::min<qsizetype>(data.size(), ParserSliceBytes);
+        if (XML_Parse(m_parser, data.data(), static_cast<int>(slice), final && slice == data.size()) != XML_STATUS_OK)
             return fail(parserError(final));
-        m_fed += piece;
-        data = data.sliced(piece);
+        m_fed += slice;
+        data = data.sliced(slice);
+        // What the parser holds unfinished would otherwise grow without end.
+        m_held = m_fed - std::max<XML_Index>(0, XML_GetCurrentByteIndex(m_parser));
+        if (m_held > MaxMarkupBytes)
+            return fail(MarkupTooLong());
     } while (!data.isEmpty());
-    // What the parser holds unfinished would otherwise grow without end.
-    m_held = m_fed - std::max<XML_Index>(0, XML_GetCurrentByteIndex(m_parser));
-    if (m_held > MaxMarkupBytes)
-        return fail(MarkupTooLong());
     return true;
 }
 
