@@ -8,8 +8,15 @@
 namespace nastrel {
 
 CJobDialogue::CJobDialogue(IJobDialogueOwner& owner, QObject* parent)
-    : QObject(parent), m_owner(owner), m_socket(new QTcpSocket(this)), m_timer(new QTimer(this))
+    : QObject(parent),
+      m_owner(owner),
+      m_socket(new QTcpSocket(this)),
+      m_timer(new QTimer(this)),
+      m_quiet(new QTimer(this))
 {
+    m_quiet->setSingleShot(true);
+    m_quiet->setInterval(JobReplyReader::ReplyQuietMs);
+    connect(m_quiet, &QTimer::timeout, this, [this] { handleReplies(m_replies.Flush()); });
     m_timer->setSingleShot(true);
     // The unit's pacing: a coarse timer could fire up to 5% early.
     m_timer->setTimerType(Qt::PreciseTimer);
@@ -66,6 +73,7 @@ void CJobDialogue::stopConnection()
     m_socketConnected = false;
     m_socket->disconnectFromHost();
     m_replies.Clear();
+    m_quiet->stop();
     setBusy(false);
 }
 
@@ -213,7 +221,16 @@ void CJobDialogue::ipsocketDataIn()
     const QByteArray bytes = m_socket->readAll();
     if (!m_busy)
         return;
-    for (const JobReply& reply : m_replies.Feed(bytes)) {
+    handleReplies(m_replies.Feed(bytes));
+    if (m_busy && m_replies.Pending())
+        m_quiet->start();
+    else
+        m_quiet->stop();
+}
+
+void CJobDialogue::handleReplies(const QList<JobReply>& replies)
+{
+    for (const JobReply& reply : replies) {
         if (!m_busy)
             return;
         switch (reply.kind) {

@@ -7,7 +7,9 @@
 // passes are: 2000 ms before connecting, before the address command and
 // before the job command, 1000 ms per failed wait; the tenth failed wait in
 // a row ends the job. The socket's events drive it on; nothing is shared
-// with another thread. Waits go through the program's clock scale.
+// with another thread. Waits go through the program's clock scale; the
+// quiet time after which a reply without its line end is taken does not,
+// as it belongs to the unit's sending.
 
 #include "JobFrames.h"
 
@@ -81,11 +83,13 @@ private:
     void ipsocketDisconnected();
     void ipsocketError();
     void ipsocketDataIn();
+    void handleReplies(const QList<JobReply>& replies);
     void setBusy(bool busy);
 
     IJobDialogueOwner& m_owner;
     QTcpSocket* m_socket;
     QTimer* m_timer;
+    QTimer* m_quiet;  // no further byte of a reply came
     void (CJobDialogue::*m_step)() = nullptr;
     Pacing m_pacing;
     quint16 m_port = JobPort;

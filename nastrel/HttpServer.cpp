@@ -6,6 +6,10 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
+#include <climits>
+
+#include <sys/resource.h>
 #include <sys/socket.h>
 
 namespace nastrel {
@@ -62,6 +66,16 @@ HttpServer::HttpServer(HttpRouter& router, QObject* parent)
     : QObject(parent), m_router(router), m_server(new QTcpServer(this))
 {
     connect(m_server, &QTcpServer::newConnection, this, &HttpServer::onNewConnection);
+    connect(m_server, &QTcpServer::acceptError, this, &HttpServer::onAcceptError);
+}
+
+void HttpServer::RaiseOpenFileLimit()
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
 }
 
 HttpServer::~HttpServer()
@@ -117,17 +131,46 @@ quint16 HttpServer::Port() const
 void HttpServer::onNewConnection()
 {
     while (QTcpSocket* socket = m_server->nextPendingConnection()) {
-        if (m_connections.size() >= m_maxConnections) {
-            // Answered like any refused request: the request the client may
-            // already have sent is drained, so that closing does not reset
-            // the connection before the client has read the answer. Such a
-            // connection does not count against the limit.
-            auto* refused = new HttpConnection(*this, socket);
-            refused->Respond(HttpResponse::Error(503, "Service Unavailable", "too many connections"));
-            continue;
+        const QHostAddress only = m_router.OnlyCaller();
+        const QHostAddress peer = socket->peerAddress();
+        if (!only.isNull() && !peer.isEqual(only, QHostAddress::ConvertV4MappedToIPv4)) {
+            m_router.CallerRefused(peer);
+            refuse(socket, HttpResponse::Error(403, "Forbidden", "calls are taken from the job's unit only"));
+        } else if (openFrom(only) >= m_maxConnections) {
+            refuse(socket, HttpResponse::Error(503, "Service Unavailable", "too many connections"));
+        } else {
+            m_connections.append(new HttpConnection(*this, socket));
         }
-        m_connections.append(new HttpConnection(*this, socket));
     }
+}
+
+void HttpServer::onAcceptError()
+{
+    // Qt stops accepting when a connection cannot be taken, above all when
+    // no file descriptor is left, and never goes on by itself. Connections
+    // that end meanwhile free descriptors, so accepting goes on after a pause.
+    QTimer::singleShot(AcceptPauseMs, this, [this] {
+        if (m_server->isListening())
+            m_server->resumeAccepting();
+    });
+}
+
+void HttpServer::refuse(QTcpSocket* socket, const HttpResponse& response)
+{
+    // Answered like any refused request: the request the client may already
+    // have sent is drained, so that closing does not reset the connection
+    // before the client has read the answer.
+    auto* refused = new HttpConnection(*this, socket);
+    refused->Respond(response);
+}
+
+int HttpServer::openFrom(const QHostAddress& caller) const
+{
+    if (caller.isNull())
+        return static_cast<int>(m_connections.size());
+    return static_cast<int>(std::count_if(m_connections.begin(), m_connections.end(), [&](const HttpConnection* c) {
+        return c->Peer().isEqual(caller, QHostAddress::ConvertV4MappedToIPv4);
+    }));
 }
 
 void HttpServer::release(HttpConnection* connection)
@@ -138,12 +181,22 @@ void HttpServer::release(HttpConnection* connection)
 // ---- HttpConnection ------------------------------------------------------------
 
 HttpConnection::HttpConnection(HttpServer& server, QTcpSocket* socket)
-    : QObject(&server), m_server(server), m_socket(socket), m_idle(new QTimer(this)), m_reader(server.m_maxBody)
+    : QObject(&server),
+      m_server(server),
+      m_socket(socket),
+      m_peer(socket->peerAddress()),
+      m_idle(new QTimer(this)),
+      m_deadline(new QTimer(this)),
+      m_reader(server.m_maxBody)
 {
     m_socket->setParent(this);
     m_idle->setSingleShot(true);
     m_idle->setInterval(server.m_idleMs);
     connect(m_idle, &QTimer::timeout, this, &HttpConnection::onIdle);
+    // The head must be whole in time however it trickles in.
+    m_deadline->setSingleShot(true);
+    connect(m_deadline, &QTimer::timeout, this, &HttpConnection::onDeadline);
+    m_deadline->start(server.m_headMs);
     connect(m_socket, &QTcpSocket::readyRead, this, &HttpConnection::onReadyRead);
     connect(m_socket, &QTcpSocket::bytesWritten, this, &HttpConnection::onBytesWritten);
     connect(m_socket, &QTcpSocket::disconnected, this, &HttpConnection::close);
@@ -199,6 +252,7 @@ void HttpConnection::consume(QByteArrayView data)
             if (m_reader.Head().expectContinue && (m_reader.Head().chunked || m_reader.Head().contentLength > 0))
                 m_socket->write("HTTP/1.1 100 Continue\r\n\r\n");
             m_reader.Accept();
+            m_bodyClock.start();
             continue;
         }
         if (state == HttpRequestReader::State::Complete) {
@@ -207,8 +261,11 @@ void HttpConnection::consume(QByteArrayView data)
                 Respond(response);
             return;
         }
-        if (rest.isEmpty())
+        if (rest.isEmpty()) {
+            if (state == HttpRequestReader::State::Body)
+                armBodyDeadline();
             return;
+        }
         rest = rest.sliced(m_reader.Feed(rest));
     }
 }
@@ -218,6 +275,7 @@ void HttpConnection::Respond(const HttpResponse& response)
     if (m_phase != Phase::Reading)
         return;
     m_phase = Phase::Responding;
+    m_deadline->stop();
     m_handler.reset();
     m_socket->write(ResponseBytes(response, m_headOnly));
 }
@@ -249,12 +307,25 @@ void HttpConnection::onIdle()
         Abort();
 }
 
+void HttpConnection::armBodyDeadline()
+{
+    const qint64 allowedMs = m_server.m_bodyGraceMs + m_reader.BodyBytes() * 1000 / m_server.m_minBodyRate;
+    m_deadline->start(static_cast<int>(std::clamp<qint64>(allowedMs - m_bodyClock.elapsed(), 0, INT_MAX)));
+}
+
+void HttpConnection::onDeadline()
+{
+    if (m_phase == Phase::Reading)
+        Respond(HttpResponse::Error(408, "Request Timeout", "request timeout"));
+}
+
 void HttpConnection::close()
 {
     if (m_phase == Phase::Closed)
         return;
     m_phase = Phase::Closed;
     m_idle->stop();
+    m_deadline->stop();
     m_handler.reset();
     m_server.release(this);
     deleteLater();
@@ -266,6 +337,7 @@ void HttpConnection::Abort()
         return;
     m_phase = Phase::Closed;
     m_idle->stop();
+    m_deadline->stop();
     m_handler.reset();
     m_socket->abort();
     m_server.release(this);

@@ -28,6 +28,10 @@ public:
     // The job failed with this message (the unattended run reports it and
     // ends); the progress line is written separately.
     virtual void JobFailed(const QString& message) = 0;
+    // A call was refused for coming from another address than the job's
+    // unit: the line goes into the job's messages and, in the unattended
+    // run, to the standard error.
+    virtual void CallRefused(const QString& line) = 0;
     // A message for the user that must not hold up the call's reply.
     virtual void ShowMessage(const QString& caption, const QString& text) = 0;
 };

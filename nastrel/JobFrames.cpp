@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <utility>
+
 namespace nastrel {
 
 namespace {
@@ -143,6 +145,14 @@ QList<JobReply> JobReplyReader::Feed(const QByteArray& bytes)
         replies << JobReply{JobReply::Kind::CommunicationError, QString()};
     }
     return replies;
+}
+
+QList<JobReply> JobReplyReader::Flush()
+{
+    const QByteArray line = std::exchange(m_buffer, QByteArray());
+    if (line.isEmpty())
+        return {};
+    return {Classify(line)};
 }
 
 }  // namespace nastrel

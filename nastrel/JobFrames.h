@@ -52,14 +52,21 @@ struct JobReply {
 
 // Collects the unit's replies as they arrive: each reply ends at a line
 // end (CR LF, or either alone), so a reply split over several deliveries or
-// several replies in one delivery are each read once, whole. A reply is
-// taken as confirmation only when its byte sum is right; the serial number
-// is taken relative to "[S01T".
+// several replies in one delivery are each read once, whole. A unit may
+// also send a reply without its line end: once no further byte came for a
+// while (ReplyQuietMs), what arrived is taken as a reply. A reply is taken
+// as confirmation only when its byte sum is right; the serial number is
+// taken relative to "[S01T".
 class JobReplyReader {
 public:
     static constexpr int MaxReplyBytes = 1024;
+    static constexpr int ReplyQuietMs = 200;
 
     QList<JobReply> Feed(const QByteArray& bytes);
+    // No further byte came: the bytes since the last line end, if any, are
+    // a reply.
+    QList<JobReply> Flush();
+    bool Pending() const { return !m_buffer.isEmpty(); }
     void Clear() { m_buffer.clear(); }
 
     static JobReply Classify(const QByteArray& line);

@@ -4,18 +4,24 @@
 // number) and arg1 (base64 bytes), all found by local name, so any prefix
 // and namespace the client chose is accepted. arg1 is decoded piece by
 // piece and handed on at once; nothing of it is kept.
+//
+// The XML is read by libexpat, piece by piece as it arrives; long text
+// comes in pieces too. A document type declaration is refused, so no
+// entity can be defined and nothing outside the document is ever read.
+// Only UTF-8 requests are read.
 
 #include "Base64Stream.h"
-#include "XmlScanner.h"
 
 #include <QByteArray>
 #include <QString>
 #include <functional>
 #include <optional>
 
+struct XML_ParserStruct;
+
 namespace nastrel {
 
-class SoapRequestReader : private XmlScanner::Handler {
+class SoapRequestReader {
 public:
     struct Callbacks {
         // The operation element was read; an error text refuses the call.
@@ -25,7 +31,16 @@ public:
         std::function<void(QByteArrayView bytes)> bytes;
     };
 
+    // The longest tag, comment or processing instruction the reader takes
+    // (and so the most it holds of one unfinished), and the deepest
+    // nesting it reads.
+    static constexpr int MaxMarkupBytes = 64 * 1024;
+    static constexpr int MaxDepth = 64;
+
     explicit SoapRequestReader(Callbacks callbacks = {});
+    ~SoapRequestReader();
+    SoapRequestReader(const SoapRequestReader&) = delete;
+    SoapRequestReader& operator=(const SoapRequestReader&) = delete;
 
     // False once the request is found not to be a call of the service.
     bool Feed(QByteArrayView data);
@@ -40,20 +55,34 @@ public:
     bool HasArg1() const { return m_hasArg1; }
 
 private:
-    QString StartElement(QByteArrayView qualifiedName, QByteArrayView localName) override;
-    QString EndElement(QByteArrayView localName) override;
-    QString Text(QByteArrayView text) override;
+    struct Expat;
+    friend struct Expat;
+
+    bool parse(QByteArrayView data, bool final);
+    bool parsePieces(QByteArrayView data, bool final);
+    bool fail(const QString& error);
+    QString parserError(bool final) const;
+    // Each returns an error text that stops the reading, empty to go on.
+    QString startElement(QByteArrayView localName);
+    QString endElement();
+    QString text(QByteArrayView text);
 
     enum class Arg { None, Arg0, Arg1 };
 
     Callbacks m_callbacks;
-    XmlScanner m_scanner;
+    XML_ParserStruct* m_parser;
+    qint64 m_fed = 0;           // bytes handed to the parser
+    qint64 m_held = 0;          // of them, what it holds unfinished
+    qint64 m_passed = 0;        // text of arg1 handed past it to the decoder
+    QByteArray m_waiting;       // small pieces not yet handed to it
     int m_depth = 0;            // open elements
+    bool m_rootSeen = false;
     bool m_inBody = false;
     bool m_bodySeen = false;
     int m_operationDepth = 0;   // depth of the operation element, 0 until read
     bool m_operationClosed = false;
     Arg m_arg = Arg::None;      // argument whose text is being read
+    bool m_inCdata = false;
     QByteArray m_arg0Text;
     std::optional<qint32> m_arg0;
     bool m_hasArg0 = false;

@@ -11,6 +11,14 @@ namespace {
 
 constexpr char XmlType[] = "text/xml; charset=utf-8";
 
+// An address as the user wrote it: IPv4 without its IPv6 form.
+QString AddressText(const QHostAddress& address)
+{
+    bool v4 = false;
+    const quint32 ip = address.toIPv4Address(&v4);
+    return v4 ? QHostAddress(ip).toString() : address.toString();
+}
+
 bool HasPrefix(const QByteArray& path, const char* prefix)
 {
     return path.toLower().startsWith(prefix);
@@ -122,6 +130,18 @@ void TWebModule1::SetWaitingCaller(const QHostAddress& unit)
 {
     m_unit = unit;
     m_waiting = true;
+    m_refused.clear();
+}
+
+void TWebModule1::CallerRefused(const QHostAddress& caller)
+{
+    // Once per address: a flood of connections fills no log.
+    const QString address = AddressText(caller);
+    if (m_refused.contains(address) || m_refused.size() >= MaxRefusalsNamed)
+        return;
+    m_refused.insert(address);
+    m_host.CallRefused(QStringLiteral("...call from %1 refused: this job takes calls from Corvane %2 only")
+                           .arg(address, AddressText(m_unit)));
 }
 
 void TWebModule1::ClearWaitingCaller()
@@ -143,6 +163,7 @@ std::unique_ptr<HttpRequestHandler> TWebModule1::Route(const HttpRequestHead& he
             return nullptr;
         }
         if (!peer.address.isEqual(m_unit, QHostAddress::ConvertV4MappedToIPv4)) {
+            CallerRefused(peer.address);
             *refusal = HttpResponse::Error(403, "Forbidden", "calls are taken from the job's unit only");
             return nullptr;
         }

@@ -48,6 +48,21 @@ QString DefaultPackageFolder()
     return documents + QLatin1Char('/');
 }
 
+// Where the folder dialog starts: the folder the edit shows, or, while that
+// is missing, the nearest folder above it. Given a missing folder, Qt's
+// dialog would start in the working folder.
+QString StartFolder(const QString& shown)
+{
+    QString folder = QDir::cleanPath(QFileInfo(shown.isEmpty() ? QStringLiteral(".") : shown).absoluteFilePath());
+    while (!QFileInfo(folder).isDir()) {
+        const QString above = QFileInfo(folder).path();
+        if (above == folder)
+            break;
+        folder = above;
+    }
+    return folder;
+}
+
 QLineEdit* Edit(QWidget* parent, const QString& name, bool readOnly = false)
 {
     auto* edit = new QLineEdit(parent);
@@ -76,7 +91,7 @@ TfrmNastrel::TfrmNastrel(const QString& iniPath, QWidget* parent)
     : QWidget(parent),
       m_iniPath(iniPath),
       m_service(*this),
-      m_module(m_service),
+      m_module(m_service, *this),
       httpBridge(new HttpServer(m_module, this)),
       m_dialogue(*this)
 {
@@ -346,7 +361,7 @@ void TfrmNastrel::AppEventsIdle()
 
 void TfrmNastrel::spdDirectoryClick(QLineEdit* edit)
 {
-    const QString folder = tavo::Dialogs().FolderName(this, QStringLiteral("File location"), edit->text());
+    const QString folder = tavo::Dialogs().FolderName(this, QStringLiteral("File location"), StartFolder(edit->text()));
     if (folder.isEmpty())
         return;
     const QString text = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
@@ -413,6 +428,13 @@ void TfrmNastrel::JobFailed(const QString& message)
 {
     if (m_silentMode)
         endRun(1, message);
+}
+
+void TfrmNastrel::CallRefused(const QString& line)
+{
+    ProgressLine(line);
+    if (m_silentMode)
+        PrintLine(stderr, line);
 }
 
 void TfrmNastrel::ShowMessage(const QString& caption, const QString& text)

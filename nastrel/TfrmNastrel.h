@@ -70,6 +70,7 @@ public:
     void StopConnection() override { stopConnection(); }
     void PackageStored(const QString& path) override;
     void JobFailed(const QString& message) override;
+    void CallRefused(const QString& line) override;
     void ShowMessage(const QString& caption, const QString& text) override;
 
     // ---- IJobDialogueOwner ----

@@ -12,6 +12,7 @@ int main(int argc, char** argv)
     // The unattended run shows no window: it needs no display.
     if (argc == 5 && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    nastrel::HttpServer::RaiseOpenFileLimit();
     QApplication app(argc, argv);
     nastrel::TfrmNastrel frmNastrel(nastrel::TfrmNastrel::IniFileFor(QCoreApplication::applicationFilePath()));
     QObject::connect(&frmNastrel, &nastrel::TfrmNastrel::Terminate, &app, &QApplication::exit);

@@ -46,6 +46,7 @@ public:
         poll->start(5);
     }
     void JobFailed(const QString&) override {}
+    void CallRefused(const QString& line) override { print(line); }
     void ShowMessage(const QString& caption, const QString& text) override { print(caption + ": " + text); }
 
 private:
@@ -80,7 +81,7 @@ int main(int argc, char** argv)
     host.caller = QHostAddress(parser.value("caller"));
     host.once = parser.isSet("once");
     nastrel::TWebservicesImpl service(host);
-    nastrel::TWebModule1 module(service);
+    nastrel::TWebModule1 module(service, host);
     host.module = &module;
     nastrel::HttpServer server(module);
     host.server = &server;

@@ -46,8 +46,12 @@ Outcome Read(QByteArrayView data, bool pieces)
         FeedInPieces(data, feed);
     else
         feed(data);
-    const bool soapOk = reader.state() == HttpRequestReader::State::Complete && soap.Finish();
-    return {reader.state(), reader.ErrorStatus(), reader.Head().path, body, soapOk, soap.Operation()};
+    // Until its end the SOAP reader may hold back small pieces, so what it
+    // found is compared for whole bodies only.
+    const bool complete = reader.state() == HttpRequestReader::State::Complete;
+    const bool soapOk = complete && soap.Finish();
+    return {reader.state(), reader.ErrorStatus(), reader.Head().path, body, soapOk,
+            complete ? soap.Operation() : QByteArray()};
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// libFuzzer: the unit's replies to the job dialogue, as they arrive. Read
-// whole and in pieces they must give the same replies; a serial number is
-// never longer than its six characters.
+// libFuzzer: the unit's replies to the job dialogue, as they arrive, and
+// what is left without a line end when no further byte comes. Read whole
+// and in pieces they must give the same replies; a serial number is never
+// longer than its six characters.
 
 #include "FuzzSplit.h"
 #include "JobFrames.h"
@@ -13,14 +14,16 @@ QList<std::pair<int, QString>> Read(QByteArrayView data, bool pieces)
 {
     nastrel::JobReplyReader reader;
     QList<std::pair<int, QString>> out;
-    auto feed = [&](QByteArrayView piece) {
-        for (const nastrel::JobReply& r : reader.Feed(piece.toByteArray()))
+    auto take = [&](const QList<nastrel::JobReply>& replies) {
+        for (const nastrel::JobReply& r : replies)
             out.append({static_cast<int>(r.kind), r.text});
     };
+    auto feed = [&](QByteArrayView piece) { take(reader.Feed(piece.toByteArray())); };
     if (pieces)
         FeedInPieces(data, feed);
     else
         feed(data);
+    take(reader.Flush());
     return out;
 }
 

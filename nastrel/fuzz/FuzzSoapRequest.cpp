@@ -1,11 +1,9 @@
 // libFuzzer: a SOAP body. Read whole and in pieces it must give the same
-// call. And wherever Qt's own XML reader accepts an ASCII document without a
-// document type declaration, the streaming scanner must accept it too and
-// report the same elements and text.
+// call. And wherever Qt's own XML reader accepts an ASCII document without
+// a document type declaration, the reader must not refuse it as XML.
 
 #include "FuzzSplit.h"
 #include "SoapRequestReader.h"
-#include "XmlScanner.h"
 
 #include <QXmlStreamReader>
 #include <cstdlib>
@@ -21,7 +19,7 @@ struct Call {
     bool operator==(const Call&) const = default;
 };
 
-Call ReadCall(QByteArrayView data, bool pieces)
+Call ReadCall(QByteArrayView data, bool pieces, QString* error = nullptr)
 {
     QByteArray bytes;
     nastrel::SoapRequestReader reader({[](const QByteArray& op) {
@@ -34,39 +32,10 @@ Call ReadCall(QByteArrayView data, bool pieces)
     else
         reader.Feed(data);
     const bool ok = reader.Finish();
+    if (error)
+        *error = reader.Error();
     return {ok, reader.Operation(), reader.Arg0(), reader.HasArg1(), ok ? bytes : QByteArray()};
 }
-
-// Elements and text inside the root, text without line ends (XML turns
-// CR LF into LF; the scanner passes bytes on as they are).
-class Events : public nastrel::XmlScanner::Handler {
-public:
-    QString StartElement(QByteArrayView, QByteArrayView local) override
-    {
-        flush();
-        log += "<" + local.toByteArray();
-        return QString();
-    }
-    QString EndElement(QByteArrayView local) override
-    {
-        flush();
-        log += ">" + local.toByteArray();
-        return QString();
-    }
-    QString Text(QByteArrayView t) override
-    {
-        text += t.toByteArray();
-        return QString();
-    }
-    void flush()
-    {
-        text.replace("\r", "").replace("\n", "");
-        if (!text.isEmpty())
-            log += "\"" + text + "\"";
-        text.clear();
-    }
-    QByteArray log, text;
-};
 
 // Printable ASCII and line ends only: XML allows no other control
 // characters, which Qt's reader does not refuse everywhere.
@@ -79,29 +48,51 @@ bool IsPlainAscii(QByteArrayView data)
     return true;
 }
 
+// An XML name of ASCII characters; Qt's reader lets others pass.
+bool IsXmlName(QStringView name)
+{
+    if (name.isEmpty() || !(name[0].isLetter() || name[0] == u'_' || name[0] == u':'))
+        return false;
+    for (QChar c : name)
+        if (!(c.isLetterOrNumber() || c == u'_' || c == u':' || c == u'.' || c == u'-'))
+            return false;
+    return true;
+}
+
+// The reader's refusals of the XML itself, as against refusals of the call.
+bool IsXmlError(const QString& error)
+{
+    for (const char* text : {"malformed XML", "the document ends inside", "the document holds no element",
+                             "markup longer", "document type", "only UTF-8", "nested too deeply"})
+        if (error.contains(QLatin1String(text)))
+            return true;
+    return false;
+}
+
 void CompareWithQt(QByteArrayView data)
 {
-    if (!IsPlainAscii(data) || data.contains("<!DOCTYPE"))
+    // Markup beyond the reader's limits is refused on purpose.
+    if (data.size() > nastrel::SoapRequestReader::MaxMarkupBytes || !IsPlainAscii(data)
+        || data.contains("<!DOCTYPE"))
         return;
     QXmlStreamReader qt(data.toByteArray());
-    Events expected;
-    int depth = 0, maxDepth = 0;
-    qsizetype longestTag = 0;
+    qt.setNamespaceProcessing(false);
+    int depth = 0;
     while (!qt.atEnd()) {
         switch (qt.readNext()) {
         case QXmlStreamReader::StartElement:
-            expected.flush();
-            expected.log += "<" + qt.name().toUtf8();
-            maxDepth = std::max(maxDepth, ++depth);
+            if (++depth > nastrel::SoapRequestReader::MaxDepth || !IsXmlName(qt.qualifiedName()))
+                return;
+            for (const QXmlStreamAttribute& a : qt.attributes())
+                if (!IsXmlName(a.qualifiedName()))
+                    return;
+            break;
+        case QXmlStreamReader::ProcessingInstruction:
+            if (!IsXmlName(qt.processingInstructionTarget()))
+                return;
             break;
         case QXmlStreamReader::EndElement:
-            expected.flush();
-            expected.log += ">" + qt.name().toUtf8();
             --depth;
-            break;
-        case QXmlStreamReader::Characters:
-            if (depth > 0)
-                expected.text += qt.text().toUtf8();
             break;
         case QXmlStreamReader::DTD:
         case QXmlStreamReader::EntityReference:
@@ -110,17 +101,11 @@ void CompareWithQt(QByteArrayView data)
             break;
         }
     }
-    if (qt.hasError() || maxDepth > nastrel::XmlScanner::MaxDepth)
+    if (qt.hasError())
         return;
-    // Tags beyond the scanner's limit are refused on purpose.
-    for (qsizetype at = data.indexOf('<'); at >= 0; at = data.indexOf('<', at + 1))
-        longestTag = std::max(longestTag, data.indexOf('>', at) - at);
-    if (longestTag >= nastrel::XmlScanner::MaxTagBytes)
-        return;
-    Events ours;
-    nastrel::XmlScanner scanner(ours);
-    FeedInPieces(data, [&](QByteArrayView piece) { scanner.Feed(piece); });
-    if (!scanner.Finish() || (ours.flush(), ours.log != expected.log))
+    QString error;
+    ReadCall(data, true, &error);
+    if (IsXmlError(error))
         std::abort();
 }
 

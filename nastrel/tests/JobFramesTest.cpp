@@ -68,6 +68,7 @@ TEST(JobReplyReader, ReadsRepliesByTheirLineEndsAndSums)
         QList<QByteArray> deliveries;
         QList<K> kinds;
         QString serial = QString();
+        bool quiet = false;  // then no further byte came for a while
     } cases[] = {
         {"serial number", {serial}, {K::SerialNumber}, "123456"},
         {"five digits and blanks", {Reply("[S01T0F\" 1234\"")}, {K::SerialNumber}, "1234"},
@@ -86,6 +87,10 @@ TEST(JobReplyReader, ReadsRepliesByTheirLineEndsAndSums)
         {"other reply", {Reply("[S01P04")}, {K::Ignored}},
         {"not a reply", {"hello\r\n"}, {K::CommunicationError}},
         {"no line end yet", {serial.chopped(2)}, {}},
+        {"no line end, then quiet", {serial.chopped(2)}, {K::SerialNumber}, "123456", true},
+        {"in pieces without a line end, then quiet", {address.left(9), address.mid(9).chopped(2)},
+         {K::AddressConfigured}, "", true},
+        {"quiet after a whole reply", {serial}, {K::SerialNumber}, "123456", true},
         {"endless line", {QByteArray(JobReplyReader::MaxReplyBytes + 1, 'x')}, {K::CommunicationError}},
     };
     for (const auto& c : cases) {
@@ -93,6 +98,8 @@ TEST(JobReplyReader, ReadsRepliesByTheirLineEndsAndSums)
         QList<JobReply> replies;
         for (const QByteArray& d : c.deliveries)
             replies += reader.Feed(d);
+        if (c.quiet)
+            replies += reader.Flush();
         QList<K> kinds;
         for (const JobReply& r : replies) {
             kinds << r.kind;

@@ -13,15 +13,25 @@
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTcpSocket>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace nastrel;
 using namespace nastreltest;
@@ -296,6 +306,124 @@ TEST_F(Job, UnattendedRunEndsAtItsDeadline)
     EXPECT_FALSE(QFile::exists(m_dir.filePath("Nastrel.ini")));
 }
 
+// ---- hostile peers ------------------------------------------------------------------------
+
+// Slow connections from another address hold no place the unit's call
+// needs: those open before the job waits do not count against the unit's
+// places, those that come while it waits are refused at once and named.
+TEST_F(Job, SlowConnectionsFromAnotherAddressLeaveTheUnitsCallThrough)
+{
+    tavo::SetTimeScale(0.25);
+    tavo::JobUnitConfig config;
+    config.Package = "through";
+    config.HoldCall = true;
+    unit.SetConfig(config);
+    const QHostAddress other("127.0.0.77");  // units take 127.N.x.y with N > 0
+    window->btnUpload->click();
+    // Heads trickled in, a byte every 200 ms: never whole, never idle.
+    std::vector<std::unique_ptr<QTcpSocket>> slow;
+    auto connectSlow = [&] {
+        auto socket = std::make_unique<QTcpSocket>();
+        socket->bind(other);
+        socket->connectToHost(QHostAddress::LocalHost, port);
+        socket->write("POST /soap/IWebservices HTTP/1.1\r\nX-Slow: ");
+        slow.push_back(std::move(socket));
+    };
+    for (int i = 0; i < HttpServer::DefaultMaxConnections; ++i)
+        connectSlow();
+    QTimer trickle;
+    QObject::connect(&trickle, &QTimer::timeout, [&] {
+        for (auto& socket : slow)
+            socket->write("a");
+    });
+    trickle.start(200);
+    ASSERT_TRUE(WaitFor([&] { return window->Server().ConnectionCount() == HttpServer::DefaultMaxConnections; }));
+    ASSERT_TRUE(WaitFor([&] { return window->WebModule().Waiting(); }));
+
+    connectSlow();
+    QTcpSocket& late = *slow.back();
+    ASSERT_TRUE(WaitFor([&] { return late.bytesAvailable() >= 12; }));
+    EXPECT_TRUE(late.readAll().startsWith("HTTP/1.1 403 "));
+
+    unit.CallNow();
+    ASSERT_TRUE(WaitFor([&] { return !unit.Calls().isEmpty(); }));
+    EXPECT_EQ(unit.Calls().first().Status, 200);
+    EXPECT_EQ(unit.Calls().first().Return, "1");
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(QDir(m_folder).entryList(QDir::Files).size(), 1);
+    EXPECT_EQ(UpLines().count("...call from 127.0.0.77 refused: this job takes calls from Corvane "
+                              + unitAddress.toString() + " only"),
+              1)
+        << UpLines().join('\n').toStdString();
+}
+
+// Out of file descriptors, the server stops accepting; once the flood is
+// gone it accepts again and the job goes on.
+TEST_F(Job, AcceptingGoesOnAfterAFloodUsedEveryDescriptor)
+{
+    tavo::SetTimeScale(0.25);
+    tavo::JobUnitConfig config;
+    config.Package = "after the flood";
+    config.HoldCall = true;
+    unit.SetConfig(config);
+    window->btnUpload->click();
+    ASSERT_TRUE(WaitFor([&] { return window->WebModule().Waiting(); }));
+
+    // A low limit, and every descriptor left taken by a connection to the server.
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit low = saved;
+    low.rlim_cur = std::min<rlim_t>(saved.rlim_max, QDir("/proc/self/fd").count() + 64);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    std::vector<int> flood;
+    sockaddr_in server{};
+    server.sin_family = AF_INET;
+    server.sin_port = htons(port);
+    server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    for (int fd; (fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0)) >= 0;) {
+        flood.push_back(fd);
+        ::connect(fd, reinterpret_cast<sockaddr*>(&server), sizeof server);
+    }
+    EXPECT_EQ(errno, EMFILE);
+    WaitFor([] { return false; }, 500);  // the server meets the flood
+    for (int fd : flood)
+        ::close(fd);
+
+    unit.CallNow();
+    const bool called = WaitFor([&] { return !unit.Calls().isEmpty(); }, 20000);
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    ASSERT_TRUE(called);
+    EXPECT_EQ(unit.Calls().first().Status, 200);
+    ASSERT_TRUE(WaitIdle());
+    const QStringList files = QDir(m_folder).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_EQ(ReadAll(m_folder + files[0]), config.Package);
+}
+
+// A reply without its line end is taken once no further byte came.
+TEST_F(Job, RepliesWithoutLineEnds)
+{
+    tavo::SetTimeScale(0.25);
+    for (int pieces : {1, 3}) {
+        SCOPED_TRACE(pieces);
+        window->memUpMessages->clear();
+        tavo::JobUnitConfig config;
+        config.Package = "no line ends";
+        config.NoLineEnd = true;
+        config.ReplyPieces = pieces;
+        config.PieceGapMs = 20;
+        unit.SetConfig(config);
+        window->btnUpload->click();
+        ASSERT_TRUE(WaitFor([&] { return window->Dialogue().busy(); }, 1000));
+        ASSERT_TRUE(WaitIdle());
+        const QStringList lines = UpLines();
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_TRUE(lines.last().endsWith("saved successfully!")) << lines.join('\n').toStdString();
+        EXPECT_TRUE(lines.contains("...serial number received: 123456")) << lines.join('\n').toStdString();
+        EXPECT_FALSE(lines.contains("...communication error!")) << lines.join('\n').toStdString();
+    }
+}
+
 // ---- settings ---------------------------------------------------------------------------
 
 TEST(Settings, FirstStartShowsTheDefaultsAndCloseWritesThem)
@@ -362,6 +490,37 @@ TEST(Settings, FolderButtonsSetBothFolders)
     window.spdUpDirectory->click();  // cancelled: nothing changes
     EXPECT_EQ(window.edDownDirectory->text(), "/srv/packages/");
     EXPECT_EQ(dialogs.asked.size(), 2u);
+}
+
+// The folder dialog (the real one) starts in the folder the "File
+// location" edit shows, or, while that folder is missing, in the nearest
+// folder above it; never in the working folder.
+TEST(Settings, TheFolderDialogStartsAtTheFileLocation)
+{
+    QTemporaryDir dir;
+    qputenv("XDG_CONFIG_HOME", dir.filePath("config").toUtf8());  // where the dialog keeps its state
+    const QString packages = dir.filePath("packages");
+    QDir().mkpath(packages);
+    const struct { const char* name; QString shown; } cases[] = {
+        {"missing folder", packages + "/missing/deeper/"},
+        {"folder", packages + "/"},
+    };
+    for (const auto& c : cases) {
+        TfrmNastrel window(dir.filePath("n.ini"));
+        window.edUpDirectory->setText(c.shown);
+        QString started;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<QFileDialog*>(w); dialog && dialog->isVisible()) {
+                    started = QFileInfo(dialog->directory().absolutePath()).canonicalFilePath();
+                    dialog->reject();
+                }
+        });
+        window.spdUpDirectory->click();
+        EXPECT_EQ(started.toStdString(), QFileInfo(packages).canonicalFilePath().toStdString()) << c.name;
+        EXPECT_EQ(window.edUpDirectory->text(), c.shown) << c.name;
+    }
+    qunsetenv("XDG_CONFIG_HOME");
 }
 
 TEST(Settings, TheFileIsNamedAfterTheProgram)

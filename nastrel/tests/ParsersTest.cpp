@@ -1,5 +1,5 @@
-// The pure parts of the web side: port texts, base64 both ways, the XML
-// scanner and SOAP reader, the HTTP request reader and the reply texts.
+// The pure parts of the web side: port texts, base64 both ways, the SOAP
+// reader, the HTTP request reader and the reply texts.
 // Every parser case is also fed in pieces (byte by byte and in odd splits),
 // since the network hands requests over in arbitrary pieces.
 
@@ -9,7 +9,6 @@
 #include "PortText.h"
 #include "SoapMessages.h"
 #include "SoapRequestReader.h"
-#include "XmlScanner.h"
 
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
@@ -108,95 +107,6 @@ TEST(Base64, RefusesMalformedText)
     }
 }
 
-// ---- XML scanner ----------------------------------------------------------------
-
-class Events : public XmlScanner::Handler {
-public:
-    QString StartElement(QByteArrayView q, QByteArrayView local) override
-    {
-        log += "<" + q.toByteArray() + "|" + local.toByteArray() + " ";
-        return QString();
-    }
-    QString EndElement(QByteArrayView local) override
-    {
-        log += ">" + local.toByteArray() + " ";
-        return QString();
-    }
-    QString Text(QByteArrayView text) override
-    {
-        if (log.endsWith('"'))
-            log.chop(1);
-        else
-            log += '"';
-        log += text.toByteArray() + '"';
-        return QString();
-    }
-    QByteArray log;
-};
-
-TEST(XmlScanner, ReportsElementsAndText)
-{
-    const struct { const char* doc; const char* events; } cases[] = {
-        {"<a/>", "<a|a >a "},
-        {"\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!-- c -- > -->\n<p:a x='1' y = \"a>b\"><b>t</b></p:a>\n",
-         "<p:a|a <b|b \"t\">b >a "},
-        {"<a>x&lt;&gt;&amp;&quot;&apos;&#65;&#x42;&#xe4;y</a>", "<a|a \"x<>&\"'AB\xC3\xA4y\">a "},
-        {"<a><![CDATA[<b>]]]]><![CDATA[>]]]></a>", "<a|a \"<b>]]>]\">a "},
-        {"<a><?pi x?y ?>t<!---->u</a>", "<a|a \"tu\">a "},
-        {"<a >\r\n</a >", "<a|a \"\r\n\">a "},
-    };
-    for (const auto& c : cases) {
-        for (int split : Splits) {
-            Events events;
-            XmlScanner scanner(events);
-            FeedIn(c.doc, split, [&](QByteArrayView piece) { scanner.Feed(piece); });
-            EXPECT_TRUE(scanner.Finish()) << c.doc << " split " << split << ": " << scanner.Error().toStdString();
-            EXPECT_EQ(events.log, QByteArray(c.events)) << c.doc << " split " << split;
-        }
-    }
-}
-
-TEST(XmlScanner, RefusesMalformedDocuments)
-{
-    const struct { QByteArray doc; const char* error; } cases[] = {
-        {"<!DOCTYPE a [<!ENTITY x \"y\">]><a>&x;</a>", "document type"},
-        {"<a>&x;</a>", "undefined entity"},
-        {"<a>&#0;</a>", "character reference"},
-        {"<a>&#xD800;</a>", "character reference"},
-        {"<a>&#x110000;</a>", "character reference"},
-        {"<a></b>", "end tag"},
-        {"</a>", "end tag"},
-        {"x<a/>", "outside the root"},
-        {"<a/>x", "outside the root"},
-        {"<a/><b/>", "second root"},
-        {"<a", "ends inside"},
-        {"<a>", "ends inside"},
-        {"", "no element"},
-        {"<1a/>", "element name"},
-        {"<a:b:c/>", "element name"},
-        {"<a b/>", "attribute"},
-        {"<a b=c/>", "attribute"},
-        {"<a b=\"c\"d=\"e\"/>", "attribute"},
-        {"<a b=\"<\"/>", "inside an attribute"},
-        {"<a<b/>", "inside a tag"},
-        {"<![CDATA[x]]><a/>", "CDATA"},
-        {"<a><!x></a>", "declaration"},
-        {"\xFF\xFE<\0a\0/\0>\0", "UTF-8"},
-        {QByteArray("<a ") + QByteArray(XmlScanner::MaxTagBytes, ' ') + "/>", "longer than"},
-        {QByteArray("<a>").repeated(XmlScanner::MaxDepth + 1), "nested too deeply"},
-    };
-    for (const auto& c : cases) {
-        for (int split : {0, 1}) {
-            Events events;
-            XmlScanner scanner(events);
-            FeedIn(c.doc, split, [&](QByteArrayView piece) { scanner.Feed(piece); });
-            EXPECT_FALSE(scanner.Finish()) << c.doc.left(60).toStdString();
-            EXPECT_TRUE(scanner.Error().contains(QLatin1String(c.error)))
-                << c.doc.left(60).toStdString() << ": " << scanner.Error().toStdString();
-        }
-    }
-}
-
 // ---- SOAP request reader ------------------------------------------------------------
 
 struct SoapCase {
@@ -285,6 +195,114 @@ TEST(SoapRequestReader, ReadsCallsByLocalName)
             }
         }
     }
+}
+
+// Whatever XML allows around and inside a call is read as the same call.
+TEST(SoapRequestReader, ReadsWhatXmlAllows)
+{
+    const struct { const char* name; QByteArray body; } cases[] = {
+        {"byte order mark, declaration, comments and instructions before the root",
+         "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!-- c - > -->\n<?pi x?y ?>"
+             + Call("<w:uploadServicePackage><arg0>42</arg0><arg1>Zm9vYmFy</arg1></w:uploadServicePackage>")
+             + "\n<!-- after -->\n"},
+        {"attributes of both quotes holding markup characters",
+         Call("<w:uploadServicePackage a='1' b = \"x>y&lt;\"><arg0 c=\"'\">42</arg0 >"
+              "<arg1>Zm9vYmFy</arg1></w:uploadServicePackage >")},
+        {"references", Call("<w:uploadServicePackage><arg0>&#52;&#x32;</arg0>"
+                            "<arg1>Zm9v&#89;mFy</arg1></w:uploadServicePackage>")},
+        {"comments, instructions and CDATA inside the text",
+         Call("<w:uploadServicePackage><arg0><!-- x -->4<?pi?>2</arg0><arg1>Zm<![CDATA[9v]]><!--"
+              "-->Ym<![CDATA[]]>Fy</arg1></w:uploadServicePackage>")},
+        {"line ends and blanks", "<Envelope\r\n><Body>\r\n<uploadServicePackage>\r\n<arg0>\r\n42\r\n</arg0>"
+                                 "<arg1>\r\nZm9v\r\nYmFy\r\n</arg1></uploadServicePackage></Body></Envelope>"},
+    };
+    for (const auto& c : cases) {
+        for (int split : Splits) {
+            QByteArray bytes;
+            SoapRequestReader reader({{}, {}, [&](QByteArrayView b) { bytes += b.toByteArray(); }});
+            FeedIn(c.body, split, [&](QByteArrayView piece) { reader.Feed(piece); });
+            const std::string what = std::string(c.name) + " split " + std::to_string(split);
+            ASSERT_TRUE(reader.Finish()) << what << ": " << reader.Error().toStdString();
+            EXPECT_EQ(reader.Operation(), "uploadServicePackage") << what;
+            EXPECT_EQ(reader.Arg0(), 42) << what;
+            EXPECT_EQ(bytes, "foobar") << what;
+        }
+    }
+}
+
+// What is not well-formed XML is refused, whatever comes of the call; a
+// document type declaration always, so no entity is ever defined.
+TEST(SoapRequestReader, RefusesMalformedXml)
+{
+    const QByteArray good = Call("<w:getHousekeepings/>");
+    const QByteArray inBody = good.left(good.indexOf("<w:"));
+    const struct { const char* name; QByteArray body; const char* error; } cases[] = {
+        {"internal entity", "<!DOCTYPE a [<!ENTITY x \"y\">]>" + Call("<w:getHousekeepings>&x;</w:getHousekeepings>"),
+         "document type"},
+        {"external entity", "<!DOCTYPE a SYSTEM \"file:///etc/passwd\">" + good, "document type"},
+        {"undefined entity", Call("<w:getHousekeepings>&x;</w:getHousekeepings>"), "undefined entity"},
+        {"character reference 0", Call("<w:getHousekeepings>&#0;</w:getHousekeepings>"), "malformed XML"},
+        {"surrogate reference", Call("<w:getHousekeepings>&#xD800;</w:getHousekeepings>"), "malformed XML"},
+        {"reference beyond Unicode", Call("<w:getHousekeepings>&#x110000;</w:getHousekeepings>"), "malformed XML"},
+        {"wrong end tag", Call("<w:getHousekeepings></w:other>"), "malformed XML"},
+        {"end tag first", "</Envelope>" + good, "malformed XML"},
+        {"text before the root", "x" + good, "malformed XML"},
+        {"text after the root", good + "x", "malformed XML"},
+        {"second root", good + "<a/>", "malformed XML"},
+        {"cut in a tag", good.chopped(3), "ends inside"},
+        {"cut in the text", inBody, "ends inside"},
+        {"nothing", "", "no element"},
+        {"blanks only", " \r\n", "no element"},
+        {"name beginning with a digit", Call("<w:getHousekeepings><1a/></w:getHousekeepings>"), "malformed XML"},
+        {"attribute without value", Call("<w:getHousekeepings b/>"), "malformed XML"},
+        {"attribute unquoted", Call("<w:getHousekeepings b=c/>"), "malformed XML"},
+        {"attributes without blank", Call("<w:getHousekeepings b=\"c\"d=\"e\"/>"), "malformed XML"},
+        {"attribute twice", Call("<w:getHousekeepings b=\"c\" b=\"d\"/>"), "malformed XML"},
+        {"'<' in an attribute", Call("<w:getHousekeepings b=\"<\"/>"), "malformed XML"},
+        {"'<' in a tag", Call("<w:getHousekeepings<b/>"), "malformed XML"},
+        {"CDATA outside the root", "<![CDATA[x]]>" + good, "malformed XML"},
+        {"other declaration", Call("<w:getHousekeepings><!x></w:getHousekeepings>"), "malformed XML"},
+        {"bytes that are no UTF-8", Call("<w:getHousekeepings>\xFF</w:getHousekeepings>"), "malformed XML"},
+        // Refused as XML or as base64, depending on where the pieces end.
+        {"bytes that are no UTF-8 in arg1",
+         Call("<w:uploadServicePackage><arg0>1</arg0><arg1>Zm9v\xFFYmFy</arg1></w:uploadServicePackage>"), ""},
+        {"markup end in arg1", Call("<w:uploadServicePackage><arg1>Zm9v]]>YmFy</arg1></w:uploadServicePackage>"), ""},
+        {"UTF-16", QByteArray("\xFF\xFE<\0a\0/\0>\0", 10), "only UTF-8"},
+        {"endless comment", inBody + "<!--" + QByteArray(SoapRequestReader::MaxMarkupBytes, 'x'), "markup longer than"},
+        {"long comment", Call("<!--" + QByteArray(SoapRequestReader::MaxMarkupBytes, 'x') + "--><w:getHousekeepings/>"),
+         "markup longer than"},
+        {"endless tag", inBody + "<w:getHousekeepings " + QByteArray(SoapRequestReader::MaxMarkupBytes, ' '),
+         "markup longer than"},
+        {"nested too deeply", Call("<w:getHousekeepings>" + QByteArray("<a>").repeated(SoapRequestReader::MaxDepth)),
+         "nested too deeply"},
+    };
+    for (const auto& c : cases) {
+        for (int split : {0, 1, 4096}) {
+            SoapRequestReader reader;
+            FeedIn(c.body, split, [&](QByteArrayView piece) { reader.Feed(piece); });
+            const std::string what = std::string(c.name) + " split " + std::to_string(split);
+            EXPECT_FALSE(reader.Finish()) << what;
+            EXPECT_TRUE(reader.Error().contains(QLatin1String(c.error))) << what << ": " << reader.Error().toStdString();
+        }
+    }
+}
+
+// A long argument passes through in pieces; the reader holds none of it.
+TEST(SoapRequestReader, PassesLongTextThroughInPieces)
+{
+    const QByteArray package = QByteArray(3 * 1024 * 1024, '\x5A');
+    const QByteArray body = Call("<w:uploadServicePackage><arg0>1</arg0><arg1>" + package.toBase64(QByteArray::Base64Encoding)
+                                 + "</arg1></w:uploadServicePackage>");
+    qint64 received = 0;
+    qsizetype largest = 0;
+    SoapRequestReader reader({{}, {}, [&](QByteArrayView b) {
+                                  received += b.size();
+                                  largest = std::max(largest, b.size());
+                              }});
+    FeedIn(body, 65536, [&](QByteArrayView piece) { ASSERT_TRUE(reader.Feed(piece)); });
+    ASSERT_TRUE(reader.Finish()) << reader.Error().toStdString();
+    EXPECT_EQ(received, package.size());
+    EXPECT_LE(largest, 65536);
 }
 
 // ---- HTTP request reader ---------------------------------------------------------------

@@ -17,7 +17,9 @@
 
 #include "ProgramStart.h"
 
+#include <algorithm>
 #include <csignal>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace nastreltest;
@@ -168,6 +170,40 @@ TEST_F(Program, OtherWordCountsOpenTheWindow)
         p.waitForFinished();
     }
     EXPECT_EQ(ReadAll(m_ini), m_settings);
+}
+
+// Every connection takes a file descriptor: the program raises its soft
+// limit of open files (1024 on Debian) to the hard one.
+TEST_F(Program, RaisesItsOpenFileLimit)
+{
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    const rlim_t low = std::min<rlim_t>(limit.rlim_max / 2, 256);
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    p.setProcessEnvironment(env);
+    p.setChildProcessModifier([low] {
+        rlimit started{};
+        ::getrlimit(RLIMIT_NOFILE, &started);
+        started.rlim_cur = low;
+        ::setrlimit(RLIMIT_NOFILE, &started);
+    });
+    p.start(m_program, {});
+    ASSERT_TRUE(p.waitForStarted());
+    // "Max open files" of /proc/PID/limits: the soft limit, then the hard one.
+    const QString limits = "/proc/" + QString::number(p.processId()) + "/limits";
+    QStringList fields;
+    const bool raised = WaitFor([&] {
+        for (const QByteArray& line : ReadAll(limits).split('\n'))
+            if (line.startsWith("Max open files"))
+                fields = QString::fromLatin1(line.mid(14)).split(' ', Qt::SkipEmptyParts);
+        return fields.size() >= 2 && fields[0] == fields[1];
+    }, 10000);
+    ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+    p.waitForFinished();
+    EXPECT_TRUE(raised) << fields.join(' ').toStdString();
+    EXPECT_EQ(fields.value(1), QString::number(limit.rlim_max));
 }
 
 // The launcher's "service tools" choice copies source.003 and starts it.

@@ -80,6 +80,7 @@ public:
     QStringList stored;     // PackageStored paths
     QStringList failures;   // JobFailed messages
     QStringList messages;   // caption + "|" + text
+    QStringList refusals;   // CallRefused lines
     nastrel::TWebModule1* module = nullptr;  // the job's end closes its door
 
     QString UploadFolder() const override { return upload; }
@@ -97,6 +98,7 @@ public:
     void PackageStored(const QString& path) override { stored << path; }
     void JobFailed(const QString& message) override { failures << message; }
     void ShowMessage(const QString& caption, const QString& text) override { messages << caption + "|" + text; }
+    void CallRefused(const QString& line) override { refusals << line; }
     bool Untouched() const
     {
         return lines.isEmpty() && calls.isEmpty() && stored.isEmpty() && failures.isEmpty() && messages.isEmpty();
@@ -184,7 +186,7 @@ protected:
     QTemporaryDir m_dir;
     FakeJobHost host;
     nastrel::TWebservicesImpl service{host};
-    nastrel::TWebModule1 module{service};
+    nastrel::TWebModule1 module{service, host};
     nastrel::HttpServer server{module};
 };
 

@@ -15,6 +15,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
@@ -301,6 +302,76 @@ TEST_F(WebService, ARefusedCallerIsAnsweredBeforeItsBody)
                      "Expect: 100-continue\r\n\r\n");
         ASSERT_TRUE(WaitFor([&] { return socket.bytesAvailable() >= c.answer.size(); }, 5000));
         EXPECT_TRUE(socket.readAll().startsWith(c.answer));
+    }
+}
+
+// A caller from another address than the job's unit is named in the job's
+// messages, once for each address and job: refused as it connects, or on
+// its request when it connected before the job waited.
+TEST_F(WebService, ARefusedCallerIsNamed)
+{
+    const QString line = "...call from 127.0.0.1 refused: this job takes calls from Corvane 127.0.0.2 only";
+    const QByteArray upload = Call("uploadServicePackage", Args(1, "abc"));
+    module.SetWaitingCaller(QHostAddress("127.0.0.2"));
+    EXPECT_EQ(Post(upload).status, 403);
+    EXPECT_EQ(Post(upload).status, 403);
+    EXPECT_EQ(host.refusals, QStringList{line});
+
+    module.ClearWaitingCaller();
+    QTcpSocket early;
+    early.connectToHost(QHostAddress::LocalHost, server.Port());
+    ASSERT_TRUE(WaitFor([&] { return server.ConnectionCount() == 1; }));
+    module.SetWaitingCaller(QHostAddress("127.0.0.2"));  // the next job
+    early.write("POST /soap/IWebservices HTTP/1.1\r\nContent-Length: " + QByteArray::number(upload.size())
+                + "\r\n\r\n" + upload);
+    ASSERT_TRUE(WaitFor([&] { return early.bytesAvailable() >= 12; }));
+    EXPECT_TRUE(early.readAll().startsWith("HTTP/1.1 403 "));
+    EXPECT_EQ(host.refusals, QStringList({line, line}));
+    EXPECT_TRUE(Uploaded().isEmpty());
+}
+
+// However a request trickles in, its head has a deadline and its body a
+// least rate; a body fast enough passes.
+TEST_F(WebService, SlowRequestsAreCut)
+{
+    server.SetHeadTimeoutMs(2000);
+    server.SetBodyRate(3000, 1000);
+    const QByteArray call = Call("uploadCreateFile", Args(1, sprtest::Pattern(15000)));
+    const QByteArray length = "Content-Length: " + QByteArray::number(call.size()) + "\r\n\r\n";
+    const struct {
+        const char* name;
+        QByteArray head;
+        QByteArray trickle;  // sent piece by piece
+        int piece;           // bytes every 100 ms
+        int status;
+    } cases[] = {
+        {"head byte by byte", "POST /soap/IWebservices HTTP/1.1\r\nX-Long: ", QByteArray(100000, 'a'), 1, 408},
+        {"body at 100 bytes a second", "POST /soap/IWebservices HTTP/1.1\r\n" + length, call, 10, 408},
+        {"body at 20 kB a second", "POST /soap/IWebservices HTTP/1.1\r\n" + length, call, 2000, 200},
+    };
+    for (const auto& c : cases) {
+        Reset();
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, server.Port());
+        ASSERT_TRUE(WaitFor([&] { return socket.state() == QAbstractSocket::ConnectedState; })) << c.name;
+        socket.write(c.head);
+        qsizetype sent = 0;
+        QTimer trickle;
+        QObject::connect(&trickle, &QTimer::timeout, [&] {
+            if (socket.state() == QAbstractSocket::ConnectedState && sent < c.trickle.size()) {
+                socket.write(c.trickle.mid(sent, c.piece));
+                sent += c.piece;
+            }
+        });
+        trickle.start(100);
+        QByteArray reply;
+        const bool answered = WaitFor([&] {
+            reply += socket.readAll();
+            return socket.state() == QAbstractSocket::UnconnectedState;
+        }, 20000);
+        reply += socket.readAll();
+        EXPECT_TRUE(answered) << c.name << ": still open after " << sent << " bytes";
+        EXPECT_TRUE(reply.startsWith("HTTP/1.1 " + QByteArray::number(c.status) + " ")) << c.name << ": " << reply.left(60).constData();
     }
 }
 

@@ -103,7 +103,7 @@ void JobUnitSimulator::handleFrame(QTcpSocket* socket, const QByteArray& frame)
         const QByteArray data = "\"" + m_config.SerialNumber.toLatin1() + "\"";
         const QByteArray reply = "[S01T" + Hex2(static_cast<unsigned>(5 + 2 + data.size())) + data;
         if (m_config.MergeReplies)
-            m_held = Finish(reply);
+            m_held = finish(reply);
         else
             this->reply(socket, reply);
         return;
@@ -123,14 +123,26 @@ void JobUnitSimulator::handleFrame(QTcpSocket* socket, const QByteArray& frame)
     }
     if (body == "[M01Q13081723940000" || body == "[M01Q130817234E0000") {
         reply(socket, "[S01" + body.mid(4));
-        if (!m_config.NoCall)
-            QTimer::singleShot(m_config.CallDelayMs, this, [this, upload = body.contains("2394")] { runJob(upload); });
+        m_uploadJob = body.contains("2394");
+        if (!m_config.NoCall && !m_config.HoldCall)
+            QTimer::singleShot(m_config.CallDelayMs, this, [this, upload = m_uploadJob] { runJob(upload); });
     }
+}
+
+void JobUnitSimulator::CallNow()
+{
+    runJob(m_uploadJob);
+}
+
+QByteArray JobUnitSimulator::finish(const QByteArray& body) const
+{
+    const QByteArray frame = Finish(body);
+    return m_config.NoLineEnd ? frame.chopped(2) : frame;
 }
 
 void JobUnitSimulator::reply(QTcpSocket* socket, const QByteArray& body)
 {
-    QByteArray bytes = m_held + Finish(body);
+    QByteArray bytes = m_held + finish(body);
     m_held.clear();
     sendPieces(socket, bytes);
 }

@@ -10,7 +10,8 @@
 //
 // Scriptable: silence, an "EA"/"EL" answer to every command, no answer to
 // the serial-number request, replies split into pieces or merged into one
-// delivery, the delay before the call, no call at all.
+// delivery or sent without their line end, the delay before the call, no
+// call at all, or a call held back until the test makes it.
 //
 // The object lives in the thread that created it.
 
@@ -37,8 +38,10 @@ struct JobUnitConfig {
     int ReplyPieces = 1;                // each reply in this many deliveries
     int PieceGapMs = 30;
     bool MergeReplies = false;          // the serial-number reply goes out with the next reply
+    bool NoLineEnd = false;             // replies end with their byte sum, without CR LF
     int CallDelayMs = 100;              // from the job command to the call
     bool NoCall = false;                // confirms the job, never calls
+    bool HoldCall = false;              // confirms the job, calls when CallNow() is called
     QByteArray ClosingCall = "uploadCreateFile";  // or "uploadModuleCreateFile"
 };
 
@@ -71,6 +74,9 @@ public:
     // A reply frame: body + byte sum + CR LF.
     static QByteArray Finish(const QByteArray& body);
 
+    // Makes the call of the last job it confirmed (HoldCall).
+    void CallNow();
+
 signals:
     void FrameReceived(const QByteArray& frame);
     void CallDone(const JobUnitCall& call);
@@ -79,6 +85,8 @@ private:
     void onNewConnection();
     void onData(QTcpSocket* socket);
     void handleFrame(QTcpSocket* socket, const QByteArray& frame);
+    // A reply frame as this unit sends it.
+    QByteArray finish(const QByteArray& body) const;
     void reply(QTcpSocket* socket, const QByteArray& body);
     void sendPieces(QTcpSocket* socket, const QByteArray& bytes);
     void call(const QByteArray& operation, const QByteArray& args, std::function<void(const JobUnitCall&)> then);
@@ -96,6 +104,7 @@ private:
     QByteArray m_held;          // a reply held back to be merged
     QHostAddress m_pcAddress;   // where to call, as the address command said
     quint32 m_pcPort = 0;
+    bool m_uploadJob = true;    // the last job command confirmed
 };
 
 }  // namespace tavo
