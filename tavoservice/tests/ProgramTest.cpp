@@ -28,6 +28,7 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QProgressBar>
 #include <QScopeGuard>
 #include <QScrollBar>
@@ -359,6 +360,88 @@ private slots:
             QCOMPARE(f.readAll(), saved[name]);
         }
         QCOMPARE(disk.Files().size(), names.size());
+    }
+
+    // The twelve-hour part change whose save fails (the disk is full) keeps
+    // the part: its points stay in the window and go on growing, the
+    // message says what was not saved, the change is not tried again at
+    // every tick, and the next timed save, once there is room, writes the
+    // whole part and begins the next one.
+    void partWhoseSaveFailedIsKeptUntilItIsWritten()
+    {
+        const double scale = tavo::TimeScale();
+        tavo::SetTimeScale(0.25);
+        const auto restore = qScopeGuard([scale] { tavo::SetTimeScale(scale); });
+        QElapsedTimer clock;
+        clock.start();
+        const double start = tavo::NowDays();
+        double offset = 0;
+        tavo::SetNowForTests([&] { return start + offset + clock.elapsed() / 86400000.0; });
+        tavo::testing_disk::FullDisk disk;
+        tavo::UnitSimulatorThread sim;
+        QVERIFY(sim.Start(tavo::UnitSimulatorThread::Transport::Tcp));
+        sim.Sim().SetUnit(1, tavo::SimUnit());
+        ProgramHarness h;
+        h.Start();
+        TmdiSubWindow* w = h.RecordData();
+        h.Connect(w, sim, true, disk.FilePath(QStringLiteral("part")));
+        QVERIFY(h.WaitRecording(w));
+        QTRY_VERIFY_WITH_TIMEOUT(ProgramHarness::Points(w) > 1, kBound);
+
+        disk.Fill();
+        const int before = ProgramHarness::Points(w);
+        offset += 0.5;
+        const QString failed = CLanguage::GetText(CLanguage::kEnglish, 151);
+        QTRY_VERIFY_WITH_TIMEOUT(h.Asked(failed, QStringLiteral("notice")) == 2, kBound);
+        QCOMPARE(w->RecordingFileNumber(), 1);
+        QVERIFY(ProgramHarness::Points(w) >= before);
+        // Each file's notice names it and its reason, then what stays unsaved.
+        QString note = QRegularExpression::escape(
+            tavo::RecordingText(tavo::RecordingTextId::PointsNotSaved, CLanguage::kEnglish));
+        note.replace(QStringLiteral("\\%1"), QStringLiteral("(\\d+)")).replace(QStringLiteral("\\%2"), QStringLiteral(".+"));
+        const QRegularExpression unsaved(u'^' + note + u'$');
+        for (const char* name : {"part_11.qlm", "part_11.csv"}) {
+            const auto told = std::find_if(h.dialogs.asked.begin(), h.dialogs.asked.end(), [&](const auto& a) {
+                return a.kind == u"notice" && a.text.contains(disk.FilePath(QLatin1String(name)));
+            });
+            QVERIFY2(told != h.dialogs.asked.end(), name);
+            const QStringList lines = told->text.split(u'\n');
+            QCOMPARE(lines.size(), 3);
+            QCOMPARE(lines[0], failed);
+            QCOMPARE(lines[1], disk.FilePath(QLatin1String(name)) + QStringLiteral(": ") + disk.Reason());
+            const QRegularExpressionMatch match = unsaved.match(lines[2]);
+            QVERIFY2(match.hasMatch(), qPrintable(lines[2]));
+            QVERIFY(match.captured(1).toInt() > before);
+        }
+
+        // The part goes on; its change waits for the next timed save.
+        const int kept = ProgramHarness::Points(w);
+        QTRY_VERIFY_WITH_TIMEOUT(ProgramHarness::Points(w) > kept + 2, kBound);
+        QCOMPARE(w->RecordingFileNumber(), 1);
+        QVERIFY(w->Cadence().PointsSinceSave() > 2);
+        QCOMPARE(h.Asked(failed, QStringLiteral("notice")), 2);
+
+        // There is room again: the user's time passes to the next timed
+        // save (the tick run by hand, each after a reply), which writes
+        // every point of the part and turns it.
+        disk.Free();
+        bool handedOver = false;
+        for (int tick = 0; tick < 1000 && !handedOver; ++tick) {
+            w->ReplyReceived();
+            w->tmrDataUpdateTimer();
+            handedOver = w->Cadence().PointsSinceSave() == 0;
+        }
+        QVERIFY(handedOver);
+        const int written = ProgramHarness::Points(w);
+        h.WaitForSaves();
+        QCOMPARE(w->RecordingFileNumber(), 2);
+        const tavo::CsvRecording part = tavo::CsvRecordingReader(59).Read(disk.FilePath(QStringLiteral("part_11.csv")));
+        QCOMPARE(part.status, tavo::CsvRecording::Status::Read);
+        QCOMPARE(int(part.X.size()), written);
+        QVERIFY(QFile::exists(disk.FilePath(QStringLiteral("part_11.qlm"))));
+        QCOMPARE(ProgramHarness::Points(w), 0);
+        QCOMPARE(h.Asked(failed, QStringLiteral("notice")), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(ProgramHarness::Points(w) > 1, kBound);
     }
 
     // Saves still waiting for the saving thread when the tick begins the
