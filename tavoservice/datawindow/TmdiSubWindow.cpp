@@ -1325,9 +1325,10 @@ IRecordingWriter::Save TmdiSubWindow::TickSave(bool split, double now)
     const int points = end.points.empty() ? 0 : end.points.front();
 
     IRecordingWriter::Save save;
-    save.unsaved = tavo::RecordingText(tavo::RecordingTextId::PointsNotSaved, m_host.Language())
-                       .arg(points - m_pointsWritten)
-                       .arg(tavo::DateTimeToStr(m_writtenAt));
+    if (points > m_pointsWritten)
+        save.unsaved = tavo::RecordingText(tavo::RecordingTextId::PointsNotSaved, m_host.Language())
+                           .arg(points - m_pointsWritten)
+                           .arg(tavo::DateTimeToStr(m_writtenAt));
     // A part whose save failed is not dropped: it stays, its points in the
     // window, until a save writes it (the next timed save tries its change
     // again, the close writes it too). The tick never waits for the save:

@@ -57,9 +57,14 @@ DataWindowRecording::~DataWindowRecording()
     m_lastCopy = {};
 }
 
-void DataWindowRecording::Write(RecordingSaveJob job, std::shared_ptr<bool> written)
+void DataWindowRecording::Write(std::optional<RecordingSaveJob> job, std::shared_ptr<bool> written)
 {
-    m_saving.start([this, job = std::move(job), written = std::move(written)] {
+    if (!job) {
+        if (written)
+            *written = false;
+        return;
+    }
+    m_saving.start([this, job = std::move(*job), written = std::move(written)] {
         const RecordingSaveResult result = RecordingSaver::Run(job);
         QMetaObject::invokeMethod(
             &m_finished,
@@ -178,10 +183,7 @@ void DataWindowRecording::SaveQlm(int n, const QString& unsaved, const std::shar
         state.Unsaved = unsaved;
         job = m_saver.PrepareQlm(state, FileNameChosen[n], [this](const tavo::Chart& g) { return TakeGraph(g); });
     }
-    if (job)
-        Write(std::move(*job), written);
-    else if (written)
-        *written = false;
+    Write(std::move(job), written);
 }
 
 void DataWindowRecording::SaveCsv(int n, const QString& unsaved, const std::shared_ptr<bool>& written)
@@ -199,10 +201,7 @@ void DataWindowRecording::SaveCsv(int n, const QString& unsaved, const std::shar
         job = m_saver.PrepareCsv(state, FileNameChosen[n], [this](const tavo::Chart& g) { return TakeGraph(g); });
         m_lastCopy = {};
     }
-    if (job)
-        Write(std::move(*job), written);
-    else if (written)
-        *written = false;
+    Write(std::move(job), written);
 }
 
 bool DataWindowRecording::ReadCsvRecording(const QString& path, int n, const std::function<void(bool)>& wait)

@@ -69,10 +69,10 @@ public:
 
 private:
     // written, when given, is cleared on the GUI thread once the file
-    // turned out not to be written.
+    // turned out not to be written (also when there was nothing to write).
     void SaveQlm(int windowNumber, const QString& unsaved, const std::shared_ptr<bool>& written);
     void SaveCsv(int windowNumber, const QString& unsaved, const std::shared_ptr<bool>& written);
-    void Write(RecordingSaveJob job, std::shared_ptr<bool> written);
+    void Write(std::optional<RecordingSaveJob> job, std::shared_ptr<bool> written);
     // A copy of a window's graph in room made ready before; the copy taken
     // for the .qlm file serves the .csv file that follows it.
     RecordingSaver::GraphCopy TakeGraph(const tavo::Chart& graph);
