@@ -476,7 +476,7 @@ private slots:
         QCOMPARE(w->memInfo->toPlainText().split(u'\n').value(1), QStringLiteral("rec1.csv_12"));
         QVERIFY(w->tmrDataUpdate->isActive());
 
-        // Part 2's save fails: the part stays, and goes on.
+        // The second part's save fails: the part stays, and goes on.
         tick(43200 - 6);
         QCOMPARE(writer.unsavedNotes.value(1), unsaved(3, partTwo));
         writer.unanswered.takeFirst()(false);
