@@ -1,18 +1,31 @@
 #pragma once
 // The data window saves its recording through this seam: the writers of the
 // .qlm and .csv recordings live elsewhere and register themselves here.
-// Both calls save silently, under the window's stored save path and its
-// current file number, and report their own failures.
+// A save writes both files silently, under the window's stored save path
+// and its current file number, and reports its own failures.
+
+#include <QString>
+
+#include <functional>
 
 namespace tavoservice {
 
 class IRecordingWriter {
 public:
+    // One save of a window's two files.
+    struct Save {
+        // Added to the message of a failure: what stays unsaved in the
+        // window (nothing added when empty).
+        QString unsaved;
+        // Called on the GUI thread once both files were tried: true when
+        // both were written. Never called after the writer has gone.
+        std::function<void(bool written)> done;
+    };
+
     virtual ~IRecordingWriter() = default;
-    // The encrypted .qlm recording of data window windowNumber.
-    virtual void SaveQlmRecording(int windowNumber) = 0;
-    // The .csv recording of data window windowNumber.
-    virtual void SaveCsvRecording(int windowNumber) = 0;
+    // The encrypted .qlm recording of data window windowNumber, then its
+    // .csv recording.
+    virtual void SaveRecording(int windowNumber, Save save) = 0;
     // A recording begins in window windowNumber with this many series of
     // at most this many points per file: the writer may make its room ready.
     virtual void ReserveRecording(int windowNumber, int seriesCount, int pointsPerSeries)

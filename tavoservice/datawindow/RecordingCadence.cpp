@@ -14,6 +14,7 @@ void CRecordingCadence::StartRecording(double now)
     m_recordingStart = now;
     m_fileNumber = 1;
     m_tickCount = 0;
+    m_split = Split::None;
 }
 
 CRecordingCadence::TimeoutCheck CRecordingCadence::CheckTimeout()
@@ -39,8 +40,10 @@ CRecordingCadence::TickActions CRecordingCadence::CountPoint(double now)
 {
     ++m_pointsSinceSave;
     TickActions actions;
-    actions.newFile = ElapsedSeconds(now) >= kSplitSeconds;
-    actions.save = actions.newFile || m_pointsSinceSave >= kSaveSeconds / m_updateSeconds;
+    const bool timed = m_pointsSinceSave >= kSaveSeconds / m_updateSeconds;
+    actions.newFile = ElapsedSeconds(now) >= kSplitSeconds
+                      && (m_split == Split::None || (m_split == Split::Failed && timed));
+    actions.save = actions.newFile || timed;
     return actions;
 }
 
@@ -48,6 +51,7 @@ void CRecordingCadence::StartNewFile(double now)
 {
     m_recordingStart = now;
     ++m_fileNumber;
+    m_split = Split::None;
 }
 
 }  // namespace tavoservice

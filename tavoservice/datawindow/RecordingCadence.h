@@ -39,12 +39,19 @@ public:
     int TimeoutLimit() const { return kTimeoutSeconds / m_updateSeconds; }
 
     // After the points of a tick: counts the point and says what to save.
-    // The split comes whenever 12 hours have passed since the file began.
+    // The split comes whenever 12 hours have passed since the file began,
+    // unless the save of the split is still under way, or failed: then it
+    // is tried again with the next timed save (not at every tick).
     TickActions CountPoint(double now);
     // The tick's work is done (also counts the tick).
     void FinishTick() { ++m_tickCount; }
-    // After the files were saved (and a new file begun when asked).
+    // After the files were handed over to be saved.
     void Saved() { m_pointsSinceSave = 0; }
+    // The file changes only once the save of its split was written.
+    enum class Split { None, Saving, Failed };
+    void SplitSaving() { m_split = Split::Saving; }
+    void SplitFailed() { m_split = Split::Failed; }
+    Split SplitState() const { return m_split; }
     void StartNewFile(double now);
 
     // Whole seconds since the current file began.
@@ -63,6 +70,7 @@ private:
     int m_tickCount = 0;
     int m_pointsSinceSave = 0;
     int m_timeoutTicks = 0;
+    Split m_split = Split::None;
 };
 
 }  // namespace tavoservice

@@ -1069,22 +1069,19 @@ bool TmdiSubWindow::FormClose(bool closingAll)
     return true;
 }
 
-bool TmdiSubWindow::SaveRecordingFiles()
+bool TmdiSubWindow::SaveRecordingFiles(IRecordingWriter::Save save)
 {
-    // The writers may show a message, during which the window can be closed
-    // and destroyed: nothing of it is touched after a writer returned unless
-    // it still exists.
+    // The writer may show a message, during which the window can be closed
+    // and destroyed: nothing of it is touched after the writer returned
+    // unless it still exists.
     QPointer<TmdiSubWindow> self(this);
     IDataWindowHost& host = m_host;
     const int n = m_tag;
     host.SetSilentSave(true);
     host.EnableCommand(MainCommand::btnFileSave, false);
     host.EnableCommand(MainCommand::mnuFileSaveItem, false);
-    if (IRecordingWriter* writer = RecordingWriter()) {
-        writer->SaveQlmRecording(n);
-        if (self)
-            writer->SaveCsvRecording(n);
-    }
+    if (IRecordingWriter* writer = RecordingWriter())
+        writer->SaveRecording(n, std::move(save));
     host.SetSilentSave(false);
     host.EnableCommand(MainCommand::btnFileSave, true);
     host.EnableCommand(MainCommand::mnuFileSaveItem, true);
@@ -1196,6 +1193,8 @@ void TmdiSubWindow::StartRecordingClock(int windowNumber)
     (void)windowNumber;
     const double now = tavo::NowDays();
     m_cadence.StartRecording(now);
+    m_pointsWritten = 0;
+    m_writtenAt = now;
     for (int i = 0; i < graDataGraph->SeriesCount(); ++i)
         graDataGraph->Series(i)->Clear();
     chkAutomaticScale->setChecked(true);
@@ -1265,10 +1264,8 @@ void TmdiSubWindow::tmrDataUpdateTimer()
     const CRecordingCadence::TickActions actions = m_cadence.CountPoint(t);
     if (actions.save) {
         QPointer<TmdiSubWindow> self(this);
-        if (!SaveRecordingFiles() || !self || m_closed)
+        if (!SaveRecordingFiles(TickSave(actions.newFile, t)) || !self || m_closed)
             return;  // a writer's message let the user close the window
-        if (actions.newFile)
-            StartNewRecordingFile();
         m_cadence.Saved();
     }
     m_cadence.FinishTick();
@@ -1317,34 +1314,82 @@ void TmdiSubWindow::tmrMessageTimer()
         m_channel->SetLinkClosed(false);
 }
 
-void TmdiSubWindow::StartNewRecordingFile()
+IRecordingWriter::Save TmdiSubWindow::TickSave(bool split, double now)
+{
+    PartEnd end;
+    end.fileNumber = m_cadence.FileNumber();
+    end.at = now;
+    for (int i = 0; i < graDataGraph->SeriesCount(); ++i)
+        end.points.push_back(graDataGraph->Series(i)->Count());
+    end.protocolLines = memSerialData->document()->isEmpty() ? 0 : memSerialData->blockCount();
+    const int points = end.points.empty() ? 0 : end.points.front();
+
+    IRecordingWriter::Save save;
+    if (points > m_pointsWritten)
+        save.unsaved = tavo::RecordingText(tavo::RecordingTextId::PointsNotSaved, m_host.Language())
+                           .arg(points - m_pointsWritten)
+                           .arg(tavo::DateTimeToStr(m_writtenAt));
+    // A part whose save failed is not dropped: it stays, its points in the
+    // window, until a save writes it (the next timed save tries its change
+    // again, the close writes it too). The tick never waits for the save:
+    // it goes on adding points to the part meanwhile.
+    if (split)
+        m_cadence.SplitSaving();
+    save.done = [self = QPointer<TmdiSubWindow>(this), split, end = std::move(end), points](bool written) {
+        if (!self || self->m_closed || self->m_cadence.FileNumber() != end.fileNumber)
+            return;  // the window, or its part, went meanwhile
+        if (written) {
+            self->m_pointsWritten = points;
+            self->m_writtenAt = end.at;
+        }
+        if (split && written)
+            self->StartNewRecordingFile(end);
+        else if (split)
+            self->m_cadence.SplitFailed();
+    };
+    return save;
+}
+
+void TmdiSubWindow::StartNewRecordingFile(const PartEnd& end)
 {
     const double now = tavo::NowDays();
-    m_cadence.StartNewFile(now);
-    tmrDataUpdate->stop();
+    m_cadence.StartNewFile(end.at);
+    m_pointsWritten = 0;
+    m_writtenAt = end.at;
+    const double offset = AbsoluteTimeAxis ? 0 : end.at - std::floor(end.at);
+    // What was taken while the part's save was under way begins the next
+    // part, on its time axis.
     for (int i = 0; i < graDataGraph->SeriesCount(); ++i) {
         tavo::ChartSeries* s = graDataGraph->Series(i);
+        struct Point {
+            double x, y;
+            QString label;
+        };
+        std::vector<Point> since;
+        const int from = size_t(i) < end.points.size() ? end.points[size_t(i)] : 0;
+        for (int k = from; k < s->Count(); ++k)
+            since.push_back({s->XValue(k) + TimeOffset - offset, s->YValue(k), s->Label(k)});
         s->Clear();
+        for (const Point& p : since)
+            s->Add(p.x, p.y, p.label);
     }
     const QString kept = graDataGraph->TitleLines().value(0);
+    const QStringList protocol = memSerialData->document()->isEmpty()
+                                     ? QStringList()
+                                     : memSerialData->toPlainText().split(u'\n').mid(end.protocolLines);
     memSerialData->clear();
+    if (!protocol.isEmpty())
+        memSerialData->setPlainText(protocol.join(u'\n'));
     memInfo->clear();
     memInfo->appendPlainText(Text(118));
     memInfo->appendPlainText(FileStem + u'_' + QString::number(m_tag) + QString::number(m_cadence.FileNumber()));
     memInfo->appendPlainText(Text(199));
     memInfo->appendPlainText(QString::number(SerialNumber));
     graDataGraph->SetTitleLines({kept});
-    if (AbsoluteTimeAxis) {
-        SetAxisRange(kBottom, now, now);
-        TimeOffset = 0;
-    } else {
-        const double start = m_cadence.RecordingStart();
-        const double today = std::floor(now);
-        SetAxisRange(kBottom, today, today);
-        TimeOffset = start - std::floor(start);
-    }
+    const double axisStart = AbsoluteTimeAxis ? now : std::floor(now);
+    SetAxisRange(kBottom, axisStart, axisStart);
+    TimeOffset = offset;
     graDataGraph->Repaint();
-    tmrDataUpdate->start();
 }
 
 // ---------------------------------------------------------------- graph

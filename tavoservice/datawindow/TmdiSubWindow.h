@@ -8,6 +8,7 @@
 #include "tavoservice/datawindow/GraphRules.h"
 #include "tavoservice/datawindow/IDataWindowChannel.h"
 #include "tavoservice/datawindow/IDataWindowHost.h"
+#include "tavoservice/datawindow/IRecordingWriter.h"
 #include "tavoservice/datawindow/RecordingCadence.h"
 #include "tavoservice/datawindow/SeriesDefinitions.h"
 #include "tavoservice/datawindow/SignalDefaults.h"
@@ -23,6 +24,7 @@
 #include <map>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -155,7 +157,17 @@ public:
     void tmrDataUpdateTimer();
     QString CheckTimeout(int windowNumber);
     void tmrMessageTimer();
-    void StartNewRecordingFile();
+    // Where a part ended: what the graph and the protocol held when its
+    // last save was handed over. The points and lines added since begin
+    // the next part.
+    struct PartEnd {
+        int fileNumber = 0;
+        double at = 0;            // the tick that handed the save over
+        std::vector<int> points;  // per series
+        int protocolLines = 0;
+    };
+    // The part's save was written: the next part begins.
+    void StartNewRecordingFile(const PartEnd& end);
     // A reply with a valid byte sum (the reply decoder).
     void ReplyReceived() { m_cadence.ResetTimeout(); }
     std::map<int, double>& ValueMap() { return m_valueMap; }
@@ -287,7 +299,10 @@ private:
     std::vector<SeriesExtent> Extents(bool leftAxis) const;
     void AddMemoLine(QPlainTextEdit* memo, const QString& line);
     // False when the window was destroyed meanwhile.
-    bool SaveRecordingFiles();
+    bool SaveRecordingFiles(IRecordingWriter::Save save = {});
+    // The save of the tick at now; split: the part ends with it, and the
+    // next one begins once it was written.
+    IRecordingWriter::Save TickSave(bool split, double now);
 
     IDataWindowHost& m_host;
     int m_tag;
@@ -296,6 +311,10 @@ private:
     CSignalDefaults m_defaults;
     SeriesSetup m_lastSetup;
     CRecordingCadence m_cadence;
+    // The part's points the last written save held, and when it was
+    // handed over (the part's start before its first save).
+    int m_pointsWritten = 0;
+    double m_writtenAt = 0;
     std::map<int, double> m_valueMap;
     std::unique_ptr<IDataWindowChannel> m_channel;
     DataWindowChannelFactory m_channelFactory;

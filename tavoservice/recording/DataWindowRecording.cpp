@@ -57,14 +57,21 @@ DataWindowRecording::~DataWindowRecording()
     m_lastCopy = {};
 }
 
-void DataWindowRecording::Write(RecordingSaveJob job)
+void DataWindowRecording::Write(std::optional<RecordingSaveJob> job, std::shared_ptr<bool> written)
 {
-    m_saving.start([this, job = std::move(job)] {
+    if (!job) {
+        if (written)
+            *written = false;
+        return;
+    }
+    m_saving.start([this, job = std::move(*job), written = std::move(written)] {
         const RecordingSaveResult result = RecordingSaver::Run(job);
         QMetaObject::invokeMethod(
             &m_finished,
-            [this, job, result] {
+            [this, job, result, written] {
                 const int n = job.WindowNumber >= 1 && job.WindowNumber <= 10 ? job.WindowNumber : 0;
+                if (written && !result.ok)
+                    *written = false;
                 m_saver.Finish(job, result, FileNameChosen[size_t(n)]);
             },
             Qt::QueuedConnection);
@@ -151,33 +158,50 @@ RecordingWindowState DataWindowRecording::StateOf(const TmdiSubWindow& w)
     return s;
 }
 
-void DataWindowRecording::SaveQlmRecording(int n)
+void DataWindowRecording::SaveRecording(int n, Save save)
 {
-    if (n < 1 || n > 10)
+    auto written = std::make_shared<bool>(true);
+    SaveQlm(n, save.unsaved, written);
+    SaveCsv(n, save.unsaved, written);
+    if (!save.done)
         return;
-    if (const TmdiSubWindow* w = m_host.SubWindow(n)) {
+    // Behind both files on the saving thread, so their outcome is in.
+    m_saving.start([this, written, done = std::move(save.done)] {
+        QMetaObject::invokeMethod(&m_finished, [written, done] { done(*written); }, Qt::QueuedConnection);
+    });
+}
+
+void DataWindowRecording::SaveQlm(int n, const QString& unsaved, const std::shared_ptr<bool>& written)
+{
+    const TmdiSubWindow* w = n >= 1 && n <= 10 ? m_host.SubWindow(n) : nullptr;
+    std::optional<RecordingSaveJob> job;
+    if (w) {
         m_saver.Language = m_host.Language();
         const QScopedValueRollback<bool> silent(m_saver.SilentSave, true);
         m_lastCopy = {};
-        if (auto job = m_saver.PrepareQlm(StateOf(*w), FileNameChosen[n], [this](const tavo::Chart& g) { return TakeGraph(g); }))
-            Write(std::move(*job));
+        RecordingWindowState state = StateOf(*w);
+        state.Unsaved = unsaved;
+        job = m_saver.PrepareQlm(state, FileNameChosen[n], [this](const tavo::Chart& g) { return TakeGraph(g); });
     }
+    Write(std::move(job), written);
 }
 
-void DataWindowRecording::SaveCsvRecording(int n)
+void DataWindowRecording::SaveCsv(int n, const QString& unsaved, const std::shared_ptr<bool>& written)
 {
-    if (n < 1 || n > 10)
-        return;
-    if (const TmdiSubWindow* w = m_host.SubWindow(n)) {
+    const TmdiSubWindow* w = n >= 1 && n <= 10 ? m_host.SubWindow(n) : nullptr;
+    std::optional<RecordingSaveJob> job;
+    if (w) {
         m_saver.Language = m_host.Language();
         const SeriesSetup& setup = TmdiSubWindow::ProgramSeriesSetup();
         m_saver.SpecialIdPresent = {setup.SpecialIdPresent(23), setup.SpecialIdPresent(33),
                                     setup.SpecialIdPresent(43), setup.SpecialIdPresent(303)};
         const QScopedValueRollback<bool> silent(m_saver.SilentSave, true);
-        if (auto job = m_saver.PrepareCsv(StateOf(*w), FileNameChosen[n], [this](const tavo::Chart& g) { return TakeGraph(g); }))
-            Write(std::move(*job));
+        RecordingWindowState state = StateOf(*w);
+        state.Unsaved = unsaved;
+        job = m_saver.PrepareCsv(state, FileNameChosen[n], [this](const tavo::Chart& g) { return TakeGraph(g); });
         m_lastCopy = {};
     }
+    Write(std::move(job), written);
 }
 
 bool DataWindowRecording::ReadCsvRecording(const QString& path, int n, const std::function<void(bool)>& wait)

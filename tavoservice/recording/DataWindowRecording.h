@@ -32,12 +32,15 @@ public:
     std::array<bool, 11> FileNameChosen{};
 
     // FileSave1Execute / FileSave2Execute of window n (nothing without it),
-    // silently, as the seam saves. The graph is copied at once; the file is
-    // built and written on the saving thread, in the order of the saves,
-    // and its failure told when it is done: the window's tick never waits
-    // for a disk or for a large recording.
-    void SaveQlmRecording(int windowNumber) override;
-    void SaveCsvRecording(int windowNumber) override;
+    // silently. The graph is copied at once; the file is built and written
+    // on the saving thread, in the order of the saves, and its failure told
+    // when it is done: the window's tick never waits for a disk or for a
+    // large recording.
+    void SaveQlmRecording(int windowNumber) { SaveQlm(windowNumber, {}, nullptr); }
+    void SaveCsvRecording(int windowNumber) { SaveCsv(windowNumber, {}, nullptr); }
+    // Both, as the seam saves; save.done hears of them after both were
+    // written or told.
+    void SaveRecording(int windowNumber, Save save) override;
     // Makes the room for a window's copies ready on the saving thread.
     void ReserveRecording(int windowNumber, int seriesCount, int pointsPerSeries) override;
     // Until every save handed over is written and told.
@@ -65,7 +68,11 @@ public:
     ~DataWindowRecording() override;
 
 private:
-    void Write(RecordingSaveJob job);
+    // written, when given, is cleared on the GUI thread once the file
+    // turned out not to be written (also when there was nothing to write).
+    void SaveQlm(int windowNumber, const QString& unsaved, const std::shared_ptr<bool>& written);
+    void SaveCsv(int windowNumber, const QString& unsaved, const std::shared_ptr<bool>& written);
+    void Write(std::optional<RecordingSaveJob> job, std::shared_ptr<bool> written);
     // A copy of a window's graph in room made ready before; the copy taken
     // for the .qlm file serves the .csv file that follows it.
     RecordingSaver::GraphCopy TakeGraph(const tavo::Chart& graph);

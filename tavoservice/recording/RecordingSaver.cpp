@@ -82,21 +82,23 @@ std::vector<RecordingSeries> SeriesOf(const tavo::ChartStream::Snapshot& graph)
 
 }  // namespace
 
-void RecordingSaver::Report(int windowNumber, const char* writer, const QString& message, const QString& cause)
+void RecordingSaver::Report(int windowNumber, const char* writer, const QString& message, const QString& cause,
+                            const QString& unsaved)
 {
     if (Ending) {
         m_endFailures << message;
         return;
     }
+    const QString told = unsaved.isEmpty() ? message : message + u'\n' + unsaved;
     if (!SilentSave) {
-        tavo::Dialogs().Error(m_parent, m_texts.Text(150), message);
+        tavo::Dialogs().Error(m_parent, m_texts.Text(150), told);
         return;
     }
     const QString key = ReportKey(windowNumber, writer) + (cause.isEmpty() ? message : cause);
     if (m_reported.contains(key))
         return;
     m_reported.insert(key);
-    tavo::Dialogs().Notice(m_parent, m_texts.Text(150), message, tavo::MsgIcon::Error);
+    tavo::Dialogs().Notice(m_parent, m_texts.Text(150), told, tavo::MsgIcon::Error);
 }
 
 void RecordingSaver::TellEndFailures()
@@ -121,7 +123,7 @@ void RecordingSaver::ForgetReportedFailures(int windowNumber)
 }
 
 void RecordingSaver::Fail(int windowNumber, const char* writer, int text, bool& fileNameChosen,
-                          const QString& detail, const QString& fileName)
+                          const QString& detail, const QString& fileName, const QString& unsaved)
 {
     fileNameChosen = false;
     QString cause = m_texts.Text(text);
@@ -132,7 +134,7 @@ void RecordingSaver::Fail(int windowNumber, const char* writer, int text, bool& 
     const QString message = fileName.isEmpty()
                                 ? cause
                                 : m_texts.Text(text) + QStringLiteral("\n") + tavo::FileAndReason(fileName, detail);
-    Report(windowNumber, writer, message, cause);
+    Report(windowNumber, writer, message, cause, unsaved);
 }
 
 namespace {
@@ -160,7 +162,8 @@ std::optional<RecordingSaveJob> RecordingSaver::PrepareQlm(const RecordingWindow
     const QByteArray key = QlmRecordingWriter::ConfiguredRecordingKey(&error);
     if (key.isEmpty()) {
         fileNameChosen = false;
-        Report(window.WindowNumber, kQlmWriter, RecordingText(RecordingTextId::NoRecordingKey, Language).arg(error));
+        Report(window.WindowNumber, kQlmWriter, RecordingText(RecordingTextId::NoRecordingKey, Language).arg(error),
+               QString(), window.Unsaved);
         return std::nullopt;
     }
     RecordingSaveJob job;
@@ -172,6 +175,7 @@ std::optional<RecordingSaveJob> RecordingSaver::PrepareQlm(const RecordingWindow
     job.Key = key;
     job.IV = QlmRecordingWriter::NewIV();
     job.InstallationNumber = InstallationNumber;
+    job.Unsaved = window.Unsaved;
     return job;
 }
 
@@ -182,11 +186,11 @@ std::optional<RecordingSaveJob> RecordingSaver::PrepareCsv(const RecordingWindow
     if (name.isEmpty()) {
         // A silent save without a path has nowhere to go.
         if (SilentSave)
-            Fail(window.WindowNumber, kCsvWriter, 149, fileNameChosen);
+            Fail(window.WindowNumber, kCsvWriter, 149, fileNameChosen, QString(), QString(), window.Unsaved);
         return std::nullopt;
     }
     if (!window.RecordingRunning || !window.Graph) {
-        Fail(window.WindowNumber, kCsvWriter, 149, fileNameChosen);
+        Fail(window.WindowNumber, kCsvWriter, 149, fileNameChosen, QString(), QString(), window.Unsaved);
         return std::nullopt;
     }
     RecordingSaveJob job;
@@ -205,6 +209,7 @@ std::optional<RecordingSaveJob> RecordingSaver::PrepareCsv(const RecordingWindow
     source.Protocol = window.Protocol;
     source.Memo = window.Memo;
     source.Info = window.Info;
+    job.Unsaved = window.Unsaved;
     return job;
 }
 
@@ -242,7 +247,7 @@ void RecordingSaver::Finish(const RecordingSaveJob& job, const RecordingSaveResu
 {
     const QScopedValueRollback<bool> silent(SilentSave, job.Silent);
     if (!result.ok) {
-        Fail(job.WindowNumber, WriterOf(job), result.text, fileNameChosen, result.detail, job.FileName);
+        Fail(job.WindowNumber, WriterOf(job), result.text, fileNameChosen, result.detail, job.FileName, job.Unsaved);
         return;
     }
     Succeeded(job.WindowNumber, WriterOf(job));

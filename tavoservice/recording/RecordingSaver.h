@@ -45,6 +45,7 @@ struct RecordingWindowState {
     QStringList Protocol;  // memSerialData
     QStringList Memo;      // memMemo
     QStringList Info;      // memInfo
+    QString Unsaved;       // what stays unsaved in the window when the save fails (told with it)
 };
 
 // One file to write, taken from a window on the GUI thread.
@@ -58,6 +59,7 @@ struct RecordingSaveJob {
     QByteArray Key, IV;               // .qlm
     std::uint32_t InstallationNumber = 0;
     CsvRecordingSource Csv;           // .csv, without its series (taken from Graph)
+    QString Unsaved;                  // as the window's state said
 };
 
 // How a job ended: ok, or the text number (149 the file could not be
@@ -122,9 +124,12 @@ private:
     QString ChooseName(const RecordingWindowState& window, bool& fileNameChosen);
     // detail: the reason, told with the file's name when one is given.
     void Fail(int windowNumber, const char* writer, int text, bool& fileNameChosen, const QString& detail = QString(),
-              const QString& fileName = QString());
-    // cause: what makes two failures one (the message when empty).
-    void Report(int windowNumber, const char* writer, const QString& message, const QString& cause = QString());
+              const QString& fileName = QString(), const QString& unsaved = QString());
+    // cause: what makes two failures one (the message when empty);
+    // unsaved: what stays in the window, told after the message while the
+    // program goes on.
+    void Report(int windowNumber, const char* writer, const QString& message, const QString& cause = QString(),
+                const QString& unsaved = QString());
     void Succeeded(int windowNumber, const char* writer);
 
     const tavo::TextSource& m_texts;

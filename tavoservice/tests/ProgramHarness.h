@@ -168,6 +168,20 @@ public:
     }
     void Shot(const QString& name) { Shot(&Main(), name); }
 
+    // The user's time passes to window w's next timed save: its tick runs
+    // by hand (each after a reply, as from a unit that answers) until it
+    // hands its files over. False when none came.
+    static bool TickToTimedSave(TmdiSubWindow* w)
+    {
+        for (int tick = 0; tick < 1000; ++tick) {
+            w->ReplyReceived();
+            w->tmrDataUpdateTimer();
+            if (w->Cadence().PointsSinceSave() == 0)
+                return true;
+        }
+        return false;
+    }
+
     // Until the saves handed to the saving thread are written and told.
     void WaitForSaves() { program->Recordings().Recording().WaitForSaves(); }
 

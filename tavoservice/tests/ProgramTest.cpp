@@ -28,6 +28,7 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QProgressBar>
 #include <QScopeGuard>
 #include <QScrollBar>
@@ -131,6 +132,15 @@ class ProgramTest : public QObject {
         return captions;
     }
 
+    // The program's times at a quarter (the shortest a loaded machine keeps
+    // to), back to the suite's scale when the guard goes.
+    static auto quarterTime()
+    {
+        const double scale = tavo::TimeScale();
+        tavo::SetTimeScale(0.25);
+        return qScopeGuard([scale] { tavo::SetTimeScale(scale); });
+    }
+
 private slots:
     void initTestCase()
     {
@@ -228,12 +238,15 @@ private slots:
     }
 
     // Automatic saves that fail (no recording key, the folder gone) say so
-    // once per cause, without holding the tick: points go on being plotted
-    // and the next files are still written where they can be.
+    // once per cause, without holding the tick: points go on being plotted,
+    // the files that can be written still are, and the part is kept until
+    // both of its files are written.
     void failingAutosavesDoNotHoldTheTick()
     {
+        const auto quarter = quarterTime();
         const QByteArray prefix = qgetenv("TAVO_RECORDING_KEY_PREFIX");
         qunsetenv("TAVO_RECORDING_KEY_PREFIX");
+        const auto restoreKey = qScopeGuard([prefix] { qputenv("TAVO_RECORDING_KEY_PREFIX", prefix); });
         QTemporaryDir folder;
         tavo::UnitSimulatorThread sim;
         QVERIFY(sim.Start(tavo::UnitSimulatorThread::Transport::Tcp));
@@ -247,34 +260,36 @@ private slots:
         QVERIFY(h.WaitRecording(w));
         QTRY_VERIFY_WITH_TIMEOUT(ProgramHarness::Points(w) > 1, kBound);
 
-        // Twelve hours pass: the tick saves both files and begins file 2.
+        // Twelve hours pass: the tick saves both files; the .qlm file
+        // cannot be written, so the part stays, and the next timed save
+        // tries again.
         QElapsedTimer clock;
         clock.start();
         const double start = tavo::NowDays();
         double offset = 0;
         tavo::SetNowForTests([&] { return start + offset + clock.elapsed() / 86400000.0; });
-        auto twelveHoursLater = [&](int fileNumber) {
-            offset += 0.5;
-            const bool next = QTest::qWaitFor([&] { return w->RecordingFileNumber() == fileNumber; }, kBound);
-            h.WaitForSaves();
-            return next;
-        };
-        QVERIFY(twelveHoursLater(2));
+        offset += 0.5;
+        QVERIFY(QTest::qWaitFor([&] { return w->Cadence().SplitState() == CRecordingCadence::Split::Failed; }, kBound));
         QVERIFY(QFile::exists(folder.filePath(QStringLiteral("run_11.csv"))));
-        QVERIFY(twelveHoursLater(3));
-        QVERIFY(QFile::exists(folder.filePath(QStringLiteral("run_12.csv"))));
+        QVERIFY(ProgramHarness::TickToTimedSave(w));
+        h.WaitForSaves();
+        QCOMPARE(w->RecordingFileNumber(), 1);
         const QString noKey = QStringLiteral("recording_prefix");
         QCOMPARE(h.Asked(noKey, QStringLiteral("notice")), 1);
         QCOMPARE(h.Asked(noKey), 0);  // no box that waits
         for (const auto& a : h.dialogs.asked)
             if (a.text.contains(noKey))  // says what is missing once, and what was not saved
-                QVERIFY2(a.text.count(QStringLiteral("No key configured")) == 1 && a.text.contains(QStringLiteral(".qlm")),
+                QVERIFY2(a.text.count(QStringLiteral("No key configured")) == 1 && a.text.contains(QStringLiteral(".qlm"))
+                             && a.text.contains(QStringLiteral(" points since ")),
                          qPrintable(a.text));
 
         // The folder goes: a second cause, said once too.
         QVERIFY(folder.remove());
-        QVERIFY(twelveHoursLater(4));
-        QVERIFY(twelveHoursLater(5));
+        for (int save = 0; save < 2; ++save) {
+            QVERIFY(ProgramHarness::TickToTimedSave(w));
+            h.WaitForSaves();
+        }
+        QCOMPARE(w->RecordingFileNumber(), 1);
         QCOMPARE(h.Asked(CLanguage::GetText(CLanguage::kEnglish, 149), QStringLiteral("notice")), 1);
         QCOMPARE(h.Asked(noKey, QStringLiteral("notice")), 1);
         for (const auto& a : h.dialogs.asked)
@@ -308,9 +323,7 @@ private slots:
     // saved and why, once all of them were tried.
     void fullDiskAtTheEndIsToldInOneBox()
     {
-        const double scale = tavo::TimeScale();
-        tavo::SetTimeScale(0.25);
-        const auto restore = qScopeGuard([scale] { tavo::SetTimeScale(scale); });
+        const auto quarter = quarterTime();
         tavo::testing_disk::FullDisk disk;
         tavo::UnitSimulatorThread simA, simB;
         QVERIFY(simA.Start(tavo::UnitSimulatorThread::Transport::Tcp));
@@ -361,12 +374,87 @@ private slots:
         QCOMPARE(disk.Files().size(), names.size());
     }
 
-    // Saves still waiting for the saving thread when the tick begins the
-    // next part, when their window closes, or when they fail: each file
-    // holds what the graph held at its save, the ticks go on meanwhile, and
-    // a failure is told once, after its window has gone.
+    // The twelve-hour part change whose save fails (the disk is full) keeps
+    // the part: its points stay in the window and go on growing, the
+    // message says what was not saved, the change is not tried again at
+    // every tick, and the next timed save, once there is room, writes the
+    // whole part and begins the next one.
+    void partWhoseSaveFailedIsKeptUntilItIsWritten()
+    {
+        const auto quarter = quarterTime();
+        QElapsedTimer clock;
+        clock.start();
+        const double start = tavo::NowDays();
+        double offset = 0;
+        tavo::SetNowForTests([&] { return start + offset + clock.elapsed() / 86400000.0; });
+        tavo::testing_disk::FullDisk disk;
+        tavo::UnitSimulatorThread sim;
+        QVERIFY(sim.Start(tavo::UnitSimulatorThread::Transport::Tcp));
+        sim.Sim().SetUnit(1, tavo::SimUnit());
+        ProgramHarness h;
+        h.Start();
+        TmdiSubWindow* w = h.RecordData();
+        h.Connect(w, sim, true, disk.FilePath(QStringLiteral("part")));
+        QVERIFY(h.WaitRecording(w));
+        QTRY_VERIFY_WITH_TIMEOUT(ProgramHarness::Points(w) > 1, kBound);
+
+        disk.Fill();
+        const int before = ProgramHarness::Points(w);
+        offset += 0.5;
+        const QString failed = CLanguage::GetText(CLanguage::kEnglish, 151);
+        QTRY_VERIFY_WITH_TIMEOUT(h.Asked(failed, QStringLiteral("notice")) == 2, kBound);
+        QCOMPARE(w->RecordingFileNumber(), 1);
+        QVERIFY(ProgramHarness::Points(w) >= before);
+        // Each file's notice names it and its reason, then what stays unsaved.
+        QString note = QRegularExpression::escape(
+            tavo::RecordingText(tavo::RecordingTextId::PointsNotSaved, CLanguage::kEnglish));
+        note.replace(QStringLiteral("\\%1"), QStringLiteral("(\\d+)")).replace(QStringLiteral("\\%2"), QStringLiteral(".+"));
+        const QRegularExpression unsaved(u'^' + note + u'$');
+        for (const char* name : {"part_11.qlm", "part_11.csv"}) {
+            const auto told = std::find_if(h.dialogs.asked.begin(), h.dialogs.asked.end(), [&](const auto& a) {
+                return a.kind == u"notice" && a.text.contains(disk.FilePath(QLatin1String(name)));
+            });
+            QVERIFY2(told != h.dialogs.asked.end(), name);
+            const QStringList lines = told->text.split(u'\n');
+            QCOMPARE(lines.size(), 3);
+            QCOMPARE(lines[0], failed);
+            QCOMPARE(lines[1], disk.FilePath(QLatin1String(name)) + QStringLiteral(": ") + disk.Reason());
+            const QRegularExpressionMatch match = unsaved.match(lines[2]);
+            QVERIFY2(match.hasMatch(), qPrintable(lines[2]));
+            QVERIFY(match.captured(1).toInt() > before);
+        }
+
+        // The part goes on; its change waits for the next timed save.
+        const int kept = ProgramHarness::Points(w);
+        QTRY_VERIFY_WITH_TIMEOUT(ProgramHarness::Points(w) > kept + 2, kBound);
+        QCOMPARE(w->RecordingFileNumber(), 1);
+        QVERIFY(w->Cadence().PointsSinceSave() > 2);
+        QCOMPARE(h.Asked(failed, QStringLiteral("notice")), 2);
+
+        // There is room again: the user's time passes to the next timed
+        // save (the tick run by hand, each after a reply), which writes
+        // every point of the part and turns it.
+        disk.Free();
+        QVERIFY(ProgramHarness::TickToTimedSave(w));
+        const int written = ProgramHarness::Points(w);
+        h.WaitForSaves();
+        QCOMPARE(w->RecordingFileNumber(), 2);
+        const tavo::CsvRecording part = tavo::CsvRecordingReader(59).Read(disk.FilePath(QStringLiteral("part_11.csv")));
+        QCOMPARE(part.status, tavo::CsvRecording::Status::Read);
+        QCOMPARE(int(part.X.size()), written);
+        QVERIFY(QFile::exists(disk.FilePath(QStringLiteral("part_11.qlm"))));
+        QCOMPARE(ProgramHarness::Points(w), 0);
+        QCOMPARE(h.Asked(failed, QStringLiteral("notice")), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(ProgramHarness::Points(w) > 1, kBound);
+    }
+
+    // Saves still waiting for the saving thread when the tick ends a part,
+    // when their window closes, or when they fail: each file holds what the
+    // graph held at its save, the ticks go on meanwhile, and a failure is
+    // told once, after its window has gone.
     void savesInFlight()
     {
+        const auto quarter = quarterTime();
         tavo::UnitSimulatorThread sim;
         QVERIFY(sim.Start(tavo::UnitSimulatorThread::Transport::Tcp));
         sim.Sim().SetUnit(1, tavo::SimUnit());
@@ -390,18 +478,23 @@ private slots:
         QVERIFY(h.WaitRecording(w));
         QTRY_VERIFY_WITH_TIMEOUT(ProgramHarness::Points(w) > 5, kBound);
 
-        // Twelve hours pass while the saving thread is held: part 2 begins
-        // and is plotted before part 1 is written.
+        // Twelve hours pass while the saving thread is held: part 1 goes on
+        // being plotted until it is written, and the points taken meanwhile
+        // begin part 2, none lost, none twice.
         QVERIFY(gate.Hold());
-        const int partOne = ProgramHarness::Points(w);
         offset += 0.5;
-        QVERIFY(QTest::qWaitFor([&] { return w->RecordingFileNumber() == 2; }, kBound));
-        QTRY_VERIFY_WITH_TIMEOUT(ProgramHarness::Points(w) > 2, kBound);
+        QVERIFY(QTest::qWaitFor([&] { return w->Cadence().SplitState() == CRecordingCadence::Split::Saving; }, kBound));
+        QTRY_VERIFY_WITH_TIMEOUT(w->Cadence().PointsSinceSave() > 2, kBound);
+        QCOMPARE(w->RecordingFileNumber(), 1);
         QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("part_11.csv"))));
+        const int taken = ProgramHarness::Points(w);
+        const int since = w->Cadence().PointsSinceSave();
         gate.Release();
         h.WaitForSaves();
+        QCOMPARE(w->RecordingFileNumber(), 2);
         QVERIFY(QFile::exists(folder.filePath(QStringLiteral("part_11.qlm"))));
-        QVERIFY2(rows(QStringLiteral("part_11.csv")) > partOne, qPrintable(QString::number(rows(QStringLiteral("part_11.csv")))));
+        QCOMPARE(rows(QStringLiteral("part_11.csv")), taken - since);
+        QCOMPARE(ProgramHarness::Points(w), since);
 
         // The window closes and is gone before its last save is written.
         QTRY_VERIFY_WITH_TIMEOUT(ProgramHarness::Points(w) > 4, kBound);
@@ -418,7 +511,7 @@ private slots:
         QVERIFY(QFile::exists(folder.filePath(QStringLiteral("part_12.qlm"))));
         QVERIFY(rows(QStringLiteral("part_12.csv")) >= partTwo);
 
-        // Saves into a folder that went fail while held: two parts' saves
+        // Saves into a folder that went fail while held: the part's save
         // and the closing one give one notice, the ticks going on between.
         QTemporaryDir gone;
         TmdiSubWindow* v = h.RecordData();
@@ -427,11 +520,10 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(ProgramHarness::Points(v) > 1, kBound);
         QVERIFY(gone.remove());
         QVERIFY(gate.Hold());
-        for (int part : {2, 3}) {
-            offset += 0.5;
-            QVERIFY(QTest::qWaitFor([&] { return v->RecordingFileNumber() == part; }, kBound));
-            QTRY_VERIFY_WITH_TIMEOUT(ProgramHarness::Points(v) > 1, kBound);
-        }
+        offset += 0.5;
+        QVERIFY(QTest::qWaitFor([&] { return v->Cadence().SplitState() == CRecordingCadence::Split::Saving; }, kBound));
+        const int before = ProgramHarness::Points(v);
+        QTRY_VERIFY_WITH_TIMEOUT(ProgramHarness::Points(v) > before + 1, kBound);
         h.dialogs.AnswerButton(0);
         QVERIFY(h.Main().SubWindow(v->Tag())->close());
         ProgramHarness::FlushDeletes();

@@ -111,19 +111,31 @@ private:
 };
 
 // Counts the saves; may run an action inside a save (a nested close).
+// Each save is told written at once, unless answerAtOnce is off: then the
+// test answers it later through unanswered.
 class FakeWriter : public IRecordingWriter {
 public:
     QList<QPair<QString, int>> saves;  // kind, window
+    QStringList unsavedNotes;          // of each save, in turn
     std::function<void()> duringQlmSave;
+    bool answerAtOnce = true;
+    QList<std::function<void(bool)>> unanswered;
     FakeWriter() { SetRecordingWriter(this); }
     ~FakeWriter() override { SetRecordingWriter(nullptr); }
-    void SaveQlmRecording(int n) override
+    void SaveRecording(int n, Save save) override
     {
         saves << qMakePair(QStringLiteral("qlm"), n);
         if (duringQlmSave)
             duringQlmSave();
+        saves << qMakePair(QStringLiteral("csv"), n);
+        unsavedNotes << save.unsaved;
+        if (!save.done)
+            return;
+        if (answerAtOnce)
+            save.done(true);
+        else
+            unanswered << save.done;
     }
-    void SaveCsvRecording(int n) override { saves << qMakePair(QStringLiteral("csv"), n); }
 };
 
 }  // namespace tavoservice

@@ -110,3 +110,27 @@ TEST(RecordingCadence, NewFileRestartsTheElapsedTime)
     EXPECT_FALSE(cadence.CountPoint(at(43200 + 43199)).newFile);
     EXPECT_TRUE(cadence.CountPoint(at(86400)).newFile);
 }
+
+TEST(RecordingCadence, SplitWaitsForItsSave)
+{
+    CRecordingCadence cadence;
+    cadence.SetUpdateSeconds(3);
+    cadence.StartRecording(kStart);
+    ASSERT_TRUE(cadence.CountPoint(at(43200)).newFile);
+    cadence.SplitSaving();
+    cadence.Saved();
+    // While its save is under way the split is not asked again.
+    const auto saving = cadence.CountPoint(at(43203));
+    EXPECT_FALSE(saving.newFile);
+    EXPECT_FALSE(saving.save);
+    // Its save failed: the split comes with the next timed save only.
+    cadence.SplitFailed();
+    for (int tick = 2; tick < 600; ++tick)
+        ASSERT_FALSE(cadence.CountPoint(at(43200 + 3 * tick)).save) << tick;
+    const auto timed = cadence.CountPoint(at(43200 + 1800));
+    EXPECT_TRUE(timed.save);
+    EXPECT_TRUE(timed.newFile);
+    cadence.StartNewFile(at(45000));
+    EXPECT_EQ(cadence.SplitState(), CRecordingCadence::Split::None);
+    EXPECT_EQ(cadence.FileNumber(), 2);
+}

@@ -8,6 +8,7 @@
 #include "tavoservice/datawindow/SerialPortCache.h"
 
 #include "platform/Clock.h"
+#include "recording/RecordingTexts.h"
 #include "platform/DateTime.h"
 #include "platform/Dialogs.h"
 #include "platform/chart/Chart.h"
@@ -427,6 +428,72 @@ private slots:
         QCOMPARE(w->RecordingFileNumber(), 3);
     }
 
+    // A part ends only once its save was written: the ticks meanwhile add
+    // to it and begin the next part, on its time axis, with their protocol
+    // lines. A part whose save failed stays whole; its change is tried
+    // again with the next timed save, never at every tick, and each save
+    // says what stays unsaved if it fails.
+    void partEndsOnceItsSaveWasWritten()
+    {
+        ManualClock clock;
+        tavo::ScriptedDialogs dialogs;
+        FakeWriter writer;
+        writer.answerAtOnce = false;
+        TmdiSubWindow* w = makeWindow(1);
+        w->cmbTimeAxisStyle->setCurrentIndex(0);  // from midnight: the next part's axis starts anew
+        w->cmdEstablishConnectionClick();
+        dialogs.AnswerFile(files.filePath(QStringLiteral("rec1.csv")));
+        identify(w);
+        w->NewValues = true;
+        const tavo::ChartSeries* s = w->graDataGraph->Series(0);
+        auto tick = [&](double seconds) {
+            clock.Advance(seconds);
+            w->ReplyReceived();
+            w->tmrDataUpdateTimer();
+        };
+        auto unsaved = [&](int points, double since) {
+            return tavo::RecordingText(tavo::RecordingTextId::PointsNotSaved, host->language)
+                .arg(points)
+                .arg(tavo::DateTimeToStr(since));
+        };
+
+        const double partTwo = clock.now + 0.5;
+        tick(43200);
+        QCOMPARE(writer.unanswered.size(), 1);
+        QCOMPARE(writer.unsavedNotes.value(0), unsaved(1, clock.now - 0.5));
+        w->memSerialData->appendPlainText(QStringLiteral("after the part's save"));
+        tick(3);
+        tick(3);
+        QCOMPARE(w->RecordingFileNumber(), 1);
+        QCOMPARE(s->Count(), 3);
+        QCOMPARE(writer.saves.size(), 2);  // no second change while the first is saved
+        writer.unanswered.takeFirst()(true);
+        QCOMPARE(w->RecordingFileNumber(), 2);
+        QCOMPARE(s->Count(), 2);
+        QCOMPARE(tavo::TimeToStr(s->XValue(0)), QStringLiteral("00:00:03"));
+        QCOMPARE(tavo::TimeToStr(s->XValue(1)), QStringLiteral("00:00:06"));
+        QCOMPARE(w->memSerialData->toPlainText(), QStringLiteral("after the part's save"));
+        QCOMPARE(w->memInfo->toPlainText().split(u'\n').value(1), QStringLiteral("rec1.csv_12"));
+        QVERIFY(w->tmrDataUpdate->isActive());
+
+        // The second part's save fails: the part stays, and goes on.
+        tick(43200 - 6);
+        QCOMPARE(writer.unsavedNotes.value(1), unsaved(3, partTwo));
+        writer.unanswered.takeFirst()(false);
+        QCOMPARE(w->RecordingFileNumber(), 2);
+        QCOMPARE(s->Count(), 3);
+        for (int n = 1; n < 600; ++n)
+            tick(3);
+        QCOMPARE(writer.saves.size(), 4);
+        QCOMPARE(s->Count(), 3 + 599);
+        tick(3);  // the timed save, with the change
+        QCOMPARE(writer.saves.size(), 6);
+        QCOMPARE(writer.unsavedNotes.value(2), unsaved(3 + 600, partTwo));
+        writer.unanswered.takeFirst()(true);
+        QCOMPARE(w->RecordingFileNumber(), 3);
+        QCOMPARE(s->Count(), 0);
+    }
+
     void everyIdRefusedLeavesNoSeriesAndTheTimeOutRuns()
     {
         tavo::ScriptedDialogs dialogs;
@@ -493,8 +560,7 @@ private slots:
             delete w;
         };
         clock.Advance(43200);
-        w->tmrDataUpdateTimer();
-        QCOMPARE(writer.saves.size(), 1);  // the csv save did not follow
+        w->tmrDataUpdateTimer();  // the save's outcome, told after, finds no window
         QVERIFY(log.destroyed);
         QVERIFY(!host->silentSave);
     }

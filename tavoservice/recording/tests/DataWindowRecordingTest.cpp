@@ -380,10 +380,12 @@ private slots:
         s->Add(46000.5, 20.5);
         DataWindowRecording recording(*host, texts);
         SetRecordingWriter(&recording);
-        RecordingWriter()->SaveQlmRecording(2);
-        RecordingWriter()->SaveCsvRecording(2);
-        RecordingWriter()->SaveCsvRecording(7);  // no such window: nothing
+        QList<bool> told;
+        RecordingWriter()->SaveRecording(2, {QString(), [&](bool written) { told << written; }});
+        RecordingWriter()->SaveRecording(7, {QString(), [&](bool written) { told << written; }});  // no such window
+        QVERIFY(told.isEmpty());  // not before the files were tried
         recording.WaitForSaves();
+        QCOMPARE(told, (QList<bool>{true, false}));
         SetRecordingWriter(nullptr);
         QVERIFY(dialogs.asked.empty());
         QVERIFY(QFile::exists(files.filePath("rec_21.qlm")));
