@@ -56,6 +56,7 @@ constexpr int kNewWindowWidth = 850;
 constexpr int kNewWindowHeight = 505;
 constexpr int kTickImage = 4;
 constexpr int kPanelImage = 40;
+constexpr tavo::SettingsRules kRules = tavo::SettingsRules::Light;
 
 }  // namespace
 
@@ -753,17 +754,17 @@ QString TfrmMainWindow::SettingsPath()
 {
     QString error;
     const QString folder = tavo::PrivateTempDir(&error);
-    return folder.isEmpty() ? QString() : QDir(folder).filePath(CommunicationSettings::FileName());
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(tavo::ConnectionSettings::FileName(kRules));
 }
 
-void TfrmMainWindow::ReadSettings() { m_settings = CommunicationSettings::Read(SettingsPath()); }
+void TfrmMainWindow::ReadSettings() { m_settings = tavo::ConnectionSettings::Read(SettingsPath(), kRules); }
 
 void TfrmMainWindow::WriteSettings(TmdiSubWindow& window)
 {
     const QString path = SettingsPath();
     if (path.isEmpty())
         return;
-    CommunicationSettings s;
+    tavo::ConnectionSettings s;
     s.Interface = window.cmbInterface->currentIndex();
     s.Port = window.cmbPort->currentIndex();
     s.Baudrate = window.cmbBaudrate->currentIndex();
@@ -776,7 +777,7 @@ void TfrmMainWindow::WriteSettings(TmdiSubWindow& window)
     s.IPAddress = window.edIPAddress->text();
     s.IPPort = window.edPort->text();
     QString error;
-    if (!s.Write(path, &error))
+    if (!s.Write(path, kRules, &error))
         tavo::Dialogs().Message(this, QStringLiteral("Fehler"), error, tavo::MsgIcon::Error, {QStringLiteral("OK")});
 }
 

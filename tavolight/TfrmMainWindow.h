@@ -3,9 +3,10 @@
 // (recording or view), the settings file 001.ini, the control panel and
 // device menu entries, the frame's texts by language, the close query.
 
-#include "tavolight/CommunicationSettings.h"
 #include "tavolight/ThreadEvent.h"
 #include "tavolight/WindowTables.h"
+
+#include "recording/ConnectionSettings.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -103,7 +104,7 @@ public:
     void ReadSettings();
     void WriteSettings(TmdiSubWindow& window);
     void ApplySettings(TmdiSubWindow& window);
-    const CommunicationSettings& StoredSettings() const { return m_settings; }
+    const tavo::ConnectionSettings& StoredSettings() const { return m_settings; }
     static QString SettingsPath();
 
     // ---- small windows ----
@@ -275,7 +276,7 @@ private:
     QStringList m_arguments;
     QString m_launchFolder;
     CLanguage* m_language = nullptr;
-    CommunicationSettings m_settings;
+    tavo::ConnectionSettings m_settings;
     bool m_channelOpen[kMaxChannel + 1] = {};
     QPointer<TmdiSubWindow> m_subWindow[kMaxChannel + 1];
     QPointer<QMdiSubWindow> m_frames[kMaxChannel + 1];

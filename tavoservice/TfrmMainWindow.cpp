@@ -34,6 +34,7 @@ namespace tavoservice {
 namespace {
 
 constexpr int kMaxDataWindows = 2;
+constexpr tavo::SettingsRules kRules = tavo::SettingsRules::Service;
 constexpr int kCascadeWidth = 850;
 constexpr int kCascadeHeight = 503;
 constexpr int kNewWindowWidth = 850;
@@ -575,11 +576,12 @@ void TfrmMainWindow::ReadSettings()
     QString error;
     const QString folder = tavo::PrivateTempDir(&error);
     if (folder.isEmpty()) {
-        m_settings = ConnectionSettings();
+        m_settings = tavo::ConnectionSettings();
         return;
     }
     QString readError;
-    m_settings = ConnectionSettings::Read(QDir(folder).filePath(ConnectionSettings::FileName()), &readError);
+    m_settings = tavo::ConnectionSettings::Read(QDir(folder).filePath(tavo::ConnectionSettings::FileName(kRules)),
+                                                kRules, &readError);
     if (!readError.isEmpty())
         tavo::Dialogs().Message(this, QStringLiteral("Fehler"), readError, tavo::MsgIcon::Error, {QStringLiteral("OK")});
 }
@@ -590,7 +592,7 @@ void TfrmMainWindow::WriteSettings(DataWindowInterface& window)
     const QString folder = tavo::PrivateTempDir(&error);
     if (folder.isEmpty())
         return;
-    ConnectionSettings s;
+    tavo::ConnectionSettings s;
     s.Interface = window.SelectedIndex(ConnectionList::Interface);
     s.Port = window.SelectedIndex(ConnectionList::Port);
     s.Baudrate = window.SelectedIndex(ConnectionList::Baudrate);
@@ -602,7 +604,7 @@ void TfrmMainWindow::WriteSettings(DataWindowInterface& window)
     s.SlaveNumber = window.SelectedIndex(ConnectionList::Slave);
     s.IPAddress = window.IPAddress();
     s.IPPort = window.IPPort();
-    if (!s.Write(QDir(folder).filePath(ConnectionSettings::FileName()), &error))
+    if (!s.Write(QDir(folder).filePath(tavo::ConnectionSettings::FileName(kRules)), kRules, &error))
         tavo::Dialogs().Message(this, QStringLiteral("Fehler"), error, tavo::MsgIcon::Error, {QStringLiteral("OK")});
 }
 

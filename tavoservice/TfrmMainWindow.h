@@ -3,9 +3,10 @@
 // window number (at most two at a time), the connection settings file,
 // the language switch and the close query.
 
-#include "ConnectionSettings.h"
 #include "InstallationData.h"
 #include "WindowTables.h"
+
+#include "recording/ConnectionSettings.h"
 
 #include <QByteArray>
 #include <QMainWindow>
@@ -71,7 +72,7 @@ public:
     void ReadSettings();
     void WriteSettings(DataWindowInterface& window);
     void ApplySettings(DataWindowInterface& window);
-    const ConnectionSettings& StoredSettings() const { return m_settings; }
+    const tavo::ConnectionSettings& StoredSettings() const { return m_settings; }
     // Called by a data window that closes for good.
     void DataWindowClosed(int n);
 
@@ -204,7 +205,7 @@ private:
     int m_language = 0;
     CLanguage* m_languageObject = nullptr;
     InstallationData m_installation;
-    ConnectionSettings m_settings;
+    tavo::ConnectionSettings m_settings;
     bool m_windowOpen[kMaxWindowNumber + 1] = {};
     DataWindowInterface* m_dataWindows[kMaxWindowNumber + 1] = {};
     QPointer<QMdiSubWindow> m_subWindows[kMaxWindowNumber + 1];

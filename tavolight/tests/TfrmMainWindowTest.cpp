@@ -321,7 +321,7 @@ private slots:
         w->cmbInterface->setCurrentIndex(1);
         w->cmbParity->setCurrentIndex(2);
         f.WriteSettings(*w);
-        const CommunicationSettings written = CommunicationSettings::Read(iniPath());
+        const tavo::ConnectionSettings written = tavo::ConnectionSettings::Read(iniPath(), tavo::SettingsRules::Light);
         QCOMPARE(written.Interface, 1);
         QCOMPARE(written.Parity, 2);
         QCOMPARE(written.Update, update);
