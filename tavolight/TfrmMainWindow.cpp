@@ -487,7 +487,7 @@ TmdiSubWindow* TfrmMainWindow::CreateChannelWindow(const QString& caption, int n
 void TfrmMainWindow::PrepareChannelWindow(int n)
 {
     if (TmdiSubWindow* window = ChannelWindow(n))
-        window->SetStartAxes(tavo::NowDays());
+        window->SetStartRanges(tavo::AxisRanges::Start(tavo::NowDays()));
     if (m_panel) {
         if (ChannelWindowCount() == 1) {
             const QRect frame = geometry();
@@ -764,18 +764,7 @@ void TfrmMainWindow::WriteSettings(TmdiSubWindow& window)
     const QString path = SettingsPath();
     if (path.isEmpty())
         return;
-    tavo::ConnectionSettings s;
-    s.Interface = window.cmbInterface->currentIndex();
-    s.Port = window.cmbPort->currentIndex();
-    s.Baudrate = window.cmbBaudrate->currentIndex();
-    s.Databits = window.cmbDataBits->currentIndex();
-    s.Stopbits = window.cmbStopBits->currentIndex();
-    s.Parity = window.cmbParity->currentIndex();
-    s.Update = window.cmbActual->currentIndex();
-    s.TimeAxis = window.cmbTimeAxisStyle->currentIndex();
-    s.SlaveNumber = window.cmbSlave->currentIndex();
-    s.IPAddress = window.edIPAddress->text();
-    s.IPPort = window.edPort->text();
+    const tavo::ConnectionSettings s = window.ConnectionChoices();
     QString error;
     if (!s.Write(path, kRules, &error))
         tavo::Dialogs().Message(this, QStringLiteral("Fehler"), error, tavo::MsgIcon::Error, {QStringLiteral("OK")});
@@ -783,23 +772,7 @@ void TfrmMainWindow::WriteSettings(TmdiSubWindow& window)
 
 void TfrmMainWindow::ApplySettings(TmdiSubWindow& window)
 {
-    // A stored position past the end of its list leaves the list as it
-    // is; -1 clears the selection.
-    auto apply = [](QComboBox* list, int index) {
-        if (index < list->count())
-            list->setCurrentIndex(index < 0 ? -1 : index);
-    };
-    apply(window.cmbInterface, m_settings.Interface);
-    apply(window.cmbBaudrate, m_settings.Baudrate);
-    apply(window.cmbDataBits, m_settings.Databits);
-    apply(window.cmbStopBits, m_settings.Stopbits);
-    apply(window.cmbParity, m_settings.Parity);
-    apply(window.cmbActual, m_settings.Update);
-    apply(window.cmbTimeAxisStyle, m_settings.TimeAxis);
-    window.edIPAddress->setText(m_settings.IPAddress);
-    window.edPort->setText(m_settings.IPPort);
-    apply(window.cmbPort, m_settings.Port);
-    apply(window.cmbSlave, m_settings.SlaveNumber);
+    window.ApplyConnectionChoices(m_settings);
     window.cmbInterfaceChange();
 }
 

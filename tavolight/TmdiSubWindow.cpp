@@ -136,7 +136,7 @@ QStringList numbers(int from, int to)
 }  // namespace
 
 TmdiSubWindow::TmdiSubWindow(TfrmMainWindow& frame, int windowNumber, QWidget* parent)
-    : QWidget(parent), m_frame(frame), m_tag(windowNumber), m_language(CLanguage::Instance())
+    : RecorderWindow(windowNumber, parent), m_frame(frame), m_language(CLanguage::Instance())
 {
     setObjectName(windowNumber == 1 ? QStringLiteral("mdiSubWindow") : QStringLiteral("mdiSubWindow_%1").arg(windowNumber - 1));
     BuildForm();
@@ -166,13 +166,12 @@ void TmdiSubWindow::BuildForm()
     QFont f = font();
     f.setPixelSize(11);
     setFont(f);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    tabDataControl = new QTabWidget(this);
-    tabDataControl->setObjectName(QStringLiteral("tabDataControl"));
-    outer->addWidget(tabDataControl);
-
-    BuildConnectionPage();
+    BuildTabs();
+    BuildConnectionPage(tavo::ConnectionPageStyle::Light());
+    cmdTemp = new QPushButton(QStringLiteral("Temp.prog. senden"), tabDataConnection);
+    cmdTemp->setObjectName(QStringLiteral("cmdTemp"));
+    cmdTemp->hide();
+    AddUnderConnections(cmdTemp);
     BuildGraphPage();
     BuildOptionsPage();
 
@@ -227,91 +226,6 @@ void TmdiSubWindow::BuildForm()
     tmrMessage->setObjectName(QStringLiteral("tmrMessage"));
     tmrMessage->setInterval(tavo::ScaledMs(100));
     resize(835, 470);
-}
-
-void TmdiSubWindow::BuildConnectionPage()
-{
-    tabDataConnection = new QWidget;
-    tabDataConnection->setObjectName(QStringLiteral("tabDataConnection"));
-    auto* page = new QHBoxLayout(tabDataConnection);
-    grpCommParameters = new QGroupBox(QStringLiteral("Kommunikationsparameter"), tabDataConnection);
-    grpCommParameters->setObjectName(QStringLiteral("grpCommParameters"));
-    auto* g = new QGridLayout(grpCommParameters);
-    int row = 0;
-    auto add = [&](QLabel*& label, const char* name, const char* caption, QWidget* field) {
-        label = new QLabel(QString::fromUtf8(caption), grpCommParameters);
-        label->setObjectName(QLatin1String(name));
-        g->addWidget(label, row, 0);
-        g->addWidget(field, row, 1);
-        ++row;
-    };
-    cmbInterface = combo(grpCommParameters, "cmbInterface",
-                         {QStringLiteral("RS232"), QStringLiteral("TCP/IP"), QStringLiteral("RS485")}, 0);
-    add(txtInterface, "txtInterface", "Schnittstelle", cmbInterface);
-    cmbPort = new QComboBox(grpCommParameters);
-    cmbPort->setObjectName(QStringLiteral("cmbPort"));
-    add(txtComPort, "txtComPort", "Port", cmbPort);
-    cmbBaudrate = combo(grpCommParameters, "cmbBaudrate",
-                        {QStringLiteral("19200"), QStringLiteral("14400"), QStringLiteral("9600"),
-                         QStringLiteral("4800"), QStringLiteral("2400"), QStringLiteral("1200")},
-                        2);
-    add(txtBaudrate, "txtBaudrate", "Baudrate [bit/s]", cmbBaudrate);
-    cmbDataBits = combo(grpCommParameters, "cmbDataBits",
-                        {QStringLiteral("8"), QStringLiteral("7"), QStringLiteral("6"), QStringLiteral("5")}, 0);
-    add(txtDatabits, "txtDatabits", "Databits", cmbDataBits);
-    cmbStopBits = combo(grpCommParameters, "cmbStopBits", {QStringLiteral("1"), QStringLiteral("1.5"), QStringLiteral("2")}, 0);
-    add(txtStopbits, "txtStopbits", "Stopbits", cmbStopBits);
-    cmbParity = combo(grpCommParameters, "cmbParity",
-                      {QStringLiteral("NO"), QStringLiteral("ODD"), QStringLiteral("EVEN"), QStringLiteral("MARK")}, 0);
-    add(txtParity, "txtParity", "Parität", cmbParity);
-    cmbActual = combo(grpCommParameters, "cmbActual",
-                      {QStringLiteral("3"), QStringLiteral("5"), QStringLiteral("10"), QStringLiteral("20"),
-                       QStringLiteral("30"), QStringLiteral("60")},
-                      1);
-    add(txtActual, "txtActual", "Aktualisierung [s]", cmbActual);
-    cmbTimeAxisStyle = combo(grpCommParameters, "cmbTimeAxisStyle", {QStringLiteral("relativ"), QStringLiteral("absolut")}, 1);
-    add(txtTimeAxisStyle, "txtTimeAxisStyle", "Zeitachsendarstellung", cmbTimeAxisStyle);
-    cmbSlave = combo(grpCommParameters, "cmbSlave", numbers(1, 30), 0);
-    add(txtSlave, "txtSlave", "Slave-Nummer", cmbSlave);
-    edIPAddress = new QLineEdit(grpCommParameters);
-    edIPAddress->setObjectName(QStringLiteral("edIPAddress"));
-    // Digits where one may stand (the Windows mask's "9"), a blank for none.
-    edIPAddress->setInputMask(QStringLiteral("000.000.000.000; "));
-    edIPAddress->setText(QStringLiteral("192.168.010.122"));
-    edIPAddress->setEnabled(false);
-    add(txtIPAddress, "txtIPAddress", "IP-Adresse", edIPAddress);
-    edPort = new QLineEdit(grpCommParameters);
-    edPort->setObjectName(QStringLiteral("edPort"));
-    // Five digits: a unit may listen on a port above 9999.
-    edPort->setInputMask(QStringLiteral("00000; "));
-    edPort->setText(QStringLiteral("8101"));
-    edPort->setEnabled(false);
-    add(txtPort, "txtPort", "Port", edPort);
-    chkLogFile = new QCheckBox(QStringLiteral("Segmentdaten speichern"), grpCommParameters);
-    chkLogFile->setObjectName(QStringLiteral("chkLogFile"));
-    g->addWidget(chkLogFile, row++, 0, 1, 2);
-    g->setRowStretch(row, 1);
-    page->addWidget(grpCommParameters);
-
-    auto* right = new QVBoxLayout;
-    cmdEstablishConnection = new QPushButton(QStringLiteral("Start Aufzeichnung"), tabDataConnection);
-    cmdEstablishConnection->setObjectName(QStringLiteral("cmdEstablishConnection"));
-    cmdEstablishConnection->setMinimumHeight(32);
-    right->addWidget(cmdEstablishConnection);
-    grpConnections = new QGroupBox(QStringLiteral("Aktive Verbindungen"), tabDataConnection);
-    grpConnections->setObjectName(QStringLiteral("grpConnections"));
-    auto* c = new QVBoxLayout(grpConnections);
-    memConnections = new QPlainTextEdit(grpConnections);
-    memConnections->setObjectName(QStringLiteral("memConnections"));
-    memConnections->setReadOnly(true);
-    c->addWidget(memConnections);
-    right->addWidget(grpConnections, 1);
-    cmdTemp = new QPushButton(QStringLiteral("Temp.prog. senden"), tabDataConnection);
-    cmdTemp->setObjectName(QStringLiteral("cmdTemp"));
-    cmdTemp->hide();
-    right->addWidget(cmdTemp);
-    page->addLayout(right, 1);
-    tabDataControl->addTab(tabDataConnection, QStringLiteral("Verbindung"));
 }
 
 void TmdiSubWindow::BuildGraphPage()
@@ -639,10 +553,10 @@ void TmdiSubWindow::FinishViewLayout()
     bottom.SetAutomaticMaximum(false);
 }
 
-void TmdiSubWindow::SetStartAxes(double now)
+void TmdiSubWindow::SetStartRanges(const tavo::AxisRanges& ranges)
 {
-    const double today = std::floor(now);
-    StoredAxes = {today + 60 * tavo::kOneSecond, today, 41, -61, 1000, -110};
+    StoredAxes = {ranges.Bottom.Maximum, ranges.Bottom.Minimum, ranges.Left.Maximum,
+                  ranges.Left.Minimum,   ranges.Right.Maximum,  ranges.Right.Minimum};
     ApplyAxes(StoredAxes);
 }
 
@@ -671,7 +585,6 @@ AxisSet TmdiSubWindow::CurrentAxes() const
     return {b.Maximum(), b.Minimum(), l.Maximum(), l.Minimum(), r.Maximum(), r.Minimum()};
 }
 
-void TmdiSubWindow::FocusConnectButton() { cmdEstablishConnection->setFocus(); }
 
 void TmdiSubWindow::UpdateChannelFlag(int windowNumber, bool activate)
 {
@@ -793,11 +706,7 @@ void TmdiSubWindow::cmbInterfaceChange()
     const bool rs485 = kind == QStringLiteral("RS485");
     if (!serial && !tcp && !rs485)
         return;
-    for (QWidget* w : std::initializer_list<QWidget*>{cmbPort, cmbBaudrate, cmbDataBits, cmbParity, cmbStopBits})
-        w->setEnabled(serial || rs485);
-    cmbSlave->setEnabled(rs485);
-    edIPAddress->setEnabled(tcp);
-    edPort->setEnabled(tcp);
+    SetInterfaceFields(serial || rs485, rs485, tcp);
     // While the frame applies the stored settings the lists keep the
     // stored choices.
     if (NotConnected) {
@@ -855,14 +764,6 @@ void TmdiSubWindow::tabDataConnectionShow()
             continue;
         memConnections->appendPlainText(w->ViewOnly ? Text(8) : w->graDataGraph->TitleLines().value(0));
     }
-}
-
-void TmdiSubWindow::LockConnectionSettings()
-{
-    for (QWidget* w : std::initializer_list<QWidget*>{cmbInterface, cmbPort, cmbBaudrate, cmbDataBits, cmbStopBits,
-                                                      cmbParity, cmbActual, cmbTimeAxisStyle, cmbSlave, edIPAddress,
-                                                      edPort, chkLogFile})
-        w->setEnabled(false);
 }
 
 tavo::CChannel* TmdiSubWindow::GetChannel(int windowNumber) const

@@ -5,6 +5,7 @@
 // the memo and information, and the event report.
 
 #include "devlink/ILightChannelWindow.h"
+#include "recording/RecorderWindow.h"
 
 #include <QColor>
 #include <QPointF>
@@ -53,37 +54,36 @@ class TfrmPanelLight;
 // maximum then minimum.
 using AxisSet = std::array<double, 6>;
 
-class TmdiSubWindow : public QWidget, public tavo::ILightChannelWindow {
+class TmdiSubWindow : public tavo::RecorderWindow, public tavo::ILightChannelWindow {
     Q_OBJECT
 public:
-    enum Mode : int { RecordingMode = 0, ViewMode = 1 };
     static constexpr int kSeriesCount = 24;    // data series
     static constexpr int kProgramSeries = 24;  // Programmgeber1
 
     TmdiSubWindow(TfrmMainWindow& frame, int windowNumber, QWidget* parent = nullptr);
     ~TmdiSubWindow() override;
 
-    int Tag() const { return m_tag; }
     TfrmMainWindow& Frame() const { return m_frame; }
 
     // ---- what the frame drives ----
     void SetPanel(TfrmPanelLight* panel);
-    // Connection page shown, the other pages' tabs hidden, slave list
-    // disabled, the series list bound to the graph, the gradient look.
-    void SetUpNewWindow(bool gradient);
-    // The record command's set-up of the graph and options.
-    void SetUpRecordLayout();
-    // The view command's set-up up to its maximising, then the rest.
-    void SetUpViewLayout(const QString& caption);
-    void FinishViewLayout();
-    // The stored ranges of a new window: today 00:00:00 to 00:01:00,
-    // left -61 to 41, right -110 to 1000; set on the axes.
-    void SetStartAxes(double now);
-    void FocusConnectButton();
+    // Beside the frame's set-up: the series list bound to the graph.
+    void SetUpNewWindow(bool gradient) override;
+    void SetUpRecordLayout() override;
+    void SetUpViewLayout(const QString& caption) override;
+    void FinishViewLayout() override;
+    bool IsViewWindow() const override { return WindowMode == ViewMode; }
+    // The stored ranges of a new window, set on the axes.
+    void SetStartRanges(const tavo::AxisRanges& ranges) override;
+    void RefreshActivation(bool activate) override { UpdateChannelFlag(m_tag, activate); }
+    // The lists keep the stored choices while the frame applies them.
+    bool PortListEnabled() const override { return NotConnected; }
+    void SetPortListEnabled(bool enabled) override { NotConnected = enabled; }
     void UpdateChannelFlag(int windowNumber, bool activate);
     void FormActivate();
+    void SetLanguageTexts(int language) override { SetLanguageTexts(language, m_tag); }
     void SetLanguageTexts(int language, int windowNumber);
-    void SetCloseWithoutQuery(bool on) { m_closeWithoutQuery = on; }
+    void SetCloseWithoutQuery(bool on) override { m_closeWithoutQuery = on; }
     void EnableGraphCommands(bool enable);
     void EnableDeviceCommands(bool enable);
     // The colour of the read-out labels and series texts.
@@ -91,7 +91,7 @@ public:
     void SetReadOutColour(const QColor& colour);
 
     // ---- what the channel reads and writes ----
-    tavo::ChannelSettings ConnectionSettings() const override;
+    tavo::ChannelSettings ConnectionSettings() const override { return ChosenChannel(); }
     void PrepareUpdateTimer(int windowNumber, int updateSeconds) override;
     void ResetTimeoutTicks() override { TicksWithoutReply = 0; }
     void SetLimits(double lower, double upper) override;
@@ -121,7 +121,7 @@ public:
     void ApplyLabels(const QString& deviceName, int windowNumber);
 
     // ---- connection page ----
-    void cmbInterfaceChange();
+    void cmbInterfaceChange() override;
     void cmbPortDropDown();
     void cmbPortChange();
     void ListSerialPorts();
@@ -129,7 +129,6 @@ public:
     // windows share; then the slave list of the first port.
     void ListRS485Ports();
     void tabDataConnectionShow();
-    void LockConnectionSettings();
     tavo::CChannel* GetChannel(int windowNumber) const;
 
     // ---- close ----
@@ -223,8 +222,6 @@ public:
     tavo::ChartSeriesGroup* VisibleGroup = nullptr;
 
     // ---- controls ----
-    QTabWidget* tabDataControl = nullptr;
-    QWidget* tabDataConnection = nullptr;
     QWidget* tabDataGraph = nullptr;
     QWidget* tabDataOptions = nullptr;
     QWidget* tabDataInfo = nullptr;
@@ -233,19 +230,7 @@ public:
     QWidget* tabProgrammerGraph = nullptr;
     QWidget* tabFunctions = nullptr;
 
-    QPushButton* cmdEstablishConnection = nullptr;
     QPushButton* cmdTemp = nullptr;
-    QGroupBox* grpCommParameters = nullptr;
-    QGroupBox* grpConnections = nullptr;
-    QLabel *txtInterface = nullptr, *txtComPort = nullptr, *txtBaudrate = nullptr, *txtDatabits = nullptr,
-           *txtStopbits = nullptr, *txtParity = nullptr, *txtActual = nullptr, *txtTimeAxisStyle = nullptr,
-           *txtSlave = nullptr, *txtIPAddress = nullptr, *txtPort = nullptr;
-    QComboBox *cmbInterface = nullptr, *cmbPort = nullptr, *cmbBaudrate = nullptr, *cmbDataBits = nullptr,
-              *cmbStopBits = nullptr, *cmbParity = nullptr, *cmbActual = nullptr, *cmbTimeAxisStyle = nullptr,
-              *cmbSlave = nullptr;
-    QLineEdit *edIPAddress = nullptr, *edPort = nullptr;
-    QCheckBox* chkLogFile = nullptr;
-    QPlainTextEdit* memConnections = nullptr;
 
     tavo::Chart* graDataGraph = nullptr;
     QLabel *lblXCoord = nullptr, *lblY1Coord = nullptr, *lblY2Coord = nullptr, *txtSeries = nullptr,
@@ -397,7 +382,6 @@ protected:
 
 private:
     void BuildForm();
-    void BuildConnectionPage();
     void BuildGraphPage();
     void BuildOptionsPage();
     void BuildSeries();
@@ -438,7 +422,6 @@ private:
     const tavo::CChannel* RecordingRs485Channel(int windowNumber) const;
 
     TfrmMainWindow& m_frame;
-    int m_tag;
     CLanguage* m_language;
     QPointer<TfrmPanelLight> m_panel;
     std::unique_ptr<tavo::CChannel> m_channel;

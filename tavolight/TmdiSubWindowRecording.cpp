@@ -65,21 +65,6 @@ constexpr int kSetpointSeries = 2;
 
 // ---------------------------------------------------------------- the channel's side
 
-tavo::ChannelSettings TmdiSubWindow::ConnectionSettings() const
-{
-    tavo::ChannelSettings settings;
-    settings.Port = cmbPort->currentText();
-    settings.BaudRate = cmbBaudrate->currentText();
-    settings.DataBits = cmbDataBits->currentText();
-    settings.StopBitsIndex = cmbStopBits->currentIndex();
-    settings.ParityIndex = cmbParity->currentIndex();
-    settings.UpdateSeconds = cmbActual->currentText();
-    settings.IPAddress = edIPAddress->text();
-    settings.IPPort = edPort->text();
-    settings.Slave = cmbSlave->currentText();
-    return settings;
-}
-
 void TmdiSubWindow::PrepareUpdateTimer(int, int updateSeconds)
 {
     TimeStep = updateSeconds > 0 ? updateSeconds : 5;

@@ -43,20 +43,8 @@ void TmdiSubWindow::SetLanguageTexts(int language, int windowNumber)
     tab(tabProgrammerGraph, text(208));
 
     // Connection page.
-    const struct { QLabel* label; int key; } labels[] = {
-        {txtInterface, 70}, {txtComPort, 71}, {txtBaudrate, 72}, {txtDatabits, 73}, {txtStopbits, 74},
-        {txtParity, 75},    {txtActual, 77},  {txtTimeAxisStyle, 78}, {txtSlave, 79}, {txtIPAddress, 80},
-        {txtPort, 81},
-    };
-    for (const auto& l : labels)
-        l.label->setText(text(l.key));
-    cmdEstablishConnection->setText(text(83));
-    cmbTimeAxisStyle->clear();
-    cmbTimeAxisStyle->addItems({text(84), text(85)});
-    cmbTimeAxisStyle->setCurrentIndex(1);
-    grpCommParameters->setTitle(text(204));
-    grpConnections->setTitle(text(82));
-    chkLogFile->setText(text(350));
+    SetConnectionCaptions(text);
+    SetTimeAxisTexts(text);
 
     // Graph page: the axis titles go back to their defaults.
     txtSeries->setText(text(86));

@@ -1,13 +1,14 @@
 #include "TfrmMainWindow.h"
 
 #include "CLanguage.h"
-#include "DataWindowInterface.h"
 #include "DialogFolder.h"
 #include "platform/FileFilter.h"
 #include "TfrmLicense.h"
 #include "TfrmTitleLight.h"
 
 #include "spr/Spr.h"
+
+#include "recording/RecorderWindow.h"
 
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
@@ -349,7 +350,7 @@ int TfrmMainWindow::ActiveChannelNumber() const
     return -1;
 }
 
-DataWindowInterface* TfrmMainWindow::DataWindow(int n) const
+tavo::RecorderWindow* TfrmMainWindow::DataWindow(int n) const
 {
     return (n >= 1 && n <= kMaxWindowNumber && m_subWindows[n]) ? m_dataWindows[n] : nullptr;
 }
@@ -399,9 +400,9 @@ int TfrmMainWindow::FindFreeChannel()
     return n;
 }
 
-DataWindowInterface* TfrmMainWindow::CreateChannelWindow(const QString& caption, int n)
+tavo::RecorderWindow* TfrmMainWindow::CreateChannelWindow(const QString& caption, int n)
 {
-    DataWindowInterface* window = nullptr;
+    tavo::RecorderWindow* window = nullptr;
     try {
         window = m_factory ? m_factory(*this, n) : nullptr;
     } catch (const std::exception&) {
@@ -415,9 +416,8 @@ DataWindowInterface* TfrmMainWindow::CreateChannelWindow(const QString& caption,
                 a->setEnabled(true);
         return nullptr;
     }
-    QWidget* widget = window->Widget();
-    widget->setWindowTitle(caption);
-    QMdiSubWindow* sub = m_mdiArea->addSubWindow(widget);
+    window->setWindowTitle(caption);
+    QMdiSubWindow* sub = m_mdiArea->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     m_dataWindows[n] = window;
     m_subWindows[n] = sub;
@@ -448,8 +448,8 @@ DataWindowInterface* TfrmMainWindow::CreateChannelWindow(const QString& caption,
 
 void TfrmMainWindow::InitAxisRanges(int n)
 {
-    if (DataWindowInterface* window = DataWindow(n))
-        window->SetStartRanges(AxisRanges::Start(tavo::NowDays()));
+    if (tavo::RecorderWindow* window = DataWindow(n))
+        window->SetStartRanges(tavo::AxisRanges::Start(tavo::NowDays()));
     // A second window must stay reachable, and with two open the command
     // must be there to say that no third one is.
     for (QAction* a : {mnuFileNewItem, mnuDatenaufzeichnung, mnuVisualisierung})
@@ -486,7 +486,7 @@ void TfrmMainWindow::mnuDatenaufzeichnungClick()
     if (n < 0)
         return;
     ShowCoverPanel(true);
-    DataWindowInterface* window = CreateChannelWindow(Text(131) + QString::number(n), n);
+    tavo::RecorderWindow* window = CreateChannelWindow(Text(131) + QString::number(n), n);
     if (!window) {
         ShowCoverPanel(false);
         return;
@@ -516,7 +516,7 @@ void TfrmMainWindow::mnuVisualisierungClick()
     ShowCoverPanel(true, true);
     actWindowCascadeExecute();
     const QString caption = Text(132) + QString::number(n);
-    DataWindowInterface* window = CreateChannelWindow(caption, n);
+    tavo::RecorderWindow* window = CreateChannelWindow(caption, n);
     if (!window) {
         ShowCoverPanel(false);
         return;
@@ -542,7 +542,7 @@ void TfrmMainWindow::actFileOpenExecute()
     // question (a recording window saves its files as it closes).
     if (DataWindowCount() > 0) {
         const int active = ActiveChannelNumber();
-        DataWindowInterface* window = DataWindow(active);
+        tavo::RecorderWindow* window = DataWindow(active);
         QMdiSubWindow* sub = SubWindow(active);
         if (window && sub && IsWindowOpen(active)) {
             window->SetCloseWithoutQuery(true);
@@ -556,7 +556,7 @@ void TfrmMainWindow::actFileOpenExecute()
     for (QAction* a : {btnFileOpen, btnFileSave, mnuFileSaveItem, mnuOpenFile})
         a->setEnabled(false);
     const int n = ActiveChannelNumber();
-    DataWindowInterface* window = DataWindow(n);
+    tavo::RecorderWindow* window = DataWindow(n);
     // A recording window in front: no view window could be opened. The
     // commands stay off until a window's activation sets them again.
     if (!window || !window->IsViewWindow())
@@ -586,47 +586,20 @@ void TfrmMainWindow::ReadSettings()
         tavo::Dialogs().Message(this, QStringLiteral("Fehler"), readError, tavo::MsgIcon::Error, {QStringLiteral("OK")});
 }
 
-void TfrmMainWindow::WriteSettings(DataWindowInterface& window)
+void TfrmMainWindow::WriteSettings(tavo::RecorderWindow& window)
 {
     QString error;
     const QString folder = tavo::PrivateTempDir(&error);
     if (folder.isEmpty())
         return;
-    tavo::ConnectionSettings s;
-    s.Interface = window.SelectedIndex(ConnectionList::Interface);
-    s.Port = window.SelectedIndex(ConnectionList::Port);
-    s.Baudrate = window.SelectedIndex(ConnectionList::Baudrate);
-    s.Databits = window.SelectedIndex(ConnectionList::DataBits);
-    s.Stopbits = window.SelectedIndex(ConnectionList::StopBits);
-    s.Parity = window.SelectedIndex(ConnectionList::Parity);
-    s.Update = window.SelectedIndex(ConnectionList::Update);
-    s.TimeAxis = window.SelectedIndex(ConnectionList::TimeAxis);
-    s.SlaveNumber = window.SelectedIndex(ConnectionList::Slave);
-    s.IPAddress = window.IPAddress();
-    s.IPPort = window.IPPort();
+    const tavo::ConnectionSettings s = window.ConnectionChoices();
     if (!s.Write(QDir(folder).filePath(tavo::ConnectionSettings::FileName(kRules)), kRules, &error))
         tavo::Dialogs().Message(this, QStringLiteral("Fehler"), error, tavo::MsgIcon::Error, {QStringLiteral("OK")});
 }
 
-void TfrmMainWindow::ApplySettings(DataWindowInterface& window)
+void TfrmMainWindow::ApplySettings(tavo::RecorderWindow& window)
 {
-    // A stored position past the end of its list leaves the list as it is;
-    // a negative one clears the selection.
-    auto apply = [&window](ConnectionList list, int index) {
-        if (index < window.ListCount(list))
-            window.SelectIndex(list, index < 0 ? -1 : index);
-    };
-    apply(ConnectionList::Interface, m_settings.Interface);
-    apply(ConnectionList::Baudrate, m_settings.Baudrate);
-    apply(ConnectionList::DataBits, m_settings.Databits);
-    apply(ConnectionList::StopBits, m_settings.Stopbits);
-    apply(ConnectionList::Parity, m_settings.Parity);
-    apply(ConnectionList::Update, m_settings.Update);
-    apply(ConnectionList::TimeAxis, m_settings.TimeAxis);
-    window.SetIPAddress(m_settings.IPAddress);
-    window.SetIPPort(m_settings.IPPort);
-    apply(ConnectionList::Port, m_settings.Port);
-    apply(ConnectionList::Slave, m_settings.SlaveNumber);
+    window.ApplyConnectionChoices(m_settings);
     window.cmbInterfaceChange();
 }
 
@@ -679,7 +652,7 @@ void TfrmMainWindow::closeEvent(QCloseEvent* event)
         if (!IsWindowOpen(n))
             continue;
         QMdiSubWindow* sub = SubWindow(n);
-        DataWindowInterface* window = DataWindow(n);
+        tavo::RecorderWindow* window = DataWindow(n);
         if (!sub || !window) {
             SetWindowOpen(n, false);
             continue;
@@ -799,7 +772,7 @@ void TfrmMainWindow::SwitchLanguage(int language)
     m_language = language;
     SetLanguageTexts(language);
     for (int n = 1; n <= kMaxWindowNumber; ++n) {
-        DataWindowInterface* window = IsWindowOpen(n) ? DataWindow(n) : nullptr;
+        tavo::RecorderWindow* window = IsWindowOpen(n) ? DataWindow(n) : nullptr;
         if (!window)
             continue;
         try {

@@ -22,10 +22,13 @@ class QMenu;
 class QPrinter;
 class QToolBar;
 
+namespace tavo {
+class RecorderWindow;
+}
+
 namespace tavoservice {
 
 class CLanguage;
-class DataWindowInterface;
 class TitleInterface;
 
 class TfrmMainWindow : public QMainWindow {
@@ -35,7 +38,7 @@ public:
 
     // Makes the data window with the given number; may throw when the
     // window cannot be built (it has told the user why).
-    using DataWindowFactory = std::function<DataWindowInterface*(TfrmMainWindow& main, int number)>;
+    using DataWindowFactory = std::function<tavo::RecorderWindow*(TfrmMainWindow& main, int number)>;
     // Loads a chosen recording or package into view window n.
     using FileOpener = std::function<void(TfrmMainWindow& main, const QString& path, int n)>;
 
@@ -61,17 +64,17 @@ public:
     int OpenWindowCount() const;
     // The window number of the current data window, -1 without one.
     int ActiveChannelNumber() const;
-    DataWindowInterface* DataWindow(int n) const;
+    tavo::RecorderWindow* DataWindow(int n) const;
     QMdiSubWindow* SubWindow(int n) const;
     int DataWindowCount() const;
     QMdiArea* MdiArea() const { return m_mdiArea; }
 
     int FindFreeChannel();
-    DataWindowInterface* CreateChannelWindow(const QString& caption, int n);
+    tavo::RecorderWindow* CreateChannelWindow(const QString& caption, int n);
     void InitAxisRanges(int n);
     void ReadSettings();
-    void WriteSettings(DataWindowInterface& window);
-    void ApplySettings(DataWindowInterface& window);
+    void WriteSettings(tavo::RecorderWindow& window);
+    void ApplySettings(tavo::RecorderWindow& window);
     const tavo::ConnectionSettings& StoredSettings() const { return m_settings; }
     // Called by a data window that closes for good.
     void DataWindowClosed(int n);
@@ -207,7 +210,7 @@ private:
     InstallationData m_installation;
     tavo::ConnectionSettings m_settings;
     bool m_windowOpen[kMaxWindowNumber + 1] = {};
-    DataWindowInterface* m_dataWindows[kMaxWindowNumber + 1] = {};
+    tavo::RecorderWindow* m_dataWindows[kMaxWindowNumber + 1] = {};
     QPointer<QMdiSubWindow> m_subWindows[kMaxWindowNumber + 1];
     DataWindowFactory m_factory;
     FileOpener m_fileOpener;

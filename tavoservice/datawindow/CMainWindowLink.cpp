@@ -183,7 +183,7 @@ void CMainWindowLink::ShowMessage(const QString& text, const QString& caption)
 CMainWindowLink& InstallDataWindows(TfrmMainWindow& main)
 {
     auto* link = new CMainWindowLink(main);
-    main.SetDataWindowFactory([link](TfrmMainWindow&, int number) -> DataWindowInterface* {
+    main.SetDataWindowFactory([link](TfrmMainWindow&, int number) -> tavo::RecorderWindow* {
         return new TmdiSubWindow(*link, number, nullptr, link->LibraryFolder);
     });
     return *link;

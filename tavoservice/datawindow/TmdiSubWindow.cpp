@@ -79,21 +79,13 @@ SeriesSetup& programSetup()
     return setup;
 }
 
-QComboBox* combo(QWidget* parent, const QStringList& items, int selected)
-{
-    auto* c = new QComboBox(parent);
-    c->addItems(items);
-    c->setCurrentIndex(selected);
-    return c;
-}
-
 }  // namespace
 
 const SeriesSetup& TmdiSubWindow::ProgramSeriesSetup() { return programSetup(); }
 
 TmdiSubWindow::TmdiSubWindow(IDataWindowHost& host, int windowNumber, QWidget* parent,
                              const QString& libraryFolder)
-    : QWidget(parent), m_host(host), m_tag(windowNumber)
+    : RecorderWindow(windowNumber, parent), m_host(host)
 {
     InitSignalDefaults();
     BindLibrary(libraryFolder.isEmpty() ? QCoreApplication::applicationDirPath() : libraryFolder);
@@ -160,69 +152,10 @@ void TmdiSubWindow::BindLibrary(const QString& folder)
 
 void TmdiSubWindow::BuildForm()
 {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    tabDataControl = new QTabWidget(this);
-    outer->addWidget(tabDataControl);
-
+    BuildTabs();
     // Each page goes into the tabs before its widgets are made: put in
     // afterwards, the fonts of all of them are resolved again.
-    // Connection page.
-    tabDataConnection = new QWidget;
-    tabDataControl->addTab(tabDataConnection, QString());
-    {
-        auto* page = new QHBoxLayout(tabDataConnection);
-        grpCommParameters = new QGroupBox(tabDataConnection);
-        auto* g = new QGridLayout(grpCommParameters);
-        int row = 0;
-        auto add = [&](QLabel*& label, QWidget* field) {
-            label = new QLabel(grpCommParameters);
-            g->addWidget(label, row, 0);
-            g->addWidget(field, row, 1);
-            ++row;
-        };
-        cmbInterface = combo(grpCommParameters, {QStringLiteral("RS232"), QStringLiteral("TCP/IP")}, 0);
-        add(txtInterface, cmbInterface);
-        cmbPort = new QComboBox(grpCommParameters);
-        add(txtComPort, cmbPort);
-        cmbBaudrate = combo(grpCommParameters,
-                            {QStringLiteral("19200"), QStringLiteral("14400"), QStringLiteral("9600"),
-                             QStringLiteral("4800"), QStringLiteral("2400"), QStringLiteral("1200")},
-                            2);
-        add(txtBaudrate, cmbBaudrate);
-        cmbDataBits = combo(grpCommParameters, {QStringLiteral("8"), QStringLiteral("7"), QStringLiteral("6"), QStringLiteral("5")}, 0);
-        add(txtDatabits, cmbDataBits);
-        cmbStopBits = combo(grpCommParameters, {QStringLiteral("1"), QStringLiteral("1.5"), QStringLiteral("2")}, 0);
-        add(txtStopbits, cmbStopBits);
-        cmbParity = combo(grpCommParameters,
-                          {QStringLiteral("NO"), QStringLiteral("ODD"), QStringLiteral("EVEN"), QStringLiteral("MARK")}, 0);
-        add(txtParity, cmbParity);
-        cmbActual = combo(grpCommParameters, {QStringLiteral("3"), QStringLiteral("5"), QStringLiteral("10")}, 0);
-        add(txtActual, cmbActual);
-        cmbTimeAxisStyle = combo(grpCommParameters, {QStringLiteral("relativ"), QStringLiteral("absolut")}, 1);
-        add(txtTimeAxisStyle, cmbTimeAxisStyle);
-        QStringList slaves;
-        for (int i = 1; i <= 30; ++i)
-            slaves << QString::number(i);
-        cmbSlave = combo(grpCommParameters, slaves, 0);
-        cmbSlave->setEnabled(false);
-        add(txtSlave, cmbSlave);
-        edIPAddress = new QLineEdit(QStringLiteral("192.168.010.120"), grpCommParameters);
-        add(txtIPAddress, edIPAddress);
-        edPort = new QLineEdit(QStringLiteral("8101"), grpCommParameters);
-        add(txtPort, edPort);
-        chkLogFile = new QCheckBox(grpCommParameters);
-        g->addWidget(chkLogFile, row++, 0, 1, 2);
-        cmdEstablishConnection = new QPushButton(grpCommParameters);
-        g->addWidget(cmdEstablishConnection, row++, 0, 1, 2);
-        page->addWidget(grpCommParameters);
-        grpConnections = new QGroupBox(tabDataConnection);
-        auto* c = new QVBoxLayout(grpConnections);
-        memConnections = new QPlainTextEdit(grpConnections);
-        memConnections->setReadOnly(true);
-        c->addWidget(memConnections);
-        page->addWidget(grpConnections, 1);
-    }
+    BuildConnectionPage(tavo::ConnectionPageStyle::Service());
 
     // Graph page.
     tabDataGraph = new QWidget;
@@ -574,7 +507,7 @@ void TmdiSubWindow::FinishViewLayout()
     bottom.SetAutomaticMaximum(false);
 }
 
-void TmdiSubWindow::SetStartRanges(const AxisRanges& ranges)
+void TmdiSubWindow::SetStartRanges(const tavo::AxisRanges& ranges)
 {
     SetAxisRange(kBottom, ranges.Bottom.Minimum, ranges.Bottom.Maximum);
     SetAxisRange(kLeft, ranges.Left.Minimum, ranges.Left.Maximum);
@@ -584,46 +517,8 @@ void TmdiSubWindow::SetStartRanges(const AxisRanges& ranges)
     ConfiguredRightRange = {ranges.Right.Minimum, ranges.Right.Maximum};
 }
 
-QComboBox* TmdiSubWindow::ConnectionCombo(ConnectionList list) const
-{
-    switch (list) {
-    case ConnectionList::Interface: return cmbInterface;
-    case ConnectionList::Port: return cmbPort;
-    case ConnectionList::Baudrate: return cmbBaudrate;
-    case ConnectionList::DataBits: return cmbDataBits;
-    case ConnectionList::StopBits: return cmbStopBits;
-    case ConnectionList::Parity: return cmbParity;
-    case ConnectionList::Update: return cmbActual;
-    case ConnectionList::TimeAxis: return cmbTimeAxisStyle;
-    case ConnectionList::Slave: return cmbSlave;
-    }
-    return cmbInterface;
-}
-
-int TmdiSubWindow::ListCount(ConnectionList list) const { return ConnectionCombo(list)->count(); }
-int TmdiSubWindow::SelectedIndex(ConnectionList list) const { return ConnectionCombo(list)->currentIndex(); }
-void TmdiSubWindow::SelectIndex(ConnectionList list, int index) { ConnectionCombo(list)->setCurrentIndex(index); }
-QString TmdiSubWindow::IPAddress() const { return edIPAddress->text(); }
-void TmdiSubWindow::SetIPAddress(const QString& text) { edIPAddress->setText(text); }
-QString TmdiSubWindow::IPPort() const { return edPort->text(); }
-void TmdiSubWindow::SetIPPort(const QString& text) { edPort->setText(text); }
-void TmdiSubWindow::FocusConnectButton() { cmdEstablishConnection->setFocus(); }
 
 // ---------------------------------------------------------------- the channel's side
-
-tavo::ChannelSettings TmdiSubWindow::ConnectionSettings() const
-{
-    tavo::ChannelSettings settings;
-    settings.Port = cmbPort->currentText();
-    settings.BaudRate = cmbBaudrate->currentText();
-    settings.DataBits = cmbDataBits->currentText();
-    settings.StopBitsIndex = cmbStopBits->currentIndex();
-    settings.ParityIndex = cmbParity->currentIndex();
-    settings.UpdateSeconds = cmbActual->currentText();
-    settings.IPAddress = edIPAddress->text();
-    settings.IPPort = edPort->text();
-    return settings;
-}
 
 void TmdiSubWindow::PrepareUpdateTimer(int, int updateSeconds) { UpdateSeconds = updateSeconds; }
 
@@ -781,11 +676,7 @@ void TmdiSubWindow::PortsFound()
 void TmdiSubWindow::cmbInterfaceChange()
 {
     const bool serial = cmbInterface->currentText() == QStringLiteral("RS232");
-    for (QWidget* w : std::initializer_list<QWidget*>{cmbPort, cmbBaudrate, cmbDataBits, cmbParity, cmbStopBits})
-        w->setEnabled(serial);
-    edIPAddress->setEnabled(!serial);
-    edPort->setEnabled(!serial);
-    cmbSlave->setEnabled(false);
+    SetInterfaceFields(serial, false, !serial);
     if (serial && m_portListEnabled)
         FillPortList();
 }
@@ -981,14 +872,6 @@ void TmdiSubWindow::MakeRecordingFileName(int windowNumber)
         if (!QFile::exists(QlmFileName) || m_host.AskYesNo(Text(333)))
             return;
     }
-}
-
-void TmdiSubWindow::LockConnectionSettings()
-{
-    for (QWidget* w : std::initializer_list<QWidget*>{cmbInterface, cmbPort, cmbBaudrate, cmbDataBits, cmbParity,
-                                                      cmbStopBits, cmbActual, cmbTimeAxisStyle, cmbSlave,
-                                                      edIPAddress, edPort, chkLogFile})
-        w->setEnabled(false);
 }
 
 void TmdiSubWindow::RefreshActivation(int windowNumber, bool activate)
@@ -1717,29 +1600,22 @@ void TmdiSubWindow::SetLanguageTexts(int language, int windowNumber)
     tabDataControl->setTabText(tabDataControl->indexOf(tabDataOptions), t(67));
     tabDataControl->setTabText(tabDataControl->indexOf(tabDataInfo), t(68));
     tabDataControl->setTabText(tabDataControl->indexOf(tabDataStatus), t(69));
+    SetConnectionCaptions(t);
+    SetTimeAxisTexts(t);
     const std::pair<QLabel*, int> labels[] = {
-        {txtInterface, 70}, {txtComPort, 71},   {txtBaudrate, 72},      {txtDatabits, 73},   {txtStopbits, 74},
-        {txtParity, 75},    {txtActual, 77},    {txtTimeAxisStyle, 78}, {txtSlave, 79},      {txtIPAddress, 80},
-        {txtPort, 81},      {txtSeries, 86},    {txtSelection, 87},     {txtMin, 98},        {txtMax, 99},
-        {txtTempAxis, 100}, {txtPowerAxis, 101}, {txtTimeAxis, 102},    {txtZoomWarning, 105},
-        {txtTempAxisLabel, 429}, {txtTimeAxisLabel, 429}, {txtPowerAxisLabel, 429}, {txtTimeWindow, 334},
+        {txtSeries, 86},    {txtSelection, 87},  {txtMin, 98},       {txtMax, 99},           {txtTempAxis, 100},
+        {txtPowerAxis, 101}, {txtTimeAxis, 102}, {txtZoomWarning, 105}, {txtTempAxisLabel, 429},
+        {txtTimeAxisLabel, 429}, {txtPowerAxisLabel, 429}, {txtTimeWindow, 334},
     };
     for (const auto& [label, key] : labels)
         label->setText(t(key));
     const std::pair<QAbstractButton*, int> buttons[] = {
-        {cmdEstablishConnection, 83}, {chkLogFile, 350},          {chkAutomaticScale, 103},
-        {chkAutomaticScaleY, 358},    {chkAutomaticScaleY2, 428}, {chkTimeWindow, 104},
-        {chkError, 108},              {chkLabel, 205},            {chkGradient, 316},
-        {cmdGraphRefresh, 109},       {cmdRename, 427},           {btnAlloff, 436},
-        {btnAllon, 437},
+        {chkAutomaticScale, 103}, {chkAutomaticScaleY, 358}, {chkAutomaticScaleY2, 428}, {chkTimeWindow, 104},
+        {chkError, 108},          {chkLabel, 205},           {chkGradient, 316},         {cmdGraphRefresh, 109},
+        {cmdRename, 427},         {btnAlloff, 436},          {btnAllon, 437},
     };
     for (const auto& [button, key] : buttons)
         button->setText(t(key));
-    cmbTimeAxisStyle->clear();
-    cmbTimeAxisStyle->addItems({t(84), t(85)});
-    cmbTimeAxisStyle->setCurrentIndex(1);
-    grpCommParameters->setTitle(t(204));
-    grpConnections->setTitle(t(82));
     grpVariables->setTitle(t(91));
     grpScale->setTitle(t(97));
     grpGraph->setTitle(t(106));

@@ -15,7 +15,7 @@
 #include "tavoservice/datawindow/SignalTables.h"
 
 #include "devlink/IDataWindow.h"
-#include "tavoservice/DataWindowInterface.h"
+#include "recording/RecorderWindow.h"
 
 #include <QString>
 #include <QWidget>
@@ -52,38 +52,24 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-class TmdiSubWindow : public QWidget, public tavo::IDataWindow, public DataWindowInterface {
+class TmdiSubWindow : public tavo::RecorderWindow, public tavo::IDataWindow {
     Q_OBJECT
 public:
-    enum Mode : int { RecordingMode = 0, ViewMode = 1 };
-
     // Loads libVeltrano from libraryFolder (the running program's folder
     // when empty); throws DataWindowError when it cannot be bound.
     TmdiSubWindow(IDataWindowHost& host, int windowNumber, QWidget* parent = nullptr,
                   const QString& libraryFolder = QString());
     ~TmdiSubWindow() override;
 
-    int Tag() const override { return m_tag; }
-
     // ---- what the main window drives ----
-    QWidget* Widget() override { return this; }
     void SetUpNewWindow(bool gradient) override;
     void SetLanguageTexts(int language) override { SetLanguageTexts(language, m_tag); }
     void SetUpRecordLayout() override;
     void SetUpViewLayout(const QString& caption) override;
     void FinishViewLayout() override;
     bool IsViewWindow() const override { return WindowMode == ViewMode; }
-    void SetStartRanges(const AxisRanges& ranges) override;
+    void SetStartRanges(const tavo::AxisRanges& ranges) override;
     void RefreshActivation(bool activate) override { RefreshActivation(m_tag, activate); }
-    void FocusConnectButton() override;
-    int ListCount(ConnectionList list) const override;
-    int SelectedIndex(ConnectionList list) const override;
-    void SelectIndex(ConnectionList list, int index) override;
-    QString IPAddress() const override;
-    void SetIPAddress(const QString& text) override;
-    QString IPPort() const override;
-    void SetIPPort(const QString& text) override;
-    // The COM port list may be refilled; off while a connect is under way.
     bool PortListEnabled() const override { return m_portListEnabled; }
     void SetPortListEnabled(bool enabled) override { m_portListEnabled = enabled; }
     // This window's entry of the process-wide table of active windows.
@@ -105,7 +91,7 @@ public:
     int SeriesAxisOf(const QString& idText) const { return m_defaults.SeriesAxisOf(idText); }
 
     // ---- what the channel reads and writes ----
-    tavo::ChannelSettings ConnectionSettings() const override;
+    tavo::ChannelSettings ConnectionSettings() const override { return ChosenChannel(); }
     void PrepareUpdateTimer(int windowNumber, int updateSeconds) override;
     QByteArray SignalList() const override { return m_tables.SignalList.toLatin1(); }
     void SetSignalListText(const QByteArray& list) override { m_tables.SignalList = QString::fromLatin1(list); }
@@ -143,7 +129,6 @@ public:
     void cmdEstablishConnectionClick();
     void OnConnectionResult(int windowNumber, bool established) override;
     void MakeRecordingFileName(int windowNumber);
-    void LockConnectionSettings();
     void RefreshActivation(int windowNumber, bool activate);
     void FormActivate();
     void CloseChannel();
@@ -239,24 +224,10 @@ public:
     int TimeoutTicks() const { return m_cadence.TimeoutTicks(); }
 
     // ---- controls ----
-    QTabWidget* tabDataControl = nullptr;
-    QWidget* tabDataConnection = nullptr;
     QWidget* tabDataGraph = nullptr;
     QWidget* tabDataOptions = nullptr;
     QWidget* tabDataInfo = nullptr;
     QWidget* tabDataStatus = nullptr;
-    QGroupBox* grpCommParameters = nullptr;
-    QGroupBox* grpConnections = nullptr;
-    QLabel *txtInterface = nullptr, *txtComPort = nullptr, *txtBaudrate = nullptr, *txtDatabits = nullptr,
-           *txtStopbits = nullptr, *txtParity = nullptr, *txtActual = nullptr, *txtTimeAxisStyle = nullptr,
-           *txtSlave = nullptr, *txtIPAddress = nullptr, *txtPort = nullptr;
-    QComboBox *cmbInterface = nullptr, *cmbPort = nullptr, *cmbBaudrate = nullptr, *cmbDataBits = nullptr,
-              *cmbStopBits = nullptr, *cmbParity = nullptr, *cmbActual = nullptr, *cmbTimeAxisStyle = nullptr,
-              *cmbSlave = nullptr;
-    QLineEdit *edIPAddress = nullptr, *edPort = nullptr;
-    QCheckBox* chkLogFile = nullptr;
-    QPushButton* cmdEstablishConnection = nullptr;
-    QPlainTextEdit* memConnections = nullptr;
     // Left of the graph: the place of an opened service package's tree and
     // identity (filled by the package view, hidden until a package opens).
     QWidget* Panel5 = nullptr;
@@ -288,7 +259,6 @@ protected:
 private:
     void BindLibrary(const QString& folder);
     void SetReadOutColours(bool gradient);
-    QComboBox* ConnectionCombo(ConnectionList list) const;
     void BuildForm();
     void FormCreate();
     void ConnectHandlers();
@@ -305,7 +275,6 @@ private:
     IRecordingWriter::Save TickSave(bool split, double now);
 
     IDataWindowHost& m_host;
-    int m_tag;
     std::shared_ptr<VeltranoLibrary> m_library;  // shared with the other windows
     CSignalTables m_tables;
     CSignalDefaults m_defaults;

@@ -1,7 +1,6 @@
 #include "tavoservice/recording/MainWindowRecordings.h"
 
 #include "tavoservice/CLanguage.h"
-#include "tavoservice/DataWindowInterface.h"
 #include "tavoservice/TfrmMainWindow.h"
 #include "tavoservice/TfrmWait.h"
 #include "tavoservice/datawindow/IDataWindowHost.h"

@@ -1,4 +1,3 @@
-#include "tavoservice/AxisRanges.h"
 #include "tavoservice/InstallationData.h"
 
 #include "platform/DateTime.h"
@@ -17,17 +16,6 @@ void writeFile(const QString& path, const QByteArray& bytes)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(bytes);
-}
-
-TEST(AxisRanges, StartRangesSpanOneMinuteOfToday)
-{
-    const double now = 45000.75;  // 18:00 on some day
-    const AxisRanges r = AxisRanges::Start(now);
-    EXPECT_DOUBLE_EQ(r.Bottom.Minimum, 45000.0);
-    EXPECT_NEAR((r.Bottom.Maximum - r.Bottom.Minimum) * tavo::kSecondsPerDay, 60.0, 1e-6);
-    EXPECT_EQ(r.Left, (AxisRange{-61, 41}));
-    EXPECT_EQ(r.Right, (AxisRange{-110, 1000}));
-    EXPECT_DOUBLE_EQ(AxisRanges::Start(45000.0).Bottom.Minimum, 45000.0);
 }
 
 class InstallationFolder : public ::testing::Test {
