@@ -157,7 +157,7 @@ TmdiSubWindow::~TmdiSubWindow()
     DeleteChannel();
 }
 
-QString TmdiSubWindow::Text(int key) const { return CLanguage::GetText(m_frame.CurrentLanguage, key); }
+QString TmdiSubWindow::Text(int key) const { return CLanguage::GetText(m_frame.Language(), key); }
 
 // ---------------------------------------------------------------- form
 
@@ -588,7 +588,7 @@ AxisSet TmdiSubWindow::CurrentAxes() const
 
 void TmdiSubWindow::UpdateChannelFlag(int windowNumber, bool activate)
 {
-    if (m_frame.IsChannelOpen(windowNumber) && activate) {
+    if (m_frame.IsWindowOpen(windowNumber) && activate) {
         if (QMdiSubWindow* sub = m_frame.SubWindow(windowNumber)) {
             if (QMdiArea* area = sub->mdiArea())
                 area->setActiveSubWindow(sub);
@@ -622,7 +622,7 @@ void TmdiSubWindow::EnableDeviceCommands(bool enable)
 void TmdiSubWindow::FormActivate()
 {
     const int n = m_tag;
-    if (!g_WindowActive[n] || !m_frame.IsChannelOpen(n) || n == m_frame.LastActivatedChannel)
+    if (!g_WindowActive[n] || !m_frame.IsWindowOpen(n) || n == m_frame.LastActivated)
         return;
     if (WindowMode == ViewMode) {
         for (QAction* a : {m_frame.btnFileOpen, m_frame.mnuOpenFile})
@@ -649,13 +649,13 @@ void TmdiSubWindow::FormActivate()
         EnableGraphCommands(true);
         EnableDeviceCommands(false);
     }
-    m_frame.LastActivatedChannel = n;
+    m_frame.LastActivated = n;
     if (!m_panel)
         return;
     for (int i = 1; i <= kMaxChannel; ++i) {
         TChannelButton* b = m_panel->ChannelButton(i);
         const TmdiSubWindow* w = m_frame.ChannelWindow(i);
-        if (!m_frame.IsChannelOpen(i) || !w)
+        if (!m_frame.IsWindowOpen(i) || !w)
             b->SetColour(QColor::fromRgb(kButtonFree));
         else
             b->SetColour(tavo::ChartSeries::FromColorNumber(w->WindowMode == ViewMode ? kButtonView : kButtonRecording));
@@ -729,7 +729,7 @@ void TmdiSubWindow::cmbPortDropDown()
 
 const tavo::CChannel* TmdiSubWindow::RecordingRs485Channel(int windowNumber) const
 {
-    const TmdiSubWindow* w = m_frame.IsChannelOpen(windowNumber) ? m_frame.ChannelWindow(windowNumber) : nullptr;
+    const TmdiSubWindow* w = m_frame.IsWindowOpen(windowNumber) ? m_frame.ChannelWindow(windowNumber) : nullptr;
     const tavo::CChannel* c = w && w->Recording ? w->GetChannel(windowNumber) : nullptr;
     return c && c->GetInterfaceName() == QStringLiteral("RS485") ? c : nullptr;
 }
@@ -759,7 +759,7 @@ void TmdiSubWindow::tabDataConnectionShow()
     if (!Recording)
         return;
     for (int i = 1; i <= kMaxChannel; ++i) {
-        const TmdiSubWindow* w = m_frame.IsChannelOpen(i) ? m_frame.ChannelWindow(i) : nullptr;
+        const TmdiSubWindow* w = m_frame.IsWindowOpen(i) ? m_frame.ChannelWindow(i) : nullptr;
         if (!w || !w->Recording)
             continue;
         memConnections->appendPlainText(w->ViewOnly ? Text(8) : w->graDataGraph->TitleLines().value(0));
@@ -799,7 +799,7 @@ bool TmdiSubWindow::FormClose()
     if (m_closeWithoutQuery) {
         m_closeWithoutQuery = false;
         CloseChannel();
-        m_frame.LastActivatedChannel = -1;
+        m_frame.LastActivated = -1;
         return true;
     }
     QString question = Text(122);
@@ -810,7 +810,7 @@ bool TmdiSubWindow::FormClose()
     const bool yes = m_frame.AskYesNo(question);
     if (!self)
         return true;
-    m_frame.LastActivatedChannel = -1;
+    m_frame.LastActivated = -1;
     if (!yes)
         return false;
     CloseChannel();
@@ -847,7 +847,7 @@ void TmdiSubWindow::CloseChannel()
     }
     if (m_panel)
         m_panel->ResetChannelButton(n);
-    m_frame.ChannelWindowClosed(n);
+    m_frame.DataWindowClosed(n);
 }
 
 }  // namespace tavolight

@@ -315,7 +315,7 @@ void TmdiSubWindow::chkGradientMouseDown()
     // The press comes before the box changes: checking it turns the look on.
     const bool on = !chkGradient->isChecked();
     for (int i = 1; i <= kMaxChannel; ++i) {
-        TmdiSubWindow* w = m_frame.IsChannelOpen(i) ? m_frame.ChannelWindow(i) : nullptr;
+        TmdiSubWindow* w = m_frame.IsWindowOpen(i) ? m_frame.ChannelWindow(i) : nullptr;
         if (!w)
             continue;
         w->SetReadOutColour(on ? QColor(Qt::white) : palette().color(QPalette::Button));
@@ -323,7 +323,7 @@ void TmdiSubWindow::chkGradientMouseDown()
             w->chkGradient->setChecked(on);
         w->graDataGraph->SetGradientVisible(on);
     }
-    m_frame.GradientLook = on;
+    m_frame.GradientFlag = on;
 }
 
 void TmdiSubWindow::tabDataOptionsShow()
@@ -356,7 +356,7 @@ void TmdiSubWindow::cmdGraphRefreshClick()
     // A field that does not read ends the command, as a conversion error.
     auto notANumber = [this](const QString& text) {
         tavo::Dialogs().Message(this, Text(125),
-                                tavo::RecordingText(tavo::RecordingTextId::NotANumber, m_frame.CurrentLanguage).arg(text),
+                                tavo::RecordingText(tavo::RecordingTextId::NotANumber, m_frame.Language()).arg(text),
                                 tavo::MsgIcon::Error, {QStringLiteral("OK")});
     };
     double timeMin = 0, timeMax = 0;

@@ -232,7 +232,7 @@ void TmdiSubWindow::OnConnectionResult(int windowNumber, bool established)
         StartProgrammer();
     if (m_channel)
         m_channel->RestartTransceiver(n);
-    m_frame.LastActivatedChannel = -1;
+    m_frame.LastActivated = -1;
     UpdateChannelFlag(n, true);
     tabDataControl->setCurrentWidget(tabDataGraph);
 }
@@ -425,7 +425,7 @@ bool TmdiSubWindow::SaveRecording(bool timed)
     // it the recording, until the user is back to press OK.
     if (!failure.isEmpty()) {
         failure += u'\n'
-                   + tavo::RecordingText(tavo::RecordingTextId::PointsNotSaved, m_frame.CurrentLanguage)
+                   + tavo::RecordingText(tavo::RecordingTextId::PointsNotSaved, m_frame.Language())
                          .arg(points - PointsSaved)
                          .arg(tavo::DateTimeToStr(UnsavedSince));
         QTimer::singleShot(0, this, [this, failure] {

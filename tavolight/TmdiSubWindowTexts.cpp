@@ -127,7 +127,7 @@ void TmdiSubWindow::SetPanelTexts()
         TChannelButton* b = m_panel->ChannelButton(i);
         if (b->Tag == 0) {
             b->setText(text(138 + i));
-        } else if (b->Tag == 1 && m_frame.IsChannelOpen(i)) {
+        } else if (b->Tag == 1 && m_frame.IsWindowOpen(i)) {
             const TmdiSubWindow* w = m_frame.ChannelWindow(i);
             const int mode = w ? w->WindowMode : -1;
             if (mode == 0 || mode == 1 || mode == 2)

@@ -14,8 +14,6 @@
 
 #include <QObject>
 
-class QAction;
-
 #include <map>
 #include <memory>
 
@@ -65,7 +63,6 @@ public:
     QString LibraryFolder;
 
 private:
-    QAction* Action(MainCommand command) const;
     void ReportSeriesError(const QString& error);
 
     TfrmMainWindow& m_main;

@@ -3,6 +3,8 @@
 // state, the settings file, the yes/no question, the silent-save flag, the
 // state of the main window's commands and the overview command.
 
+#include "recording/MainCommand.h"
+
 #include <QString>
 
 namespace tavo {
@@ -14,16 +16,7 @@ namespace tavoservice {
 class CSeriesDefinitions;
 class TmdiSubWindow;
 
-// The main window's commands that a data window switches.
-enum class MainCommand {
-    btnFileOpen, mnuOpenFile, btnFileSave, mnuFileSaveItem,
-    mnuPrint, mnuExport, cmdTotalFocus, cmdSeriesShowLeft, cmdSeriesShowRight,
-    mnuTotalFocus, mnuSeriesShowLeft, mnuSeriesShowRight,
-    mnuCirculationON, mnuDeviceON, mnuDeviceOFF, mnuSetSetpoint,
-    mnuControlPanel, mnuFileNewItem, mnuDatenaufzeichnung, mnuVisualisierung,
-    mnuDruckereinstellungen, mnuFileExitItem, mnuEnglish, mnuGerman, mnuInformation,
-    mnuProgrammgeber, mnuTPVentrix, mnuFileCloseItem,
-};
+using tavo::MainCommand;
 
 class IDataWindowHost {
 public:
