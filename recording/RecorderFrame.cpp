@@ -77,10 +77,12 @@ RecorderFrame::RecorderFrame(const QStringList& arguments, const RecorderFrameCo
 RecorderFrame::~RecorderFrame()
 {
     // The sub-windows outlive this object's members while the base class
-    // deletes its children; their bookkeeping must not run then.
+    // deletes its children; their bookkeeping, and what follows the
+    // area's activation, must not run then.
     for (int n = 1; n <= kMaxWindowNumber; ++n)
         if (m_subWindows[n])
             m_subWindows[n]->disconnect(this);
+    disconnect(m_mdiArea, &QMdiArea::subWindowActivated, nullptr, nullptr);
 }
 
 QString RecorderFrame::Text(int key) const { return m_config.text(m_language, key); }
@@ -538,7 +540,7 @@ RecorderWindow* RecorderFrame::CreateChannelWindow(const QString& caption, int n
     });
     if (m_config.windowActive)
         m_config.windowActive[n] = true;
-    window->SetUpNewWindow(GradientFlag);
+    window->SetUpNewWindow(m_gradient);
     window->SetLanguageTexts(m_language);
     sub->resize(kNewWindowWidth, kNewWindowHeight);
     sub->show();

@@ -7,6 +7,7 @@
 // different rules, both stand here, chosen by the configuration.
 
 #include "recording/ConnectionSettings.h"
+#include "recording/IRecorderHost.h"
 #include "recording/MainCommand.h"
 
 #include "platform/MdiCommands.h"
@@ -52,7 +53,7 @@ struct RecorderFrameConfig {
     bool* windowActive = nullptr;
 };
 
-class RecorderFrame : public QMainWindow {
+class RecorderFrame : public QMainWindow, public virtual IRecorderHost {
     Q_OBJECT
 public:
     static constexpr int kMaxWindowNumber = 10;
@@ -64,21 +65,21 @@ public:
     Q_INVOKABLE void FormShow();
     bool Terminated() const { return m_terminated; }
 
-    int Language() const { return m_language; }
+    int Language() const override { return m_language; }
     QString Text(int key) const;
     const QString& LauncherFolder() const { return m_launcherFolder; }
     QMdiArea* MdiArea() const { return m_mdiArea; }
     QWidget* CoverPanel() const { return pnlBigPanel; }
 
     // ---- recording windows by number (1 to 10) ----
-    bool IsWindowOpen(int n) const;
+    bool IsWindowOpen(int n) const override;
     void SetWindowOpen(int n, bool value);
     // Windows whose open flag is set (a closed window may still exist
     // until its deletion; it no longer counts).
     int OpenWindowCount() const;
     // The window number of the active window, -1 without one.
-    int ActiveChannelNumber() const;
-    RecorderWindow* DataWindow(int n) const;
+    int ActiveChannelNumber() const override;
+    RecorderWindow* DataWindow(int n) const override;
     QMdiSubWindow* SubWindow(int n) const;
     // Windows the area holds, closed ones not yet deleted included.
     int DataWindowCount() const;
@@ -87,26 +88,29 @@ public:
     int FindFreeChannel();
     // nullptr when the window cannot be built (it has told the user why).
     RecorderWindow* CreateChannelWindow(const QString& caption, int n);
-    // Called by a window that closes for good.
-    void DataWindowClosed(int n);
+    void DataWindowClosed(int n) override;
+    int LastActivated() const override { return m_lastActivated; }
+    void SetLastActivated(int n) override { m_lastActivated = n; }
+    bool GradientFlag() const override { return m_gradient; }
+    void SetGradientFlag(bool on) override { m_gradient = on; }
 
     // ---- commands ----
     QAction* Command(MainCommand command) const;
-    void EnableCommand(MainCommand command, bool enable);
-    void ShowCommand(MainCommand command, bool show);
-    // The picture of a menu entry (the program's image list); none by default.
-    virtual void SetCommandImageIndex(MainCommand, int) {}
+    void EnableCommand(MainCommand command, bool enable) override;
+    void ShowCommand(MainCommand command, bool show) override;
+    // Without an image list of the program's, no pictures.
+    void SetCommandImageIndex(MainCommand, int) override {}
 
     // ---- settings file ----
     void ReadSettings();
-    void WriteSettings(RecorderWindow& window);
+    void WriteSettings(RecorderWindow& window) override;
     void ApplySettings(RecorderWindow& window);
     const ConnectionSettings& StoredSettings() const { return m_settings; }
     // The settings file in the private temporary folder; empty without one.
     QString SettingsPath() const;
 
     // ---- small windows ----
-    bool AskYesNo(const QString& question);
+    bool AskYesNo(const QString& question) override;
     // Closes as File > Exit does, without the question: each window's
     // recording is saved on its way out. False if the frame stayed open.
     bool CloseWithoutAsking();
@@ -115,9 +119,6 @@ public:
 
     // ---- language ----
     virtual void SetLanguageTexts(int language);
-
-    bool GradientFlag = true;
-    int LastActivated = -1;
 
     // Menu entries and tool buttons.
     QMenu* mnuFile = nullptr;
@@ -264,6 +265,8 @@ private:
     bool m_formShowDone = false;
     bool m_terminated = false;
     bool m_closeWithoutAsking = false;
+    bool m_gradient = true;
+    int m_lastActivated = -1;
 };
 
 }  // namespace tavo

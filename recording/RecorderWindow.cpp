@@ -1,5 +1,7 @@
 #include "recording/RecorderWindow.h"
 
+#include "recording/IRecorderHost.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -197,6 +199,52 @@ void RecorderWindow::SetTimeAxisTexts(const std::function<QString(int)>& text)
 }
 
 void RecorderWindow::FocusConnectButton() { cmdEstablishConnection->setFocus(); }
+
+void RecorderWindow::FormActivate()
+{
+    const int n = m_tag;
+    IRecorderHost& host = Host();
+    if (!WindowActive() || !host.IsWindowOpen(n) || n == host.LastActivated())
+        return;
+    const bool view = IsViewWindow();
+    const bool connected = !view && !cmdEstablishConnection->isEnabled();
+    EnableOpenCommand(view);
+    EnableSaveCommand(connected);
+    if (view)
+        host.EnableCommand(MainCommand::cmdRamp, false);
+    EnableGraphCommands(view || connected);
+    EnableDeviceCommands(false);
+    Activated(view, connected);
+    host.SetLastActivated(n);
+}
+
+void RecorderWindow::EnableOpenCommand(bool enable)
+{
+    Host().EnableCommand(MainCommand::btnFileOpen, enable);
+    Host().EnableCommand(MainCommand::mnuOpenFile, enable);
+}
+
+void RecorderWindow::EnableSaveCommand(bool enable)
+{
+    Host().EnableCommand(MainCommand::btnFileSave, enable);
+    Host().EnableCommand(MainCommand::mnuFileSaveItem, enable);
+}
+
+void RecorderWindow::EnableGraphCommands(bool enable)
+{
+    for (MainCommand c : {MainCommand::mnuPrint, MainCommand::mnuExport, MainCommand::cmdTotalFocus,
+                          MainCommand::cmdSeriesShowLeft, MainCommand::cmdSeriesShowRight, MainCommand::cmdSaveZoom,
+                          MainCommand::mnuTotalFocus, MainCommand::mnuSeriesShowLeft, MainCommand::mnuSeriesShowRight,
+                          MainCommand::mnuSaveZoom})
+        Host().EnableCommand(c, enable);
+}
+
+void RecorderWindow::EnableDeviceCommands(bool enable)
+{
+    for (MainCommand c : {MainCommand::mnuCirculationON, MainCommand::mnuDeviceON, MainCommand::mnuDeviceOFF,
+                          MainCommand::mnuSetSetpoint})
+        Host().EnableCommand(c, enable);
+}
 
 ConnectionSettings RecorderWindow::ConnectionChoices() const
 {

@@ -26,6 +26,8 @@ class QVBoxLayout;
 
 namespace tavo {
 
+class IRecorderHost;
+
 // What differs between the two recorders' connection pages.
 struct ConnectionPageStyle {
     QStringList interfaces;
@@ -52,6 +54,8 @@ public:
 
     // The window number (1 to 10).
     int Tag() const { return m_tag; }
+    // The frame as the window sees it.
+    virtual IRecorderHost& Host() const = 0;
 
     // ---- what the frame drives ----
     // Reset of the per-connection state, connection page shown and the
@@ -82,6 +86,19 @@ public:
     // Enables the fields of the chosen interface.
     virtual void cmbInterfaceChange() = 0;
     void FocusConnectButton();
+    // This window's entry of the program's table of active windows.
+    virtual bool WindowActive() const = 0;
+    // The window becomes the active one: it sets the frame's commands to
+    // its state, once until another window took them over.
+    void FormActivate();
+
+    // ---- the frame's commands ----
+    // The open and save commands, each on its tool button and menu entry.
+    void EnableOpenCommand(bool enable);
+    void EnableSaveCommand(bool enable);
+    // Printing, export and zoom.
+    void EnableGraphCommands(bool enable);
+    virtual void EnableDeviceCommands(bool enable);
 
     // ---- the connection page ----
     // The positions chosen in the lists, as the settings file keeps them.
@@ -120,6 +137,9 @@ protected:
     void AddUnderConnections(QWidget* widget);
     // The serial port's fields, the slave list and the TCP/IP fields.
     void SetInterfaceFields(bool portFields, bool slaveField, bool addressFields);
+    // The window took over the frame's commands (a view window, or a
+    // recording window whose connection stands).
+    virtual void Activated(bool /*view*/, bool /*connected*/) {}
     // The connection page's captions by text number, and its time-axis
     // list, which goes back to "absolute" with them.
     void SetConnectionCaptions(const std::function<QString(int)>& text);

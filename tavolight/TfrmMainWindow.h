@@ -3,6 +3,7 @@
 // (recording or view), the settings file 001.ini, the control panel and
 // device menu entries, the zoom limit, the logo and the end's messages.
 
+#include "tavolight/IChannelWindowHost.h"
 #include "tavolight/ThreadEvent.h"
 #include "tavolight/WindowTables.h"
 
@@ -33,7 +34,7 @@ class TmdiSubWindow;
 // the tool button) or the File menu's view entry.
 enum class OpenSender { Frame, Action, MenuItem };
 
-class TfrmMainWindow : public tavo::RecorderFrame {
+class TfrmMainWindow : public tavo::RecorderFrame, public IChannelWindowHost {
     Q_OBJECT
 public:
     static constexpr const char* kApplicationTitle = "TavoLight";
@@ -53,7 +54,11 @@ public:
 
     // ---- channel windows ----
     // The window of a number (g_SubWindow), nullptr when there is none.
-    TmdiSubWindow* ChannelWindow(int n) const;
+    TmdiSubWindow* ChannelWindow(int n) const override;
+    QWidget* DialogOwner() override { return this; }
+    void SetSaveToOwnName(bool on) override { SaveToOwnName = on; }
+    QString RecordingSaveTitle() const override { return SaveDialogTitle; }
+    QString RecordingSaveFilter() const override { return SaveDialogFilter; }
     // The start ranges, the control panel beside the window and its command.
     void PrepareWindow(int n) override;
 
@@ -63,12 +68,12 @@ public:
     // failure names the file and the reason; it is handed back in failure
     // when one is given, kept for the one message at the program's end
     // while the program ends, else shown.
-    bool FileSave1Execute(TmdiSubWindow& window, int n, QString* failure = nullptr);
+    bool FileSave1Execute(TmdiSubWindow& window, int n, QString* failure = nullptr) override;
     // The save command; a success is reported when the user gave it.
     void btnFileSaveClick(bool fromUser = true);
 
     // ---- zoom, printing and export on the active window ----
-    void cmdSaveZoomClick();
+    void cmdSaveZoomClick() override;
     void cmdSeriesShowLeftClick();
     void cmdSeriesShowRightClick();
     void cmdTotalFocusClick();
@@ -79,7 +84,7 @@ public:
 
     // ---- small windows ----
     void SetPanelWindow(TfrmPanelLight* panel);
-    TfrmPanelLight* Panel() const;
+    TfrmPanelLight* Panel() const override;
     void SetTitleWindow(TfrmTitleLight* title);
     TfrmTitleLight* TitleWindow() const;
     void ShowTitleWindow();

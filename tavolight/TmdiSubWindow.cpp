@@ -3,7 +3,6 @@
 #include "tavolight/program/ProgramDownload.h"
 
 #include "tavolight/CLanguage.h"
-#include "tavolight/TfrmMainWindow.h"
 #include "tavolight/TfrmPanelLight.h"
 #include "tavolight/WindowTables.h"
 
@@ -135,8 +134,8 @@ QStringList numbers(int from, int to)
 
 }  // namespace
 
-TmdiSubWindow::TmdiSubWindow(TfrmMainWindow& frame, int windowNumber, QWidget* parent)
-    : RecorderWindow(windowNumber, parent), m_frame(frame), m_language(CLanguage::Instance())
+TmdiSubWindow::TmdiSubWindow(IChannelWindowHost& host, int windowNumber, QWidget* parent)
+    : RecorderWindow(windowNumber, parent), m_host(host), m_language(CLanguage::Instance())
 {
     setObjectName(windowNumber == 1 ? QStringLiteral("mdiSubWindow") : QStringLiteral("mdiSubWindow_%1").arg(windowNumber - 1));
     BuildForm();
@@ -157,7 +156,7 @@ TmdiSubWindow::~TmdiSubWindow()
     DeleteChannel();
 }
 
-QString TmdiSubWindow::Text(int key) const { return CLanguage::GetText(m_frame.Language(), key); }
+QString TmdiSubWindow::Text(int key) const { return CLanguage::GetText(m_host.Language(), key); }
 
 // ---------------------------------------------------------------- form
 
@@ -588,24 +587,17 @@ AxisSet TmdiSubWindow::CurrentAxes() const
 
 void TmdiSubWindow::UpdateChannelFlag(int windowNumber, bool activate)
 {
-    if (m_frame.IsWindowOpen(windowNumber) && activate) {
-        if (QMdiSubWindow* sub = m_frame.SubWindow(windowNumber)) {
-            if (QMdiArea* area = sub->mdiArea())
-                area->setActiveSubWindow(sub);
-            if (TmdiSubWindow* window = m_frame.ChannelWindow(windowNumber))
+    if (m_host.IsWindowOpen(windowNumber) && activate) {
+        if (TmdiSubWindow* window = m_host.ChannelWindow(windowNumber)) {
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
+                if (QMdiArea* area = sub->mdiArea())
+                    area->setActiveSubWindow(sub);
                 window->FormActivate();
+            }
         }
     }
     // Paint and layout only: no click may start a command inside this one.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
-void TmdiSubWindow::EnableGraphCommands(bool enable)
-{
-    for (QAction* a : {m_frame.mnuPrint, m_frame.mnuExport, m_frame.cmdTotalFocus, m_frame.cmdSeriesShowLeft,
-                       m_frame.cmdSeriesShowRight, m_frame.cmdSaveZoom, m_frame.mnuTotalFocus,
-                       m_frame.mnuSeriesShowLeft, m_frame.mnuSeriesShowRight, m_frame.mnuSaveZoom})
-        a->setEnabled(enable);
 }
 
 void TmdiSubWindow::EnableDeviceCommands(bool enable)
@@ -615,52 +607,26 @@ void TmdiSubWindow::EnableDeviceCommands(bool enable)
                                                           m_panel->cmdDataToKryostel, m_panel->cmbTempMethod,
                                                           m_panel->edSetPoint})
             w->setEnabled(enable);
-    for (QAction* a : {m_frame.mnuCirculationON, m_frame.mnuDeviceON, m_frame.mnuDeviceOFF, m_frame.mnuSetSetpoint})
-        a->setEnabled(enable);
+    RecorderWindow::EnableDeviceCommands(enable);
 }
 
-void TmdiSubWindow::FormActivate()
+void TmdiSubWindow::Activated(bool, bool connected)
 {
-    const int n = m_tag;
-    if (!g_WindowActive[n] || !m_frame.IsWindowOpen(n) || n == m_frame.LastActivated)
-        return;
-    if (WindowMode == ViewMode) {
-        for (QAction* a : {m_frame.btnFileOpen, m_frame.mnuOpenFile})
-            a->setEnabled(true);
-        for (QAction* a : {m_frame.btnFileSave, m_frame.mnuFileSaveItem})
-            a->setEnabled(false);
-        m_frame.cmdRamp->setEnabled(false);
-        EnableGraphCommands(true);
-        EnableDeviceCommands(false);
-    } else if (cmdEstablishConnection->isEnabled()) {
-        for (QAction* a : {m_frame.btnFileOpen, m_frame.mnuOpenFile, m_frame.btnFileSave, m_frame.mnuFileSaveItem})
-            a->setEnabled(false);
-        EnableGraphCommands(false);
-        EnableDeviceCommands(false);
-    } else {
-        for (QAction* a : {m_frame.btnFileOpen, m_frame.mnuOpenFile})
-            a->setEnabled(false);
-        for (QAction* a : {m_frame.btnFileSave, m_frame.mnuFileSaveItem})
-            a->setEnabled(true);
-        if (m_panel) {
-            m_panel->show();
-            TfrmMainWindow::SetImageIndex(m_frame.mnuControlPanel, m_panel->isVisible() ? -1 : 40);
-        }
-        EnableGraphCommands(true);
-        EnableDeviceCommands(false);
+    if (connected && m_panel) {
+        m_panel->show();
+        m_host.SetCommandImageIndex(tavo::MainCommand::mnuControlPanel, m_panel->isVisible() ? -1 : 40);
     }
-    m_frame.LastActivated = n;
     if (!m_panel)
         return;
     for (int i = 1; i <= kMaxChannel; ++i) {
         TChannelButton* b = m_panel->ChannelButton(i);
-        const TmdiSubWindow* w = m_frame.ChannelWindow(i);
-        if (!m_frame.IsWindowOpen(i) || !w)
+        const TmdiSubWindow* w = m_host.ChannelWindow(i);
+        if (!m_host.IsWindowOpen(i) || !w)
             b->SetColour(QColor::fromRgb(kButtonFree));
         else
             b->SetColour(tavo::ChartSeries::FromColorNumber(w->WindowMode == ViewMode ? kButtonView : kButtonRecording));
     }
-    m_panel->ChannelButton(n)->SetColour(
+    m_panel->ChannelButton(m_tag)->SetColour(
         tavo::ChartSeries::FromColorNumber(WindowMode == ViewMode ? kButtonActiveView : kButtonActiveRecording));
 }
 
@@ -729,7 +695,7 @@ void TmdiSubWindow::cmbPortDropDown()
 
 const tavo::CChannel* TmdiSubWindow::RecordingRs485Channel(int windowNumber) const
 {
-    const TmdiSubWindow* w = m_frame.IsWindowOpen(windowNumber) ? m_frame.ChannelWindow(windowNumber) : nullptr;
+    const TmdiSubWindow* w = m_host.IsWindowOpen(windowNumber) ? m_host.ChannelWindow(windowNumber) : nullptr;
     const tavo::CChannel* c = w && w->Recording ? w->GetChannel(windowNumber) : nullptr;
     return c && c->GetInterfaceName() == QStringLiteral("RS485") ? c : nullptr;
 }
@@ -759,7 +725,7 @@ void TmdiSubWindow::tabDataConnectionShow()
     if (!Recording)
         return;
     for (int i = 1; i <= kMaxChannel; ++i) {
-        const TmdiSubWindow* w = m_frame.IsWindowOpen(i) ? m_frame.ChannelWindow(i) : nullptr;
+        const TmdiSubWindow* w = m_host.IsWindowOpen(i) ? m_host.ChannelWindow(i) : nullptr;
         if (!w || !w->Recording)
             continue;
         memConnections->appendPlainText(w->ViewOnly ? Text(8) : w->graDataGraph->TitleLines().value(0));
@@ -770,7 +736,7 @@ tavo::CChannel* TmdiSubWindow::GetChannel(int windowNumber) const
 {
     if (windowNumber == m_tag)
         return m_channel.get();
-    const TmdiSubWindow* other = m_frame.ChannelWindow(windowNumber);
+    const TmdiSubWindow* other = m_host.ChannelWindow(windowNumber);
     return other ? other->m_channel.get() : nullptr;
 }
 
@@ -799,7 +765,7 @@ bool TmdiSubWindow::FormClose()
     if (m_closeWithoutQuery) {
         m_closeWithoutQuery = false;
         CloseChannel();
-        m_frame.LastActivated = -1;
+        m_host.SetLastActivated(-1);
         return true;
     }
     QString question = Text(122);
@@ -807,10 +773,10 @@ bool TmdiSubWindow::FormClose()
     if (dollar >= 0)
         question.replace(dollar, 1, QString::number(m_tag));
     QPointer<TmdiSubWindow> self(this);
-    const bool yes = m_frame.AskYesNo(question);
+    const bool yes = m_host.AskYesNo(question);
     if (!self)
         return true;
-    m_frame.LastActivated = -1;
+    m_host.SetLastActivated(-1);
     if (!yes)
         return false;
     CloseChannel();
@@ -847,7 +813,7 @@ void TmdiSubWindow::CloseChannel()
     }
     if (m_panel)
         m_panel->ResetChannelButton(n);
-    m_frame.DataWindowClosed(n);
+    m_host.DataWindowClosed(n);
 }
 
 }  // namespace tavolight

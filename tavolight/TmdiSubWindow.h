@@ -5,6 +5,8 @@
 // the memo and information, and the event report.
 
 #include "devlink/ILightChannelWindow.h"
+#include "tavolight/IChannelWindowHost.h"
+#include "tavolight/WindowTables.h"
 #include "recording/RecorderWindow.h"
 
 #include <QColor>
@@ -47,7 +49,6 @@ namespace tavolight {
 class CLanguage;
 class CProgrammer;
 class ProgramDownload;
-class TfrmMainWindow;
 class TfrmPanelLight;
 
 // The axis ranges a window keeps: bottom, left and right axis, each
@@ -60,10 +61,11 @@ public:
     static constexpr int kSeriesCount = 24;    // data series
     static constexpr int kProgramSeries = 24;  // Programmgeber1
 
-    TmdiSubWindow(TfrmMainWindow& frame, int windowNumber, QWidget* parent = nullptr);
+    TmdiSubWindow(IChannelWindowHost& host, int windowNumber, QWidget* parent = nullptr);
     ~TmdiSubWindow() override;
 
-    TfrmMainWindow& Frame() const { return m_frame; }
+    tavo::IRecorderHost& Host() const override { return m_host; }
+    bool WindowActive() const override { return g_WindowActive[m_tag]; }
 
     // ---- what the frame drives ----
     void SetPanel(TfrmPanelLight* panel);
@@ -80,12 +82,11 @@ public:
     bool PortListEnabled() const override { return NotConnected; }
     void SetPortListEnabled(bool enabled) override { NotConnected = enabled; }
     void UpdateChannelFlag(int windowNumber, bool activate);
-    void FormActivate();
     void SetLanguageTexts(int language) override { SetLanguageTexts(language, m_tag); }
     void SetLanguageTexts(int language, int windowNumber);
     void SetCloseWithoutQuery(bool on) override { m_closeWithoutQuery = on; }
-    void EnableGraphCommands(bool enable);
-    void EnableDeviceCommands(bool enable);
+    // Beside the frame's device commands, the control panel's.
+    void EnableDeviceCommands(bool enable) override;
     // The colour of the read-out labels and series texts.
     QColor ReadOutColour() const;
     void SetReadOutColour(const QColor& colour);
@@ -377,6 +378,7 @@ public:
     QTimer* tmrLAI = nullptr;
 
 protected:
+    void Activated(bool view, bool connected) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -421,7 +423,7 @@ private:
     // The channel of a recording RS485 window of that number, else nullptr.
     const tavo::CChannel* RecordingRs485Channel(int windowNumber) const;
 
-    TfrmMainWindow& m_frame;
+    IChannelWindowHost& m_host;
     CLanguage* m_language;
     QPointer<TfrmPanelLight> m_panel;
     std::unique_ptr<tavo::CChannel> m_channel;

@@ -4,7 +4,6 @@
 #include "tavolight/TmdiSubWindow.h"
 
 #include "tavolight/AxisAlignment.h"
-#include "tavolight/TfrmMainWindow.h"
 
 #include "tavolight/CLanguage.h"
 #include "tavolight/RecordingCycle.h"
@@ -315,7 +314,7 @@ void TmdiSubWindow::chkGradientMouseDown()
     // The press comes before the box changes: checking it turns the look on.
     const bool on = !chkGradient->isChecked();
     for (int i = 1; i <= kMaxChannel; ++i) {
-        TmdiSubWindow* w = m_frame.IsWindowOpen(i) ? m_frame.ChannelWindow(i) : nullptr;
+        TmdiSubWindow* w = m_host.IsWindowOpen(i) ? m_host.ChannelWindow(i) : nullptr;
         if (!w)
             continue;
         w->SetReadOutColour(on ? QColor(Qt::white) : palette().color(QPalette::Button));
@@ -323,7 +322,7 @@ void TmdiSubWindow::chkGradientMouseDown()
             w->chkGradient->setChecked(on);
         w->graDataGraph->SetGradientVisible(on);
     }
-    m_frame.GradientFlag = on;
+    m_host.SetGradientFlag(on);
 }
 
 void TmdiSubWindow::tabDataOptionsShow()
@@ -356,7 +355,7 @@ void TmdiSubWindow::cmdGraphRefreshClick()
     // A field that does not read ends the command, as a conversion error.
     auto notANumber = [this](const QString& text) {
         tavo::Dialogs().Message(this, Text(125),
-                                tavo::RecordingText(tavo::RecordingTextId::NotANumber, m_frame.Language()).arg(text),
+                                tavo::RecordingText(tavo::RecordingTextId::NotANumber, m_host.Language()).arg(text),
                                 tavo::MsgIcon::Error, {QStringLiteral("OK")});
     };
     double timeMin = 0, timeMax = 0;
@@ -411,16 +410,16 @@ void TmdiSubWindow::cmdRenameClick() { clbDataGraph->StartRename(); }
 
 void TmdiSubWindow::AlignLeftAxis(int windowNumber)
 {
-    TmdiSubWindow* w = windowNumber == m_tag ? this : m_frame.ChannelWindow(windowNumber);
+    TmdiSubWindow* w = windowNumber == m_tag ? this : m_host.ChannelWindow(windowNumber);
     if (w && alignValueAxis(*w->graDataGraph, tavo::ChartSeries::VerticalAxis::Left, w->LoadedAxes))
-        m_frame.cmdSaveZoomClick();
+        m_host.cmdSaveZoomClick();
 }
 
 void TmdiSubWindow::AlignRightAxis(int windowNumber)
 {
-    TmdiSubWindow* w = windowNumber == m_tag ? this : m_frame.ChannelWindow(windowNumber);
+    TmdiSubWindow* w = windowNumber == m_tag ? this : m_host.ChannelWindow(windowNumber);
     if (w && alignValueAxis(*w->graDataGraph, tavo::ChartSeries::VerticalAxis::Right, w->LoadedAxes))
-        m_frame.cmdSaveZoomClick();
+        m_host.cmdSaveZoomClick();
 }
 
 void TmdiSubWindow::HookSeriesMouseEnter()

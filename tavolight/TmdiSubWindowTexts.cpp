@@ -4,7 +4,6 @@
 #include "tavolight/TmdiSubWindow.h"
 
 #include "tavolight/CLanguage.h"
-#include "tavolight/TfrmMainWindow.h"
 #include "tavolight/TfrmPanelLight.h"
 #include "tavolight/WindowTables.h"
 
@@ -127,8 +126,8 @@ void TmdiSubWindow::SetPanelTexts()
         TChannelButton* b = m_panel->ChannelButton(i);
         if (b->Tag == 0) {
             b->setText(text(138 + i));
-        } else if (b->Tag == 1 && m_frame.IsWindowOpen(i)) {
-            const TmdiSubWindow* w = m_frame.ChannelWindow(i);
+        } else if (b->Tag == 1 && m_host.IsWindowOpen(i)) {
+            const TmdiSubWindow* w = m_host.ChannelWindow(i);
             const int mode = w ? w->WindowMode : -1;
             if (mode == 0 || mode == 1 || mode == 2)
                 b->setText(text(7 + mode));

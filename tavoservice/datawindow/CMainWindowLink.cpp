@@ -29,27 +29,19 @@ CMainWindowLink::~CMainWindowLink() = default;
 
 int CMainWindowLink::ActiveChannelNumber() const { return m_main.ActiveChannelNumber(); }
 
+tavo::RecorderWindow* CMainWindowLink::DataWindow(int windowNumber) const { return m_main.DataWindow(windowNumber); }
+
 TmdiSubWindow* CMainWindowLink::SubWindow(int windowNumber) const
 {
     return dynamic_cast<TmdiSubWindow*>(m_main.DataWindow(windowNumber));
 }
 
-int CMainWindowLink::SubWindowCount() const { return m_main.DataWindowCount(); }
 bool CMainWindowLink::IsWindowOpen(int windowNumber) const { return m_main.IsWindowOpen(windowNumber); }
-
-void CMainWindowLink::SetWindowOpen(int windowNumber, bool open)
-{
-    // Closing goes through the main window, which resets its menus.
-    if (open)
-        m_main.SetWindowOpen(windowNumber, true);
-    else
-        m_main.DataWindowClosed(windowNumber);
-}
-
-int CMainWindowLink::LastActivated() const { return m_main.LastActivated; }
-void CMainWindowLink::SetLastActivated(int windowNumber) { m_main.LastActivated = windowNumber; }
+void CMainWindowLink::DataWindowClosed(int windowNumber) { m_main.DataWindowClosed(windowNumber); }
+int CMainWindowLink::LastActivated() const { return m_main.LastActivated(); }
+void CMainWindowLink::SetLastActivated(int windowNumber) { m_main.SetLastActivated(windowNumber); }
 int CMainWindowLink::Language() const { return m_main.Language(); }
-void CMainWindowLink::WriteSettings(TmdiSubWindow& window) { m_main.WriteSettings(window); }
+void CMainWindowLink::WriteSettings(tavo::RecorderWindow& window) { m_main.WriteSettings(window); }
 bool CMainWindowLink::AskYesNo(const QString& question) { return m_main.AskYesNo(question); }
 void CMainWindowLink::SetSilentSave(bool on) { m_main.SilentSave = on; }
 
@@ -62,8 +54,8 @@ void CMainWindowLink::TotalFocus()
         m_main.cmdTotalFocus->trigger();
 }
 
-bool CMainWindowLink::GradientFlag() const { return m_main.GradientFlag; }
-void CMainWindowLink::SetGradientFlag(bool on) { m_main.GradientFlag = on; }
+bool CMainWindowLink::GradientFlag() const { return m_main.GradientFlag(); }
+void CMainWindowLink::SetGradientFlag(bool on) { m_main.SetGradientFlag(on); }
 
 const CSeriesDefinitions* CMainWindowLink::SeriesDefinitions() const
 {

@@ -886,39 +886,12 @@ void TmdiSubWindow::RefreshActivation(int windowNumber, bool activate)
     FormActivate();
 }
 
-void TmdiSubWindow::EnableGraphCommands(bool enable)
+void TmdiSubWindow::Activated(bool view, bool)
 {
-    for (MainCommand c : {MainCommand::mnuPrint, MainCommand::mnuExport, MainCommand::cmdTotalFocus,
-                          MainCommand::cmdSeriesShowLeft, MainCommand::cmdSeriesShowRight, MainCommand::mnuTotalFocus,
-                          MainCommand::mnuSeriesShowLeft, MainCommand::mnuSeriesShowRight})
-        m_host.EnableCommand(c, enable);
-}
-
-void TmdiSubWindow::EnableDeviceCommands(bool enable)
-{
-    for (MainCommand c : {MainCommand::mnuCirculationON, MainCommand::mnuDeviceON, MainCommand::mnuDeviceOFF,
-                          MainCommand::mnuSetSetpoint})
-        m_host.EnableCommand(c, enable);
-}
-
-void TmdiSubWindow::FormActivate()
-{
-    const int n = m_tag;
-    if (!WindowActive() || !m_host.IsWindowOpen(n) || n == m_host.LastActivated())
-        return;
-    const bool view = WindowMode == ViewMode;
-    const bool connected = !view && !cmdEstablishConnection->isEnabled();
-    m_host.EnableCommand(MainCommand::btnFileOpen, view);
-    m_host.EnableCommand(MainCommand::mnuOpenFile, view);
-    m_host.EnableCommand(MainCommand::btnFileSave, connected);
-    m_host.EnableCommand(MainCommand::mnuFileSaveItem, connected);
-    EnableGraphCommands(view || connected);
-    EnableDeviceCommands(false);
     if (view) {
         chkLogFile->setVisible(false);
         chkLabel->setVisible(true);
     }
-    m_host.SetLastActivated(n);
 }
 
 void TmdiSubWindow::closeEvent(QCloseEvent* event)
@@ -961,11 +934,11 @@ bool TmdiSubWindow::SaveRecordingFiles(IRecordingWriter::Save save)
     IDataWindowHost& host = m_host;
     const int n = m_tag;
     host.SetSilentSave(true);
-    host.EnableCommand(MainCommand::btnFileSave, false);
-    host.EnableCommand(MainCommand::mnuFileSaveItem, false);
+    EnableSaveCommand(false);
     if (IRecordingWriter* writer = RecordingWriter())
         writer->SaveRecording(n, std::move(save));
     host.SetSilentSave(false);
+    // Through the host: the window may be gone.
     host.EnableCommand(MainCommand::btnFileSave, true);
     host.EnableCommand(MainCommand::mnuFileSaveItem, true);
     return !self.isNull();
@@ -998,7 +971,7 @@ void TmdiSubWindow::CloseChannel()
         SetWindowActive(false);
     }
     m_closed = true;
-    m_host.SetWindowOpen(n, false);
+    m_host.DataWindowClosed(n);
     // A window closed before may still exist until its deletion: only open
     // windows count.
     bool othersOpen = false;

@@ -61,6 +61,8 @@ public:
                   const QString& libraryFolder = QString());
     ~TmdiSubWindow() override;
 
+    tavo::IRecorderHost& Host() const override { return m_host; }
+
     // ---- what the main window drives ----
     void SetUpNewWindow(bool gradient) override;
     void SetLanguageTexts(int language) override { SetLanguageTexts(language, m_tag); }
@@ -73,7 +75,7 @@ public:
     bool PortListEnabled() const override { return m_portListEnabled; }
     void SetPortListEnabled(bool enabled) override { m_portListEnabled = enabled; }
     // This window's entry of the process-wide table of active windows.
-    bool WindowActive() const;
+    bool WindowActive() const override;
     void SetWindowActive(bool on);
     void SetChannelFactory(DataWindowChannelFactory factory) { m_channelFactory = std::move(factory); }
 
@@ -130,10 +132,7 @@ public:
     void OnConnectionResult(int windowNumber, bool established) override;
     void MakeRecordingFileName(int windowNumber);
     void RefreshActivation(int windowNumber, bool activate);
-    void FormActivate();
     void CloseChannel();
-    void EnableGraphCommands(bool enable);
-    void EnableDeviceCommands(bool enable);
     IDataWindowChannel* Channel() const { return m_channel.get(); }
 
     // ---- recording ----
@@ -253,6 +252,7 @@ public:
     QTimer* tmrMessage = nullptr;
 
 protected:
+    void Activated(bool view, bool connected) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

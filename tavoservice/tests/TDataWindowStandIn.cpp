@@ -32,6 +32,9 @@ TDataWindowStandIn::TDataWindowStandIn(TfrmMainWindow& main, int number)
     FillPortList();
 }
 
+tavo::IRecorderHost& TDataWindowStandIn::Host() const { return m_main; }
+bool TDataWindowStandIn::WindowActive() const { return g_WindowActive[Tag()]; }
+
 void TDataWindowStandIn::FillPortList()
 {
     if (!cmbPort->isEnabled())

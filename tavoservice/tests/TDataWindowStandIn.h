@@ -18,6 +18,8 @@ class TDataWindowStandIn : public tavo::RecorderWindow {
 public:
     TDataWindowStandIn(TfrmMainWindow& main, int number);
 
+    tavo::IRecorderHost& Host() const override;
+    bool WindowActive() const override;
     void SetUpNewWindow(bool gradient) override;
     void SetLanguageTexts(int language) override;
     void SetUpRecordLayout() override { m_viewMode = false; }
