@@ -1,8 +1,15 @@
 #include "recording/RecorderWindow.h"
 
 #include "recording/IRecorderHost.h"
+#include "recording/ZoomRules.h"
+
+#include "platform/DateTime.h"
+#include "platform/Dialogs.h"
+#include "platform/chart/Chart.h"
+#include "platform/chart/ChartSeriesList.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -10,8 +17,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tavo {
@@ -304,6 +314,289 @@ void RecorderWindow::LockConnectionSettings()
                                                       cmbParity, cmbActual, cmbTimeAxisStyle, cmbSlave, edIPAddress,
                                                       edPort, chkLogFile})
         w->setEnabled(false);
+}
+
+// ---------------------------------------------------------------- the pages' handlers
+
+void RecorderWindow::ConnectPages()
+{
+    cmbPort->installEventFilter(this);
+    connect(cmbInterface, &QComboBox::activated, this, [this] { cmbInterfaceChange(); });
+    connect(cmbPort, &QComboBox::activated, this, [this] { cmbPortChange(); });
+    connect(cmdEstablishConnection, &QPushButton::clicked, this, [this] { cmdEstablishConnectionClick(); });
+    connect(tabDataControl, &QTabWidget::currentChanged, this, [this](int index) {
+        QWidget* page = tabDataControl->widget(index);
+        if (page == tabDataConnection)
+            tabDataConnectionShow();
+        else if (page == tabDataOptions)
+            tabDataOptionsShow();
+    });
+    connect(tmrDataUpdate, &QTimer::timeout, this, [this] { tmrDataUpdateTimer(); });
+    connect(tmrMessage, &QTimer::timeout, this, [this] { tmrMessageTimer(); });
+
+    connect(cmdGraphRefresh, &QPushButton::clicked, this, [this] { cmdGraphRefreshClick(); });
+    for (QLineEdit* e : {edTempMin, edTempMax, edPowerMin, edPowerMax, edTimeMin, edTimeMax, edTimeWindow,
+                         edTempAxisLabel, edPowerAxisLabel, edTimeAxisLabel})
+        connect(e, &QLineEdit::textEdited, this, [this] { cmdGraphRefresh->setEnabled(true); });
+    connect(edTimeWindow, &QLineEdit::returnPressed, this, [this] { ApplyTimeWindow(); });
+    connect(chkTimeWindow, &QCheckBox::clicked, this, [this] { cmdGraphRefresh->setEnabled(true); });
+    connect(chkError, &QCheckBox::clicked, this, [this] {
+        cmdGraphRefresh->setEnabled(true);
+        chkErrorClick();
+    });
+    connect(chkLabel, &QCheckBox::clicked, this, [this] { chkLabelClick(); });
+    connect(chkAutomaticScale, &QCheckBox::pressed, this, [this] {
+        AutoScaleBeforeZoom = !chkAutomaticScale->isChecked();
+        if (Zoomed)
+            txtZoomWarning->setVisible(true);
+    });
+    connect(chkAutomaticScale, &QCheckBox::clicked, this, [this] { chkAutomaticScaleClick(); });
+    connect(chkGradient, &QCheckBox::pressed, this, [this] { chkGradientMouseDown(); });
+    connect(btnBackTempAxis, &QPushButton::clicked, this, [this] {
+        edTempAxisLabel->setText(Text(88));
+        graDataGraph->LeftAxis().SetTitle(edTempAxisLabel->text());
+    });
+    connect(btnBackPowerAxis, &QPushButton::clicked, this, [this] {
+        edPowerAxisLabel->setText(Text(121));
+        graDataGraph->RightAxis().SetTitle(edPowerAxisLabel->text());
+    });
+    connect(btnBackTimeAxis, &QPushButton::clicked, this, [this] {
+        edTimeAxisLabel->setText(Text(NumericTimeAxis ? 133 : 89));
+        graDataGraph->BottomAxis().SetTitle(edTimeAxisLabel->text());
+    });
+    connect(cmdRename, &QPushButton::clicked, this, [this] { cmdRenameClick(); });
+
+    Chart* chart = graDataGraph;
+    connect(chart, &Chart::zoomed, this, [this] { graDataGraphZoom(); });
+    connect(chart, &Chart::undoZoomed, this, [this] { graDataGraphUndoZoom(); });
+    connect(chart, &Chart::mousePressed, this, [this](Qt::MouseButton b, QPointF) { graDataGraphMouseDown(b); });
+    connect(chart, &Chart::mouseReleased, this, [this](Qt::MouseButton b, QPointF) { graDataGraphMouseUp(b); });
+    connect(chart, &Chart::mouseMoved, this, [this](QPointF p) { graDataGraphMouseMove(p); });
+    connect(chart, &Chart::beforeDrawChart, this, [this] { graDataGraphBeforeDrawChart(); });
+}
+
+bool RecorderWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // The port list is refilled when it is about to drop down.
+    if (watched == cmbPort && event->type() == QEvent::MouseButtonPress)
+        cmbPortDropDown();
+    return QWidget::eventFilter(watched, event);
+}
+
+void RecorderWindow::tabDataConnectionShow()
+{
+    memConnections->clear();
+    if (!RecordingRuns())
+        return;
+    IRecorderHost& host = Host();
+    for (int i = 1; i <= 10; ++i) {
+        const RecorderWindow* w = host.IsWindowOpen(i) ? host.DataWindow(i) : nullptr;
+        if (!w || !w->RecordingRuns())
+            continue;
+        memConnections->appendPlainText(w->IsViewWindow() ? Text(8) : w->graDataGraph->TitleLines().value(0));
+    }
+}
+
+// ---------------------------------------------------------------- graph and options
+
+void RecorderWindow::graDataGraphZoom()
+{
+    if (Zoomed)
+        return;
+    Zoomed = true;
+    AutoScaleBeforeZoom = chkAutomaticScale->isChecked();
+    graDataGraph->BottomAxis().SetAutomaticMaximum(false);
+    chkAutomaticScale->setChecked(false);
+    chkAutomaticScaleClick();
+    edTimeMin->setEnabled(true);
+    edTimeMax->setEnabled(true);
+    chkTimeWindow->setEnabled(false);
+}
+
+void RecorderWindow::graDataGraphMouseUp(Qt::MouseButton button)
+{
+    if (button == Qt::LeftButton)
+        MouseReleased = true;
+}
+
+void RecorderWindow::chkAutomaticScaleClick()
+{
+    const bool on = chkAutomaticScale->isChecked();
+    graDataGraph->BottomAxis().SetAutomaticMaximum(on);
+    edTimeMin->setEnabled(!on);
+    edTimeMax->setEnabled(!on);
+    edTimeWindow->setEnabled(on);
+    chkTimeWindow->setEnabled(on);
+    if (on) {
+        chkAutomaticScaleY->setEnabled(true);
+        chkAutomaticScaleY2->setEnabled(true);
+    } else {
+        for (QCheckBox* c : {chkAutomaticScaleY, chkAutomaticScaleY2}) {
+            c->setChecked(false);
+            c->setEnabled(false);
+        }
+    }
+    cmdGraphRefresh->setEnabled(true);
+}
+
+void RecorderWindow::chkLabelClick()
+{
+    if (ChartSeries* setpoint = graDataGraph->Series(2)) {
+        setpoint->SetMarksBackColor(0x80FFFF);  // light yellow
+        setpoint->SetMarksVisible(chkLabel->isChecked());
+    }
+}
+
+void RecorderWindow::chkGradientMouseDown()
+{
+    // The press comes before the box changes: checking it turns the look on.
+    const bool on = !chkGradient->isChecked();
+    const QColor colour = on ? QColor(Qt::white) : palette().color(QPalette::Button);
+    IRecorderHost& host = Host();
+    for (int i = 1; i <= 10; ++i) {
+        RecorderWindow* w = host.IsWindowOpen(i) ? host.DataWindow(i) : nullptr;
+        if (!w)
+            continue;
+        w->SetReadOutColour(colour);
+        if (w != this) {
+            const QSignalBlocker block(w->chkGradient);
+            w->chkGradient->setChecked(on);
+        }
+        w->graDataGraph->SetGradientVisible(on);
+    }
+    host.SetGradientFlag(on);
+}
+
+void RecorderWindow::ApplyTimeWindow()
+{
+    int minutes = 0;
+    switch (ParseTimeWindowMinutes(edTimeWindow->text(), minutes)) {
+    case TimeWindowEntry::Accepted:
+        TimeWindowSpan = minutes * 60 * kOneSecond;
+        break;
+    case TimeWindowEntry::OutOfRange:
+        Dialogs().Message(this, Text(265), Text(321), MsgIcon::Warning, {QStringLiteral("OK")});
+        break;
+    case TimeWindowEntry::NotANumber:
+        Dialogs().Message(this, Text(265), Text(124), MsgIcon::Warning, {QStringLiteral("OK")});
+        break;
+    }
+}
+
+void RecorderWindow::HookSeriesMouseEnter()
+{
+    if (m_mouseEnterHooked)
+        return;
+    m_mouseEnterHooked = true;
+    connect(graDataGraph, &Chart::seriesMouseEnter, this, [this](ChartSeries* s) { SeriesMouseEnter(s); });
+}
+
+void RecorderWindow::SeriesMouseEnter(ChartSeries* series)
+{
+    if (series)
+        txtSelection->setText(series->Title());
+}
+
+QColor RecorderWindow::ReadOutColour() const { return txtSeries->palette().color(QPalette::Window); }
+
+void RecorderWindow::SetReadOutColour(const QColor& colour)
+{
+    for (QLabel* l : {lblXCoord, lblY1Coord, lblY2Coord, txtSeries, txtSelection}) {
+        QPalette p = l->palette();
+        p.setColor(QPalette::Window, colour);
+        l->setPalette(p);
+    }
+}
+
+// ---------------------------------------------------------------- texts
+
+void RecorderWindow::SetGraphTexts(const std::function<QString(int)>& text)
+{
+    const std::pair<QWidget*, int> pages[] = {
+        {tabDataConnection, 65}, {tabDataGraph, 66}, {tabDataOptions, 67}, {tabDataInfo, 68}, {tabDataStatus, 69},
+    };
+    for (const auto& [page, key] : pages)
+        tabDataControl->setTabText(tabDataControl->indexOf(page), text(key));
+    const std::pair<QLabel*, int> labels[] = {
+        {txtSeries, 86},      {txtSelection, 87},      {txtMin, 98},           {txtMax, 99},
+        {txtTempAxis, 100},   {txtPowerAxis, 101},     {txtTimeAxis, 102},     {txtZoomWarning, 105},
+        {txtTempAxisLabel, 429}, {txtTimeAxisLabel, 429}, {txtPowerAxisLabel, 429}, {txtTimeWindow, 334},
+    };
+    for (const auto& [label, key] : labels)
+        label->setText(text(key));
+    const std::pair<QAbstractButton*, int> buttons[] = {
+        {chkAutomaticScale, 103}, {chkAutomaticScaleY, 358}, {chkAutomaticScaleY2, 428}, {chkTimeWindow, 104},
+        {chkError, 108},          {chkLabel, 205},           {chkGradient, 316},         {cmdGraphRefresh, 109},
+        {cmdRename, 427},
+    };
+    for (const auto& [button, key] : buttons)
+        button->setText(text(key));
+    grpVariables->setTitle(text(91));
+    grpScale->setTitle(text(97));
+    grpGraph->setTitle(text(106));
+    // The axis titles go back to their defaults.
+    edTempAxisLabel->setText(text(88));
+    graDataGraph->LeftAxis().SetTitle(text(88));
+    edPowerAxisLabel->setText(text(121));
+    graDataGraph->RightAxis().SetTitle(text(121));
+    const int bottomKey = NumericTimeAxis ? 174 : 89;
+    edTimeAxisLabel->setText(text(bottomKey));
+    graDataGraph->BottomAxis().SetTitle(text(bottomKey));
+    for (QPushButton* b : {btnBackTempAxis, btnBackPowerAxis, btnBackTimeAxis})
+        b->setToolTip(text(370));
+    graDataGraph->SetLegendTitle(text(328));
+}
+
+void RecorderWindow::TranslateCaption(const std::function<QString(int)>& text)
+{
+    const QString caption = windowTitle().toUpper();
+    int key = -1;
+    if (caption.startsWith(QStringLiteral("DATEN")) || caption.startsWith(QStringLiteral("DATA")))
+        key = 135;
+    else if (caption.startsWith(QStringLiteral("VISUAL")) || caption.startsWith(QStringLiteral("VIEW")))
+        key = 136;
+    else if (caption.startsWith(QStringLiteral("PROGRAM")))
+        key = 203;
+    else if (caption.startsWith(QStringLiteral("TP VE")))
+        key = 206;
+    if (key >= 0)
+        setWindowTitle(text(key) + QString::number(m_tag));
+}
+
+// ---------------------------------------------------------------- close
+
+void RecorderWindow::closeEvent(QCloseEvent* event)
+{
+    if (FormClose())
+        event->accept();
+    else
+        event->ignore();
+}
+
+bool RecorderWindow::FormClose()
+{
+    if (m_closed)
+        return true;
+    // The close may show messages, during which the window can go: the
+    // host is taken first.
+    IRecorderHost& host = Host();
+    if (m_closeWithoutQuery) {
+        m_closeWithoutQuery = false;
+        CloseChannel();
+        host.SetLastActivated(-1);
+        return true;
+    }
+    QString question = Text(122);
+    question.replace(u'$', QString::number(m_tag));
+    QPointer<RecorderWindow> self(this);
+    const bool yes = host.AskYesNo(question);
+    if (!self)
+        return true;
+    host.SetLastActivated(-1);
+    if (!yes)
+        return false;
+    CloseChannel();
+    return true;
 }
 
 }  // namespace tavo

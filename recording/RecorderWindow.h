@@ -3,12 +3,14 @@
 // connected and recorded (recording window) or a recording is shown (view
 // window). The frame drives it through the steps declared here, which each
 // program's window fills in; the widgets both windows have, and the steps
-// they take alike, are built and taken here.
+// they take alike, are built and taken here. Each program lays out its
+// graph and options pages itself.
 
 #include "devlink/ChannelSettings.h"
 #include "recording/AxisRanges.h"
 #include "recording/ConnectionSettings.h"
 
+#include <QColor>
 #include <QStringList>
 #include <QWidget>
 
@@ -22,10 +24,14 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
+class QTimer;
 class QVBoxLayout;
 
 namespace tavo {
 
+class Chart;
+class ChartSeries;
+class ChartSeriesList;
 class IRecorderHost;
 
 // What differs between the two recorders' connection pages.
@@ -78,7 +84,7 @@ public:
     // so it applies its state to the frame's commands.
     virtual void RefreshActivation(bool activate) = 0;
     // The next close runs without the window's own question.
-    virtual void SetCloseWithoutQuery(bool on) = 0;
+    void SetCloseWithoutQuery(bool on) { m_closeWithoutQuery = on; }
     // The port list may be refilled; off while the stored settings are
     // applied and while a connect is under way.
     virtual bool PortListEnabled() const = 0;
@@ -91,6 +97,8 @@ public:
     // The window becomes the active one: it sets the frame's commands to
     // its state, once until another window took them over.
     void FormActivate();
+    // The close question unless closing without one; false keeps the window.
+    bool FormClose();
 
     // ---- the frame's commands ----
     // The open and save commands, each on its tool button and menu entry.
@@ -109,22 +117,60 @@ public:
     // What the channel is opened with.
     ChannelSettings ChosenChannel() const;
     void LockConnectionSettings();
+    // The windows with a running recording, each by its graph's first
+    // title line (a view window by its name).
+    void tabDataConnectionShow();
+
+    // ---- graph and options ----
+    void graDataGraphZoom();
+    void graDataGraphMouseUp(Qt::MouseButton button);
+    void chkAutomaticScaleClick();
+    // The set-point series' marks (its event and segment labels) follow chkLabel.
+    void chkLabelClick();
+    // The gradient look of every open window follows the box.
+    void chkGradientMouseDown();
+    // The time window's entry in minutes; a refused entry is said why.
+    void ApplyTimeWindow();
+    // The title of the series under the mouse goes to txtSelection.
+    void HookSeriesMouseEnter();
+    // The colour of the read-out labels and series texts.
+    QColor ReadOutColour() const;
+    void SetReadOutColour(const QColor& colour);
+
+    // ---- state the frame, the recordings and the tests read ----
+    int WindowMode = RecordingMode;
+    bool NumericTimeAxis = false;
+    bool AutoScaleBeforeZoom = true;
+    bool Zoomed = false;
+    bool MouseReleased = false;
+    double TimeWindowSpan = 0;  // days
 
     // ---- controls ----
     QTabWidget* tabDataControl = nullptr;
     QWidget* tabDataConnection = nullptr;
-    QGroupBox* grpCommParameters = nullptr;
-    QGroupBox* grpConnections = nullptr;
-    QLabel *txtInterface = nullptr, *txtComPort = nullptr, *txtBaudrate = nullptr, *txtDatabits = nullptr,
-           *txtStopbits = nullptr, *txtParity = nullptr, *txtActual = nullptr, *txtTimeAxisStyle = nullptr,
-           *txtSlave = nullptr, *txtIPAddress = nullptr, *txtPort = nullptr;
+    QWidget* tabDataGraph = nullptr;
+    QWidget* tabDataOptions = nullptr;
+    QWidget* tabDataInfo = nullptr;
+    QWidget* tabDataStatus = nullptr;
     QComboBox *cmbInterface = nullptr, *cmbPort = nullptr, *cmbBaudrate = nullptr, *cmbDataBits = nullptr,
               *cmbStopBits = nullptr, *cmbParity = nullptr, *cmbActual = nullptr, *cmbTimeAxisStyle = nullptr,
               *cmbSlave = nullptr;
     QLineEdit *edIPAddress = nullptr, *edPort = nullptr;
-    QCheckBox* chkLogFile = nullptr;
     QPushButton* cmdEstablishConnection = nullptr;
     QPlainTextEdit* memConnections = nullptr;
+    Chart* graDataGraph = nullptr;
+    ChartSeriesList* clbDataGraph = nullptr;
+    QLabel *lblXCoord = nullptr, *lblY1Coord = nullptr, *lblY2Coord = nullptr, *txtSeries = nullptr,
+           *txtSelection = nullptr;
+    QPushButton* cmdRename = nullptr;
+    QLineEdit *edTempMin = nullptr, *edTempMax = nullptr, *edPowerMin = nullptr, *edPowerMax = nullptr,
+              *edTimeMin = nullptr, *edTimeMax = nullptr, *edTimeWindow = nullptr, *edTempAxisLabel = nullptr,
+              *edPowerAxisLabel = nullptr, *edTimeAxisLabel = nullptr;
+    QCheckBox *chkAutomaticScale = nullptr, *chkTimeWindow = nullptr, *chkError = nullptr, *chkLabel = nullptr,
+              *chkGradient = nullptr;
+    QPlainTextEdit *memMemo = nullptr, *memInfo = nullptr, *memSerialData = nullptr;
+    QTimer* tmrDataUpdate = nullptr;
+    QTimer* tmrMessage = nullptr;
 
 protected:
     RecorderWindow(int windowNumber, QWidget* parent);
@@ -137,18 +183,71 @@ protected:
     void AddUnderConnections(QWidget* widget);
     // The serial port's fields, the slave list and the TCP/IP fields.
     void SetInterfaceFields(bool portFields, bool slaveField, bool addressFields);
-    // The window took over the frame's commands (a view window, or a
-    // recording window whose connection stands).
-    virtual void Activated(bool /*view*/, bool /*connected*/) {}
+    // The handlers of the pages' controls and of the graph that both
+    // recorders share, once the program has built its pages.
+    void ConnectPages();
     // The connection page's captions by text number, and its time-axis
     // list, which goes back to "absolute" with them.
     void SetConnectionCaptions(const std::function<QString(int)>& text);
     void SetTimeAxisTexts(const std::function<QString(int)>& text);
+    // The pages' titles, the graph's and options' captions, the axis titles
+    // back at their defaults and the legend's title, by text number.
+    void SetGraphTexts(const std::function<QString(int)>& text);
+    // The window's caption follows the language by the role it begins with.
+    void TranslateCaption(const std::function<QString(int)>& text);
+
+    // ---- what each program does ----
+    // A text of the program's table in the frame's language.
+    virtual QString Text(int key) const = 0;
+    // The window took over the frame's commands (a view window, or a
+    // recording window whose connection stands).
+    virtual void Activated(bool /*view*/, bool /*connected*/) {}
+    // A recording runs in the window.
+    virtual bool RecordingRuns() const = 0;
+    // The window closes for good: its recording saved, its channel ended.
+    virtual void CloseChannel() = 0;
+    // The handlers ConnectPages binds; a window without a page's control
+    // leaves its handler empty.
+    virtual void cmbPortChange() {}
+    virtual void cmbPortDropDown() {}
+    virtual void cmdEstablishConnectionClick() {}
+    virtual void tabDataOptionsShow() {}
+    virtual void tmrDataUpdateTimer() {}
+    virtual void tmrMessageTimer() {}
+    virtual void chkErrorClick() {}
+    virtual void cmdGraphRefreshClick() {}
+    virtual void cmdRenameClick() {}
+    virtual void graDataGraphUndoZoom() {}
+    virtual void graDataGraphMouseDown(Qt::MouseButton) {}
+    virtual void graDataGraphMouseMove(QPointF) {}
+    virtual void graDataGraphBeforeDrawChart() {}
+    // The series under the mouse: its title into txtSelection.
+    virtual void SeriesMouseEnter(ChartSeries* series);
+
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     const int m_tag;
+    // Closed for good: nothing of the window runs any more.
+    bool m_closed = false;
+    bool m_closeWithoutQuery = false;
+
+    // Controls only the window itself sets.
+    QGroupBox *grpCommParameters = nullptr, *grpConnections = nullptr, *grpVariables = nullptr,
+              *grpScale = nullptr, *grpGraph = nullptr;
+    QLabel *txtInterface = nullptr, *txtComPort = nullptr, *txtBaudrate = nullptr, *txtDatabits = nullptr,
+           *txtStopbits = nullptr, *txtParity = nullptr, *txtActual = nullptr, *txtTimeAxisStyle = nullptr,
+           *txtSlave = nullptr, *txtIPAddress = nullptr, *txtPort = nullptr;
+    QLabel *txtMin = nullptr, *txtMax = nullptr, *txtTempAxis = nullptr, *txtPowerAxis = nullptr,
+           *txtTimeAxis = nullptr, *txtTempAxisLabel = nullptr, *txtPowerAxisLabel = nullptr,
+           *txtTimeAxisLabel = nullptr, *txtTimeWindow = nullptr, *txtZoomWarning = nullptr;
+    QPushButton *btnBackTempAxis = nullptr, *btnBackPowerAxis = nullptr, *btnBackTimeAxis = nullptr;
+    QCheckBox *chkAutomaticScaleY = nullptr, *chkAutomaticScaleY2 = nullptr, *chkLogFile = nullptr;
+    QPushButton* cmdGraphRefresh = nullptr;
 
 private:
     QVBoxLayout* m_connectionsColumn = nullptr;
+    bool m_mouseEnterHooked = false;
 };
 
 }  // namespace tavo

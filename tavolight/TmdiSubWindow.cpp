@@ -418,28 +418,8 @@ void TmdiSubWindow::BuildSeries()
 
 void TmdiSubWindow::ConnectHandlers()
 {
-    cmbPort->installEventFilter(this);
-    connect(cmbInterface, &QComboBox::activated, this, [this] { cmbInterfaceChange(); });
-    connect(cmbPort, &QComboBox::activated, this, [this] { cmbPortChange(); });
-    connect(tabDataControl, &QTabWidget::currentChanged, this, [this](int index) {
-        QWidget* page = tabDataControl->widget(index);
-        if (page == tabDataConnection)
-            tabDataConnectionShow();
-        else if (page == tabDataOptions)
-            tabDataOptionsShow();
-    });
-    connect(cmdEstablishConnection, &QPushButton::clicked, this, [this] { cmdEstablishConnectionClick(); });
-    connect(tmrDataUpdate, &QTimer::timeout, this, [this] { tmrDataUpdateTimer(); });
-    connect(tmrMessage, &QTimer::timeout, this, [this] { tmrMessageTimer(); });
-    ConnectGraphHandlers();
-}
-
-bool TmdiSubWindow::eventFilter(QObject* watched, QEvent* event)
-{
-    // The port list is refilled when it is about to drop down.
-    if (watched == cmbPort && event->type() == QEvent::MouseButtonPress)
-        cmbPortDropDown();
-    return QWidget::eventFilter(watched, event);
+    ConnectPages();
+    graDataGraph->SetOnGetLegendText([this](int index, QString& text) { text = LegendText(index, text); });
 }
 
 void TmdiSubWindow::FormCreate()
@@ -460,7 +440,7 @@ void TmdiSubWindow::FormCreate()
         tabDataControl->setTabVisible(tabDataControl->indexOf(page), false);
     LowerLimitValue = -999.9;
     UpperLimitValue = 999.9;
-    TimeWindow = 1800 * tavo::kOneSecond;
+    TimeWindowSpan = 1800 * tavo::kOneSecond;
     for (int i = 0; i < graDataGraph->SeriesCount(); ++i)
         graDataGraph->Series(i)->SetActive(false);
 }
@@ -468,17 +448,6 @@ void TmdiSubWindow::FormCreate()
 // ---------------------------------------------------------------- the frame's side
 
 void TmdiSubWindow::SetPanel(TfrmPanelLight* panel) { m_panel = panel; }
-
-QColor TmdiSubWindow::ReadOutColour() const { return txtSeries->palette().color(QPalette::Window); }
-
-void TmdiSubWindow::SetReadOutColour(const QColor& colour)
-{
-    for (QLabel* l : {lblXCoord, lblY1Coord, lblY2Coord, txtSeries, txtSelection}) {
-        QPalette p = l->palette();
-        p.setColor(QPalette::Window, colour);
-        l->setPalette(p);
-    }
-}
 
 void TmdiSubWindow::SetUpNewWindow(bool gradient)
 {
@@ -719,19 +688,6 @@ void TmdiSubWindow::cmbPortChange()
     }
 }
 
-void TmdiSubWindow::tabDataConnectionShow()
-{
-    memConnections->clear();
-    if (!Recording)
-        return;
-    for (int i = 1; i <= kMaxChannel; ++i) {
-        const TmdiSubWindow* w = m_host.IsWindowOpen(i) ? m_host.ChannelWindow(i) : nullptr;
-        if (!w || !w->Recording)
-            continue;
-        memConnections->appendPlainText(w->ViewOnly ? Text(8) : w->graDataGraph->TitleLines().value(0));
-    }
-}
-
 tavo::CChannel* TmdiSubWindow::GetChannel(int windowNumber) const
 {
     if (windowNumber == m_tag)
@@ -749,39 +705,6 @@ void TmdiSubWindow::DeleteChannel()
 }
 
 // ---------------------------------------------------------------- close
-
-void TmdiSubWindow::closeEvent(QCloseEvent* event)
-{
-    if (FormClose())
-        event->accept();
-    else
-        event->ignore();
-}
-
-bool TmdiSubWindow::FormClose()
-{
-    if (m_closed)
-        return true;
-    if (m_closeWithoutQuery) {
-        m_closeWithoutQuery = false;
-        CloseChannel();
-        m_host.SetLastActivated(-1);
-        return true;
-    }
-    QString question = Text(122);
-    const qsizetype dollar = question.indexOf(u'$');
-    if (dollar >= 0)
-        question.replace(dollar, 1, QString::number(m_tag));
-    QPointer<TmdiSubWindow> self(this);
-    const bool yes = m_host.AskYesNo(question);
-    if (!self)
-        return true;
-    m_host.SetLastActivated(-1);
-    if (!yes)
-        return false;
-    CloseChannel();
-    return true;
-}
 
 void TmdiSubWindow::CloseChannel()
 {

@@ -84,12 +84,8 @@ public:
     void UpdateChannelFlag(int windowNumber, bool activate);
     void SetLanguageTexts(int language) override { SetLanguageTexts(language, m_tag); }
     void SetLanguageTexts(int language, int windowNumber);
-    void SetCloseWithoutQuery(bool on) override { m_closeWithoutQuery = on; }
     // Beside the frame's device commands, the control panel's.
     void EnableDeviceCommands(bool enable) override;
-    // The colour of the read-out labels and series texts.
-    QColor ReadOutColour() const;
-    void SetReadOutColour(const QColor& colour);
 
     // ---- what the channel reads and writes ----
     tavo::ChannelSettings ConnectionSettings() const override { return ChosenChannel(); }
@@ -109,48 +105,40 @@ public:
     void ShowMessage(const QString& text, const QString& caption) override;
 
     // ---- connection and recording ----
-    void cmdEstablishConnectionClick();
+    void cmdEstablishConnectionClick() override;
     void MakeRecordingFileName(int windowNumber);
     void PrepareRecordingGraph(int windowNumber);
     void StartRecordingGraph(int windowNumber);
-    void tmrDataUpdateTimer();
+    void tmrDataUpdateTimer() override;
     QString CheckTimeout(int windowNumber);
     void StartNewRecordingFile(bool programmer);
-    void tmrMessageTimer();
+    void tmrMessageTimer() override;
     // Series titles from Labels.txt or the built-in ones; the unit's name
     // for the recording's header and the panel.
     void ApplyLabels(const QString& deviceName, int windowNumber);
 
     // ---- connection page ----
     void cmbInterfaceChange() override;
-    void cmbPortDropDown();
-    void cmbPortChange();
+    void cmbPortDropDown() override;
+    void cmbPortChange() override;
     void ListSerialPorts();
     // The serial devices and the lines this program's recording RS485
     // windows share; then the slave list of the first port.
     void ListRS485Ports();
-    void tabDataConnectionShow();
     tavo::CChannel* GetChannel(int windowNumber) const;
 
     // ---- close ----
-    // The close question unless closing without one; false keeps the window.
-    bool FormClose();
-    void CloseChannel();
+    void CloseChannel() override;
 
     // ---- graph ----
-    void chkErrorClick();
-    void chkAutomaticScaleClick();
-    void chkGradientMouseDown();
-    void graDataGraphMouseMove(QPointF pos);
-    void graDataGraphMouseDown(Qt::MouseButton button);
-    void graDataGraphMouseUp(Qt::MouseButton button);
-    void graDataGraphZoom();
-    void graDataGraphUndoZoom();
-    void graDataGraphBeforeDrawChart();
-    void tabDataOptionsShow();
-    void cmdGraphRefreshClick();
-    void edTimeWindowKeyPress();
-    void cmdRenameClick();
+    void chkErrorClick() override;
+    void graDataGraphMouseMove(QPointF pos) override;
+    void graDataGraphMouseDown(Qt::MouseButton button) override;
+    void graDataGraphUndoZoom() override;
+    void graDataGraphBeforeDrawChart() override;
+    void tabDataOptionsShow() override;
+    void cmdGraphRefreshClick() override;
+    void cmdRenameClick() override;
     // The legend line of a series: its title (14 characters at most) and,
     // in a recording window, its last value in one column.
     QString LegendText(int index, const QString& title);
@@ -158,9 +146,8 @@ public:
     // align commands), then take the ranges as the zoom limit.
     void AlignLeftAxis(int windowNumber);
     void AlignRightAxis(int windowNumber);
-    // The title of the series under the mouse goes to txtSelection.
-    void HookSeriesMouseEnter();
-    void SeriesMouseEnter(tavo::ChartSeries* series);
+    // A data series under the mouse.
+    void SeriesMouseEnter(tavo::ChartSeries* series) override;
     // The column lines of a read recording on the graph's series: titles
     // (and for TavoLight's own files colours and axes), the group
     // "Visible", which series are active and in the legend.
@@ -175,17 +162,12 @@ public:
     AxisSet CurrentAxes() const;
 
     // ---- members other windows and the frame read and write ----
-    int WindowMode = RecordingMode;
     bool ViewOnly = false;
     bool NotConnected = true;
     bool Recording = false;
     bool ChannelStopped = false;
     bool ProgrammerMode = false;
-    bool NumericTimeAxis = false;
     bool AbsoluteTimeAxis = true;
-    bool ZoomActive = false;
-    bool AutoScaleBeforeZoom = true;
-    bool MouseReleased = false;
     bool PrintBusy = false;
     int SerialNumber = 0;
     bool SerialNumberKnown = false;
@@ -197,7 +179,6 @@ public:
     int SamplesSinceSave = 0;
     int TickCount = 0;
     double TimeOrigin = 0;
-    double TimeWindow = 0;  // days
     double LowerLimitValue = -999.9;
     double UpperLimitValue = 999.9;
     double PartStartSeconds = 0;  // the current part's start on the monotonic clock
@@ -223,38 +204,10 @@ public:
     tavo::ChartSeriesGroup* VisibleGroup = nullptr;
 
     // ---- controls ----
-    QWidget* tabDataGraph = nullptr;
-    QWidget* tabDataOptions = nullptr;
-    QWidget* tabDataInfo = nullptr;
-    QWidget* tabDataStatus = nullptr;
     QWidget* tabVentrix = nullptr;
     QWidget* tabProgrammerGraph = nullptr;
     QWidget* tabFunctions = nullptr;
-
     QPushButton* cmdTemp = nullptr;
-
-    tavo::Chart* graDataGraph = nullptr;
-    QLabel *lblXCoord = nullptr, *lblY1Coord = nullptr, *lblY2Coord = nullptr, *txtSeries = nullptr,
-           *txtSelection = nullptr;
-
-    QGroupBox *grpVariables = nullptr, *grpScale = nullptr, *grpGraph = nullptr;
-    tavo::ChartSeriesList* clbDataGraph = nullptr;
-    QPushButton* cmdRename = nullptr;
-    QLabel *txtMin = nullptr, *txtMax = nullptr, *txtTempAxis = nullptr, *txtPowerAxis = nullptr,
-           *txtTimeAxis = nullptr, *txtTempAxisLabel = nullptr, *txtPowerAxisLabel = nullptr,
-           *txtTimeAxisLabel = nullptr, *txtTimeWindow = nullptr, *txtZoomWarning = nullptr;
-    QLineEdit *edTempMin = nullptr, *edTempMax = nullptr, *edPowerMin = nullptr, *edPowerMax = nullptr,
-              *edTimeMin = nullptr, *edTimeMax = nullptr, *edTimeWindow = nullptr, *edTempAxisLabel = nullptr,
-              *edPowerAxisLabel = nullptr, *edTimeAxisLabel = nullptr;
-    QPushButton *btnBackTempAxis = nullptr, *btnBackPowerAxis = nullptr, *btnBackTimeAxis = nullptr;
-    QCheckBox *chkAutomaticScale = nullptr, *chkAutomaticScaleY = nullptr, *chkAutomaticScaleY2 = nullptr,
-              *chkTimeWindow = nullptr, *chkError = nullptr, *chkLabel = nullptr, *chkGradient = nullptr;
-    QPushButton* cmdGraphRefresh = nullptr;
-
-    QPlainTextEdit *memMemo = nullptr, *memInfo = nullptr, *memSerialData = nullptr;
-
-    QTimer* tmrDataUpdate = nullptr;
-    QTimer* tmrMessage = nullptr;
 
     // Titles and filters of the window's dialogs (seam format).
     QString PictureDialogTitle;
@@ -317,8 +270,6 @@ public:
     void btnPauseSegmentClick();
     void btnCancelSegmentClick();
     void cmbRepeatSelect();
-    // The setpoint series' marks (its event and segment labels) follow chkLabel.
-    void chkLabelClick();
     void cmbStirrerSelect();
     void cmbPokoSelect();
     void MarkValuesEdited();
@@ -378,9 +329,9 @@ public:
     QTimer* tmrLAI = nullptr;
 
 protected:
+    QString Text(int key) const override;
     void Activated(bool view, bool connected) override;
-    void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool RecordingRuns() const override { return Recording; }
 
 private:
     void BuildForm();
@@ -404,14 +355,12 @@ private:
                              const std::function<void()>& resetSegmentField);
     void ConnectHandlers();
     void FormCreate();
-    QString Text(int key) const;
     void DeleteChannel();
     void SetPanelTexts();
     // The graph's title as the form gives it, before a recording or a file
     // gives the window one of its own.
     static const QStringList& FormTitleLines();
     void InstallMarkFilters();
-    void ConnectGraphHandlers();
     void AddLogLine(const QString& text);
     void SetPartTitle();
     // True when the part was written. A timed save shows its failure after
@@ -429,11 +378,8 @@ private:
     std::unique_ptr<tavo::CChannel> m_channel;
     // The channel value each data series plots while recording.
     std::array<const double*, kSeriesCount> m_valueSource{};
-    bool m_mouseEnterHooked = false;
-    bool m_closeWithoutQuery = false;
     ProgramDownload* m_download = nullptr;
     bool m_programUpdate = false;  // the tree is changed by the program itself
-    bool m_closed = false;
 };
 
 // The questionnaire the memo starts with (39 lines, German and English).

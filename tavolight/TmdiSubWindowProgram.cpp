@@ -549,7 +549,6 @@ void TmdiSubWindow::BuildProgramPages()
     for (QLineEdit* e : {edDuration, edTemperature, edStirrer, edStartTemperature})
         connect(e, &QLineEdit::textEdited, this, &TmdiSubWindow::MarkValuesEdited);
     connect(cmdTemp, &QPushButton::clicked, this, &TmdiSubWindow::cmdTempClick);
-    connect(chkLabel, &QCheckBox::clicked, this, &TmdiSubWindow::chkLabelClick);
     connect(tabDataControl, &QTabWidget::currentChanged, this, [this] {
         if (tabDataControl->currentWidget() == tabVentrix)
             tabVentrixShow();
@@ -1324,14 +1323,6 @@ void TmdiSubWindow::btnApplyValuesClick()
     }
     SetButtonFont(btnApplyValues, false);
     SegmentValuesEdited = false;
-}
-
-void TmdiSubWindow::chkLabelClick()
-{
-    if (tavo::ChartSeries* setpoint = graDataGraph->Series(2)) {
-        setpoint->SetMarksBackColor(8454143);  // light yellow
-        setpoint->SetMarksVisible(chkLabel->isChecked());
-    }
 }
 
 void TmdiSubWindow::cmbRepeatSelect()

@@ -457,9 +457,9 @@ void TmdiSubWindow::tmrDataUpdateTimer()
     chart.SetZoomAllowed(first->Count() > 5);
 
     tavo::ChartAxis& bottom = chart.BottomAxis();
-    if (bottom.Maximum() - bottom.Minimum() >= TimeWindow && chkAutomaticScale->isChecked() && !ZoomActive
+    if (bottom.Maximum() - bottom.Minimum() >= TimeWindowSpan && chkAutomaticScale->isChecked() && !Zoomed
         && chkTimeWindow->isChecked() && !first->IsEmpty()) {
-        SetAxisRange(bottom, bottom.Maximum() - TimeWindow, bottom.Maximum());
+        SetAxisRange(bottom, bottom.Maximum() - TimeWindowSpan, bottom.Maximum());
         bottom.SetAutomatic(false);
         bottom.SetAutomaticMaximum(true);
     } else if (chkAutomaticScale->isChecked() && !first->IsEmpty()) {

@@ -294,14 +294,6 @@ void TmdiSubWindow::BuildForm()
     tmrMessage->setInterval(tavo::ScaledMs(100));
 }
 
-bool TmdiSubWindow::eventFilter(QObject* watched, QEvent* event)
-{
-    // The port list is refilled when it is about to drop down.
-    if (watched == cmbPort && event->type() == QEvent::MouseButtonPress)
-        cmbPortDropDown();
-    return QWidget::eventFilter(watched, event);
-}
-
 void TmdiSubWindow::cmbPortDropDown()
 {
     if (cmbInterface->currentText() == QStringLiteral("RS232") && m_portListEnabled)
@@ -310,63 +302,10 @@ void TmdiSubWindow::cmbPortDropDown()
 
 void TmdiSubWindow::ConnectHandlers()
 {
-    cmbPort->installEventFilter(this);
+    ConnectPages();
     connect(&SerialPortCache::Instance(), &SerialPortCache::Found, this, [this] { PortsFound(); });
-    connect(cmbInterface, &QComboBox::activated, this, [this] { cmbInterfaceChange(); });
-    connect(cmbPort, &QComboBox::activated, this, [this] { cmbPortChange(); });
-    connect(cmdEstablishConnection, &QPushButton::clicked, this, [this] { cmdEstablishConnectionClick(); });
-    connect(tabDataControl, &QTabWidget::currentChanged, this, [this](int index) {
-        QWidget* page = tabDataControl->widget(index);
-        if (page == tabDataConnection)
-            tabDataConnectionShow();
-        else if (page == tabDataOptions)
-            tabDataOptionsShow();
-    });
-    connect(tmrDataUpdate, &QTimer::timeout, this, [this] { tmrDataUpdateTimer(); });
-    connect(tmrMessage, &QTimer::timeout, this, [this] { tmrMessageTimer(); });
-
-    connect(cmdGraphRefresh, &QPushButton::clicked, this, [this] { cmdGraphRefreshClick(); });
-    for (QLineEdit* e : {edTempMin, edTempMax, edPowerMin, edPowerMax, edTimeMin, edTimeMax, edTimeWindow,
-                         edTempAxisLabel, edPowerAxisLabel, edTimeAxisLabel})
-        connect(e, &QLineEdit::textEdited, this, [this] { cmdGraphRefresh->setEnabled(true); });
-    connect(edTimeWindow, &QLineEdit::returnPressed, this, [this] { ApplyTimeWindow(); });
-    connect(chkTimeWindow, &QCheckBox::clicked, this, [this] { cmdGraphRefresh->setEnabled(true); });
-    connect(chkError, &QCheckBox::clicked, this, [this] {
-        cmdGraphRefresh->setEnabled(true);
-        chkErrorClick();
-    });
-    connect(chkLabel, &QCheckBox::clicked, this, [this] { chkLabelClick(); });
-    connect(chkAutomaticScale, &QCheckBox::pressed, this, [this] {
-        AutoScaleBeforeZoom = !chkAutomaticScale->isChecked();
-        if (Zoomed)
-            txtZoomWarning->setVisible(true);
-    });
-    connect(chkAutomaticScale, &QCheckBox::clicked, this, [this] { chkAutomaticScaleClick(); });
-    connect(chkGradient, &QCheckBox::pressed, this, [this] { chkGradientMouseDown(); });
-    connect(btnBackTempAxis, &QPushButton::clicked, this, [this] {
-        edTempAxisLabel->setText(Text(88));
-        graDataGraph->LeftAxis().SetTitle(edTempAxisLabel->text());
-    });
-    connect(btnBackPowerAxis, &QPushButton::clicked, this, [this] {
-        edPowerAxisLabel->setText(Text(121));
-        graDataGraph->RightAxis().SetTitle(edPowerAxisLabel->text());
-    });
-    connect(btnBackTimeAxis, &QPushButton::clicked, this, [this] {
-        edTimeAxisLabel->setText(Text(NumericTimeAxis ? 133 : 89));
-        graDataGraph->BottomAxis().SetTitle(edTimeAxisLabel->text());
-    });
-    connect(cmdRename, &QPushButton::clicked, this, [this] { cmdRenameClick(); });
     connect(btnAllon, &QPushButton::clicked, this, [this] { btnAllonClick(); });
     connect(btnAlloff, &QPushButton::clicked, this, [this] { btnAlloffClick(); });
-
-    connect(graDataGraph, &tavo::Chart::zoomed, this, [this] { graDataGraphZoom(); });
-    connect(graDataGraph, &tavo::Chart::undoZoomed, this, [this] { graDataGraphUndoZoom(); });
-    connect(graDataGraph, &tavo::Chart::mousePressed, this,
-            [this](Qt::MouseButton b, QPointF) { graDataGraphMouseDown(b); });
-    connect(graDataGraph, &tavo::Chart::mouseReleased, this,
-            [this](Qt::MouseButton b, QPointF) { graDataGraphMouseUp(b); });
-    connect(graDataGraph, &tavo::Chart::mouseMoved, this, [this](QPointF p) { graDataGraphMouseMove(p); });
-    connect(graDataGraph, &tavo::Chart::beforeDrawChart, this, [this] { graDataGraphBeforeDrawChart(); });
     graDataGraph->SetOnGetLegendText([this](int index, QString& text) {
         try {
             tavo::ChartSeries* series = graDataGraph->SeriesAtLegendIndex(index);
@@ -413,16 +352,6 @@ void TmdiSubWindow::SetWindowActive(bool on)
         g_WindowActive[m_tag] = on;
 }
 
-void TmdiSubWindow::SetReadOutColours(bool gradient)
-{
-    const QColor colour = gradient ? QColor(Qt::white) : palette().color(QPalette::Button);
-    for (QLabel* l : {lblXCoord, lblY1Coord, lblY2Coord, txtSeries, txtSelection}) {
-        QPalette p = l->palette();
-        p.setColor(QPalette::Window, colour);
-        l->setPalette(p);
-    }
-}
-
 void TmdiSubWindow::SetUpNewWindow(bool gradient)
 {
     TimeoutMessage.clear();
@@ -434,7 +363,7 @@ void TmdiSubWindow::SetUpNewWindow(bool gradient)
         tabDataControl->setTabVisible(tabDataControl->indexOf(page), false);
     cmbSlave->setEnabled(false);
     clbDataGraph->Attach(graDataGraph);
-    SetReadOutColours(gradient);
+    SetReadOutColour(gradient ? QColor(Qt::white) : palette().color(QPalette::Button));
     chkGradient->setChecked(gradient);
     graDataGraph->SetGradientVisible(gradient);
 }
@@ -701,20 +630,6 @@ void TmdiSubWindow::cmbPortChange()
     }
 }
 
-void TmdiSubWindow::tabDataConnectionShow()
-{
-    memConnections->clear();
-    if (!RecordingRunning)
-        return;
-    for (int i = 1; i <= 10; ++i) {
-        TmdiSubWindow* w = m_host.IsWindowOpen(i) ? m_host.SubWindow(i) : nullptr;
-        if (!w || !w->RecordingRunning)
-            continue;
-        const QStringList title = w->graDataGraph->TitleLines();
-        memConnections->appendPlainText(w->ViewLayout ? Text(8) : title.value(0));
-    }
-}
-
 void TmdiSubWindow::DeleteChannel() { m_channel.reset(); }
 
 void TmdiSubWindow::cmdEstablishConnectionClick()
@@ -892,37 +807,6 @@ void TmdiSubWindow::Activated(bool view, bool)
         chkLogFile->setVisible(false);
         chkLabel->setVisible(true);
     }
-}
-
-void TmdiSubWindow::closeEvent(QCloseEvent* event)
-{
-    if (FormClose(false))
-        event->accept();
-    else
-        event->ignore();
-}
-
-bool TmdiSubWindow::FormClose(bool closingAll)
-{
-    if (m_closed)
-        return true;
-    if (closingAll || CloseWithoutQuery) {
-        CloseWithoutQuery = false;
-        CloseChannel();
-        m_host.SetLastActivated(-1);
-        return true;
-    }
-    QString question = Text(122);
-    question.replace(u'$', QString::number(m_tag));
-    QPointer<TmdiSubWindow> self(this);
-    const bool yes = m_host.AskYesNo(question);
-    if (!self)
-        return true;
-    m_host.SetLastActivated(-1);
-    if (!yes)
-        return false;
-    CloseChannel();
-    return true;
 }
 
 bool TmdiSubWindow::SaveRecordingFiles(IRecordingWriter::Save save)
@@ -1307,17 +1191,6 @@ void TmdiSubWindow::AlignRightAxis()
         SetAxisRange(kRight, fit.lower, fit.upper);
 }
 
-void TmdiSubWindow::HookSeriesMouseEnter()
-{
-    if (m_mouseEnterHooked)
-        return;
-    m_mouseEnterHooked = true;
-    connect(graDataGraph, &tavo::Chart::seriesMouseEnter, this, [this](tavo::ChartSeries* s) {
-        if (s)
-            txtSelection->setText(s->Title());
-    });
-}
-
 void TmdiSubWindow::graDataGraphMouseMove(QPointF pos)
 {
     const tavo::Chart::ReadOut r = graDataGraph->ValuesAt(pos);
@@ -1329,20 +1202,6 @@ void TmdiSubWindow::graDataGraphMouseMove(QPointF pos)
     lblXCoord->setText(texts.x);
     lblY1Coord->setText(texts.y1);
     lblY2Coord->setText(texts.y2);
-}
-
-void TmdiSubWindow::graDataGraphZoom()
-{
-    if (Zoomed || ViewLayout)
-        return;
-    Zoomed = true;
-    AutoScaleBeforeZoom = chkAutomaticScale->isChecked();
-    graDataGraph->BottomAxis().SetAutomaticMaximum(false);
-    chkAutomaticScale->setChecked(false);
-    chkAutomaticScaleClick();
-    edTimeMin->setEnabled(true);
-    edTimeMax->setEnabled(true);
-    chkTimeWindow->setEnabled(false);
 }
 
 void TmdiSubWindow::graDataGraphUndoZoom()
@@ -1368,14 +1227,8 @@ void TmdiSubWindow::graDataGraphMouseDown(Qt::MouseButton button)
     const tavo::ChartAxis& b = graDataGraph->BottomAxis();
     const tavo::ChartAxis& l = graDataGraph->LeftAxis();
     const tavo::ChartAxis& r = graDataGraph->RightAxis();
-    if (ShouldStoreZoomStart({b.Minimum(), b.Maximum()}, {l.Minimum(), l.Maximum()}, u))
+    if (tavo::ShouldStoreZoomStart({b.Minimum(), b.Maximum()}, {l.Minimum(), l.Maximum()}, u))
         ZoomStartRanges = {b.Maximum(), b.Minimum(), l.Maximum(), l.Minimum(), r.Maximum(), r.Minimum()};
-}
-
-void TmdiSubWindow::graDataGraphMouseUp(Qt::MouseButton button)
-{
-    if (button == Qt::LeftButton)
-        MouseReleased = true;
 }
 
 void TmdiSubWindow::graDataGraphBeforeDrawChart()
@@ -1389,7 +1242,7 @@ void TmdiSubWindow::graDataGraphBeforeDrawChart()
         const tavo::ChartAxis& l = graDataGraph->LeftAxis();
         const tavo::ChartSeries* s = graDataGraph->FirstActiveSeries();
         const int visible = s ? s->VisibleCount() : 0;
-        if (ZoomWentTooFar({b.Minimum(), b.Maximum()}, {l.Minimum(), l.Maximum()}, visible, u,
+        if (tavo::ZoomWentTooFar({b.Minimum(), b.Maximum()}, {l.Minimum(), l.Maximum()}, visible, u,
                            {ZoomStartRanges[1], ZoomStartRanges[0]})) {
             SetAxisRange(kBottom, ZoomStartRanges[1], ZoomStartRanges[0]);
             SetAxisRange(kLeft, ZoomStartRanges[3], ZoomStartRanges[2]);
@@ -1401,56 +1254,11 @@ void TmdiSubWindow::graDataGraphBeforeDrawChart()
     }
 }
 
-void TmdiSubWindow::chkAutomaticScaleClick()
-{
-    const bool on = chkAutomaticScale->isChecked();
-    graDataGraph->BottomAxis().SetAutomaticMaximum(on);
-    edTimeMin->setEnabled(!on);
-    edTimeMax->setEnabled(!on);
-    edTimeWindow->setEnabled(on);
-    chkTimeWindow->setEnabled(on);
-    if (on) {
-        chkAutomaticScaleY->setEnabled(true);
-        chkAutomaticScaleY2->setEnabled(true);
-    } else {
-        chkAutomaticScaleY->setChecked(false);
-        chkAutomaticScaleY2->setChecked(false);
-        chkAutomaticScaleY->setEnabled(false);
-        chkAutomaticScaleY2->setEnabled(false);
-    }
-    cmdGraphRefresh->setEnabled(true);
-}
-
 void TmdiSubWindow::chkErrorClick()
 {
     for (int i = 0; i < graDataGraph->SeriesCount(); ++i)
         if (i != 2)
             graDataGraph->Series(i)->SetMarksVisible(chkError->isChecked());
-}
-
-void TmdiSubWindow::chkLabelClick()
-{
-    if (tavo::ChartSeries* s = graDataGraph->Series(2)) {
-        s->SetMarksVisible(chkLabel->isChecked());
-        s->SetMarksBackColor(kMarksLightYellow);
-    }
-}
-
-void TmdiSubWindow::chkGradientMouseDown()
-{
-    const bool on = !chkGradient->isChecked();  // the state the box is about to take
-    for (int i = 1; i <= 10; ++i) {
-        TmdiSubWindow* w = m_host.IsWindowOpen(i) ? m_host.SubWindow(i) : nullptr;
-        if (!w)
-            continue;
-        w->SetReadOutColours(on);
-        if (w != this) {
-            const QSignalBlocker block(w->chkGradient);
-            w->chkGradient->setChecked(on);
-        }
-        w->graDataGraph->SetGradientVisible(on);
-    }
-    m_host.SetGradientFlag(on);
 }
 
 void TmdiSubWindow::cmdRenameClick()
@@ -1496,22 +1304,6 @@ void TmdiSubWindow::tabDataOptionsShow()
     edPowerMin->setText(tavo::FormatFixed(graDataGraph->RightAxis().Minimum(), 2));
     edPowerMax->setText(tavo::FormatFixed(graDataGraph->RightAxis().Maximum(), 2));
     cmdGraphRefresh->setEnabled(true);
-}
-
-void TmdiSubWindow::ApplyTimeWindow()
-{
-    int minutes = 0;
-    switch (ParseTimeWindowMinutes(edTimeWindow->text(), minutes)) {
-    case TimeWindowEntry::Accepted:
-        TimeWindowSpan = minutes * 60 * tavo::kOneSecond;
-        break;
-    case TimeWindowEntry::OutOfRange:
-        tavo::Dialogs().Message(this, Text(265), Text(321), tavo::MsgIcon::Warning, {QStringLiteral("OK")});
-        break;
-    case TimeWindowEntry::NotANumber:
-        tavo::Dialogs().Message(this, Text(265), Text(124), tavo::MsgIcon::Warning, {QStringLiteral("OK")});
-        break;
-    }
 }
 
 void TmdiSubWindow::cmdGraphRefreshClick()
@@ -1565,59 +1357,18 @@ void TmdiSubWindow::cmdGraphRefreshClick()
 
 // ---------------------------------------------------------------- texts
 
-void TmdiSubWindow::SetLanguageTexts(int language, int windowNumber)
+void TmdiSubWindow::SetLanguageTexts(int language, int)
 {
     auto t = [language](int key) { return CLanguage::GetText(language, key); };
-    tabDataControl->setTabText(tabDataControl->indexOf(tabDataConnection), t(65));
-    tabDataControl->setTabText(tabDataControl->indexOf(tabDataGraph), t(66));
-    tabDataControl->setTabText(tabDataControl->indexOf(tabDataOptions), t(67));
-    tabDataControl->setTabText(tabDataControl->indexOf(tabDataInfo), t(68));
-    tabDataControl->setTabText(tabDataControl->indexOf(tabDataStatus), t(69));
     SetConnectionCaptions(t);
     SetTimeAxisTexts(t);
-    const std::pair<QLabel*, int> labels[] = {
-        {txtSeries, 86},    {txtSelection, 87},  {txtMin, 98},       {txtMax, 99},           {txtTempAxis, 100},
-        {txtPowerAxis, 101}, {txtTimeAxis, 102}, {txtZoomWarning, 105}, {txtTempAxisLabel, 429},
-        {txtTimeAxisLabel, 429}, {txtPowerAxisLabel, 429}, {txtTimeWindow, 334},
-    };
-    for (const auto& [label, key] : labels)
-        label->setText(t(key));
-    const std::pair<QAbstractButton*, int> buttons[] = {
-        {chkAutomaticScale, 103}, {chkAutomaticScaleY, 358}, {chkAutomaticScaleY2, 428}, {chkTimeWindow, 104},
-        {chkError, 108},          {chkLabel, 205},           {chkGradient, 316},         {cmdGraphRefresh, 109},
-        {cmdRename, 427},         {btnAlloff, 436},          {btnAllon, 437},
-    };
-    for (const auto& [button, key] : buttons)
-        button->setText(t(key));
-    grpVariables->setTitle(t(91));
-    grpScale->setTitle(t(97));
-    grpGraph->setTitle(t(106));
-    edTempAxisLabel->setText(t(88));
-    graDataGraph->LeftAxis().SetTitle(t(88));
-    edPowerAxisLabel->setText(t(121));
-    graDataGraph->RightAxis().SetTitle(t(121));
-    TmdiSubWindow* target = windowNumber == m_tag ? this : m_host.SubWindow(windowNumber);
-    const int bottomKey = target && target->NumericTimeAxis ? 174 : 89;
-    edTimeAxisLabel->setText(t(bottomKey));
-    graDataGraph->BottomAxis().SetTitle(t(bottomKey));
-    for (QPushButton* b : {btnBackTempAxis, btnBackPowerAxis, btnBackTimeAxis})
-        b->setToolTip(t(370));
+    SetGraphTexts(t);
+    btnAlloff->setText(t(436));
+    btnAllon->setText(t(437));
     const QString title = graDataGraph->TitleLines().join(u'\n');
     if (title.contains(QStringLiteral("Daten")) || title.contains(QStringLiteral("Data")))
         graDataGraph->SetTitleLines({t(90)});
-    if (target)
-        target->graDataGraph->SetLegendTitle(t(328));
-
-    const QString caption = windowTitle().toUpper();
-    const QString n = QString::number(windowNumber);
-    if (caption.startsWith(QStringLiteral("DATEN")) || caption.startsWith(QStringLiteral("DATA")))
-        setWindowTitle(t(135) + n);
-    else if (caption.startsWith(QStringLiteral("VISUAL")) || caption.startsWith(QStringLiteral("VIEW")))
-        setWindowTitle(t(136) + n);
-    else if (caption.startsWith(QStringLiteral("PROGRAM")))
-        setWindowTitle(t(203) + n);
-    else if (caption.startsWith(QStringLiteral("TP VE")))
-        setWindowTitle(t(206) + n);
+    TranslateCaption(t);
 }
 
 }  // namespace tavoservice

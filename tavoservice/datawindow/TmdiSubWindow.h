@@ -87,7 +87,6 @@ public:
     void SetSignalFlag(int index, int value) { m_tables.SetSignalFlag(index, value); }
     CSignalTables& SignalTables() { return m_tables; }
     QByteArray FinishFrame(const QByteArray& frame, int windowNumber);
-    void SetCloseWithoutQuery(bool on) override { CloseWithoutQuery = on; }
     void InitSignalDefaults();
     SignalColour SeriesColourOf(const QString& idText) const { return m_defaults.SeriesColourOf(idText); }
     int SeriesAxisOf(const QString& idText) const { return m_defaults.SeriesAxisOf(idText); }
@@ -124,23 +123,22 @@ public:
     QFont WindowFont() const;
     // A look found other devices: the list takes them.
     void PortsFound();
-    void cmbPortDropDown();
+    void cmbPortDropDown() override;
     void cmbInterfaceChange() override;
-    void cmbPortChange();
-    void tabDataConnectionShow();
-    void cmdEstablishConnectionClick();
+    void cmbPortChange() override;
+    void cmdEstablishConnectionClick() override;
     void OnConnectionResult(int windowNumber, bool established) override;
     void MakeRecordingFileName(int windowNumber);
     void RefreshActivation(int windowNumber, bool activate);
-    void CloseChannel();
+    void CloseChannel() override;
     IDataWindowChannel* Channel() const { return m_channel.get(); }
 
     // ---- recording ----
     void PrepareRecording(int windowNumber);
     void StartRecordingClock(int windowNumber);
-    void tmrDataUpdateTimer();
+    void tmrDataUpdateTimer() override;
     QString CheckTimeout(int windowNumber);
-    void tmrMessageTimer();
+    void tmrMessageTimer() override;
     // Where a part ended: what the graph and the protocol held when its
     // last save was handed over. The points and lines added since begin
     // the next part.
@@ -161,31 +159,23 @@ public:
     void FitRightAxis(int windowNumber);
     void AlignLeftAxis();
     void AlignRightAxis();
-    void HookSeriesMouseEnter();
+    // The texts in the language; windowNumber is this window's.
     void SetLanguageTexts(int language, int windowNumber);
-    void cmdGraphRefreshClick();
-    void tabDataOptionsShow();
-    void chkAutomaticScaleClick();
-    void chkErrorClick();
-    void chkLabelClick();
-    void chkGradientMouseDown();
-    void cmdRenameClick();
+    void cmdGraphRefreshClick() override;
+    void tabDataOptionsShow() override;
+    void chkErrorClick() override;
+    void cmdRenameClick() override;
     void btnAllonClick();
     void btnAlloffClick();
-    void graDataGraphZoom();
-    void graDataGraphUndoZoom();
-    void graDataGraphMouseDown(Qt::MouseButton button);
-    void graDataGraphMouseUp(Qt::MouseButton button);
-    void graDataGraphBeforeDrawChart();
-    void graDataGraphMouseMove(QPointF pos);
-    void ApplyTimeWindow();
+    void graDataGraphUndoZoom() override;
+    void graDataGraphMouseDown(Qt::MouseButton button) override;
+    void graDataGraphBeforeDrawChart() override;
+    void graDataGraphMouseMove(QPointF pos) override;
 
     // ---- fields the device link, the main window and the writers use ----
-    int WindowMode = RecordingMode;
     bool RecordingRunning = false;
     bool ChannelLeftOver = false;
     bool NewValues = false;
-    bool CloseWithoutQuery = false;
     int UpdateSeconds = 3;
     int SerialNumber = 0;
     QString DeviceName;
@@ -196,22 +186,15 @@ public:
     QString TimeoutMessage;
     double TimeOffset = 0;
     bool AbsoluteTimeAxis = false;
-    double TimeWindowSpan = 0;
     bool ViewLayout = false;
-    bool NumericTimeAxis = false;
-    bool AutoScaleBeforeZoom = true;
-    bool Zoomed = false;
-    bool MouseReleased = false;
     // bottom, left, right: maximum, minimum
     std::array<double, 6> SavedRanges{};
     std::array<double, 6> ZoomStartRanges{};
     // The whole view the overview command returns to (bottom, left, right:
     // minimum, maximum) and the configured right range.
     std::array<double, 6> WholeViewRanges{};
-    Range ConfiguredRightRange{kRightDefaultMin, kRightDefaultMax};
+    tavo::Range ConfiguredRightRange{kRightDefaultMin, kRightDefaultMax};
     LegendState Legend;
-    // Closes without asking (the main window closes all its windows).
-    bool FormClose(bool closingAll);
     // The series set-up of the window set up last in the program.
     static const SeriesSetup& ProgramSeriesSetup();
     // An entry point of libVeltrano by its order of binding; nullptr when
@@ -223,46 +206,21 @@ public:
     int TimeoutTicks() const { return m_cadence.TimeoutTicks(); }
 
     // ---- controls ----
-    QWidget* tabDataGraph = nullptr;
-    QWidget* tabDataOptions = nullptr;
-    QWidget* tabDataInfo = nullptr;
-    QWidget* tabDataStatus = nullptr;
     // Left of the graph: the place of an opened service package's tree and
     // identity (filled by the package view, hidden until a package opens).
     QWidget* Panel5 = nullptr;
-    tavo::Chart* graDataGraph = nullptr;
-    tavo::ChartSeriesList* clbDataGraph = nullptr;
-    QGroupBox* grpVariables = nullptr;
-    QLabel *lblXCoord = nullptr, *lblY1Coord = nullptr, *lblY2Coord = nullptr, *txtSeries = nullptr,
-           *txtSelection = nullptr;
-    QPushButton *cmdRename = nullptr, *btnAllon = nullptr, *btnAlloff = nullptr;
-    QGroupBox *grpScale = nullptr, *grpGraph = nullptr;
-    QLabel *txtMin = nullptr, *txtMax = nullptr, *txtTempAxis = nullptr, *txtPowerAxis = nullptr,
-           *txtTimeAxis = nullptr, *txtTempAxisLabel = nullptr, *txtPowerAxisLabel = nullptr,
-           *txtTimeAxisLabel = nullptr, *txtTimeWindow = nullptr, *txtZoomWarning = nullptr;
-    QLineEdit *edTempMin = nullptr, *edTempMax = nullptr, *edPowerMin = nullptr, *edPowerMax = nullptr,
-              *edTimeMin = nullptr, *edTimeMax = nullptr, *edTimeWindow = nullptr, *edTempAxisLabel = nullptr,
-              *edPowerAxisLabel = nullptr, *edTimeAxisLabel = nullptr;
-    QPushButton *btnBackTempAxis = nullptr, *btnBackPowerAxis = nullptr, *btnBackTimeAxis = nullptr;
-    QCheckBox *chkAutomaticScale = nullptr, *chkAutomaticScaleY = nullptr, *chkAutomaticScaleY2 = nullptr,
-              *chkTimeWindow = nullptr, *chkError = nullptr, *chkLabel = nullptr, *chkGradient = nullptr;
-    QPushButton* cmdGraphRefresh = nullptr;
-    QPlainTextEdit *memMemo = nullptr, *memInfo = nullptr, *memSerialData = nullptr;
-    QTimer* tmrDataUpdate = nullptr;
-    QTimer* tmrMessage = nullptr;
+    QPushButton *btnAllon = nullptr, *btnAlloff = nullptr;
 
 protected:
+    QString Text(int key) const override;
     void Activated(bool view, bool connected) override;
-    void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool RecordingRuns() const override { return RecordingRunning; }
 
 private:
     void BindLibrary(const QString& folder);
-    void SetReadOutColours(bool gradient);
     void BuildForm();
     void FormCreate();
     void ConnectHandlers();
-    QString Text(int key) const;
     void DeleteChannel();
     void ApplySeriesSetup(const SeriesSetup& setup);
     void SetAxisRange(int axis, double minimum, double maximum);
@@ -287,9 +245,7 @@ private:
     std::map<int, double> m_valueMap;
     std::unique_ptr<IDataWindowChannel> m_channel;
     DataWindowChannelFactory m_channelFactory;
-    bool m_closed = false;
     bool m_portListEnabled = true;
-    bool m_mouseEnterHooked = false;
     std::array<QFunctionPointer, 8> m_entries{};
 };
 

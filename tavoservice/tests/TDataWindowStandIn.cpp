@@ -34,6 +34,7 @@ TDataWindowStandIn::TDataWindowStandIn(TfrmMainWindow& main, int number)
 
 tavo::IRecorderHost& TDataWindowStandIn::Host() const { return m_main; }
 bool TDataWindowStandIn::WindowActive() const { return g_WindowActive[Tag()]; }
+QString TDataWindowStandIn::Text(int key) const { return CLanguage::GetText(m_main.Language(), key); }
 
 void TDataWindowStandIn::FillPortList()
 {

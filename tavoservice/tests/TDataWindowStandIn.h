@@ -28,7 +28,6 @@ public:
     bool IsViewWindow() const override { return m_viewMode; }
     void SetStartRanges(const tavo::AxisRanges& ranges) override { m_ranges = ranges; }
     void RefreshActivation(bool activate) override;
-    void SetCloseWithoutQuery(bool) override {}
     bool PortListEnabled() const override { return m_portListEnabled; }
     void SetPortListEnabled(bool enabled) override { m_portListEnabled = enabled; }
     void cmbInterfaceChange() override;
@@ -38,6 +37,13 @@ public:
     void cmdEstablishConnectionClick();
 
     QWidget* tabDataGraph = nullptr;
+
+protected:
+    QString Text(int key) const override;
+    bool RecordingRuns() const override { return false; }
+    void CloseChannel() override {}
+    // Closes at once: the close question and the closing are the real window's.
+    void closeEvent(QCloseEvent* event) override { QWidget::closeEvent(event); }
 
 private:
     void FillPortList();
