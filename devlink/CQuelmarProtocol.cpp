@@ -1,6 +1,6 @@
 #include "devlink/CQuelmarProtocol.h"
 
-#include "devlink/ReplyCheck.h"
+#include "devlink/UnitFrames.h"
 
 namespace tavo {
 namespace {
@@ -12,8 +12,8 @@ struct FixedCommand {
 };
 
 constexpr FixedCommand kFixedCommands[9] = {
-    {"G0D******", 24},         {"V07", 50},      {"S081", 31},
-    {"S082", 31},              {"S083", 31},     {"C14*************", 28},
+    {ReadGCommand, GReplyLength}, {"V07", 50},   {"S081", 31},
+    {"S082", 31},              {"S083", 31},     {ReadCCommand, 28},
     {"L0F********", 26},       {"P10*********", 19}, {"F07", 38},
 };
 
@@ -35,17 +35,7 @@ CQuelmarProtocol::CQuelmarProtocol(int slaveAddress) : m_SlaveAddress(slaveAddre
 
 QByteArray CQuelmarProtocol::FinishFrame(const QByteArray& request) const
 {
-    return FinishFrame(request, m_SlaveAddress);
-}
-
-QByteArray CQuelmarProtocol::FinishFrame(const QByteArray& request, int slaveAddress)
-{
-    QByteArray frame = request;
-    if (slaveAddress < 10)
-        frame.insert(2, '0');
-    frame += HexByte(ByteSum(frame));
-    frame += '\r';
-    return frame;
+    return tavo::FinishFrame(request, m_SlaveAddress);
 }
 
 void CQuelmarProtocol::SetPollRow(int row, const QByteArray& command, int replyLength)

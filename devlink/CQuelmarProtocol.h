@@ -32,9 +32,9 @@ public:
 
     int SlaveAddress() const { return m_SlaveAddress; }
 
-    // Pads a one-digit address behind "[M" and appends the byte sum and CR.
+    // Pads a one-digit address behind "[M" and appends the byte sum and CR
+    // (tavo::FinishFrame with this object's slave address).
     QByteArray FinishFrame(const QByteArray& request) const;
-    static QByteArray FinishFrame(const QByteArray& request, int slaveAddress);
 
     // TavoService: rows 0-8, then row 10 (X with the list), then row 9 (Y,
     // whose reply is as long as the X frame).

@@ -4,25 +4,14 @@
 #include "devlink/IDataWindow.h"
 #include "devlink/ILightChannelWindow.h"
 #include "devlink/LinkTexts.h"
+#include "devlink/UnitFrames.h"
 
 namespace tavo {
 
 QString CTCPIP::NormalizeIPAddress(const QString& text)
 {
-    QString result;
-    for (const QString& rawPart : text.split(QLatin1Char('.'), Qt::SkipEmptyParts)) {
-        const QString part = rawPart.trimmed();
-        qint64 value = 0;
-        for (QChar c : part) {
-            if (!c.isDigit() || c.unicode() > '9')
-                break;
-            value = qMin<qint64>(value * 10 + (c.unicode() - '0'), 1000000);
-        }
-        result += QString::number(value) + QLatin1Char('.');
-    }
-    result.chop(1);
-    m_IPAddress = result;
-    return result;
+    m_IPAddress = Ipv4Text(*ReadIpv4(text, Ipv4Rule::MaskGroups));
+    return m_IPAddress;
 }
 
 QString CTCPIP::GetInterfaceName() const

@@ -20,9 +20,9 @@ public:
     QString GetIPAddress() const override { return m_IPAddress; }
     QString PortTextForLines() const override { return m_IPAddress; }
 
-    // Leading zeros and blanks removed per group, so "192.168.010.120"
-    // reaches 192.168.10.120 (never an octal reading); stored as the
-    // channel's address.
+    // The address box read by Ipv4Rule::MaskGroups: leading zeros and
+    // blanks removed per group, so "192.168.010.120" reaches 192.168.10.120
+    // (never an octal reading); stored as the channel's address.
     QString NormalizeIPAddress(const QString& text);
 
 private:

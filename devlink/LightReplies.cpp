@@ -15,17 +15,6 @@ const std::array<int, 22> kSeriesValueIndex = {
 
 namespace {
 
-// Value in units of 0.01, from the integer so no rounding step is needed.
-double Hundredths(const QByteArray& r, int first, int count)
-{
-    return ReadHexRaw(r, first, count) / 100.0;
-}
-
-double Raw(const QByteArray& r, int first, int count)
-{
-    return ReadHexRaw(r, first, count);
-}
-
 // The name is characters 8 to the length field's count; a count before
 // character 8 names no device, and the name never reaches into the byte
 // sum at the reply's end.
@@ -64,51 +53,51 @@ LightReply DecodeLightReply(const QByteArray& text, ChannelValues& v, const QStr
     switch (ReplyLetter(r)) {
     case 'G':
         out.kind = LightReply::G;
-        v[ValTIntern] = Hundredths(r, 14, 4);
-        v[ValTExtern] = Hundredths(r, 18, 4);
-        v[ValSollwert] = Hundredths(r, 10, 4);
+        v[ValTIntern] = ReadHexValueScaled(r, 14, 4);
+        v[ValTExtern] = ReadHexValueScaled(r, 18, 4);
+        v[ValSollwert] = ReadHexValueScaled(r, 10, 4);
         out.ControlState = r.size() >= 8 ? r[7] : 0;
         break;
     case 'L':
         out.kind = LightReply::L;
-        out.LowerLimit = Hundredths(r, 8, 4);
-        out.UpperLimit = Hundredths(r, 12, 4);
+        out.LowerLimit = ReadHexValueScaled(r, 8, 4);
+        out.UpperLimit = ReadHexValueScaled(r, 12, 4);
         break;
     case 'S': {
         const char sub = r.size() >= 8 ? r[7] : 0;
         if (sub == '1') {
             out.kind = LightReply::S1;
-            v[ValT0] = Hundredths(r, 9, 4);
-            v[ValTC] = Hundredths(r, 13, 4);
-            v[ValT1] = Hundredths(r, 17, 4);
+            v[ValT0] = ReadHexValueScaled(r, 9, 4);
+            v[ValTC] = ReadHexValueScaled(r, 13, 4);
+            v[ValT1] = ReadHexValueScaled(r, 17, 4);
         } else if (sub == '2') {
             out.kind = LightReply::S2;
-            v[ValV] = Raw(r, 9, 2);
-            v[ValHT] = Raw(r, 11, 2);
-            v[ValHeizung] = Raw(r, 13, 2);
-            v[ValF] = Raw(r, 15, 2) - 100;
-            v[ValI] = Hundredths(r, 17, 4);
-            v[ValAIF] = Raw(r, 25, 4) / 10.0;
+            v[ValV] = ReadHexValue(r, 9, 2);
+            v[ValHT] = ReadHexValue(r, 11, 2);
+            v[ValHeizung] = ReadHexValue(r, 13, 2);
+            v[ValF] = ReadHexValue(r, 15, 2) - 100;
+            v[ValI] = ReadHexValueScaled(r, 17, 4);
+            v[ValAIF] = ReadHexValue(r, 25, 4) / 10.0;
         } else if (sub == '3') {
             out.kind = LightReply::S3;
-            v[ValTU] = Hundredths(r, 9, 4);
-            v[ValTX1] = Hundredths(r, 13, 4);
-            v[ValTX0] = Hundredths(r, 17, 4);
+            v[ValTU] = ReadHexValueScaled(r, 9, 4);
+            v[ValTX1] = ReadHexValueScaled(r, 13, 4);
+            v[ValTX0] = ReadHexValueScaled(r, 17, 4);
         }
         break;
     }
     case 'P':
         out.kind = LightReply::P;
-        v[ValDrehzahl] = Raw(r, 9, 4);
-        v[ValDruck] = Raw(r, 13, 4);
+        v[ValDrehzahl] = ReadHexValue(r, 9, 4);
+        v[ValDruck] = ReadHexValue(r, 13, 4);
         break;
     case 'C':
         out.kind = LightReply::C;
-        v[ValAIF_Out] = Raw(r, 12, 4);
-        v[ValAIF_Out2] = Raw(r, 16, 4);
-        v[ValAIF_Out3] = Raw(r, 20, 4);
-        v[ValPoko] = Raw(r, 24, 1) * 100;
-        v[ValECS] = Raw(r, 25, 1) * 100;
+        v[ValAIF_Out] = ReadHexValue(r, 12, 4);
+        v[ValAIF_Out2] = ReadHexValue(r, 16, 4);
+        v[ValAIF_Out3] = ReadHexValue(r, 20, 4);
+        v[ValPoko] = ReadHexValue(r, 24, 1) * 100;
+        v[ValECS] = ReadHexValue(r, 25, 1) * 100;
         break;
     case 'F':
         out.kind = LightReply::F;

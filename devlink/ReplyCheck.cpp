@@ -1,5 +1,7 @@
 #include "devlink/ReplyCheck.h"
 
+#include "devlink/UnitFrames.h"
+
 namespace tavo {
 namespace {
 
@@ -12,23 +14,6 @@ int HexDigit(char c)
 }
 
 }  // namespace
-
-unsigned ByteSum(const QByteArray& text)
-{
-    unsigned sum = 0;
-    for (char c : text)
-        sum += static_cast<unsigned char>(c);
-    return sum & 0xFF;
-}
-
-QByteArray HexByte(unsigned value)
-{
-    static const char digits[] = "0123456789ABCDEF";
-    QByteArray out(2, '0');
-    out[0] = digits[(value >> 4) & 0xF];
-    out[1] = digits[value & 0xF];
-    return out;
-}
 
 QByteArray CutAtFirstCr(const QByteArray& text, QByteArray* rest)
 {

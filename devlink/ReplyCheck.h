@@ -9,11 +9,6 @@
 
 namespace tavo {
 
-// 8-bit sum of all bytes.
-unsigned ByteSum(const QByteArray& text);
-// Two upper-case hex digits of the low byte.
-QByteArray HexByte(unsigned value);
-
 // Accepted when at least 7 characters, starting "[S", and the byte sum of
 // characters 1 to length-3 equals characters length-2..length-1 read as
 // hex (0 when they are not hex). A CR inside the text ends the reply there:

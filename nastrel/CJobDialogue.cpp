@@ -1,5 +1,7 @@
 #include "CJobDialogue.h"
 
+#include "PortText.h"
+#include "devlink/UnitFrames.h"
 #include "platform/Clock.h"
 
 #include <QTcpSocket>
@@ -15,7 +17,7 @@ CJobDialogue::CJobDialogue(IJobDialogueOwner& owner, QObject* parent)
       m_quiet(new QTimer(this))
 {
     m_quiet->setSingleShot(true);
-    m_quiet->setInterval(JobReplyReader::ReplyQuietMs);
+    m_quiet->setInterval(tavo::JobReplyReader::ReplyQuietMs);
     connect(m_quiet, &QTimer::timeout, this, [this] { handleReplies(m_replies.Flush()); });
     m_timer->setSingleShot(true);
     // The unit's pacing: a coarse timer could fire up to 5% early.
@@ -98,7 +100,7 @@ void CJobDialogue::pass()
         break;
     case 1:  // serial-number request
         if (m_socketConnected) {
-            send(QByteArray(SerialNumberRequest) + "AA\r\n");
+            send(tavo::FinishJobFrame(tavo::SerialNumberRequest));
             if (!m_busy)
                 return;
             m_state = 2;
@@ -127,12 +129,12 @@ void CJobDialogue::pass()
 
 void CJobDialogue::connectToUnit()
 {
-    QString unit;
-    if (!IsWholeAddress(m_controller, &unit)) {
+    const auto unit = tavo::ReadIpv4(m_controller, tavo::Ipv4Rule::WholeText);
+    if (!unit) {
         fail(QStringLiteral("......ip address error!"));
         return;
     }
-    m_unit = QHostAddress(unit);
+    m_unit = QHostAddress(tavo::Ipv4Text(*unit));
     m_connecting = true;
     m_socket->connectToHost(m_unit, m_port);
     m_state = 1;
@@ -142,7 +144,7 @@ void CJobDialogue::connectToUnit()
 
 void CJobDialogue::sendAddressCommand()
 {
-    send(buildAddressCommand(m_pc, m_portText));
+    send(tavo::buildAddressCommand(m_pc, static_cast<quint32>(PortTextValue(m_portText))));
     if (!m_busy)
         return;
     m_state = 3;
@@ -152,7 +154,7 @@ void CJobDialogue::sendAddressCommand()
 
 void CJobDialogue::sendJobCommand()
 {
-    send(FinishJobFrame(m_jobCommand));
+    send(tavo::FinishJobFrame(m_jobCommand));
     if (!m_busy)
         return;
     m_state = 4;
@@ -228,28 +230,28 @@ void CJobDialogue::ipsocketDataIn()
         m_quiet->stop();
 }
 
-void CJobDialogue::handleReplies(const QList<JobReply>& replies)
+void CJobDialogue::handleReplies(const QList<tavo::JobReply>& replies)
 {
-    for (const JobReply& reply : replies) {
+    for (const tavo::JobReply& reply : replies) {
         if (!m_busy)
             return;
         switch (reply.kind) {
-        case JobReply::Kind::CommandUnknown:
+        case tavo::JobReply::Kind::CommandUnknown:
             m_owner.ProgressLine(QStringLiteral("...command unknown. Please update firmware of corvane!"));
             break;
-        case JobReply::Kind::AddressConfigured:
+        case tavo::JobReply::Kind::AddressConfigured:
             m_owner.ProgressLine(QStringLiteral("...ip address and port configured successfully"));
             m_addressConfigured = true;
             break;
-        case JobReply::Kind::CallingWebService:
+        case tavo::JobReply::Kind::CallingWebService:
             m_owner.ProgressLine(QStringLiteral("...calling web service"));
             break;
-        case JobReply::Kind::SerialNumber:
+        case tavo::JobReply::Kind::SerialNumber:
             m_owner.SerialNumberReceived(reply.text);
             break;
-        case JobReply::Kind::Ignored:
+        case tavo::JobReply::Kind::Ignored:
             break;
-        case JobReply::Kind::CommunicationError:
+        case tavo::JobReply::Kind::CommunicationError:
             m_owner.ProgressLine(QStringLiteral("...communication error!"));
             break;
         }

@@ -11,7 +11,7 @@
 // quiet time after which a reply without its line end is taken does not,
 // as it belongs to the unit's sending.
 
-#include "JobFrames.h"
+#include "devlink/JobFrames.h"
 
 #include <QByteArray>
 #include <QHostAddress>
@@ -83,7 +83,7 @@ private:
     void ipsocketDisconnected();
     void ipsocketError();
     void ipsocketDataIn();
-    void handleReplies(const QList<JobReply>& replies);
+    void handleReplies(const QList<tavo::JobReply>& replies);
     void setBusy(bool busy);
 
     IJobDialogueOwner& m_owner;
@@ -92,8 +92,8 @@ private:
     QTimer* m_quiet;  // no further byte of a reply came
     void (CJobDialogue::*m_step)() = nullptr;
     Pacing m_pacing;
-    quint16 m_port = JobPort;
-    JobReplyReader m_replies;
+    quint16 m_port = tavo::JobPort;
+    tavo::JobReplyReader m_replies;
 
     QString m_controller, m_pc, m_portText;
     QByteArray m_jobCommand;

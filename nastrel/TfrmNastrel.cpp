@@ -1,6 +1,7 @@
 #include "TfrmNastrel.h"
 
-#include "JobFrames.h"
+#include "devlink/JobFrames.h"
+#include "devlink/UnitFrames.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
@@ -309,12 +310,12 @@ void TfrmNastrel::tmrAutoStartTimer()
 
 void TfrmNastrel::btnUploadClick()
 {
-    startJob(memUpMessages, UploadJobCommand, edUpAddrCorvane->text(), edUpAddrPC->text(), edUpPort->text());
+    startJob(memUpMessages, tavo::UploadJobCommand, edUpAddrCorvane->text(), edUpAddrPC->text(), edUpPort->text());
 }
 
 void TfrmNastrel::btnDownloadClick()
 {
-    startJob(memDownMessages, DownloadJobCommand, edDownAddrCorvane->text(), edDownAddrPC->text(),
+    startJob(memDownMessages, tavo::DownloadJobCommand, edDownAddrCorvane->text(), edDownAddrPC->text(),
              edDownPort->text());
 }
 
@@ -328,9 +329,9 @@ void TfrmNastrel::startJob(QPlainTextEdit* memo, const QByteArray& command, cons
     // Both addresses and the port are checked before anything starts.
     QString line;
     QString error;
-    if (!IsWholeAddress(controller))
+    if (!tavo::ReadIpv4(controller, tavo::Ipv4Rule::WholeText))
         line = QStringLiteral("......ip address error!");
-    else if (!IsWholeAddress(pc))
+    else if (!tavo::ReadIpv4(pc, tavo::Ipv4Rule::WholeText))
         line = QStringLiteral("......ip address error (PC)!");
     else if (!httpBridge->restartServer(port, &error))
         line = QStringLiteral("...") + error;

@@ -209,11 +209,6 @@ std::optional<double> ParseFloat(const QString& text, bool acceptPoint)
     return v;
 }
 
-double StrToFloatDef(const QString& text, double def, bool acceptPoint)
-{
-    return ParseFloat(text, acceptPoint).value_or(def);
-}
-
 std::optional<int> TryStrToInt(const QString& text)
 {
     QString t = text.trimmed();

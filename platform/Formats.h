@@ -24,7 +24,6 @@ QString FloatToStr(double value);
 // Parses a number written with a decimal comma, or also a decimal point
 // where acceptPoint is true; surrounding blanks are allowed.
 std::optional<double> ParseFloat(const QString& text, bool acceptPoint = true);
-double StrToFloatDef(const QString& text, double def, bool acceptPoint = true);
 
 // Whole numbers: decimal, or hex with a leading '$' or "0x" as the class
 // library accepts them; anything else gives the default.

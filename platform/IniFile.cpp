@@ -129,16 +129,6 @@ int IniFile::ReadInteger(const QString& section, const QString& key, int def) co
     return StrToIntDef(ReadString(section, key, QString()), def);
 }
 
-bool IniFile::ReadBool(const QString& section, const QString& key, bool def) const
-{
-    return ReadInteger(section, key, def ? 1 : 0) != 0;
-}
-
-double IniFile::ReadFloat(const QString& section, const QString& key, double def) const
-{
-    return StrToFloatDef(ReadString(section, key, QString()), def);
-}
-
 bool IniFile::WriteString(const QString& section, const QString& key, const QString& value)
 {
     Section* s = findSection(section);
@@ -154,22 +144,6 @@ bool IniFile::WriteString(const QString& section, const QString& key, const QStr
 bool IniFile::WriteInteger(const QString& section, const QString& key, int value)
 {
     return WriteString(section, key, QString::number(value));
-}
-
-bool IniFile::WriteBool(const QString& section, const QString& key, bool value)
-{
-    return WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
-}
-
-bool IniFile::SectionExists(const QString& section) const
-{
-    return findSection(section) != nullptr;
-}
-
-bool IniFile::ValueExists(const QString& section, const QString& key) const
-{
-    const Section* s = findSection(section);
-    return s && s->find(key);
 }
 
 QStringList IniFile::ReadSections() const
@@ -196,17 +170,6 @@ bool IniFile::EraseSection(const QString& section)
         return true;
     m_sections.erase(m_sections.begin() + (s - m_sections.data()));
     reindex();
-    return m_deferred ? true : save();
-}
-
-bool IniFile::DeleteKey(const QString& section, const QString& key)
-{
-    Section* s = findSection(section);
-    const Entry* e = s ? s->find(key) : nullptr;
-    if (!e)
-        return true;
-    s->entries.erase(s->entries.begin() + (e - s->entries.data()));
-    s->reindex();
     return m_deferred ? true : save();
 }
 

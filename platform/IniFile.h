@@ -20,19 +20,13 @@ public:
 
     QString ReadString(const QString& section, const QString& key, const QString& def) const;
     int ReadInteger(const QString& section, const QString& key, int def) const;
-    bool ReadBool(const QString& section, const QString& key, bool def) const;
-    double ReadFloat(const QString& section, const QString& key, double def) const;
 
     bool WriteString(const QString& section, const QString& key, const QString& value);
     bool WriteInteger(const QString& section, const QString& key, int value);
-    bool WriteBool(const QString& section, const QString& key, bool value);
 
-    bool SectionExists(const QString& section) const;
-    bool ValueExists(const QString& section, const QString& key) const;
     QStringList ReadSections() const;
     QStringList ReadSection(const QString& section) const;  // key names in file order
     bool EraseSection(const QString& section);
-    bool DeleteKey(const QString& section, const QString& key);
 
     // Re-reads the file from disk (a missing or unreadable file reads as empty).
     void Reload();

@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,15 +61,6 @@ QString PrivateTempDir(QString* error)
     if (error)
         error->clear();
     return path + u'/';
-}
-
-QString TempDirOrThrow()
-{
-    QString error;
-    const QString path = PrivateTempDir(&error);
-    if (path.isEmpty())
-        throw std::runtime_error(error.toStdString());
-    return path;
 }
 
 }  // namespace tavo

@@ -11,7 +11,4 @@ namespace tavo {
 // in *error when it cannot be made safe.
 QString PrivateTempDir(QString* error = nullptr);
 
-// The same, but throws std::runtime_error with the reason.
-QString TempDirOrThrow();
-
 }  // namespace tavo

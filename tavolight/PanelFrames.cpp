@@ -1,29 +1,19 @@
 #include "tavolight/PanelFrames.h"
 
-#include "devlink/CQuelmarProtocol.h"
 #include "platform/Formats.h"
 
 #include <cmath>
 
 namespace tavolight {
 
-QByteArray BuildFrame(const QByteArray& command, int slave)
-{
-    return tavo::CQuelmarProtocol::FinishFrame("[M" + QByteArray::number(slave) + command, slave);
-}
-
 QByteArray StartFrame(int slave, TempMethod method)
 {
-    return BuildFrame(method == TempMethod::External ? "G0DE*****" : "G0DI*****", slave);
+    return tavo::BuildFrame(method == TempMethod::External ? "G0DE*****" : "G0DI*****", slave);
 }
 
-QByteArray StopFrame(int slave) { return BuildFrame("G0DO*****", slave); }
+QByteArray StopFrame(int slave) { return tavo::BuildFrame("G0DO*****", slave); }
 
-QByteArray SetpointFrame(int slave, const QByteArray& digits) { return BuildFrame("G0D**" + digits, slave); }
-
-QByteArray ReadCFrame(int slave) { return BuildFrame("C14*************", slave); }
-
-QByteArray ReadGFrame(int slave) { return BuildFrame("G0D******", slave); }
+QByteArray SetpointFrame(int slave, const QByteArray& digits) { return tavo::BuildFrame("G0D**" + digits, slave); }
 
 SetpointEntry ParseSetpoint(const QString& text, QByteArray* digits)
 {

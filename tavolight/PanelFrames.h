@@ -1,8 +1,10 @@
 #pragma once
 // The control panel's command frames: temperature control on (internal or
 // external control) or off, a new setpoint, and the C read frame that goes
-// with each of them. Every frame is "[M" + slave + command, finished with
-// the two hex digits of its byte sum and CR.
+// with each of them. Every frame is "[M" + slave + command, finished by the
+// device link (tavo::BuildFrame): the two hex digits of its byte sum and CR.
+
+#include "devlink/UnitFrames.h"
 
 #include <QByteArray>
 #include <QString>
@@ -11,16 +13,14 @@ namespace tavolight {
 
 enum class TempMethod { Internal = 0, External = 1 };
 
-// "[M" + slave + text, the slave below 10 padded to two digits, then the sum and CR.
-QByteArray BuildFrame(const QByteArray& command, int slave);
-
 QByteArray StartFrame(int slave, TempMethod method);  // G0DI*****, G0DE*****
 QByteArray StopFrame(int slave);                      // G0DO*****
 QByteArray SetpointFrame(int slave, const QByteArray& digits);  // G0D** + 4 hex digits
-QByteArray ReadCFrame(int slave);                     // C14*************
-QByteArray ReadGFrame(int slave);                     // G0D******
+// The read frames both recorders send.
+using tavo::ReadCFrame;                               // C14*************
+using tavo::ReadGFrame;                               // G0D******
 
-constexpr int kGReplyLength = 24;
+constexpr int kGReplyLength = tavo::GReplyLength;
 
 enum class SetpointEntry { Accepted, NotANumber, OutOfRange };
 

@@ -356,7 +356,6 @@ void TfrmMainWindow::mnuInformationClick()
 void TfrmMainWindow::SetPanelWindow(TfrmPanelLight* panel) { m_panel = panel; }
 TfrmPanelLight* TfrmMainWindow::Panel() const { return m_panel; }
 void TfrmMainWindow::SetTitleWindow(TfrmTitleLight* title) { m_title = title; }
-TfrmTitleLight* TfrmMainWindow::TitleWindow() const { return m_title; }
 
 void TfrmMainWindow::ShowTitleWindow()
 {

@@ -86,7 +86,6 @@ public:
     void SetPanelWindow(TfrmPanelLight* panel);
     TfrmPanelLight* Panel() const override;
     void SetTitleWindow(TfrmTitleLight* title);
-    TfrmTitleLight* TitleWindow() const;
     void ShowTitleWindow();
     void HideTitleWindow();
     CLogoThread* LogoThread() const { return m_logoThread.get(); }

@@ -71,15 +71,4 @@ void TfrmTitleLight::ShowTitle()
 
 void TfrmTitleLight::CloseTitle() { close(); }
 
-void TfrmTitleLight::SetTitleBorderStyle(bool framed)
-{
-    setWindowFlag(Qt::FramelessWindowHint, !framed);
-}
-
-void TfrmTitleLight::SetTitleBorderWidth(int width)
-{
-    if (auto* l = layout())
-        l->setContentsMargins(width, width, width, width);
-}
-
 }  // namespace tavoservice

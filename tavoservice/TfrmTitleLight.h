@@ -18,8 +18,6 @@ public:
 
     void ShowTitle() override;
     void CloseTitle() override;
-    void SetTitleBorderStyle(bool framed) override;
-    void SetTitleBorderWidth(int width) override;
 
     static QPixmap WelcomePicture();
 

@@ -9,9 +9,6 @@ public:
     // Caption text 435 in the current language, then shown (not modal).
     virtual void ShowTitle() = 0;
     virtual void CloseTitle() = 0;
-    // true: a thin fixed frame; false: no frame.
-    virtual void SetTitleBorderStyle(bool framed) = 0;
-    virtual void SetTitleBorderWidth(int width) = 0;
 };
 
 }  // namespace tavoservice

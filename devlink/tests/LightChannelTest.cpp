@@ -5,6 +5,7 @@
 #include "LinkFakes.h"
 #include "UnitSimulatorThread.h"
 #include "devlink/CQuelmarProtocol.h"
+#include "devlink/UnitFrames.h"
 #include "devlink/CRS232.h"
 #include "devlink/CTCPIP.h"
 #include "devlink/CTransceiver.h"
@@ -51,8 +52,8 @@ protected:
                 channel->Stop(1);
                 return;
             }
-            const QByteArray g = CQuelmarProtocol::FinishFrame("[M1G0D******", 1);
-            const QByteArray c = CQuelmarProtocol::FinishFrame("[M1C14*************", 1);
+            const QByteArray g = FinishFrame("[M1G0D******", 1);
+            const QByteArray c = FinishFrame("[M1C14*************", 1);
             channel->SetPendingCommand(g, g.size(), c, c.size(), 1, 24);
             channel->RestartTransceiver(1);
         };
@@ -142,17 +143,17 @@ TEST_P(LightLink, ControlCommandGoesOutInTwoCyclesThenTheReadRequestAgain)
     ASSERT_TRUE(Connect());
     ASSERT_TRUE(window.Result.Established);
     Tick();
-    const QByteArray on = CQuelmarProtocol::FinishFrame("[M1G0DI*0BB8", 1);
-    const QByteArray c = CQuelmarProtocol::FinishFrame("[M1C14*************", 1);
+    const QByteArray on = FinishFrame("[M1G0DI*0BB8", 1);
+    const QByteArray c = FinishFrame("[M1C14*************", 1);
     EXPECT_EQ(channel->SetPendingCommand(on, on.size(), c, c.size(), 1, 24), 1);
     channel->HoldTransceiver(1);
     // A second command while the first is held is not stored, and says so.
-    const QByteArray off = CQuelmarProtocol::FinishFrame("[M1G0DO*****", 1);
+    const QByteArray off = FinishFrame("[M1G0DO*****", 1);
     EXPECT_EQ(channel->SetPendingCommand(off, off.size(), c, c.size(), 1, 24), 0);
     QList<QByteArray> firstRows;
     for (int tick = 0; tick < 4; ++tick)
         firstRows.append(Tick().value(0));
-    const QByteArray read = CQuelmarProtocol::FinishFrame("[M1G0D******", 1);
+    const QByteArray read = FinishFrame("[M1G0D******", 1);
     EXPECT_EQ(firstRows, (QList<QByteArray>{read, on, on, read}));
     EXPECT_EQ(sim.Sim().ControlState(1), 'I');
     EXPECT_EQ(window.State, QString("I"));

@@ -1,5 +1,5 @@
-#include "devlink/ReplyCheck.h"
 #include "devlink/SignalListNegotiation.h"
+#include "devlink/UnitFrames.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "devlink/CRS232.h"
 #include "devlink/CTCPIP.h"
 #include "devlink/CTransceiver.h"
-#include "devlink/ReplyCheck.h"
+#include "devlink/UnitFrames.h"
 
 #include <gtest/gtest.h>
 

@@ -82,14 +82,6 @@ TEST(QuelmarProtocol, XAndYRowsFollowTheSignalList)
     EXPECT_EQ(p.GetPollEntry(CQuelmarProtocol::RowX, 0), QByteArray("[M01X0B000194\r"));
 }
 
-TEST(QuelmarProtocol, FinishFramePadsAddressAndWritesTwoDigitSum)
-{
-    // "[M01" sums to 0x109: the sum keeps its leading zero.
-    EXPECT_EQ(CQuelmarProtocol::FinishFrame("[M1", 1), QByteArray("[M0109\r"));
-    EXPECT_EQ(CQuelmarProtocol::FinishFrame("[M1Y07", 1), QByteArray("[M01Y07C9\r"));
-    EXPECT_EQ(CQuelmarProtocol::FinishFrame("[M12Y07", 12), QByteArray("[M12Y07CB\r"));
-}
-
 TEST(QuelmarProtocol, CommandListRows)
 {
     CQuelmarProtocol p(1);

@@ -1,7 +1,7 @@
 #include "devlink/LightReplies.h"
-#include "devlink/ReplyCheck.h"
 #include "devlink/ServiceReplies.h"
 #include "devlink/StepReply.h"
+#include "devlink/UnitFrames.h"
 
 #include <gtest/gtest.h>
 

@@ -7,6 +7,7 @@
 #include "LinkFakes.h"
 #include "UnitSimulatorThread.h"
 #include "devlink/CQuelmarProtocol.h"
+#include "devlink/UnitFrames.h"
 #include "devlink/CRS232.h"
 #include "devlink/CRS485.h"
 #include "devlink/CTransceiver.h"
@@ -133,7 +134,7 @@ protected:
                 return;
             }
             const QByteArray g = ReadFrame(slave);
-            const QByteArray c = CQuelmarProtocol::FinishFrame(
+            const QByteArray c = FinishFrame(
                 "[M" + QByteArray::number(slave) + "C14*************", slave);
             channel->SetPendingCommand(g, g.size(), c, c.size(), slave, 24);
             channel->RestartTransceiver(slave);
@@ -143,7 +144,7 @@ protected:
 
     static QByteArray ReadFrame(int slave)
     {
-        return CQuelmarProtocol::FinishFrame("[M" + QByteArray::number(slave) + "G0D******", slave);
+        return FinishFrame("[M" + QByteArray::number(slave) + "G0D******", slave);
     }
 
     bool Start(Station& s)
@@ -363,12 +364,12 @@ TEST_F(Rs485Line, ControlCommandGoesOutInExactlyTwoPassesOfItsOwnChannel)
     ASSERT_TRUE(stations[1].Window.Result.Established);
     ASSERT_TRUE(Tick({1, 2}));
     CRS485& channel = *stations[1].Channel;
-    const QByteArray on = CQuelmarProtocol::FinishFrame("[M2G0DI*0BB8", 2);
-    const QByteArray c = CQuelmarProtocol::FinishFrame("[M2C14*************", 2);
+    const QByteArray on = FinishFrame("[M2G0DI*0BB8", 2);
+    const QByteArray c = FinishFrame("[M2C14*************", 2);
     EXPECT_EQ(channel.SetPendingCommand(on, on.size(), c, c.size(), 2, 24), 1);
     channel.HoldTransceiver(2);
     // A second command before the boundary is not taken, and says so.
-    const QByteArray off = CQuelmarProtocol::FinishFrame("[M2G0DO*0BB8", 2);
+    const QByteArray off = FinishFrame("[M2G0DO*0BB8", 2);
     EXPECT_EQ(channel.SetPendingCommand(off, off.size(), c, c.size(), 2, 24), 0);
     QList<QByteArray> first1, first2;
     for (int tick = 0; tick < 4; ++tick) {

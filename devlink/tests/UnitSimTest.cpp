@@ -3,6 +3,7 @@
 
 #include "UnitSimulatorThread.h"
 #include "devlink/CQuelmarProtocol.h"
+#include "devlink/UnitFrames.h"
 #include "devlink/ReplyCheck.h"
 
 #include <QSemaphore>
@@ -175,7 +176,7 @@ void CheckScripting(RawLine& line, UnitSimulator& sim)
     sim.SetSilent(false);
 
     // Control frame: mode and setpoint are kept and shown in G replies.
-    line.Write(CQuelmarProtocol::FinishFrame("[M1G0DI*1234", 1));
+    line.Write(FinishFrame("[M1G0DI*1234", 1));
     const QByteArray g = line.ReadReply();
     EXPECT_TRUE(ReplyAccepted(g));
     EXPECT_EQ(g.mid(7, 1), QByteArray("I"));
@@ -184,7 +185,7 @@ void CheckScripting(RawLine& line, UnitSimulator& sim)
 
     const QList<SimFrame> frames = sim.Frames();
     ASSERT_GE(frames.size(), 2);
-    EXPECT_EQ(frames.back().Frame, CQuelmarProtocol::FinishFrame("[M1G0DI*1234", 1));
+    EXPECT_EQ(frames.back().Frame, FinishFrame("[M1G0DI*1234", 1));
     EXPECT_LE(frames.front().Ms, frames.back().Ms);
 }
 
@@ -219,7 +220,7 @@ TEST(UnitSim, ClosesTheConnectionWhenScripted)
     QTcpSocket socket;
     socket.connectToHost("127.0.0.1", sim.TcpPort());
     ASSERT_TRUE(socket.waitForConnected(5000));
-    socket.write(CQuelmarProtocol::FinishFrame("[M1V07", 1));
+    socket.write(FinishFrame("[M1V07", 1));
     socket.flush();
     if (socket.state() == QAbstractSocket::ConnectedState)
         socket.waitForDisconnected(5000);
@@ -247,7 +248,7 @@ TEST(UnitSim, PeerResetWhileFramesWaitKeepsServing)
     address.sin_port = htons(sim.TcpPort());
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    const QByteArray v = CQuelmarProtocol::FinishFrame("[M1V07", 1);
+    const QByteArray v = FinishFrame("[M1V07", 1);
     const QByteArray frames = v + v + v;
     ASSERT_EQ(::write(fd, frames.constData(), frames.size()), frames.size());
     const linger reset{1, 0};

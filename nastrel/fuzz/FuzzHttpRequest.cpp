@@ -2,9 +2,9 @@
 // SOAP reader behind it, fed in pieces. The reader must never use more than
 // it is given, and a request read whole must read the same in pieces.
 
-#include "FuzzSplit.h"
 #include "HttpRequestReader.h"
 #include "SoapRequestReader.h"
+#include "platform/fuzz/FuzzSplit.h"
 
 #include <cstdlib>
 

@@ -2,8 +2,8 @@
 // call. And wherever Qt's own XML reader accepts an ASCII document without
 // a document type declaration, the reader must not refuse it as XML.
 
-#include "FuzzSplit.h"
 #include "SoapRequestReader.h"
+#include "platform/fuzz/FuzzSplit.h"
 
 #include <QXmlStreamReader>
 #include <cstdlib>

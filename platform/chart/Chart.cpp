@@ -668,14 +668,6 @@ int Chart::IndexOf(const ChartSeries* series) const
     return -1;
 }
 
-ChartSeries* Chart::FirstActiveSeries(ChartSeries::VerticalAxis axis) const
-{
-    for (const auto& s : m_series)
-        if (s->Active() && s->GetVerticalAxis() == axis)
-            return s.get();
-    return nullptr;
-}
-
 ChartSeries* Chart::FirstActiveSeries() const
 {
     for (const auto& s : m_series)
@@ -1122,14 +1114,6 @@ void Chart::Print(QPrinter& printer)
     m_plot->toPainter(&painter, w, h);
     if (!painter.end())
         throw ChartError(QStringLiteral("the print job failed"));
-}
-
-void Chart::PrintToPdf(const QString& path)
-{
-    QPrinter printer;
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(path);
-    Print(printer);
 }
 
 }  // namespace tavo

@@ -56,7 +56,6 @@ public:
     void RemoveSeries(ChartSeries* series);
     void RemoveAllSeries();
     int IndexOf(const ChartSeries* series) const;
-    ChartSeries* FirstActiveSeries(ChartSeries::VerticalAxis axis) const;
     ChartSeries* FirstActiveSeries() const;
 
     // Series groups
@@ -126,7 +125,6 @@ public:
     void SavePicture(const QString& path, PictureFormat format);
     QImage Picture();
     void Print(QPrinter& printer);  // landscape, whole page, no margins
-    void PrintToPdf(const QString& path);
 
 signals:
     void zoomed();

@@ -40,11 +40,6 @@ QColor ChartSeries::FromColorNumber(int color)
     return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
 }
 
-int ChartSeries::ToColorNumber(const QColor& colour)
-{
-    return colour.red() | (colour.green() << 8) | (colour.blue() << 16);
-}
-
 void ChartSeries::SetColor(int color)
 {
     m_color = color;

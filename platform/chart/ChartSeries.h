@@ -94,7 +94,6 @@ public:
     std::vector<int> IndexesWithin(double lower, double upper) const;
 
     static QColor FromColorNumber(int color);
-    static int ToColorNumber(const QColor& colour);
 
 private:
     friend class Chart;

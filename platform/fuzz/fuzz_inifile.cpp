@@ -24,12 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const QString& key : ini.ReadSection(section)) {
             ini.ReadString(section, key, QString());
             ini.ReadInteger(section, key, 0);
-            ini.ReadFloat(section, key, 0.0);
         }
     }
     ini.SetDeferred(true);
     ini.WriteString(QStringLiteral("Fuzz"), QStringLiteral("Key"), QStringLiteral("1"));
-    ini.DeleteKey(QStringLiteral("Fuzz"), QStringLiteral("key"));
     if (!ini.ReadSections().isEmpty())
         ini.EraseSection(ini.ReadSections().front());
     ini.Reload();

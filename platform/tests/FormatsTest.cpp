@@ -64,7 +64,6 @@ TEST(Formats, ParseFloat)
     };
     for (const Case& c : cases)
         EXPECT_EQ(tavo::ParseFloat(c.text, c.acceptPoint), c.expected) << c.text;
-    EXPECT_EQ(tavo::StrToFloatDef("x", 7.5), 7.5);
 }
 
 TEST(Formats, StrToIntDef)

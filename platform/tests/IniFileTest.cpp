@@ -68,8 +68,6 @@ TEST(IniFile, ReadsWithProfileRules)
     EXPECT_EQ(ini.ReadString(comm, "Name", ""), "COM 1");
     EXPECT_EQ(ini.ReadString("Other", "Deg", ""), QString::fromUtf8("°C"));  // Windows-1252
     EXPECT_EQ(ini.ReadString(comm, "Missing", "dflt"), "dflt");
-    EXPECT_TRUE(ini.ReadBool("Other", "port", false));
-    EXPECT_FALSE(ini.ReadBool(comm, "Missing", false));
     EXPECT_EQ(ini.ReadSections(), (QStringList{"Communication Parameters", "Other"}));
     EXPECT_EQ(ini.ReadSection(comm), (QStringList{"Port", "Baud", "Name", "Bad", "Hex", "Empty"}));
 }
@@ -102,16 +100,13 @@ TEST(IniFile, WritesKeepTheRestOfTheFile)
     EXPECT_EQ(again.ReadString("Other", "New", ""), "Wert");
 }
 
-TEST(IniFile, EraseAndDelete)
+TEST(IniFile, EraseSection)
 {
     QTemporaryDir dir;
     const QString path = writeFile(dir, kSample);
     IniFile ini(path);
-    ASSERT_TRUE(ini.DeleteKey("Other", "PORT"));
     ASSERT_TRUE(ini.EraseSection("communication parameters"));
-    EXPECT_EQ(readFile(path), "[Other]\r\nDeg=\xB0" "C\r\n");
-    EXPECT_FALSE(ini.ValueExists("Other", "port"));
-    EXPECT_TRUE(ini.SectionExists("OTHER"));
+    EXPECT_EQ(readFile(path), "[Other]\r\nport=7\r\nDeg=\xB0" "C\r\n");
 }
 
 TEST(IniFile, FailedWriteReportsTheReason)

@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -70,7 +69,6 @@ TEST(TempDir, OverrideAndUnsafeFolders)
         EXPECT_EQ(!dir.isEmpty(), c.ok) << c.name;
         if (!c.ok) {
             EXPECT_TRUE(error.contains(c.reason)) << c.name << ": " << error.toStdString();
-            EXPECT_THROW(tavo::TempDirOrThrow(), std::runtime_error);
         }
     }
 }

@@ -1,6 +1,6 @@
 #include "tavolight/program/ProgramDownload.h"
 
-#include "devlink/ReplyCheck.h"
+#include "devlink/UnitFrames.h"
 #include "platform/Clock.h"
 #include "platform/Cp1252.h"
 
@@ -66,7 +66,7 @@ std::optional<QByteArray> SegmentFrameText(const DownloadSegmentValues& s)
 
 QByteArray FinishDownloadFrame(const QByteArray& text)
 {
-    return text + tavo::HexByte(tavo::ByteSum(text)) + '\r';
+    return tavo::FinishBody(text, tavo::LineEnd::Cr);
 }
 
 QByteArray FormDownloadReply(const QByteArray& bytes)

@@ -12,7 +12,7 @@
 
 #include "UnitSimulatorThread.h"
 #include "devlink/CChannel.h"
-#include "devlink/ReplyCheck.h"
+#include "devlink/UnitFrames.h"
 #include "recording/CsvRecordingReader.h"
 
 #include "platform/Clock.h"

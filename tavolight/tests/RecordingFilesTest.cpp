@@ -399,12 +399,14 @@ TEST(XluFile, ColumnCounts)
         EXPECT_EQ(a.ColumnCount, c.count) << c.count;
         EXPECT_EQ(a.Ok, c.ok) << c.count;
         ASSERT_EQ(a.ColumnNames.size(), c.names) << c.count;
-        if (c.names > 0)
+        if (c.names > 0) {
             EXPECT_EQ(a.ColumnNames.last(), QString::fromUtf8(c.last));
+        }
         EXPECT_EQ(a.Report.contains(QStringLiteral("T171:")), !XluColumnCountKnown(c.count)) << c.count;
         // From 100 titles on, the report shows the faulty file and its next line.
-        if (c.count >= 100)
+        if (c.count >= 100) {
             EXPECT_EQ(a.Report.mid(0, 3), (QStringList{"T168:", "T169:", "1\t2"}));
+        }
     }
     EXPECT_EQ(XluRightAxisSeries(16), (std::vector<int>{3, 7, 8, 9, 10, 14}));
     EXPECT_EQ(XluRightAxisSeries(23), (std::vector<int>{3, 7, 8, 9, 10, 13, 18}));

@@ -10,8 +10,8 @@
 #include "UnitSimulatorThread.h"
 #include "devlink/CChannel.h"
 #include "devlink/CQuelmarProtocol.h"
-#include "devlink/ReplyCheck.h"
 #include "devlink/SharedSerialPort.h"
+#include "devlink/UnitFrames.h"
 
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"

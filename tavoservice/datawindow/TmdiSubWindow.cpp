@@ -9,7 +9,7 @@
 #include "tavoservice/datawindow/SerialPortCache.h"
 #include "tavoservice/datawindow/VeltranoLibrary.h"
 
-#include "devlink/CQuelmarProtocol.h"
+#include "devlink/UnitFrames.h"
 #include "recording/RecordingTexts.h"
 #include "platform/Clock.h"
 #include "platform/DateTime.h"
@@ -482,13 +482,6 @@ void TmdiSubWindow::ShowInfoLines(const QString& first, const QString& second)
 
 // ---------------------------------------------------------------- tables and series set-up
 
-QByteArray TmdiSubWindow::FinishFrame(const QByteArray& frame, int windowNumber)
-{
-    TmdiSubWindow* owner = windowNumber == m_tag ? this : m_host.SubWindow(windowNumber);
-    IDataWindowChannel* channel = owner ? owner->Channel() : nullptr;
-    return tavo::CQuelmarProtocol::FinishFrame(frame, channel ? channel->GetSlaveAddress() : 1);
-}
-
 bool TmdiSubWindow::PrepareSeriesGroup(int)
 {
     graDataGraph->ClearSeriesGroups();
@@ -716,10 +709,10 @@ void TmdiSubWindow::OnConnectionResult(int windowNumber, bool established)
         writer->ReserveRecording(n, graDataGraph->SeriesCount(), partPoints);
 
     if (m_channel) {
-        const QByteArray slave = QByteArray::number(m_channel->GetSlaveAddress());
-        const QByteArray g0d = FinishFrame("[M" + slave + "G0D******", n);
-        const QByteArray c14 = FinishFrame("[M" + slave + "C14*************", n);
-        m_channel->SetPendingCommand(g0d, int(g0d.size()), c14, int(c14.size()), n, 24);
+        const int slave = m_channel->GetSlaveAddress();
+        const QByteArray g0d = tavo::ReadGFrame(slave);
+        const QByteArray c14 = tavo::ReadCFrame(slave);
+        m_channel->SetPendingCommand(g0d, int(g0d.size()), c14, int(c14.size()), n, tavo::GReplyLength);
     }
     FileStem = FileStemOf(FileStem);
     memInfo->appendPlainText(Text(118));

@@ -86,7 +86,6 @@ public:
     void SetSeriesExponent(int index, int exponent) { m_tables.SetSeriesExponent(index, exponent); }
     void SetSignalFlag(int index, int value) { m_tables.SetSignalFlag(index, value); }
     CSignalTables& SignalTables() { return m_tables; }
-    QByteArray FinishFrame(const QByteArray& frame, int windowNumber);
     void InitSignalDefaults();
     SignalColour SeriesColourOf(const QString& idText) const { return m_defaults.SeriesColourOf(idText); }
     int SeriesAxisOf(const QString& idText) const { return m_defaults.SeriesAxisOf(idText); }

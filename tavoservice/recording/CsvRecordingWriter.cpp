@@ -59,17 +59,6 @@ private:
 const char* const CsvRecordingWriter::kMakerText = "Quelmar";
 const char* const CsvRecordingWriter::kOwnerText = "Quelmar Service";
 
-const std::array<const char*, CsvRecordingWriter::kColumnCount>& CsvRecordingWriter::ColumnTitles()
-{
-    static const std::array<const char*, kColumnCount> titles = [] {
-        std::array<const char*, kColumnCount> t{};
-        for (int i = 0; i < kColumnCount; ++i)
-            t[i] = kColumns[i].title;
-        return t;
-    }();
-    return titles;
-}
-
 void CsvRecordingWriter::ResetCsvColumnIds(const std::array<bool, 4>& specialIdPresent)
 {
     for (int i = 0; i < kColumnCount; ++i) {

@@ -46,9 +46,6 @@ public:
     static const char* const kMakerText;
     static const char* const kOwnerText;
 
-    // The titles of the 20 value columns.
-    static const std::array<const char*, kColumnCount>& ColumnTitles();
-
     // Channel ids of the columns, then (MapCsvColumns) series indexes;
     // kNoChannel for a column without a series.
     std::array<int, kColumnCount> CsvColumnIds{};

@@ -7,22 +7,6 @@
 
 namespace tavoservice {
 
-std::vector<RecordingSeries> RecordingSeriesOf(const tavo::Chart& chart)
-{
-    std::vector<RecordingSeries> out;
-    out.reserve(chart.SeriesCount());
-    for (int i = 0; i < chart.SeriesCount(); ++i) {
-        const tavo::ChartSeries* s = chart.Series(i);
-        RecordingSeries r;
-        r.Tag = s->Tag();
-        r.Title = s->Title();
-        s->CopyPoints(r.X, r.Y);
-        r.Labels = s->Labels();
-        out.push_back(std::move(r));
-    }
-    return out;
-}
-
 QByteArray ChartStreamOf(const tavo::Chart& chart)
 {
     QByteArray bytes;

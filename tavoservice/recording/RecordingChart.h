@@ -1,15 +1,13 @@
 #pragma once
-// Between the data window's graph and the recording formats: the series
-// the writers read, the chart stream the .qlm recording encrypts, and a
-// read .csv recording put into a view window's graph.
+// Between the data window's graph and the recording formats: the chart
+// stream the .qlm recording encrypts, and a read .csv recording put into a
+// view window's graph.
 
 #include "platform/TextSource.h"
 #include "recording/CsvRecordingReader.h"
-#include "tavoservice/recording/RecordingSeries.h"
 
 #include <QByteArray>
 #include <functional>
-#include <vector>
 
 namespace tavo {
 class Chart;
@@ -17,9 +15,6 @@ class ChartSeriesGroup;
 }
 
 namespace tavoservice {
-
-// The graph's series with their points and marks, in series order.
-std::vector<RecordingSeries> RecordingSeriesOf(const tavo::Chart& chart);
 
 // The chart stream (data included). Throws tavo::ChartError.
 QByteArray ChartStreamOf(const tavo::Chart& chart);

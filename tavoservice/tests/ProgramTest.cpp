@@ -646,13 +646,13 @@ private slots:
         h.Connect(w, sim, true, file(QStringLiteral("ident")));
         auto outcome = [&main] {
             TfrmIdentification* shown = nullptr;
-            QTest::qWaitFor([&] {
+            const bool found = QTest::qWaitFor([&] {
                 for (TfrmIdentification* i : main.findChildren<TfrmIdentification*>())
                     if (i->bitOK->isEnabled() && !i->IsConfirmed())
                         shown = i;
                 return shown != nullptr;
             }, kBound);
-            return shown;
+            return found ? shown : nullptr;
         };
         TfrmIdentification* ident = outcome();
         QVERIFY(ident);

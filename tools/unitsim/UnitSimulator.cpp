@@ -148,12 +148,6 @@ void UnitSimulator::SetReplyPieces(int pieces)
     m_Pieces = qMax(1, pieces);
 }
 
-void UnitSimulator::SetPieceGapMs(int ms)
-{
-    std::lock_guard lock(m_Mutex);
-    m_PieceGapMs = ms;
-}
-
 void UnitSimulator::SetBadSum(bool bad)
 {
     std::lock_guard lock(m_Mutex);

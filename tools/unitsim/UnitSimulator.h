@@ -91,7 +91,6 @@ public:
     SimUnit Unit(int address) const;
     void SetReplyDelayMs(int ms);
     void SetReplyPieces(int pieces);
-    void SetPieceGapMs(int ms);
     void SetBadSum(bool bad);
     void SetSilent(bool silent);
     // The next n program-download frames get an echo with one character

@@ -415,8 +415,9 @@ TEST_F(UnitViewTest, PumpTextFollowsTheVpcState)
     PumpInformation::bVpcActive = false;
     for (const Case &c : steps) {
         SCOPED_TRACE(c.what);
-        if (c.text)
+        if (c.text) {
             EXPECT_EQ(Veltrano::bSetVPCState(c.text, c.length), c.result);
+        }
         // Every step loads anew: the flag survives the load.
         const std::string text = render(kPump, {{5011, c.mode}});
         EXPECT_EQ(section(text, regelung, "Sollwert"), c.line + "\r\n");

@@ -3,6 +3,7 @@
 // ImageMagick's identify; printing to PDF gives one landscape page
 // (poppler's pdfinfo).
 
+#include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -29,6 +30,15 @@ void Fill(Chart& chart)
         for (int k = 0; k <= 200; ++k)
             s->Add(46000 + k * 3 / 86400.0, 10 * i + (k % 20));
     }
+}
+
+// The chart printed to a PDF printer.
+void PrintToPdf(Chart& chart, const QString& path)
+{
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    chart.Print(printer);
 }
 
 QString Run(const QString& program, const QStringList& args)
@@ -120,7 +130,7 @@ private slots:
         Chart chart;
         Fill(chart);
         const QString path = dir.filePath("graph.pdf");
-        chart.PrintToPdf(path);
+        PrintToPdf(chart, path);
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.read(5) == "%PDF-");
@@ -151,7 +161,7 @@ private slots:
         QTemporaryDir dir;
         Chart chart;
         Fill(chart);
-        QVERIFY_THROWS_EXCEPTION(ChartError, chart.PrintToPdf(dir.filePath("missing/graph.pdf")));
+        QVERIFY_THROWS_EXCEPTION(ChartError, PrintToPdf(chart, dir.filePath("missing/graph.pdf")));
     }
 };
 

@@ -89,7 +89,6 @@ private slots:
         s->SetColor(number);
         QCOMPARE(s->Color(), number);
         QCOMPARE(s->QtColor(), colour);
-        QCOMPARE(ChartSeries::ToColorNumber(colour), number);
     }
 
     void seriesProperties()

@@ -87,8 +87,9 @@ TEST(AxisFitting, HugeValuesGiveAFiniteAxis)
             << c.what << ": " << fit.fittedLower << " .. " << fit.fittedUpper;
         EXPECT_LE(fit.fittedLower, c.series.minimum) << c.what;
         EXPECT_GE(fit.fittedUpper, c.series.maximum) << c.what;
-        if (fit.action != AxisFit::Action::Unchanged)
+        if (fit.action != AxisFit::Action::Unchanged) {
             EXPECT_TRUE(std::isfinite(fit.lower) && std::isfinite(fit.upper) && fit.lower <= fit.upper) << c.what;
+        }
     }
     // The 5 % margin on a huge range: rounded, not lost.
     const AxisFit fit = FitValueAxis({on(0, 1e300)}, ValueAxis::Left);

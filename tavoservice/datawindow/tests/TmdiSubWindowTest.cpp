@@ -319,20 +319,6 @@ private slots:
         QVERIFY(w->graDataGraph->width() > 500);
     }
 
-    void framesAreFinishedForTheWindowsChannel()
-    {
-        tavo::ScriptedDialogs dialogs;
-        TmdiSubWindow* w = makeWindow(1);
-        w->cmbInterface->setCurrentIndex(1);
-        w->cmdEstablishConnectionClick();
-        struct Case {
-            QByteArray frame;
-            QByteArray finished;
-        };
-        for (const Case& c : {Case{"[M1G0D******", "[M01G0D******C0\r"}, Case{"[M1C14*************", "[M01C14*************D3\r"}})
-            QCOMPARE(w->FinishFrame(c.frame, 1), c.finished);
-    }
-
     void relativeTimeAxisCountsFromMidnight()
     {
         ManualClock clock;

@@ -3,8 +3,8 @@
 // and in pieces they must give the same replies; a serial number is never
 // longer than its six characters.
 
-#include "FuzzSplit.h"
-#include "JobFrames.h"
+#include "devlink/JobFrames.h"
+#include "platform/fuzz/FuzzSplit.h"
 
 #include <cstdlib>
 
@@ -12,10 +12,10 @@ namespace {
 
 QList<std::pair<int, QString>> Read(QByteArrayView data, bool pieces)
 {
-    nastrel::JobReplyReader reader;
+    tavo::JobReplyReader reader;
     QList<std::pair<int, QString>> out;
-    auto take = [&](const QList<nastrel::JobReply>& replies) {
-        for (const nastrel::JobReply& r : replies)
+    auto take = [&](const QList<tavo::JobReply>& replies) {
+        for (const tavo::JobReply& r : replies)
             out.append({static_cast<int>(r.kind), r.text});
     };
     auto feed = [&](QByteArrayView piece) { take(reader.Feed(piece.toByteArray())); };
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     qsizetype run = 0;
     for (char c : input) {
         run = (c == '\r' || c == '\n') ? 0 : run + 1;
-        fits = fits && run <= nastrel::JobReplyReader::MaxReplyBytes / 2;
+        fits = fits && run <= tavo::JobReplyReader::MaxReplyBytes / 2;
     }
     if (fits && whole != Read(input, true))
         std::abort();

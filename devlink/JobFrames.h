@@ -1,6 +1,6 @@
 #pragma once
-// The frames of the job dialogue with the unit's job port, the addresses
-// they carry, and the reading of the unit's replies.
+// The frames of the job dialogue with the unit's job port (Nastrel's), the
+// address they carry, and the reading of the unit's replies.
 //
 // A frame is "[M01" + command letter + two hex digits of the body's length
 // + fields in upper-case hex, then two hex digits of the byte sum of the
@@ -9,32 +9,22 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
-#include <optional>
 
-namespace nastrel {
+namespace tavo {
 
 inline constexpr quint16 JobPort = 8101;
 inline constexpr char SerialNumberRequest[] = "[M01T0B01F4";
 inline constexpr char UploadJobCommand[] = "[M01Q13081723940000";
 inline constexpr char DownloadJobCommand[] = "[M01Q130817234E0000";
 
-// Two upper-case hex digits of the 8-bit sum of the body's bytes.
-QByteArray FrameSum(const QByteArray& body);
 // body + sum + CR LF.
 QByteArray FinishJobFrame(const QByteArray& body);
 
-// The four octets of the first IPv4 address found in text (0 to 255 each,
-// between word boundaries), as the job settings read an address.
-std::optional<QList<int>> matchAddress(const QString& text);
-bool isValidAddress(const QString& text);
-// text is one IPv4 address and nothing else; written without leading
-// zeros into *normal (so "192.168.001.010" is 192.168.1.10, never octal).
-bool IsWholeAddress(const QString& text, QString* normal = nullptr);
-
-// "[M01Q230A5B" + the PC's four octets and the port as 4 hex digits each
-// (more for a port above FFFF) + "0001", finished. An address without an
-// IPv4 address gives the bare "[M01Q230A5B" without sum and line end.
-QByteArray buildAddressCommand(const QString& pcAddress, const QString& portText);
+// "[M01Q230A5B" + the four octets of the first IPv4 address in the PC's
+// address (Ipv4Rule::FirstInText) and the port as 4 hex digits each (more
+// for a port above FFFF) + "0001", finished. An address without an IPv4
+// address gives the bare "[M01Q230A5B" without sum and line end.
+QByteArray buildAddressCommand(const QString& pcAddress, quint32 port);
 
 // One reply of the unit, as the job dialogue acts on it.
 struct JobReply {
@@ -75,4 +65,4 @@ private:
     QByteArray m_buffer;
 };
 
-}  // namespace nastrel
+}  // namespace tavo

@@ -1,25 +1,12 @@
-#include "JobFrames.h"
+#include "devlink/JobFrames.h"
 
-#include "PortText.h"
-
-#include <QRegularExpression>
+#include "devlink/UnitFrames.h"
 
 #include <utility>
 
-namespace nastrel {
+namespace tavo {
 
 namespace {
-
-// Four dot-separated numbers 0 to 255 between word boundaries.
-const QString AddressPattern = QStringLiteral(
-    "\\b(25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)\\.(25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)\\."
-    "(25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)\\.(25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)\\b");
-
-const QRegularExpression& addressPattern()
-{
-    static const QRegularExpression re(AddressPattern);
-    return re;
-}
 
 QByteArray Hex4(qint64 value)
 {
@@ -35,59 +22,20 @@ bool SumIsRight(const QByteArray& frame)
 
 }  // namespace
 
-QByteArray FrameSum(const QByteArray& body)
-{
-    quint8 sum = 0;
-    for (char c : body)
-        sum = static_cast<quint8>(sum + static_cast<quint8>(c));
-    return QByteArray::number(sum, 16).toUpper().rightJustified(2, '0');
-}
-
 QByteArray FinishJobFrame(const QByteArray& body)
 {
-    return body + FrameSum(body) + "\r\n";
+    return FinishBody(body, LineEnd::CrLf);
 }
 
-std::optional<QList<int>> matchAddress(const QString& text)
-{
-    const QRegularExpressionMatch m = addressPattern().match(text);
-    if (!m.hasMatch())
-        return std::nullopt;
-    QList<int> octets;
-    for (int i = 1; i <= 4; ++i)
-        octets << m.captured(i).toInt();
-    return octets;
-}
-
-bool isValidAddress(const QString& text)
-{
-    return matchAddress(text).has_value();
-}
-
-bool IsWholeAddress(const QString& text, QString* normal)
-{
-    static const QRegularExpression whole(QRegularExpression::anchoredPattern(AddressPattern));
-    const QRegularExpressionMatch m = whole.match(text);
-    if (!m.hasMatch())
-        return false;
-    if (normal) {
-        QStringList octets;
-        for (int i = 1; i <= 4; ++i)
-            octets << QString::number(m.captured(i).toInt());
-        *normal = octets.join(QLatin1Char('.'));
-    }
-    return true;
-}
-
-QByteArray buildAddressCommand(const QString& pcAddress, const QString& portText)
+QByteArray buildAddressCommand(const QString& pcAddress, quint32 port)
 {
     QByteArray body = "[M01Q230A5B";
-    const auto octets = matchAddress(pcAddress);
+    const auto octets = ReadIpv4(pcAddress, Ipv4Rule::FirstInText);
     if (!octets)
         return body;
     for (int octet : *octets)
         body += Hex4(octet);
-    body += Hex4(static_cast<quint32>(PortTextValue(portText)));
+    body += Hex4(port);
     body += "0001";
     return FinishJobFrame(body);
 }
@@ -155,4 +103,4 @@ QList<JobReply> JobReplyReader::Flush()
     return {Classify(line)};
 }
 
-}  // namespace nastrel
+}  // namespace tavo

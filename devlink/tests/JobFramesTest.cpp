@@ -1,11 +1,11 @@
-// The job dialogue's frames, addresses and the reading of the unit's
-// replies, with the frames of the job settings' examples.
+// The job dialogue's frames and the reading of the unit's replies, with
+// the frames of the job settings' examples.
 
-#include "JobFrames.h"
+#include "devlink/JobFrames.h"
 
 #include <gtest/gtest.h>
 
-using namespace nastrel;
+using namespace tavo;
 
 namespace {
 
@@ -23,39 +23,14 @@ TEST(JobFrames, FramesOfTheJob)
     EXPECT_EQ(FinishJobFrame(SerialNumberRequest), "[M01T0B01F4AA\r\n");
     EXPECT_EQ(FinishJobFrame(UploadJobCommand), "[M01Q1308172394000020\r\n");
     EXPECT_EQ(FinishJobFrame(DownloadJobCommand), "[M01Q130817234E00002C\r\n");
-    const struct { const char* pc; const char* port; const char* frame; } cases[] = {
-        {"192.168.1.2", "8080", "[M01Q230A5B00C000A8000100021F90000177\r\n"},
-        {"PC at 10.0.0.1 here", "1", "[M01Q230A5B000A000000000001000100013B\r\n"},
-        {"192.168.1.2", "70000", "[M01Q230A5B00C000A80001000211170000191\r\n"},
-        {"pc.example.com", "8080", "[M01Q230A5B"},
+    const struct { const char* pc; quint32 port; const char* frame; } cases[] = {
+        {"192.168.1.2", 8080, "[M01Q230A5B00C000A8000100021F90000177\r\n"},
+        {"PC at 10.0.0.1 here", 1, "[M01Q230A5B000A000000000001000100013B\r\n"},
+        {"192.168.1.2", 70000, "[M01Q230A5B00C000A80001000211170000191\r\n"},
+        {"pc.example.com", 8080, "[M01Q230A5B"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(buildAddressCommand(c.pc, c.port), QByteArray(c.frame)) << c.pc << " " << c.port;
-}
-
-TEST(JobFrames, Addresses)
-{
-    const struct { const char* text; bool found; bool whole; const char* normal; } cases[] = {
-        {"192.168.1.1", true, true, "192.168.1.1"},
-        {"192.168.001.010", true, true, "192.168.1.10"},
-        {"0.0.0.0", true, true, "0.0.0.0"},
-        {"255.255.255.255", true, true, "255.255.255.255"},
-        {"unit 192.168.1.1", true, false, ""},
-        {" 192.168.1.1", true, false, ""},
-        {"192.168.1.256", false, false, ""},
-        {"1.2.3.4.5", true, false, ""},
-        {"corvane.local", false, false, ""},
-        {"", false, false, ""},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(isValidAddress(c.text), c.found) << c.text;
-        QString normal;
-        EXPECT_EQ(IsWholeAddress(c.text, &normal), c.whole) << c.text;
-        if (c.whole) {
-            EXPECT_EQ(normal, QString(c.normal)) << c.text;
-        }
-    }
-    EXPECT_EQ(matchAddress("at 10.20.30.40 now"), (QList<int>{10, 20, 30, 40}));
 }
 
 TEST(JobReplyReader, ReadsRepliesByTheirLineEndsAndSums)
