@@ -115,15 +115,6 @@ constexpr int kButtonView = 0x008000;
 constexpr int kButtonActiveRecording = 0xFFCE31;
 constexpr int kButtonActiveView = 0x00FF00;
 
-QComboBox* combo(QWidget* parent, const char* name, const QStringList& items, int selected)
-{
-    auto* c = new QComboBox(parent);
-    c->setObjectName(QLatin1String(name));
-    c->addItems(items);
-    c->setCurrentIndex(selected);
-    return c;
-}
-
 QStringList numbers(int from, int to)
 {
     QStringList items;
