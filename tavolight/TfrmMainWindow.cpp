@@ -3,7 +3,6 @@
 #include "tavolight/CLanguage.h"
 #include "tavolight/CLogoThread.h"
 #include "tavolight/TfrmFileReader.h"
-#include "tavolight/TfrmLicense.h"
 #include "tavolight/TfrmPanelLight.h"
 #include "tavolight/TfrmSerialNumber.h"
 #include "tavolight/TfrmTitleLight.h"
@@ -11,6 +10,7 @@
 #include "tavolight/TmdiSubWindow.h"
 
 #include "recording/RecordingFile.h"
+#include "recording/TfrmLicense.h"
 #include "recording/RecordingPrinter.h"
 
 #include "platform/Clock.h"
@@ -27,6 +27,13 @@
 
 #include <cmath>
 
+// The resources live in a static library; they are registered on first use.
+static QString LicenceNotices()
+{
+    Q_INIT_RESOURCE(tavolight);
+    return QStringLiteral(":/tavolight/LicenseNotices.txt");
+}
+
 namespace tavolight {
 
 TfrmMainWindow* frmMainWindow = nullptr;
@@ -40,19 +47,8 @@ constexpr int kPanelImage = 40;
 
 tavo::RecorderFrameConfig frameConfig()
 {
-    tavo::RecorderFrameConfig c;
-    c.captionSuffix = QStringLiteral(" simple analysis");
-    c.iconGlyph = QStringLiteral("TL");
-    c.iconColour = QColor(0, 120, 90);
-    c.glyphShape = tavo::GlyphShape::Round;
-    c.statusBarName = QStringLiteral("brStatusBar");
-    c.language = CLanguage::Instance();
-    c.text = &CLanguage::GetText;
-    c.settingsRules = tavo::SettingsRules::Light;
-    c.maxWindows = 1;
-    c.countsClosingWindows = true;
-    c.windowActive = g_WindowActive;
-    return c;
+    return tavo::RecorderFrameConfig::Light(CLanguage::Instance(), &CLanguage::GetText, g_WindowActive,
+                                            LicenceNotices());
 }
 
 }  // namespace
@@ -103,7 +99,7 @@ TfrmMainWindow::~TfrmMainWindow()
     };
     forget(frmWait);
     forget(frmFileReader);
-    forget(frmLicense);
+    forget(tavo::frmLicense);
     forget(frmPanelLight);
     forget(frmTitleLight);
     forget(frmSerialNumber);
@@ -143,7 +139,6 @@ void TfrmMainWindow::BuildOwnCommands()
     connect(mnuSeriesShowLeft, &QAction::triggered, this, &TfrmMainWindow::cmdSeriesShowLeftClick);
     connect(mnuSeriesShowRight, &QAction::triggered, this, &TfrmMainWindow::cmdSeriesShowRightClick);
     connect(mnuSaveZoom, &QAction::triggered, this, &TfrmMainWindow::cmdSaveZoomClick);
-    connect(mnuInformation, &QAction::triggered, this, &TfrmMainWindow::mnuInformationClick);
     connect(mnuUeber, &QAction::triggered, this, &TfrmMainWindow::mnuUeberClick);
     connect(cmdSaveZoom, &QAction::triggered, mnuSaveZoom, &QAction::triggered);
     connect(cmdAutomaticStart, &QAction::triggered, this, &TfrmMainWindow::cmdAutomaticStartClick);
@@ -342,16 +337,6 @@ void TfrmMainWindow::resizeEvent(QResizeEvent* event)
 }
 
 // ---------------------------------------------------------------- small windows
-
-void TfrmMainWindow::mnuInformationClick()
-{
-    if (!frmLicense)
-        frmLicense = new TfrmLicense(this);
-    frmLicense->adjustSize();
-    frmLicense->move(geometry().center() - frmLicense->rect().center());
-    // Modal, without blocking the caller's event handling.
-    frmLicense->open();
-}
 
 void TfrmMainWindow::SetPanelWindow(TfrmPanelLight* panel) { m_panel = panel; }
 TfrmPanelLight* TfrmMainWindow::Panel() const { return m_panel; }

@@ -136,7 +136,6 @@ public slots:
     void mnuDeviceONClick();
     void mnuDeviceOFFClick();
     void mnuSetSetpointClick();
-    void mnuInformationClick();
     void mnuUeberClick();
     void tmrKillThreadTimerTimer();
 

@@ -1,7 +1,6 @@
 // TavoLight: started by the launcher as
 //   source.001 record|view <launcher folder>/ <version text>
 
-#include "tavolight/TfrmLicense.h"
 #include "tavolight/TfrmMainWindow.h"
 #include "tavolight/TfrmPanelLight.h"
 #include "tavolight/TfrmSerialNumber.h"
@@ -26,7 +25,7 @@ int main(int argc, char* argv[])
         frmSerialNumber = new TfrmSerialNumber(frame.get());
         frmTitleLight = new TfrmTitleLight(*frame);
         frmPanelLight = new TfrmPanelLight(*frame);
-        frmLicense = new TfrmLicense(frame.get());
+        frame->LicenceWindow();
         // Maximised also where no window manager honours the request.
         if (const QScreen* screen = QGuiApplication::primaryScreen())
             frame->setGeometry(screen->availableGeometry());

@@ -1,7 +1,7 @@
 #include "tavoservice/TavoServiceProgram.h"
 
 #include "tavoservice/TfrmIdentification.h"
-#include "tavoservice/TfrmLicense.h"
+#include "recording/TfrmLicense.h"
 #include "tavoservice/TfrmMainWindow.h"
 #include "tavoservice/TfrmTitleLight.h"
 #include "tavoservice/TfrmWait.h"
@@ -30,7 +30,7 @@ TavoServiceProgram::TavoServiceProgram(const QStringList& arguments)
     frmWait = new TfrmWait(main);
     frmTitleLight = new TfrmTitleLight(main);
     frmTitleLight->setWindowFlag(Qt::Window);
-    frmLicense = new TfrmLicense(main);
+    main->LicenceWindow();
     m_link = &InstallDataWindows(*main);
     // A window's service-data browser is made when the first file opens in it.
     m_recordings = new MainWindowRecordings(*main, *m_link, ServiceDataViews(*m_link));
@@ -49,7 +49,7 @@ TavoServiceProgram::~TavoServiceProgram()
     frmIdentification = nullptr;
     frmWait = nullptr;
     frmTitleLight = nullptr;
-    frmLicense = nullptr;
+    tavo::frmLicense = nullptr;
 }
 
 void TavoServiceProgram::Show()

@@ -2,7 +2,6 @@
 
 #include "CLanguage.h"
 #include "DialogFolder.h"
-#include "TfrmLicense.h"
 #include "TfrmTitleLight.h"
 
 #include "spr/Spr.h"
@@ -17,25 +16,21 @@
 #include <QMdiSubWindow>
 #include <QScopedValueRollback>
 
+// The resources live in a static library; they are registered on first use.
+static QString LicenceNotices()
+{
+    Q_INIT_RESOURCE(tavoservice);
+    return QStringLiteral(":/tavoservice/LicenseNotices.txt");
+}
+
 namespace tavoservice {
 
 namespace {
 
 tavo::RecorderFrameConfig frameConfig()
 {
-    tavo::RecorderFrameConfig c;
-    c.captionSuffix = QStringLiteral(" complex analysis");
-    c.iconGlyph = QStringLiteral("TS");
-    c.iconColour = QColor(0, 90, 160);
-    c.glyphShape = tavo::GlyphShape::Square;
-    c.statusBarName = QStringLiteral("stbMain");
-    c.language = CLanguage::Instance();
-    c.text = &CLanguage::GetText;
-    c.settingsRules = tavo::SettingsRules::Service;
-    c.maxWindows = 2;
-    c.countsClosingWindows = false;
-    c.windowActive = g_WindowActive;
-    return c;
+    return tavo::RecorderFrameConfig::Service(CLanguage::Instance(), &CLanguage::GetText, g_WindowActive,
+                                              LicenceNotices());
 }
 
 }  // namespace
@@ -47,7 +42,6 @@ TfrmMainWindow::TfrmMainWindow(const QStringList& arguments, QWidget* parent)
     mnuEnglish->setCheckable(true);
     connect(mnuVisualisierung, &QAction::triggered, this, &TfrmMainWindow::mnuVisualisierungClick);
     connect(mnuOpenFile, &QAction::triggered, this, &TfrmMainWindow::actFileOpenExecute);
-    connect(mnuInformation, &QAction::triggered, this, &TfrmMainWindow::mnuInformationClick);
     // The arrangement commands wait for a window.
     for (QAction* a : {btnCascade, btnTileHorizontal, btnTileVertical})
         a->setEnabled(false);
@@ -163,16 +157,6 @@ void TfrmMainWindow::SetLanguageTexts(int language)
     RecorderFrame::SetLanguageTexts(language);
     mnuGerman->setChecked(language == CLanguage::kGerman);
     mnuEnglish->setChecked(language == CLanguage::kEnglish);
-}
-
-void TfrmMainWindow::mnuInformationClick()
-{
-    if (!frmLicense)
-        frmLicense = new TfrmLicense(this);
-    // Centred on the main window, modal, without blocking the caller.
-    frmLicense->adjustSize();
-    frmLicense->move(geometry().center() - frmLicense->rect().center());
-    frmLicense->open();
 }
 
 }  // namespace tavoservice

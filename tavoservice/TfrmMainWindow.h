@@ -52,7 +52,6 @@ public:
 
 public slots:
     void actFileOpenExecute();
-    void mnuInformationClick();
 
 protected:
     tavo::RecorderWindow* MakeWindow(int n) override;

@@ -3,7 +3,7 @@
 
 #include "tavoservice/CLanguage.h"
 #include "tavoservice/tests/TDataWindowStandIn.h"
-#include "tavoservice/TfrmLicense.h"
+#include "recording/TfrmLicense.h"
 #include "tavoservice/TfrmMainWindow.h"
 #include "tavoservice/TfrmTitleLight.h"
 #include "tavoservice/TitleInterface.h"
@@ -430,6 +430,7 @@ private slots:
         auto main = makeMain();
         main->show();
         main->mnuInformationClick();
+        using tavo::frmLicense;
         QVERIFY(frmLicense);
         QVERIFY(frmLicense->isVisible());
         QVERIFY(frmLicense->isModal());
