@@ -6,11 +6,11 @@
 #include "tavolight/TfrmPanelLight.h"
 #include "tavolight/TfrmSerialNumber.h"
 #include "tavolight/TfrmTitleLight.h"
-#include "tavolight/TfrmWait.h"
 #include "tavolight/TmdiSubWindow.h"
 
 #include "recording/RecordingFile.h"
 #include "recording/TfrmLicense.h"
+#include "recording/TfrmWait.h"
 #include "recording/RecordingPrinter.h"
 
 #include "platform/Clock.h"
@@ -37,6 +37,7 @@ static QString LicenceNotices()
 namespace tavolight {
 
 TfrmMainWindow* frmMainWindow = nullptr;
+tavo::TfrmWait* frmWait = nullptr;
 bool g_WindowActive[kMaxChannel + 1] = {};
 QString g_LaunchFolder;
 
@@ -75,7 +76,7 @@ TfrmMainWindow::TfrmMainWindow(const QStringList& arguments, QWidget* parent)
 
     BuildOwnCommands();
 
-    frmWait = new TfrmWait(this);
+    frmWait = new tavo::TfrmWait(tavo::WaitLook::Light, this);
     frmFileReader = new TfrmFileReader(*this);
     SetLanguageTexts(Language());
 

@@ -20,6 +20,7 @@ class QTimer;
 
 namespace tavo {
 class RecordingPrinter;
+class TfrmWait;
 }
 
 namespace tavolight {
@@ -177,5 +178,7 @@ private:
 };
 
 extern TfrmMainWindow* frmMainWindow;
+// The wait window, made with the frame.
+extern tavo::TfrmWait* frmWait;
 
 }  // namespace tavolight

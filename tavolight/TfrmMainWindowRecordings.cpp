@@ -8,7 +8,6 @@
 #include "tavolight/LabelsFile.h"
 #include "tavolight/LightCsvWriter.h"
 #include "tavolight/TfrmFileReader.h"
-#include "tavolight/TfrmWait.h"
 #include "tavolight/TmdiSubWindow.h"
 
 #include "recording/CsvRecordingReader.h"
@@ -17,6 +16,7 @@
 #include "recording/RecordingFileName.h"
 #include "recording/RecordingPrinter.h"
 #include "recording/RecordingTexts.h"
+#include "recording/TfrmWait.h"
 
 #include "platform/Clock.h"
 #include "platform/DateTime.h"

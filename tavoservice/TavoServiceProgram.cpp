@@ -4,7 +4,6 @@
 #include "recording/TfrmLicense.h"
 #include "tavoservice/TfrmMainWindow.h"
 #include "tavoservice/TfrmTitleLight.h"
-#include "tavoservice/TfrmWait.h"
 #include "tavoservice/datawindow/CMainWindowLink.h"
 #include "tavoservice/datawindow/SerialPortCache.h"
 #include "tavoservice/datawindow/TmdiSubWindow.h"
@@ -27,7 +26,7 @@ TavoServiceProgram::TavoServiceProgram(const QStringList& arguments)
     // The first data window's port list is then ready when it opens.
     SerialPortCache::Instance().Refresh();
     frmIdentification = new TfrmIdentification(main);
-    frmWait = new TfrmWait(main);
+    frmWait = NewWaitWindow(main);
     frmTitleLight = new TfrmTitleLight(main);
     frmTitleLight->setWindowFlag(Qt::Window);
     main->LicenceWindow();

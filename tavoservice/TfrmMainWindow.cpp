@@ -7,6 +7,7 @@
 #include "spr/Spr.h"
 
 #include "recording/RecorderWindow.h"
+#include "recording/TfrmWait.h"
 
 #include "platform/Dialogs.h"
 
@@ -24,6 +25,8 @@ static QString LicenceNotices()
 }
 
 namespace tavoservice {
+
+tavo::TfrmWait* frmWait = nullptr;
 
 namespace {
 
@@ -157,6 +160,12 @@ void TfrmMainWindow::SetLanguageTexts(int language)
     RecorderFrame::SetLanguageTexts(language);
     mnuGerman->setChecked(language == CLanguage::kGerman);
     mnuEnglish->setChecked(language == CLanguage::kEnglish);
+}
+
+tavo::TfrmWait* NewWaitWindow(QWidget* owner)
+{
+    return new tavo::TfrmWait(tavo::WaitLook::Service, owner,
+                              [] { return CLanguage::Instance()->GetCurrentText(138); });
 }
 
 }  // namespace tavoservice

@@ -12,6 +12,10 @@
 #include <QStringList>
 #include <functional>
 
+namespace tavo {
+class TfrmWait;
+}
+
 namespace tavoservice {
 
 class TitleInterface;
@@ -77,5 +81,9 @@ private:
     TitleInterface* m_title = nullptr;
     bool m_fileOpening = false;  // the open command runs
 };
+
+// The wait window, with its text in the language in force when it shows.
+tavo::TfrmWait* NewWaitWindow(QWidget* owner);
+extern tavo::TfrmWait* frmWait;
 
 }  // namespace tavoservice

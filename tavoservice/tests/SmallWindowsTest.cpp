@@ -2,14 +2,18 @@
 
 #include "tavoservice/CLanguage.h"
 #include "tavoservice/TfrmIdentification.h"
+#include "tavoservice/TfrmMainWindow.h"
 #include "tavoservice/TfrmTitleLight.h"
-#include "tavoservice/TfrmWait.h"
+
+#include "recording/TfrmWait.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+
+#include <memory>
 
 using namespace tavoservice;
 
@@ -66,7 +70,8 @@ private slots:
 
     void waitWindowShowsTextOfCurrentLanguage()
     {
-        TfrmWait window;
+        const std::unique_ptr<tavo::TfrmWait> made(NewWaitWindow(nullptr));
+        tavo::TfrmWait& window = *made;
         QCOMPARE(window.txtWait->text(), QStringLiteral("Datei wird geladen...bitte warten..."));
         CLanguage::Instance()->SetLanguage(CLanguage::kEnglish);
         window.show();
