@@ -5,11 +5,11 @@
 #include "tavolight/TfrmFileReader.h"
 #include "tavolight/TfrmPanelLight.h"
 #include "tavolight/TfrmSerialNumber.h"
-#include "tavolight/TfrmTitleLight.h"
 #include "tavolight/TmdiSubWindow.h"
 
 #include "recording/RecordingFile.h"
 #include "recording/TfrmLicense.h"
+#include "recording/TfrmTitleLight.h"
 #include "recording/TfrmWait.h"
 #include "recording/RecordingPrinter.h"
 
@@ -38,6 +38,7 @@ namespace tavolight {
 
 TfrmMainWindow* frmMainWindow = nullptr;
 tavo::TfrmWait* frmWait = nullptr;
+tavo::TfrmTitleLight* frmTitleLight = nullptr;
 bool g_WindowActive[kMaxChannel + 1] = {};
 QString g_LaunchFolder;
 
@@ -341,20 +342,25 @@ void TfrmMainWindow::resizeEvent(QResizeEvent* event)
 
 void TfrmMainWindow::SetPanelWindow(TfrmPanelLight* panel) { m_panel = panel; }
 TfrmPanelLight* TfrmMainWindow::Panel() const { return m_panel; }
-void TfrmMainWindow::SetTitleWindow(TfrmTitleLight* title) { m_title = title; }
+void TfrmMainWindow::SetTitleWindow(tavo::TfrmTitleLight* title) { m_title = title; }
+
+tavo::TfrmTitleLight* NewTitleWindow(TfrmMainWindow& frame)
+{
+    auto* title = new tavo::TfrmTitleLight(tavo::TitleLook::Light, &frame);
+    frame.SetTitleWindow(title);
+    return title;
+}
 
 void TfrmMainWindow::ShowTitleWindow()
 {
-    if (m_title) {
-        m_title->move(geometry().center() - m_title->rect().center());
-        m_title->show();
-    }
+    if (m_title)
+        m_title->ShowTitle();
 }
 
 void TfrmMainWindow::HideTitleWindow()
 {
     if (m_title)
-        m_title->close();
+        m_title->CloseTitle();
 }
 
 void TfrmMainWindow::mnuUeberClick()

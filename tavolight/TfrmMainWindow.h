@@ -20,6 +20,7 @@ class QTimer;
 
 namespace tavo {
 class RecordingPrinter;
+class TfrmTitleLight;
 class TfrmWait;
 }
 
@@ -28,7 +29,6 @@ namespace tavolight {
 class CLanguage;
 class CLogoThread;
 class TfrmPanelLight;
-class TfrmTitleLight;
 class TmdiSubWindow;
 
 // Who gave the open command: the "view" word, the open action (Ctrl+O,
@@ -86,7 +86,7 @@ public:
     // ---- small windows ----
     void SetPanelWindow(TfrmPanelLight* panel);
     TfrmPanelLight* Panel() const override;
-    void SetTitleWindow(TfrmTitleLight* title);
+    void SetTitleWindow(tavo::TfrmTitleLight* title);
     void ShowTitleWindow();
     void HideTitleWindow();
     CLogoThread* LogoThread() const { return m_logoThread.get(); }
@@ -169,7 +169,7 @@ private:
     QLabel* pctBigBackGroundPicture = nullptr;
     QPointer<TfrmPanelLight> m_panel;
     class TfrmDateTimePicker* m_datePicker = nullptr;
-    QPointer<TfrmTitleLight> m_title;
+    QPointer<tavo::TfrmTitleLight> m_title;
     std::unique_ptr<CLogoThread> m_logoThread;
     std::unique_ptr<tavo::RecordingPrinter> m_recordingPrinter;
     // The program ends: the windows' saves gather their failures here.
@@ -180,5 +180,8 @@ private:
 extern TfrmMainWindow* frmMainWindow;
 // The wait window, made with the frame.
 extern tavo::TfrmWait* frmWait;
+// The title window, registered with the frame.
+tavo::TfrmTitleLight* NewTitleWindow(TfrmMainWindow& frame);
+extern tavo::TfrmTitleLight* frmTitleLight;
 
 }  // namespace tavolight

@@ -4,7 +4,6 @@
 #include "tavolight/TfrmMainWindow.h"
 #include "tavolight/TfrmPanelLight.h"
 #include "tavolight/TfrmSerialNumber.h"
-#include "tavolight/TfrmTitleLight.h"
 
 #include "platform/Dialogs.h"
 #include "platform/TerminationSignals.h"
@@ -23,7 +22,7 @@ int main(int argc, char* argv[])
     try {
         auto frame = std::make_unique<TfrmMainWindow>(QApplication::arguments());
         frmSerialNumber = new TfrmSerialNumber(frame.get());
-        frmTitleLight = new TfrmTitleLight(*frame);
+        frmTitleLight = NewTitleWindow(*frame);
         frmPanelLight = new TfrmPanelLight(*frame);
         frame->LicenceWindow();
         // Maximised also where no window manager honours the request.

@@ -3,7 +3,6 @@
 #include "tavoservice/TfrmIdentification.h"
 #include "recording/TfrmLicense.h"
 #include "tavoservice/TfrmMainWindow.h"
-#include "tavoservice/TfrmTitleLight.h"
 #include "tavoservice/datawindow/CMainWindowLink.h"
 #include "tavoservice/datawindow/SerialPortCache.h"
 #include "tavoservice/datawindow/TmdiSubWindow.h"
@@ -27,8 +26,7 @@ TavoServiceProgram::TavoServiceProgram(const QStringList& arguments)
     SerialPortCache::Instance().Refresh();
     frmIdentification = new TfrmIdentification(main);
     frmWait = NewWaitWindow(main);
-    frmTitleLight = new TfrmTitleLight(main);
-    frmTitleLight->setWindowFlag(Qt::Window);
+    frmTitleLight = NewTitleWindow(main);
     main->LicenceWindow();
     m_link = &InstallDataWindows(*main);
     // A window's service-data browser is made when the first file opens in it.

@@ -2,11 +2,11 @@
 
 #include "CLanguage.h"
 #include "DialogFolder.h"
-#include "TfrmTitleLight.h"
 
 #include "spr/Spr.h"
 
 #include "recording/RecorderWindow.h"
+#include "recording/TfrmTitleLight.h"
 #include "recording/TfrmWait.h"
 
 #include "platform/Dialogs.h"
@@ -27,6 +27,7 @@ static QString LicenceNotices()
 namespace tavoservice {
 
 tavo::TfrmWait* frmWait = nullptr;
+tavo::TfrmTitleLight* frmTitleLight = nullptr;
 
 namespace {
 
@@ -53,9 +54,7 @@ TfrmMainWindow::TfrmMainWindow(const QStringList& arguments, QWidget* parent)
     SetLanguageTexts(m_language);
     m_versionBuffer = QString::fromLatin1(kVersion);
 
-    auto* title = new TfrmTitleLight(this);
-    title->setWindowFlag(Qt::Window);
-    m_title = title;
+    m_title = NewTitleWindow(this);
     setMinimumSize(720, 720);
 
     for (int n = 1; n <= kMaxWindowNumber; ++n)
@@ -166,6 +165,12 @@ tavo::TfrmWait* NewWaitWindow(QWidget* owner)
 {
     return new tavo::TfrmWait(tavo::WaitLook::Service, owner,
                               [] { return CLanguage::Instance()->GetCurrentText(138); });
+}
+
+tavo::TfrmTitleLight* NewTitleWindow(QWidget* owner)
+{
+    return new tavo::TfrmTitleLight(tavo::TitleLook::Service, owner,
+                                    [] { return CLanguage::Instance()->GetCurrentText(435); });
 }
 
 }  // namespace tavoservice

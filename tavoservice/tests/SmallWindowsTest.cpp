@@ -3,8 +3,8 @@
 #include "tavoservice/CLanguage.h"
 #include "tavoservice/TfrmIdentification.h"
 #include "tavoservice/TfrmMainWindow.h"
-#include "tavoservice/TfrmTitleLight.h"
 
+#include "recording/TfrmTitleLight.h"
 #include "recording/TfrmWait.h"
 
 #include <QLabel>
@@ -85,16 +85,17 @@ private slots:
 
     void titleWindow()
     {
-        TfrmTitleLight window;
+        const std::unique_ptr<tavo::TfrmTitleLight> made(NewTitleWindow(nullptr));
+        tavo::TfrmTitleLight& window = *made;
         QCOMPARE(window.windowTitle(), QStringLiteral("Willkommen zu"));
         CLanguage::Instance()->SetLanguage(CLanguage::kEnglish);
-        TitleInterface& title = window;
+        tavo::TitleInterface& title = window;
         title.ShowTitle();
         QVERIFY(window.isVisible());
         QCOMPARE(window.windowTitle(), QStringLiteral("Welcome to"));
         title.CloseTitle();
         QVERIFY(!window.isVisible());
-        QCOMPARE(TfrmTitleLight::WelcomePicture().size(), QSize(304, 455));
+        QCOMPARE(tavo::TfrmTitleLight::Picture(tavo::TitleLook::Service).size(), QSize(304, 455));
     }
 };
 

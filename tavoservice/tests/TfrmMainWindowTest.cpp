@@ -4,9 +4,8 @@
 #include "tavoservice/CLanguage.h"
 #include "tavoservice/tests/TDataWindowStandIn.h"
 #include "recording/TfrmLicense.h"
+#include "recording/TitleInterface.h"
 #include "tavoservice/TfrmMainWindow.h"
-#include "tavoservice/TfrmTitleLight.h"
-#include "tavoservice/TitleInterface.h"
 
 #include "platform/Dialogs.h"
 #include "spr/Spr.h"
