@@ -33,6 +33,8 @@ class Chart;
 class ChartSeries;
 class ChartSeriesList;
 class IRecorderHost;
+class TextSource;
+struct CsvRecording;
 
 // What differs between the two recorders' connection pages.
 struct ConnectionPageStyle {
@@ -133,6 +135,14 @@ public:
     void ApplyTimeWindow();
     // The title of the series under the mouse goes to txtSelection.
     void HookSeriesMouseEnter();
+    // ---- a .csv recording shown in a view window ----
+    // Once its points are in the graph: the time range fields, the further
+    // pages' tabs, the set-point series' marks, the recording's memos and
+    // graph title, and the line that counts the rows read. TavoService
+    // keeps its memos and title unless the file had its sections
+    // (sectionsOnlyWhenRead); TavoLight always takes the file's.
+    void ShowCsvRecording(const CsvRecording& file, bool sectionsOnlyWhenRead, const TextSource& texts, int rows);
+
     // The colour of the read-out labels and series texts.
     QColor ReadOutColour() const;
     void SetReadOutColour(const QColor& colour);
@@ -226,6 +236,9 @@ protected:
 
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The window goes: closed for good, its timers stopped (the program's
+    // window then ends its channel).
+    void StopForGood();
 
     const int m_tag;
     // Closed for good: nothing of the window runs any more.

@@ -49,11 +49,6 @@ QStringList linesOf(const QPlainTextEdit* memo)
     return text.isEmpty() ? QStringList() : text.split(u'\n');
 }
 
-void setLines(QPlainTextEdit* memo, const QStringList& lines)
-{
-    memo->setPlainText(lines.join(u'\n'));
-}
-
 // The graph's data series as the writer reads them.
 std::vector<LightCsvSeries> recordedSeries(const tavo::Chart& chart, int count)
 {
@@ -268,21 +263,8 @@ void TfrmMainWindow::ReadCsvFile(const QString& path, int n)
     window->AlignRightAxis(n);
     window->StoredAxes = window->CurrentAxes();
     window->LoadedAxes = window->StoredAxes;
-    for (QWidget* page : {window->tabDataOptions, window->tabDataInfo, window->tabDataStatus})
-        window->tabDataControl->setTabVisible(window->tabDataControl->indexOf(page), true);
-    if (tavo::ChartSeries* setpoint = chart.Series(2)) {
-        setpoint->SetMarksVisible(window->chkLabel->isChecked());
-        setpoint->SetMarksBackColor(0x80FFFF);
-    }
-
-    setLines(window->memSerialData, file.Protocol);
-    setLines(window->memMemo, file.Memo);
-    setLines(window->memInfo, file.Info);
-    chart.SetTitleLines(file.GraphTitle(*m_texts));
-    const double now = tavo::NowDays();
     const int rows = window->SeriesCount > 0 ? file.PointCount() / window->SeriesCount : 0;
-    window->memSerialData->appendPlainText(tavo::DateToStr(now) + u' ' + tavo::TimeToStr(now) + u' '
-                                           + QString::number(rows) + Text(134));
+    window->ShowCsvRecording(file, false, *m_texts, rows);
 }
 
 // ---------------------------------------------------------------- zoom

@@ -136,11 +136,7 @@ TmdiSubWindow::TmdiSubWindow(IChannelWindowHost& host, int windowNumber, QWidget
 
 TmdiSubWindow::~TmdiSubWindow()
 {
-    m_closed = true;
-    if (tmrDataUpdate)
-        tmrDataUpdate->stop();
-    if (tmrMessage)
-        tmrMessage->stop();
+    StopForGood();
     // A window destroyed without its close still ends its channel's threads.
     if (m_channel)
         m_channel->Stop(Recording ? 3 : 2);

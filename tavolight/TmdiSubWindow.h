@@ -9,39 +9,21 @@
 #include "tavolight/WindowTables.h"
 #include "recording/RecorderWindow.h"
 
-#include <QColor>
 #include <QPointF>
 #include <QPointer>
-#include <QString>
-#include <QStringList>
-#include <QWidget>
 
 #include <array>
-#include <functional>
 #include <memory>
 #include <vector>
 
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
 class QMenu;
-class QTabWidget;
-class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-
 namespace tavo {
 class CChannel;
-class Chart;
 class ChartAxis;
-class ChartSeries;
 class ChartSeriesGroup;
-class ChartSeriesList;
 }  // namespace tavo
 
 namespace tavolight {

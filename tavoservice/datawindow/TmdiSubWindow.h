@@ -17,30 +17,11 @@
 #include "devlink/IDataWindow.h"
 #include "recording/RecorderWindow.h"
 
-#include <QString>
-#include <QWidget>
-
 #include <array>
 #include <map>
 #include <memory>
 #include <stdexcept>
 #include <vector>
-
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QTabWidget;
-class QTimer;
-
-namespace tavo {
-class Chart;
-class ChartSeries;
-class ChartSeriesList;
-}  // namespace tavo
 
 namespace tavoservice {
 
