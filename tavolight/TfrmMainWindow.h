@@ -21,7 +21,6 @@ class QTimer;
 namespace tavo {
 class RecordingPrinter;
 class TfrmTitleLight;
-class TfrmWait;
 }
 
 namespace tavolight {
@@ -178,8 +177,6 @@ private:
 };
 
 extern TfrmMainWindow* frmMainWindow;
-// The wait window, made with the frame.
-extern tavo::TfrmWait* frmWait;
 // The title window, registered with the frame.
 tavo::TfrmTitleLight* NewTitleWindow(TfrmMainWindow& frame);
 extern tavo::TfrmTitleLight* frmTitleLight;

@@ -5,7 +5,6 @@
 #include "tavolight/TmdiSubWindow.h"
 
 #include "tavolight/CLanguage.h"
-#include "tavolight/TfrmMainWindow.h"
 #include "tavolight/TfrmPanelLight.h"
 #include "tavolight/program/CProgrammer.h"
 #include "tavolight/program/ProgramDownload.h"
