@@ -37,7 +37,7 @@ enum class OpenSender { Frame, Action, MenuItem };
 class TfrmMainWindow : public tavo::RecorderFrame, public IChannelWindowHost {
     Q_OBJECT
 public:
-    static constexpr const char* kApplicationTitle = "TavoLight";
+    static constexpr const char* kApplicationTitle = tavolight::kApplicationTitle;
     static constexpr const char* kProductText = "TavoLight 1.4";
     static constexpr const char* kShortVersion = "TL1.4.4";
     // Written as the last field of every recording's header line.

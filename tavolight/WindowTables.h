@@ -12,6 +12,8 @@ class TfrmWait;
 namespace tavolight {
 
 constexpr int kMaxChannel = 10;
+// The program's name in its messages' captions.
+constexpr const char* kApplicationTitle = "TavoLight";
 
 extern bool g_WindowActive[kMaxChannel + 1];
 extern QString g_LaunchFolder;
