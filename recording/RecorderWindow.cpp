@@ -511,6 +511,12 @@ void RecorderWindow::SeriesMouseEnter(ChartSeries* series)
         txtSelection->setText(series->Title());
 }
 
+void RecorderWindow::SetTimeAxisKind(bool numeric, const QString& label)
+{
+    NumericTimeAxis = numeric;
+    edTimeAxisLabel->setText(label);
+}
+
 void RecorderWindow::ShowCsvRecording(const CsvRecording& file, bool sectionsOnlyWhenRead, const TextSource& texts,
                                       int rows)
 {

@@ -135,7 +135,10 @@ public:
     void ApplyTimeWindow();
     // The title of the series under the mouse goes to txtSelection.
     void HookSeriesMouseEnter();
-    // ---- a .csv recording shown in a view window ----
+    // ---- a recording shown in a view window ----
+    // The time axis counts seconds (numeric) or clock times; label: the
+    // axis label's text for it.
+    void SetTimeAxisKind(bool numeric, const QString& label);
     // Once its points are in the graph: the time range fields, the further
     // pages' tabs, the set-point series' marks, the recording's memos and
     // graph title, and the line that counts the rows read. TavoService

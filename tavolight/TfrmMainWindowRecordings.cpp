@@ -173,8 +173,7 @@ void TfrmMainWindow::ReadXluFile(const QString& path, int n)
     TmdiSubWindow* window = ChannelWindow(n);
     if (!window)
         return;
-    window->NumericTimeAxis = true;
-    window->edTimeAxisLabel->setText(Text(174));
+    window->SetTimeAxisKind(true, Text(174));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         tavo::Dialogs().Error(this, Text(150), Text(152));
@@ -186,8 +185,7 @@ void TfrmMainWindow::ReadXluFile(const QString& path, int n)
         QThread::msleep(50);
         frmFileReader->ReadXluData(file);
     }
-    window->StoredAxes = window->CurrentAxes();
-    window->LoadedAxes = window->StoredAxes;
+    window->KeepLoadedAxes();
 }
 
 void TfrmMainWindow::ReadCsvFile(const QString& path, int n)
@@ -195,8 +193,7 @@ void TfrmMainWindow::ReadCsvFile(const QString& path, int n)
     TmdiSubWindow* window = ChannelWindow(n);
     if (!window)
         return;
-    window->NumericTimeAxis = false;
-    window->edTimeAxisLabel->setText(Text(89));
+    window->SetTimeAxisKind(false, Text(89));
     tavo::Chart& chart = *window->graDataGraph;
     chart.BottomAxis().SetDateTime(true);
     chart.BottomAxis().SetDateTimeFormat(QStringLiteral("hh:nn:ss"));
@@ -261,8 +258,7 @@ void TfrmMainWindow::ReadCsvFile(const QString& path, int n)
     window->edTimeMax->setText(tavo::DateTimeToStr(chart.BottomAxis().Maximum()));
     window->AlignLeftAxis(n);
     window->AlignRightAxis(n);
-    window->StoredAxes = window->CurrentAxes();
-    window->LoadedAxes = window->StoredAxes;
+    window->KeepLoadedAxes();
     const int rows = window->SeriesCount > 0 ? file.PointCount() / window->SeriesCount : 0;
     window->ShowCsvRecording(file, false, *m_texts, rows);
 }

@@ -540,6 +540,11 @@ AxisSet TmdiSubWindow::CurrentAxes() const
     return {b.Maximum(), b.Minimum(), l.Maximum(), l.Minimum(), r.Maximum(), r.Minimum()};
 }
 
+void TmdiSubWindow::KeepLoadedAxes()
+{
+    StoredAxes = CurrentAxes();
+    LoadedAxes = StoredAxes;
+}
 
 void TmdiSubWindow::UpdateChannelFlag(int windowNumber, bool activate)
 {

@@ -142,6 +142,8 @@ public:
     static bool SetAxisRange(tavo::ChartAxis& axis, double minimum, double maximum);
     void ApplyAxes(const AxisSet& axes);
     AxisSet CurrentAxes() const;
+    // A recording was loaded: its axes are kept as stored and as loaded.
+    void KeepLoadedAxes();
 
     // ---- members other windows and the frame read and write ----
     bool ViewOnly = false;

@@ -205,25 +205,20 @@ bool DataWindowRecording::ReadCsvRecording(const QString& path, int n, const std
     tavo::Chart& graph = *w->graDataGraph;
     const int language = m_host.Language();
     const tavo::CsvRecording file = tavo::CsvRecordingReader(graph.SeriesCount(), language).Read(path);
+    if (file.status != tavo::CsvRecording::Status::NotCsv)
+        w->SetTimeAxisKind(false, m_texts.Text(89));
     switch (file.status) {
     case tavo::CsvRecording::Status::NotCsv:
+    case tavo::CsvRecording::Status::NotRecording:
         return false;
     case tavo::CsvRecording::Status::CannotOpen:
     case tavo::CsvRecording::Status::BadHeader:
-        w->NumericTimeAxis = false;
-        w->edTimeAxisLabel->setText(m_texts.Text(89));
         tavo::Dialogs().Error(m_parent, m_texts.Text(150),
                               m_texts.Text(file.status == tavo::CsvRecording::Status::CannotOpen ? 152 : 153));
-        return false;
-    case tavo::CsvRecording::Status::NotRecording:
-        w->NumericTimeAxis = false;
-        w->edTimeAxisLabel->setText(m_texts.Text(89));
         return false;
     case tavo::CsvRecording::Status::Read:
         break;
     }
-    w->NumericTimeAxis = false;
-    w->edTimeAxisLabel->setText(m_texts.Text(89));
 
     // The columns.
     const QString notice = QStringLiteral("Hinweis");
