@@ -135,13 +135,14 @@ public:
     void ApplyTimeWindow();
     // The title of the series under the mouse goes to txtSelection.
     void HookSeriesMouseEnter();
+
     // ---- a recording shown in a view window ----
     // The time axis counts seconds (numeric) or clock times; label: the
     // axis label's text for it.
     void SetTimeAxisKind(bool numeric, const QString& label);
-    // Once its points are in the graph: the time range fields, the further
-    // pages' tabs, the set-point series' marks, the recording's memos and
-    // graph title, and the line that counts the rows read. TavoService
+    // A .csv recording, once its points are in the graph and its axes set:
+    // the further pages' tabs, the set-point series' marks, the recording's
+    // memos and graph title, and the line that counts the rows read. TavoService
     // keeps its memos and title unless the file had its sections
     // (sectionsOnlyWhenRead); TavoLight always takes the file's.
     void ShowCsvRecording(const CsvRecording& file, bool sectionsOnlyWhenRead, const TextSource& texts, int rows);

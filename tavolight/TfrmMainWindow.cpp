@@ -8,10 +8,10 @@
 #include "tavolight/TmdiSubWindow.h"
 
 #include "recording/RecordingFile.h"
+#include "recording/RecordingPrinter.h"
 #include "recording/TfrmLicense.h"
 #include "recording/TfrmTitleLight.h"
 #include "recording/TfrmWait.h"
-#include "recording/RecordingPrinter.h"
 
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"

@@ -1,13 +1,14 @@
 #include "tavoservice/TavoServiceProgram.h"
 
 #include "tavoservice/TfrmIdentification.h"
-#include "recording/TfrmLicense.h"
 #include "tavoservice/TfrmMainWindow.h"
 #include "tavoservice/datawindow/CMainWindowLink.h"
 #include "tavoservice/datawindow/SerialPortCache.h"
 #include "tavoservice/datawindow/TmdiSubWindow.h"
 #include "tavoservice/recording/MainWindowRecordings.h"
 #include "tavoservice/servicedata/TServiceDataBrowser.h"
+
+#include "recording/TfrmLicense.h"
 
 #include "platform/TerminationSignals.h"
 #include "platform/chart/Chart.h"
