@@ -1,6 +1,7 @@
 #include "recording/RecorderFrame.h"
 
 #include "recording/RecorderWindow.h"
+#include "recording/TfrmLicense.h"
 
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
@@ -32,6 +33,44 @@ constexpr int kNewWindowWidth = 850;
 constexpr int kNewWindowHeight = 505;
 
 }  // namespace
+
+RecorderFrameConfig RecorderFrameConfig::Service(LanguageTable* language, TextFunction text, bool* windowActive,
+                                                 const QString& licenceNotices)
+{
+    RecorderFrameConfig c;
+    c.captionSuffix = QStringLiteral(" complex analysis");
+    c.iconGlyph = QStringLiteral("TS");
+    c.iconColour = QColor(0, 90, 160);
+    c.glyphShape = GlyphShape::Square;
+    c.statusBarName = QStringLiteral("stbMain");
+    c.language = language;
+    c.text = text;
+    c.settingsRules = SettingsRules::Service;
+    c.maxWindows = 2;
+    c.countsClosingWindows = false;
+    c.windowActive = windowActive;
+    c.licenceNotices = licenceNotices;
+    return c;
+}
+
+RecorderFrameConfig RecorderFrameConfig::Light(LanguageTable* language, TextFunction text, bool* windowActive,
+                                               const QString& licenceNotices)
+{
+    RecorderFrameConfig c;
+    c.captionSuffix = QStringLiteral(" simple analysis");
+    c.iconGlyph = QStringLiteral("TL");
+    c.iconColour = QColor(0, 120, 90);
+    c.glyphShape = GlyphShape::Round;
+    c.statusBarName = QStringLiteral("brStatusBar");
+    c.language = language;
+    c.text = text;
+    c.settingsRules = SettingsRules::Light;
+    c.maxWindows = 1;
+    c.countsClosingWindows = true;
+    c.windowActive = windowActive;
+    c.licenceNotices = licenceNotices;
+    return c;
+}
 
 RecorderFrame::RecorderFrame(const QStringList& arguments, const RecorderFrameConfig& config, QWidget* parent)
     : QMainWindow(parent), m_arguments(arguments), m_config(config)
@@ -252,6 +291,7 @@ void RecorderFrame::BuildMenus()
     connect(mnuArrangeAll, &QAction::triggered, this, [this] { ArrangeMinimizedSubWindows(*m_mdiArea); });
     connect(mnuGerman, &QAction::triggered, this, &RecorderFrame::mnuGermanClick);
     connect(mnuEnglish, &QAction::triggered, this, &RecorderFrame::mnuEnglishClick);
+    connect(mnuInformation, &QAction::triggered, this, &RecorderFrame::mnuInformationClick);
 }
 
 void RecorderFrame::BuildToolBar()
@@ -379,6 +419,21 @@ void RecorderFrame::SetLanguageTexts(int language)
 
 void RecorderFrame::mnuGermanClick() { SwitchLanguage(LanguageTable::kGerman); }
 void RecorderFrame::mnuEnglishClick() { SwitchLanguage(LanguageTable::kEnglish); }
+
+TfrmLicense* RecorderFrame::LicenceWindow()
+{
+    if (!frmLicense)
+        frmLicense = new TfrmLicense(m_config.licenceNotices, this);
+    return frmLicense;
+}
+
+void RecorderFrame::mnuInformationClick()
+{
+    LicenceWindow();
+    frmLicense->adjustSize();
+    frmLicense->move(geometry().center() - frmLicense->rect().center());
+    frmLicense->open();
+}
 
 void RecorderFrame::SwitchLanguage(int language)
 {

@@ -31,6 +31,7 @@ namespace tavo {
 
 class LanguageTable;
 class RecorderWindow;
+class TfrmLicense;
 
 struct RecorderFrameConfig {
     // Behind the version text in the caption.
@@ -51,6 +52,16 @@ struct RecorderFrameConfig {
     bool countsClosingWindows = false;
     // The program's table of windows whose recording or view is active.
     bool* windowActive = nullptr;
+    // The program's list of libraries and their licences (a resource).
+    QString licenceNotices;
+
+    // Each program's frame, with its text table, texts, table of active
+    // windows and notices file.
+    using TextFunction = QString (*)(int language, int key);
+    static RecorderFrameConfig Service(LanguageTable* language, TextFunction text, bool* windowActive,
+                                       const QString& licenceNotices);
+    static RecorderFrameConfig Light(LanguageTable* language, TextFunction text, bool* windowActive,
+                                     const QString& licenceNotices);
 };
 
 class RecorderFrame : public QMainWindow, public virtual IRecorderHost {
@@ -116,6 +127,8 @@ public:
     bool CloseWithoutAsking();
     // The printer that printing and the printer set-up share, made on first use.
     QPrinter* GetPrinter();
+    // The licence window, made on first use.
+    TfrmLicense* LicenceWindow();
 
     // ---- language ----
     virtual void SetLanguageTexts(int language);
@@ -192,6 +205,8 @@ public slots:
     void actWindowCascadeExecute();
     void mnuGermanClick();
     void mnuEnglishClick();
+    // The licence window, centred on the frame, modal without blocking the caller.
+    void mnuInformationClick();
 
 protected:
     // arguments as the program got them: program, word, launcher folder, version text.

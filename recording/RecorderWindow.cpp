@@ -1,8 +1,10 @@
 #include "recording/RecorderWindow.h"
 
+#include "recording/CsvRecordingReader.h"
 #include "recording/IRecorderHost.h"
 #include "recording/ZoomRules.h"
 
+#include "platform/Clock.h"
 #include "platform/DateTime.h"
 #include "platform/Dialogs.h"
 #include "platform/chart/Chart.h"
@@ -26,6 +28,9 @@
 
 namespace tavo {
 namespace {
+
+// The set-point series' mark labels in a shown recording.
+constexpr int kMarksYellow = 0x80FFFF;
 
 QComboBox* combo(QWidget* parent, const char* name, const QStringList& items, int selected)
 {
@@ -72,6 +77,15 @@ ConnectionPageStyle ConnectionPageStyle::Light()
 RecorderWindow::RecorderWindow(int windowNumber, QWidget* parent) : QWidget(parent), m_tag(windowNumber) {}
 
 RecorderWindow::~RecorderWindow() = default;
+
+void RecorderWindow::StopForGood()
+{
+    m_closed = true;
+    if (tmrDataUpdate)
+        tmrDataUpdate->stop();
+    if (tmrMessage)
+        tmrMessage->stop();
+}
 
 void RecorderWindow::BuildTabs()
 {
@@ -495,6 +509,32 @@ void RecorderWindow::SeriesMouseEnter(ChartSeries* series)
 {
     if (series)
         txtSelection->setText(series->Title());
+}
+
+void RecorderWindow::SetTimeAxisKind(bool numeric, const QString& label)
+{
+    NumericTimeAxis = numeric;
+    edTimeAxisLabel->setText(label);
+}
+
+void RecorderWindow::ShowCsvRecording(const CsvRecording& file, bool sectionsOnlyWhenRead, const TextSource& texts,
+                                      int rows)
+{
+    for (QWidget* page : {tabDataOptions, tabDataInfo, tabDataStatus})
+        tabDataControl->setTabVisible(tabDataControl->indexOf(page), true);
+    if (ChartSeries* setpoint = graDataGraph->Series(2)) {
+        setpoint->SetMarksVisible(chkLabel->isChecked());
+        setpoint->SetMarksBackColor(kMarksYellow);
+    }
+    if (file.SectionsRead || !sectionsOnlyWhenRead) {
+        memSerialData->setPlainText(file.Protocol.join(u'\n'));
+        memMemo->setPlainText(file.Memo.join(u'\n'));
+        memInfo->setPlainText(file.Info.join(u'\n'));
+        graDataGraph->SetTitleLines(file.GraphTitle(texts));
+    }
+    const double now = NowDays();
+    memSerialData->appendPlainText(DateToStr(now) + u' ' + TimeToStr(now) + u' ' + QString::number(rows)
+                                   + texts.Text(134));
 }
 
 QColor RecorderWindow::ReadOutColour() const { return txtSeries->palette().color(QPalette::Window); }

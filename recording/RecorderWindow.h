@@ -33,6 +33,8 @@ class Chart;
 class ChartSeries;
 class ChartSeriesList;
 class IRecorderHost;
+class TextSource;
+struct CsvRecording;
 
 // What differs between the two recorders' connection pages.
 struct ConnectionPageStyle {
@@ -133,6 +135,18 @@ public:
     void ApplyTimeWindow();
     // The title of the series under the mouse goes to txtSelection.
     void HookSeriesMouseEnter();
+
+    // ---- a recording shown in a view window ----
+    // The time axis counts seconds (numeric) or clock times; label: the
+    // axis label's text for it.
+    void SetTimeAxisKind(bool numeric, const QString& label);
+    // A .csv recording, once its points are in the graph and its axes set:
+    // the further pages' tabs, the set-point series' marks, the recording's
+    // memos and graph title, and the line that counts the rows read. TavoService
+    // keeps its memos and title unless the file had its sections
+    // (sectionsOnlyWhenRead); TavoLight always takes the file's.
+    void ShowCsvRecording(const CsvRecording& file, bool sectionsOnlyWhenRead, const TextSource& texts, int rows);
+
     // The colour of the read-out labels and series texts.
     QColor ReadOutColour() const;
     void SetReadOutColour(const QColor& colour);
@@ -226,6 +240,9 @@ protected:
 
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The window goes: closed for good, its timers stopped (the program's
+    // window then ends its channel).
+    void StopForGood();
 
     const int m_tag;
     // Closed for good: nothing of the window runs any more.

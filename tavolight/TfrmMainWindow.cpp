@@ -3,15 +3,15 @@
 #include "tavolight/CLanguage.h"
 #include "tavolight/CLogoThread.h"
 #include "tavolight/TfrmFileReader.h"
-#include "tavolight/TfrmLicense.h"
 #include "tavolight/TfrmPanelLight.h"
 #include "tavolight/TfrmSerialNumber.h"
-#include "tavolight/TfrmTitleLight.h"
-#include "tavolight/TfrmWait.h"
 #include "tavolight/TmdiSubWindow.h"
 
 #include "recording/RecordingFile.h"
 #include "recording/RecordingPrinter.h"
+#include "recording/TfrmLicense.h"
+#include "recording/TfrmTitleLight.h"
+#include "recording/TfrmWait.h"
 
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
@@ -27,9 +27,18 @@
 
 #include <cmath>
 
+// The resources live in a static library; they are registered on first use.
+static QString LicenceNotices()
+{
+    Q_INIT_RESOURCE(tavolight);
+    return QStringLiteral(":/tavolight/LicenseNotices.txt");
+}
+
 namespace tavolight {
 
 TfrmMainWindow* frmMainWindow = nullptr;
+tavo::TfrmWait* frmWait = nullptr;
+tavo::TfrmTitleLight* frmTitleLight = nullptr;
 bool g_WindowActive[kMaxChannel + 1] = {};
 QString g_LaunchFolder;
 
@@ -40,19 +49,8 @@ constexpr int kPanelImage = 40;
 
 tavo::RecorderFrameConfig frameConfig()
 {
-    tavo::RecorderFrameConfig c;
-    c.captionSuffix = QStringLiteral(" simple analysis");
-    c.iconGlyph = QStringLiteral("TL");
-    c.iconColour = QColor(0, 120, 90);
-    c.glyphShape = tavo::GlyphShape::Round;
-    c.statusBarName = QStringLiteral("brStatusBar");
-    c.language = CLanguage::Instance();
-    c.text = &CLanguage::GetText;
-    c.settingsRules = tavo::SettingsRules::Light;
-    c.maxWindows = 1;
-    c.countsClosingWindows = true;
-    c.windowActive = g_WindowActive;
-    return c;
+    return tavo::RecorderFrameConfig::Light(CLanguage::Instance(), &CLanguage::GetText, g_WindowActive,
+                                            LicenceNotices());
 }
 
 }  // namespace
@@ -79,7 +77,7 @@ TfrmMainWindow::TfrmMainWindow(const QStringList& arguments, QWidget* parent)
 
     BuildOwnCommands();
 
-    frmWait = new TfrmWait(this);
+    frmWait = new tavo::TfrmWait(tavo::WaitLook::Light, this);
     frmFileReader = new TfrmFileReader(*this);
     SetLanguageTexts(Language());
 
@@ -103,7 +101,7 @@ TfrmMainWindow::~TfrmMainWindow()
     };
     forget(frmWait);
     forget(frmFileReader);
-    forget(frmLicense);
+    forget(tavo::frmLicense);
     forget(frmPanelLight);
     forget(frmTitleLight);
     forget(frmSerialNumber);
@@ -143,7 +141,6 @@ void TfrmMainWindow::BuildOwnCommands()
     connect(mnuSeriesShowLeft, &QAction::triggered, this, &TfrmMainWindow::cmdSeriesShowLeftClick);
     connect(mnuSeriesShowRight, &QAction::triggered, this, &TfrmMainWindow::cmdSeriesShowRightClick);
     connect(mnuSaveZoom, &QAction::triggered, this, &TfrmMainWindow::cmdSaveZoomClick);
-    connect(mnuInformation, &QAction::triggered, this, &TfrmMainWindow::mnuInformationClick);
     connect(mnuUeber, &QAction::triggered, this, &TfrmMainWindow::mnuUeberClick);
     connect(cmdSaveZoom, &QAction::triggered, mnuSaveZoom, &QAction::triggered);
     connect(cmdAutomaticStart, &QAction::triggered, this, &TfrmMainWindow::cmdAutomaticStartClick);
@@ -343,32 +340,27 @@ void TfrmMainWindow::resizeEvent(QResizeEvent* event)
 
 // ---------------------------------------------------------------- small windows
 
-void TfrmMainWindow::mnuInformationClick()
-{
-    if (!frmLicense)
-        frmLicense = new TfrmLicense(this);
-    frmLicense->adjustSize();
-    frmLicense->move(geometry().center() - frmLicense->rect().center());
-    // Modal, without blocking the caller's event handling.
-    frmLicense->open();
-}
-
 void TfrmMainWindow::SetPanelWindow(TfrmPanelLight* panel) { m_panel = panel; }
 TfrmPanelLight* TfrmMainWindow::Panel() const { return m_panel; }
-void TfrmMainWindow::SetTitleWindow(TfrmTitleLight* title) { m_title = title; }
+void TfrmMainWindow::SetTitleWindow(tavo::TfrmTitleLight* title) { m_title = title; }
+
+tavo::TfrmTitleLight* NewTitleWindow(TfrmMainWindow& frame)
+{
+    auto* title = new tavo::TfrmTitleLight(tavo::TitleLook::Light, &frame);
+    frame.SetTitleWindow(title);
+    return title;
+}
 
 void TfrmMainWindow::ShowTitleWindow()
 {
-    if (m_title) {
-        m_title->move(geometry().center() - m_title->rect().center());
-        m_title->show();
-    }
+    if (m_title)
+        m_title->ShowTitle();
 }
 
 void TfrmMainWindow::HideTitleWindow()
 {
     if (m_title)
-        m_title->close();
+        m_title->CloseTitle();
 }
 
 void TfrmMainWindow::mnuUeberClick()

@@ -20,6 +20,7 @@ class QTimer;
 
 namespace tavo {
 class RecordingPrinter;
+class TfrmTitleLight;
 }
 
 namespace tavolight {
@@ -27,7 +28,6 @@ namespace tavolight {
 class CLanguage;
 class CLogoThread;
 class TfrmPanelLight;
-class TfrmTitleLight;
 class TmdiSubWindow;
 
 // Who gave the open command: the "view" word, the open action (Ctrl+O,
@@ -37,7 +37,7 @@ enum class OpenSender { Frame, Action, MenuItem };
 class TfrmMainWindow : public tavo::RecorderFrame, public IChannelWindowHost {
     Q_OBJECT
 public:
-    static constexpr const char* kApplicationTitle = "TavoLight";
+    static constexpr const char* kApplicationTitle = tavolight::kApplicationTitle;
     static constexpr const char* kProductText = "TavoLight 1.4";
     static constexpr const char* kShortVersion = "TL1.4.4";
     // Written as the last field of every recording's header line.
@@ -85,7 +85,7 @@ public:
     // ---- small windows ----
     void SetPanelWindow(TfrmPanelLight* panel);
     TfrmPanelLight* Panel() const override;
-    void SetTitleWindow(TfrmTitleLight* title);
+    void SetTitleWindow(tavo::TfrmTitleLight* title);
     void ShowTitleWindow();
     void HideTitleWindow();
     CLogoThread* LogoThread() const { return m_logoThread.get(); }
@@ -136,7 +136,6 @@ public slots:
     void mnuDeviceONClick();
     void mnuDeviceOFFClick();
     void mnuSetSetpointClick();
-    void mnuInformationClick();
     void mnuUeberClick();
     void tmrKillThreadTimerTimer();
 
@@ -169,7 +168,7 @@ private:
     QLabel* pctBigBackGroundPicture = nullptr;
     QPointer<TfrmPanelLight> m_panel;
     class TfrmDateTimePicker* m_datePicker = nullptr;
-    QPointer<TfrmTitleLight> m_title;
+    QPointer<tavo::TfrmTitleLight> m_title;
     std::unique_ptr<CLogoThread> m_logoThread;
     std::unique_ptr<tavo::RecordingPrinter> m_recordingPrinter;
     // The program ends: the windows' saves gather their failures here.
@@ -178,5 +177,8 @@ private:
 };
 
 extern TfrmMainWindow* frmMainWindow;
+// The title window, registered with the frame.
+tavo::TfrmTitleLight* NewTitleWindow(TfrmMainWindow& frame);
+extern tavo::TfrmTitleLight* frmTitleLight;
 
 }  // namespace tavolight

@@ -8,7 +8,6 @@
 #include "tavolight/LabelsFile.h"
 #include "tavolight/LightCsvWriter.h"
 #include "tavolight/TfrmFileReader.h"
-#include "tavolight/TfrmWait.h"
 #include "tavolight/TmdiSubWindow.h"
 
 #include "recording/CsvRecordingReader.h"
@@ -17,6 +16,7 @@
 #include "recording/RecordingFileName.h"
 #include "recording/RecordingPrinter.h"
 #include "recording/RecordingTexts.h"
+#include "recording/TfrmWait.h"
 
 #include "platform/Clock.h"
 #include "platform/DateTime.h"
@@ -47,11 +47,6 @@ QStringList linesOf(const QPlainTextEdit* memo)
 {
     const QString text = memo->toPlainText();
     return text.isEmpty() ? QStringList() : text.split(u'\n');
-}
-
-void setLines(QPlainTextEdit* memo, const QStringList& lines)
-{
-    memo->setPlainText(lines.join(u'\n'));
 }
 
 // The graph's data series as the writer reads them.
@@ -178,8 +173,7 @@ void TfrmMainWindow::ReadXluFile(const QString& path, int n)
     TmdiSubWindow* window = ChannelWindow(n);
     if (!window)
         return;
-    window->NumericTimeAxis = true;
-    window->edTimeAxisLabel->setText(Text(174));
+    window->SetTimeAxisKind(true, Text(174));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         tavo::Dialogs().Error(this, Text(150), Text(152));
@@ -191,8 +185,7 @@ void TfrmMainWindow::ReadXluFile(const QString& path, int n)
         QThread::msleep(50);
         frmFileReader->ReadXluData(file);
     }
-    window->StoredAxes = window->CurrentAxes();
-    window->LoadedAxes = window->StoredAxes;
+    window->KeepLoadedAxes();
 }
 
 void TfrmMainWindow::ReadCsvFile(const QString& path, int n)
@@ -200,8 +193,7 @@ void TfrmMainWindow::ReadCsvFile(const QString& path, int n)
     TmdiSubWindow* window = ChannelWindow(n);
     if (!window)
         return;
-    window->NumericTimeAxis = false;
-    window->edTimeAxisLabel->setText(Text(89));
+    window->SetTimeAxisKind(false, Text(89));
     tavo::Chart& chart = *window->graDataGraph;
     chart.BottomAxis().SetDateTime(true);
     chart.BottomAxis().SetDateTimeFormat(QStringLiteral("hh:nn:ss"));
@@ -266,23 +258,9 @@ void TfrmMainWindow::ReadCsvFile(const QString& path, int n)
     window->edTimeMax->setText(tavo::DateTimeToStr(chart.BottomAxis().Maximum()));
     window->AlignLeftAxis(n);
     window->AlignRightAxis(n);
-    window->StoredAxes = window->CurrentAxes();
-    window->LoadedAxes = window->StoredAxes;
-    for (QWidget* page : {window->tabDataOptions, window->tabDataInfo, window->tabDataStatus})
-        window->tabDataControl->setTabVisible(window->tabDataControl->indexOf(page), true);
-    if (tavo::ChartSeries* setpoint = chart.Series(2)) {
-        setpoint->SetMarksVisible(window->chkLabel->isChecked());
-        setpoint->SetMarksBackColor(0x80FFFF);
-    }
-
-    setLines(window->memSerialData, file.Protocol);
-    setLines(window->memMemo, file.Memo);
-    setLines(window->memInfo, file.Info);
-    chart.SetTitleLines(file.GraphTitle(*m_texts));
-    const double now = tavo::NowDays();
+    window->KeepLoadedAxes();
     const int rows = window->SeriesCount > 0 ? file.PointCount() / window->SeriesCount : 0;
-    window->memSerialData->appendPlainText(tavo::DateToStr(now) + u' ' + tavo::TimeToStr(now) + u' '
-                                           + QString::number(rows) + Text(134));
+    window->ShowCsvRecording(file, false, *m_texts, rows);
 }
 
 // ---------------------------------------------------------------- zoom

@@ -237,7 +237,7 @@ void TfrmPanelLight::closeEvent(QCloseEvent* event)
     // Closing only hides the panel; the Window menu shows it again.
     event->ignore();
     hide();
-    TfrmMainWindow::SetImageIndex(m_frame.mnuControlPanel, 40);
+    m_frame.SetCommandImageIndex(tavo::MainCommand::mnuControlPanel, 40);
 }
 
 QString TfrmPanelLight::Text(int key) const { return CLanguage::GetText(m_frame.Language(), key); }
@@ -421,8 +421,9 @@ void TfrmPanelLight::DisableDeviceControls()
     for (QWidget* w : std::initializer_list<QWidget*>{cmdKryostelStart, cmdKryostelStop, cmdDataToKryostel,
                                                       cmbTempMethod, edSetPoint})
         w->setEnabled(false);
-    for (QAction* a : {m_frame.mnuDeviceON, m_frame.mnuDeviceOFF, m_frame.mnuSetSetpoint})
-        a->setEnabled(false);
+    for (tavo::MainCommand c : {tavo::MainCommand::mnuDeviceON, tavo::MainCommand::mnuDeviceOFF,
+                                tavo::MainCommand::mnuSetSetpoint})
+        m_frame.EnableCommand(c, false);
 }
 
 }  // namespace tavolight

@@ -115,15 +115,6 @@ constexpr int kButtonView = 0x008000;
 constexpr int kButtonActiveRecording = 0xFFCE31;
 constexpr int kButtonActiveView = 0x00FF00;
 
-QComboBox* combo(QWidget* parent, const char* name, const QStringList& items, int selected)
-{
-    auto* c = new QComboBox(parent);
-    c->setObjectName(QLatin1String(name));
-    c->addItems(items);
-    c->setCurrentIndex(selected);
-    return c;
-}
-
 QStringList numbers(int from, int to)
 {
     QStringList items;
@@ -145,11 +136,7 @@ TmdiSubWindow::TmdiSubWindow(IChannelWindowHost& host, int windowNumber, QWidget
 
 TmdiSubWindow::~TmdiSubWindow()
 {
-    m_closed = true;
-    if (tmrDataUpdate)
-        tmrDataUpdate->stop();
-    if (tmrMessage)
-        tmrMessage->stop();
+    StopForGood();
     // A window destroyed without its close still ends its channel's threads.
     if (m_channel)
         m_channel->Stop(Recording ? 3 : 2);
@@ -553,6 +540,11 @@ AxisSet TmdiSubWindow::CurrentAxes() const
     return {b.Maximum(), b.Minimum(), l.Maximum(), l.Minimum(), r.Maximum(), r.Minimum()};
 }
 
+void TmdiSubWindow::KeepLoadedAxes()
+{
+    StoredAxes = CurrentAxes();
+    LoadedAxes = StoredAxes;
+}
 
 void TmdiSubWindow::UpdateChannelFlag(int windowNumber, bool activate)
 {

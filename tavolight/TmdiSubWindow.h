@@ -9,39 +9,21 @@
 #include "tavolight/WindowTables.h"
 #include "recording/RecorderWindow.h"
 
-#include <QColor>
 #include <QPointF>
 #include <QPointer>
-#include <QString>
-#include <QStringList>
-#include <QWidget>
 
 #include <array>
-#include <functional>
 #include <memory>
 #include <vector>
 
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
 class QMenu;
-class QTabWidget;
-class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-
 namespace tavo {
 class CChannel;
-class Chart;
 class ChartAxis;
-class ChartSeries;
 class ChartSeriesGroup;
-class ChartSeriesList;
 }  // namespace tavo
 
 namespace tavolight {
@@ -160,6 +142,8 @@ public:
     static bool SetAxisRange(tavo::ChartAxis& axis, double minimum, double maximum);
     void ApplyAxes(const AxisSet& axes);
     AxisSet CurrentAxes() const;
+    // A recording was loaded: its axes are kept as stored and as loaded.
+    void KeepLoadedAxes();
 
     // ---- members other windows and the frame read and write ----
     bool ViewOnly = false;
@@ -170,27 +154,14 @@ public:
     bool AbsoluteTimeAxis = true;
     bool PrintBusy = false;
     int SerialNumber = 0;
-    bool SerialNumberKnown = false;
     int SeriesCount = kSeriesCount;
     int FilePart = 1;
-    double FileStartTime = 0;
     int TicksWithoutReply = 0;
     int TimeStep = 5;
     int SamplesSinceSave = 0;
     int TickCount = 0;
-    double TimeOrigin = 0;
-    double LowerLimitValue = -999.9;
-    double UpperLimitValue = 999.9;
     double PartStartSeconds = 0;  // the current part's start on the monotonic clock
-    // The part's points not in its file yet: those after the first
-    // PointsSaved, taken since UnsavedSince (a date-time).
-    int PointsSaved = 0;
-    double UnsavedSince = 0;
-    // The save at the part change failed: the part stays, with its points,
-    // until a save writes it.
-    bool PartSaveFailed = false;
     QString FilePath;
-    QString FileBaseName;
     QString SaveFileName;
     QString RecordingFileName;
     QString DeviceText;
@@ -199,7 +170,6 @@ public:
     QString LongestSeriesTitle;
     int LegendWidth = 0;
     AxisSet StoredAxes{};
-    AxisSet DragAxes{};
     AxisSet LoadedAxes{};
     tavo::ChartSeriesGroup* VisibleGroup = nullptr;
 
@@ -209,9 +179,8 @@ public:
     QWidget* tabFunctions = nullptr;
     QPushButton* cmdTemp = nullptr;
 
-    // Titles and filters of the window's dialogs (seam format).
+    // Title and filter of the picture export's dialog (seam format).
     QString PictureDialogTitle;
-    QString ProgramOpenTitle, ProgramOpenFilter, ProgramSaveTitle, ProgramSaveFilter;
 
 
     // ---- temperature programs (programmer mode) ----
@@ -235,18 +204,14 @@ public:
     // the calendar start time now.
     void ResetProgramStatus();
 
-    std::array<std::unique_ptr<CProgrammer>, 11> ProgramStores;
     bool ProgramListMode = false;
-    std::array<QTreeWidgetItem*, 11> CurrentNodes{};
     QTreeWidgetItem* RunningProgramNode = nullptr;
-    QTreeWidgetItem* LoadedProgramNode = nullptr;
     QString ProgramFileName;
     bool ProgramRunning = false;
     bool SegmentHeld = false;
     bool StartRequested = false;
     bool StopRequested = false;
     bool ProgramStarted = false;
-    bool CancelRequested = false;
     bool SegmentValuesEdited = false;
     int RemainingTicks = 0;
     bool CalendarStartPending = false;
@@ -303,7 +268,6 @@ public:
 
     // editor controls
     QTreeWidget* treeTProgram = nullptr;
-    QMenu* PopupProgrammer = nullptr;
     QAction *mnuCreateProgram = nullptr, *mnuDeleteProgram = nullptr, *mnuLoadProgram = nullptr,
             *mnuSaveProgram = nullptr, *mnuStartStopProgram = nullptr, *mnuPasteSegment = nullptr,
             *mnuAddSegment = nullptr, *mnuDeleteSegment = nullptr, *mnuCancelSegment = nullptr,
@@ -326,7 +290,6 @@ public:
     tavo::Chart* graProgrammerGraph = nullptr;
     QPlainTextEdit *memLegend = nullptr, *memProtocol = nullptr;
     QTimer* tmrProgrammer = nullptr;
-    QTimer* tmrLAI = nullptr;
 
 protected:
     QString Text(int key) const override;
@@ -334,6 +297,30 @@ protected:
     bool RecordingRuns() const override { return Recording; }
 
 private:
+    // ---- state only the window itself keeps ----
+    bool SerialNumberKnown = false;
+    double FileStartTime = 0;
+    double TimeOrigin = 0;
+    double LowerLimitValue = -999.9;
+    double UpperLimitValue = 999.9;
+    // The part's points not in its file yet: those after the first
+    // PointsSaved, taken since UnsavedSince (a date-time).
+    int PointsSaved = 0;
+    double UnsavedSince = 0;
+    // The save at the part change failed: the part stays, with its points,
+    // until a save writes it.
+    bool PartSaveFailed = false;
+    QString FileBaseName;
+    AxisSet DragAxes{};
+    // Titles and filters of the program dialogs (seam format).
+    QString ProgramOpenTitle, ProgramOpenFilter, ProgramSaveTitle, ProgramSaveFilter;
+    std::array<std::unique_ptr<CProgrammer>, 11> ProgramStores;
+    std::array<QTreeWidgetItem*, 11> CurrentNodes{};
+    QTreeWidgetItem* LoadedProgramNode = nullptr;
+    bool CancelRequested = false;
+    QMenu* PopupProgrammer = nullptr;
+    QTimer* tmrLAI = nullptr;
+
     void BuildForm();
     void BuildGraphPage();
     void BuildOptionsPage();

@@ -6,10 +6,11 @@
 
 #include "tavolight/CLanguage.h"
 #include "tavolight/TfrmPanelLight.h"
-#include "tavolight/TfrmWait.h"
 #include "tavolight/program/CProgrammer.h"
 #include "tavolight/program/ProgramDownload.h"
 #include "tavolight/program/ProgramFiles.h"
+
+#include "recording/TfrmWait.h"
 
 #include "platform/Clock.h"
 #include "platform/DateTime.h"

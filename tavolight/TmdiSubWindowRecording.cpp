@@ -9,7 +9,6 @@
 #include "tavolight/PanelFrames.h"
 #include "tavolight/RecordingCycle.h"
 #include "tavolight/TfrmIdentification.h"
-#include "tavolight/TfrmMainWindow.h"
 #include "tavolight/TfrmPanelLight.h"
 #include "tavolight/TfrmSerialNumber.h"
 #include "tavolight/WindowTables.h"
@@ -393,7 +392,7 @@ void TmdiSubWindow::tmrMessageTimer()
 {
     tmrMessage->stop();
     QPointer<TmdiSubWindow> self(this);
-    tavo::Dialogs().Message(this, QString::fromLatin1(TfrmMainWindow::kApplicationTitle), PendingMessage,
+    tavo::Dialogs().Message(this, QString::fromLatin1(kApplicationTitle), PendingMessage,
                             tavo::MsgIcon::None, {QStringLiteral("OK")});
     if (!self)
         return;

@@ -1,11 +1,9 @@
 // TavoLight: started by the launcher as
 //   source.001 record|view <launcher folder>/ <version text>
 
-#include "tavolight/TfrmLicense.h"
 #include "tavolight/TfrmMainWindow.h"
 #include "tavolight/TfrmPanelLight.h"
 #include "tavolight/TfrmSerialNumber.h"
-#include "tavolight/TfrmTitleLight.h"
 
 #include "platform/Dialogs.h"
 #include "platform/TerminationSignals.h"
@@ -24,9 +22,9 @@ int main(int argc, char* argv[])
     try {
         auto frame = std::make_unique<TfrmMainWindow>(QApplication::arguments());
         frmSerialNumber = new TfrmSerialNumber(frame.get());
-        frmTitleLight = new TfrmTitleLight(*frame);
+        frmTitleLight = NewTitleWindow(*frame);
         frmPanelLight = new TfrmPanelLight(*frame);
-        frmLicense = new TfrmLicense(frame.get());
+        frame->LicenceWindow();
         // Maximised also where no window manager honours the request.
         if (const QScreen* screen = QGuiApplication::primaryScreen())
             frame->setGeometry(screen->availableGeometry());

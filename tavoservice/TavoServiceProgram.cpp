@@ -1,15 +1,14 @@
 #include "tavoservice/TavoServiceProgram.h"
 
 #include "tavoservice/TfrmIdentification.h"
-#include "tavoservice/TfrmLicense.h"
 #include "tavoservice/TfrmMainWindow.h"
-#include "tavoservice/TfrmTitleLight.h"
-#include "tavoservice/TfrmWait.h"
 #include "tavoservice/datawindow/CMainWindowLink.h"
 #include "tavoservice/datawindow/SerialPortCache.h"
 #include "tavoservice/datawindow/TmdiSubWindow.h"
 #include "tavoservice/recording/MainWindowRecordings.h"
 #include "tavoservice/servicedata/TServiceDataBrowser.h"
+
+#include "recording/TfrmLicense.h"
 
 #include "platform/TerminationSignals.h"
 #include "platform/chart/Chart.h"
@@ -27,10 +26,9 @@ TavoServiceProgram::TavoServiceProgram(const QStringList& arguments)
     // The first data window's port list is then ready when it opens.
     SerialPortCache::Instance().Refresh();
     frmIdentification = new TfrmIdentification(main);
-    frmWait = new TfrmWait(main);
-    frmTitleLight = new TfrmTitleLight(main);
-    frmTitleLight->setWindowFlag(Qt::Window);
-    frmLicense = new TfrmLicense(main);
+    frmWait = NewWaitWindow(main);
+    frmTitleLight = NewTitleWindow(main);
+    main->LicenceWindow();
     m_link = &InstallDataWindows(*main);
     // A window's service-data browser is made when the first file opens in it.
     m_recordings = new MainWindowRecordings(*main, *m_link, ServiceDataViews(*m_link));
@@ -49,7 +47,7 @@ TavoServiceProgram::~TavoServiceProgram()
     frmIdentification = nullptr;
     frmWait = nullptr;
     frmTitleLight = nullptr;
-    frmLicense = nullptr;
+    tavo::frmLicense = nullptr;
 }
 
 void TavoServiceProgram::Show()

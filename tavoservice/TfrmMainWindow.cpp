@@ -2,12 +2,12 @@
 
 #include "CLanguage.h"
 #include "DialogFolder.h"
-#include "TfrmLicense.h"
-#include "TfrmTitleLight.h"
 
 #include "spr/Spr.h"
 
 #include "recording/RecorderWindow.h"
+#include "recording/TfrmTitleLight.h"
+#include "recording/TfrmWait.h"
 
 #include "platform/Dialogs.h"
 
@@ -17,25 +17,24 @@
 #include <QMdiSubWindow>
 #include <QScopedValueRollback>
 
+// The resources live in a static library; they are registered on first use.
+static QString LicenceNotices()
+{
+    Q_INIT_RESOURCE(tavoservice);
+    return QStringLiteral(":/tavoservice/LicenseNotices.txt");
+}
+
 namespace tavoservice {
+
+tavo::TfrmWait* frmWait = nullptr;
+tavo::TfrmTitleLight* frmTitleLight = nullptr;
 
 namespace {
 
 tavo::RecorderFrameConfig frameConfig()
 {
-    tavo::RecorderFrameConfig c;
-    c.captionSuffix = QStringLiteral(" complex analysis");
-    c.iconGlyph = QStringLiteral("TS");
-    c.iconColour = QColor(0, 90, 160);
-    c.glyphShape = tavo::GlyphShape::Square;
-    c.statusBarName = QStringLiteral("stbMain");
-    c.language = CLanguage::Instance();
-    c.text = &CLanguage::GetText;
-    c.settingsRules = tavo::SettingsRules::Service;
-    c.maxWindows = 2;
-    c.countsClosingWindows = false;
-    c.windowActive = g_WindowActive;
-    return c;
+    return tavo::RecorderFrameConfig::Service(CLanguage::Instance(), &CLanguage::GetText, g_WindowActive,
+                                              LicenceNotices());
 }
 
 }  // namespace
@@ -47,7 +46,6 @@ TfrmMainWindow::TfrmMainWindow(const QStringList& arguments, QWidget* parent)
     mnuEnglish->setCheckable(true);
     connect(mnuVisualisierung, &QAction::triggered, this, &TfrmMainWindow::mnuVisualisierungClick);
     connect(mnuOpenFile, &QAction::triggered, this, &TfrmMainWindow::actFileOpenExecute);
-    connect(mnuInformation, &QAction::triggered, this, &TfrmMainWindow::mnuInformationClick);
     // The arrangement commands wait for a window.
     for (QAction* a : {btnCascade, btnTileHorizontal, btnTileVertical})
         a->setEnabled(false);
@@ -56,9 +54,7 @@ TfrmMainWindow::TfrmMainWindow(const QStringList& arguments, QWidget* parent)
     SetLanguageTexts(m_language);
     m_versionBuffer = QString::fromLatin1(kVersion);
 
-    auto* title = new TfrmTitleLight(this);
-    title->setWindowFlag(Qt::Window);
-    m_title = title;
+    m_title = NewTitleWindow(this);
     setMinimumSize(720, 720);
 
     for (int n = 1; n <= kMaxWindowNumber; ++n)
@@ -165,14 +161,16 @@ void TfrmMainWindow::SetLanguageTexts(int language)
     mnuEnglish->setChecked(language == CLanguage::kEnglish);
 }
 
-void TfrmMainWindow::mnuInformationClick()
+tavo::TfrmWait* NewWaitWindow(QWidget* owner)
 {
-    if (!frmLicense)
-        frmLicense = new TfrmLicense(this);
-    // Centred on the main window, modal, without blocking the caller.
-    frmLicense->adjustSize();
-    frmLicense->move(geometry().center() - frmLicense->rect().center());
-    frmLicense->open();
+    return new tavo::TfrmWait(tavo::WaitLook::Service, owner,
+                              [] { return CLanguage::Instance()->GetCurrentText(138); });
+}
+
+tavo::TfrmTitleLight* NewTitleWindow(QWidget* owner)
+{
+    return new tavo::TfrmTitleLight(tavo::TitleLook::Service, owner,
+                                    [] { return CLanguage::Instance()->GetCurrentText(435); });
 }
 
 }  // namespace tavoservice

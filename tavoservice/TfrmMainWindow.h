@@ -12,9 +12,13 @@
 #include <QStringList>
 #include <functional>
 
-namespace tavoservice {
-
+namespace tavo {
+class TfrmTitleLight;
+class TfrmWait;
 class TitleInterface;
+}
+
+namespace tavoservice {
 
 class TfrmMainWindow : public tavo::RecorderFrame {
     Q_OBJECT
@@ -45,14 +49,13 @@ public:
     // (what their last saves have to tell can no longer wait beside the work).
     void SetEndingHook(std::function<void()> hook) { m_endingHook = std::move(hook); }
 
-    TitleInterface* Title() const { return m_title; }
+    tavo::TitleInterface* Title() const { return m_title; }
 
     bool SilentSave = false;
     QByteArray PackageStream;
 
 public slots:
     void actFileOpenExecute();
-    void mnuInformationClick();
 
 protected:
     tavo::RecorderWindow* MakeWindow(int n) override;
@@ -75,8 +78,15 @@ private:
     FileOpener m_fileOpener;
     std::function<void()> m_closingHook;
     std::function<void()> m_endingHook;
-    TitleInterface* m_title = nullptr;
+    tavo::TitleInterface* m_title = nullptr;
     bool m_fileOpening = false;  // the open command runs
 };
+
+// The wait window, with its text in the language in force when it shows.
+tavo::TfrmWait* NewWaitWindow(QWidget* owner);
+extern tavo::TfrmWait* frmWait;
+// The welcome window, under its caption in the language in force when it shows.
+tavo::TfrmTitleLight* NewTitleWindow(QWidget* owner);
+extern tavo::TfrmTitleLight* frmTitleLight;
 
 }  // namespace tavoservice

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTest>
 #include <QThread>
 
 #include <functional>
@@ -15,15 +16,7 @@ namespace tavo::testing_link {
 // Runs the GUI thread's events until pred holds or the bound passes.
 inline bool WaitFor(const std::function<bool()>& pred, int boundMs = 30000)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!pred()) {
-        if (clock.elapsed() > boundMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    return true;
+    return QTest::qWaitFor(pred, boundMs);
 }
 
 // Lets the worker run a few of its loops.

@@ -254,7 +254,8 @@ TEST_F(Job, InputsWhileAJobRuns)
     EXPECT_TRUE(window->memDownMessages->isEnabled());
     window->btnUploadClick();  // as the unattended start would
     window->btnDownloadClick();
-    ASSERT_TRUE(WaitFor([&] { return window->Dialogue().connectState() == 4; }));
+    // The job command is sent on entering state 4; the unit reads it on a later pass of the loop.
+    ASSERT_TRUE(WaitFor([&] { return window->Dialogue().connectState() == 4 && unit.Frames().size() >= 3; }));
     window->stopConnection();
     for (QWidget* w : inputs)
         EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();

@@ -9,16 +9,14 @@
 #include "TWebModule1.h"
 #include "TWebservicesImpl.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QStringList>
-#include <QThread>
+#include <QTest>
 #include <functional>
 #include <optional>
 
@@ -27,15 +25,7 @@ namespace nastreltest {
 // Runs the event loop until pred holds or the bound passes.
 inline bool WaitFor(const std::function<bool()>& pred, int boundMs = 30000)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!pred()) {
-        if (clock.elapsed() > boundMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return true;
+    return QTest::qWaitFor(pred, boundMs);
 }
 
 struct ProgramResult {

@@ -14,6 +14,7 @@
 #include "devlink/CChannel.h"
 #include "devlink/UnitFrames.h"
 #include "recording/CsvRecordingReader.h"
+#include "recording/tests/RecorderTesting.h"
 
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
@@ -149,10 +150,7 @@ class ChannelWindowTest : public QObject {
         user->confirmIdentification = confirmIdentification;
         TmdiSubWindow* w = program->Window();
         if (tcp) {
-            w->cmbInterface->setCurrentIndex(1);
-            w->cmbInterfaceChange();
-            w->edIPAddress->setText(QStringLiteral("127.000.000.001"));
-            w->edPort->setText(QString::number(sim.TcpPort()));
+            tavo::testing::ChooseTcp(*w, sim.TcpPort());
         } else {
             // The previous test's settings stay in 001.ini.
             w->cmbInterface->setCurrentIndex(0);
@@ -188,15 +186,6 @@ class ChannelWindowTest : public QObject {
             if (a.kind == u"message")
                 texts << a.text;
         return texts;
-    }
-
-    // The link's pauses and time-outs at a quarter of the real ones for one
-    // test, long enough for a loaded machine.
-    static auto quarterTime()
-    {
-        const double scale = tavo::TimeScale();
-        tavo::SetTimeScale(0.25);
-        return qScopeGuard([scale] { tavo::SetTimeScale(scale); });
     }
 
 private slots:
@@ -486,7 +475,7 @@ private slots:
     // after the recording was tried.
     void fullDiskKeepsTheFileAndThePoints()
     {
-        const auto scale = quarterTime();
+        const auto scale = tavo::testing::QuarterTime();
         tavo::testing_disk::FullDisk disk;
         tavo::UnitSimulatorThread& sim = startSim(true);
         dialogs->AnswerFile(disk.FilePath(QStringLiteral("rec")));
@@ -526,7 +515,7 @@ private slots:
     // was not saved, and the next timed save writes the part and turns it.
     void partWhoseSaveFailedIsKeptUntilItIsWritten()
     {
-        const auto scale = quarterTime();
+        const auto scale = tavo::testing::QuarterTime();
         const QString folder = m_files.filePath(QStringLiteral("turning"));
         QVERIFY(QDir().mkpath(folder));
         tavo::UnitSimulatorThread& sim = startSim(true);
@@ -569,7 +558,7 @@ private slots:
     // time-out.
     void serialPortThatWentAwayIsOpenedAgain()
     {
-        const auto scale = quarterTime();
+        const auto scale = tavo::testing::QuarterTime();
         tavo::UnitSimulatorThread& sim = startSim(false);
         QTemporaryDir links;
         const QString port = links.filePath(QStringLiteral("ttyUSB0"));

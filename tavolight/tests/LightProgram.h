@@ -4,8 +4,9 @@
 
 #include "tavolight/TfrmMainWindow.h"
 #include "tavolight/TfrmPanelLight.h"
-#include "tavolight/TfrmTitleLight.h"
 #include "tavolight/TmdiSubWindow.h"
+
+#include "recording/TfrmTitleLight.h"
 
 #include "platform/TerminationSignals.h"
 
@@ -18,7 +19,7 @@ namespace tavolight::test {
 struct LightProgram {
     std::unique_ptr<TfrmMainWindow> frame;
     TfrmPanelLight* panel = nullptr;
-    TfrmTitleLight* title = nullptr;
+    tavo::TfrmTitleLight* title = nullptr;
     std::unique_ptr<tavo::TerminationSignals> termination;
 
     explicit LightProgram(const QString& word = QStringLiteral("record"),
@@ -29,7 +30,7 @@ struct LightProgram {
         qputenv("LC_ALL", locale.toLatin1());
         frame = std::make_unique<TfrmMainWindow>(
             QStringList{QStringLiteral("source001"), word, launcherFolder, version});
-        title = new TfrmTitleLight(*frame);
+        title = NewTitleWindow(*frame);
         panel = new TfrmPanelLight(*frame);
         frame->resize(1200, 800);
         termination = std::make_unique<tavo::TerminationSignals>([f = QPointer<TfrmMainWindow>(frame.get())] {

@@ -9,6 +9,7 @@
 
 #include "UnitSimulatorThread.h"
 #include "recording/CsvRecordingReader.h"
+#include "recording/tests/RecorderTesting.h"
 
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
@@ -72,10 +73,7 @@ private slots:
                     id->bitOK->click();
         });
         confirm.start(20);
-        w->cmbInterface->setCurrentIndex(1);
-        w->cmbInterfaceChange();
-        w->edIPAddress->setText(QStringLiteral("127.0.0.1"));
-        w->edPort->setText(QString::number(sim.TcpPort()));
+        tavo::testing::ChooseTcp(*w, sim.TcpPort(), QStringLiteral("127.0.0.1"));
         w->cmbActual->setCurrentIndex(0);
         w->cmdEstablishConnection->click();
         QTRY_VERIFY_WITH_TIMEOUT(w->Recording, kBound);

@@ -2,9 +2,10 @@
 // number dialog, the information window, and the control panel's commands.
 
 #include "tavolight/CLanguage.h"
-#include "tavolight/TfrmLicense.h"
 #include "tavolight/TfrmSerialNumber.h"
 #include "tavolight/tests/LightProgram.h"
+
+#include "recording/TfrmLicense.h"
 
 #include "platform/Dialogs.h"
 
@@ -92,13 +93,14 @@ private slots:
 
     void informationWindow()
     {
-        const QString notice = TfrmLicense::NoticeText();
-        for (const char* component : {"Qt 6", "QCustomPlot", "libjpeg-turbo", "giflib"})
-            QVERIFY2(notice.contains(QLatin1String(component)), component);
         LightProgram program;
         program.frame->show();
         program.frame->mnuInformationClick();
+        using tavo::frmLicense;
         QVERIFY(frmLicense && frmLicense->isVisible());
+        const QString notice = frmLicense->Memo1->toPlainText();
+        for (const char* component : {"Qt 6", "QCustomPlot", "libjpeg-turbo", "giflib"})
+            QVERIFY2(notice.contains(QLatin1String(component)), component);
         QVERIFY(frmLicense->isModal());
         QVERIFY(frmLicense->Memo1->isReadOnly());
         frmLicense->close();

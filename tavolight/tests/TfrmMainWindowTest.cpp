@@ -4,6 +4,8 @@
 #include "tavolight/CLanguage.h"
 #include "tavolight/tests/LightProgram.h"
 
+#include "recording/tests/RecorderTesting.h"
+
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/chart/Chart.h"
@@ -56,19 +58,7 @@ private slots:
 
     void init() { QFile::remove(iniPath()); }
 
-    void commandWord_data()
-    {
-        QTest::addColumn<QString>("word");
-        QTest::addColumn<bool>("terminated");
-        QTest::addColumn<int>("windows");
-        QTest::addColumn<int>("openDialogs");
-        QTest::newRow("record") << "record" << false << 1 << 0;
-        QTest::newRow("view, dialog cancelled") << "view" << false << 1 << 1;
-        QTest::newRow("wrong case") << "Record" << true << 0 << 0;
-        QTest::newRow("upper case view") << "VIEW" << true << 0 << 0;
-        QTest::newRow("other word") << "open" << true << 0 << 0;
-        QTest::newRow("no word") << "" << true << 0 << 0;
-    }
+    void commandWord_data() { tavo::testing::CommandWordRows(); }
 
     void commandWord()
     {

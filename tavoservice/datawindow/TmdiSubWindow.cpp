@@ -99,11 +99,7 @@ TmdiSubWindow::TmdiSubWindow(IDataWindowHost& host, int windowNumber, QWidget* p
 
 TmdiSubWindow::~TmdiSubWindow()
 {
-    m_closed = true;
-    if (tmrDataUpdate)
-        tmrDataUpdate->stop();
-    if (tmrMessage)
-        tmrMessage->stop();
+    StopForGood();
     // A window destroyed without its close still ends its channel's threads.
     if (m_channel)
         m_channel->Stop(RecordingRunning ? 3 : 2);

@@ -17,30 +17,11 @@
 #include "devlink/IDataWindow.h"
 #include "recording/RecorderWindow.h"
 
-#include <QString>
-#include <QWidget>
-
 #include <array>
 #include <map>
 #include <memory>
 #include <stdexcept>
 #include <vector>
-
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QTabWidget;
-class QTimer;
-
-namespace tavo {
-class Chart;
-class ChartSeries;
-class ChartSeriesList;
-}  // namespace tavo
 
 namespace tavoservice {
 
@@ -180,7 +161,6 @@ public:
     QString DeviceName;
     QString SavePath;
     QString ChosenPath;
-    QString FileStem;
     QString QlmFileName;
     QString TimeoutMessage;
     double TimeOffset = 0;
@@ -188,11 +168,9 @@ public:
     bool ViewLayout = false;
     // bottom, left, right: maximum, minimum
     std::array<double, 6> SavedRanges{};
-    std::array<double, 6> ZoomStartRanges{};
     // The whole view the overview command returns to (bottom, left, right:
-    // minimum, maximum) and the configured right range.
+    // minimum, maximum).
     std::array<double, 6> WholeViewRanges{};
-    tavo::Range ConfiguredRightRange{kRightDefaultMin, kRightDefaultMax};
     LegendState Legend;
     // The series set-up of the window set up last in the program.
     static const SeriesSetup& ProgramSeriesSetup();
@@ -216,6 +194,13 @@ protected:
     bool RecordingRuns() const override { return RecordingRunning; }
 
 private:
+    // ---- state only the window itself keeps ----
+    QString FileStem;
+    // bottom, left, right: maximum, minimum
+    std::array<double, 6> ZoomStartRanges{};
+    // The configured right range.
+    tavo::Range ConfiguredRightRange{kRightDefaultMin, kRightDefaultMax};
+
     void BindLibrary(const QString& folder);
     void BuildForm();
     void FormCreate();

@@ -24,7 +24,6 @@
 namespace tavoservice {
 namespace {
 
-constexpr int kMarksYellow = 0x80FFFF;
 constexpr size_t kKeptCopies = 4;  // copies whose room is kept for the next saves
 
 QStringList LinesOf(const QPlainTextEdit* memo)
@@ -32,12 +31,6 @@ QStringList LinesOf(const QPlainTextEdit* memo)
     if (!memo || memo->document()->isEmpty())
         return {};
     return memo->toPlainText().split(u'\n');
-}
-
-void SetLines(QPlainTextEdit* memo, const QStringList& lines)
-{
-    if (memo)
-        memo->setPlainText(lines.join(u'\n'));
 }
 
 }  // namespace
@@ -212,25 +205,20 @@ bool DataWindowRecording::ReadCsvRecording(const QString& path, int n, const std
     tavo::Chart& graph = *w->graDataGraph;
     const int language = m_host.Language();
     const tavo::CsvRecording file = tavo::CsvRecordingReader(graph.SeriesCount(), language).Read(path);
+    if (file.status != tavo::CsvRecording::Status::NotCsv)
+        w->SetTimeAxisKind(false, m_texts.Text(89));
     switch (file.status) {
     case tavo::CsvRecording::Status::NotCsv:
+    case tavo::CsvRecording::Status::NotRecording:
         return false;
     case tavo::CsvRecording::Status::CannotOpen:
     case tavo::CsvRecording::Status::BadHeader:
-        w->NumericTimeAxis = false;
-        w->edTimeAxisLabel->setText(m_texts.Text(89));
         tavo::Dialogs().Error(m_parent, m_texts.Text(150),
                               m_texts.Text(file.status == tavo::CsvRecording::Status::CannotOpen ? 152 : 153));
-        return false;
-    case tavo::CsvRecording::Status::NotRecording:
-        w->NumericTimeAxis = false;
-        w->edTimeAxisLabel->setText(m_texts.Text(89));
         return false;
     case tavo::CsvRecording::Status::Read:
         break;
     }
-    w->NumericTimeAxis = false;
-    w->edTimeAxisLabel->setText(m_texts.Text(89));
 
     // The columns.
     const QString notice = QStringLiteral("Hinweis");
@@ -279,23 +267,8 @@ bool DataWindowRecording::ReadCsvRecording(const QString& path, int n, const std
     w->WholeViewRanges = {bottom.Minimum(), bottom.Maximum(), left.Minimum(), left.Maximum(), right.Minimum(),
                           right.Maximum()};
 
-    for (QWidget* page : {w->tabDataOptions, w->tabDataInfo, w->tabDataStatus})
-        w->tabDataControl->setTabVisible(w->tabDataControl->indexOf(page), true);
-    if (tavo::ChartSeries* marks = graph.Series(2)) {
-        marks->SetMarksVisible(w->chkLabel->isChecked());
-        marks->SetMarksBackColor(kMarksYellow);
-    }
-
-    if (file.SectionsRead) {
-        SetLines(w->memSerialData, file.Protocol);
-        SetLines(w->memMemo, file.Memo);
-        SetLines(w->memInfo, file.Info);
-        graph.SetTitleLines(file.GraphTitle(m_texts));
-    }
     FileNameChosen[n] = false;
-    const double now = tavo::NowDays();
-    w->memSerialData->appendPlainText(tavo::DateToStr(now) + u' ' + tavo::TimeToStr(now) + u' '
-                                      + QString::number(file.RowsRead()) + m_texts.Text(134));
+    w->ShowCsvRecording(file, true, m_texts, file.RowsRead());
     w->clbDataGraph->Attach(&graph, QStringLiteral("Visible"));
     return true;
 }

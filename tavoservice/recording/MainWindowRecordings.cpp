@@ -2,11 +2,12 @@
 
 #include "tavoservice/CLanguage.h"
 #include "tavoservice/TfrmMainWindow.h"
-#include "tavoservice/TfrmWait.h"
 #include "tavoservice/datawindow/IDataWindowHost.h"
 #include "tavoservice/datawindow/IRecordingWriter.h"
 #include "tavoservice/datawindow/TmdiSubWindow.h"
 #include "tavoservice/recording/QlmRecordingWriter.h"
+
+#include "recording/TfrmWait.h"
 
 #include "platform/chart/Chart.h"
 

@@ -13,6 +13,7 @@
 #include "tavoservice/recording/MainWindowRecordings.h"
 
 #include "UnitSimulatorThread.h"
+#include "recording/tests/RecorderTesting.h"
 #include "platform/Dialogs.h"
 #include "platform/chart/Chart.h"
 
@@ -120,10 +121,7 @@ public:
     void Connect(TmdiSubWindow* w, tavo::UnitSimulatorThread& sim, bool tcp, const QString& path)
     {
         if (tcp) {
-            w->cmbInterface->setCurrentIndex(1);
-            w->cmbInterfaceChange();
-            w->edIPAddress->setText(QStringLiteral("127.000.000.001"));
-            w->edPort->setText(QString::number(sim.TcpPort()));
+            tavo::testing::ChooseTcp(*w, sim.TcpPort());
         } else {
             w->cmbInterface->setCurrentIndex(0);
             w->cmbInterfaceChange();

@@ -132,15 +132,6 @@ class ProgramTest : public QObject {
         return captions;
     }
 
-    // The program's times at a quarter (the shortest a loaded machine keeps
-    // to), back to the suite's scale when the guard goes.
-    static auto quarterTime()
-    {
-        const double scale = tavo::TimeScale();
-        tavo::SetTimeScale(0.25);
-        return qScopeGuard([scale] { tavo::SetTimeScale(scale); });
-    }
-
 private slots:
     void initTestCase()
     {
@@ -243,7 +234,7 @@ private slots:
     // both of its files are written.
     void failingAutosavesDoNotHoldTheTick()
     {
-        const auto quarter = quarterTime();
+        const auto quarter = tavo::testing::QuarterTime();
         const QByteArray prefix = qgetenv("TAVO_RECORDING_KEY_PREFIX");
         qunsetenv("TAVO_RECORDING_KEY_PREFIX");
         const auto restoreKey = qScopeGuard([prefix] { qputenv("TAVO_RECORDING_KEY_PREFIX", prefix); });
@@ -323,7 +314,7 @@ private slots:
     // saved and why, once all of them were tried.
     void fullDiskAtTheEndIsToldInOneBox()
     {
-        const auto quarter = quarterTime();
+        const auto quarter = tavo::testing::QuarterTime();
         tavo::testing_disk::FullDisk disk;
         tavo::UnitSimulatorThread simA, simB;
         QVERIFY(simA.Start(tavo::UnitSimulatorThread::Transport::Tcp));
@@ -381,7 +372,7 @@ private slots:
     // whole part and begins the next one.
     void partWhoseSaveFailedIsKeptUntilItIsWritten()
     {
-        const auto quarter = quarterTime();
+        const auto quarter = tavo::testing::QuarterTime();
         QElapsedTimer clock;
         clock.start();
         const double start = tavo::NowDays();
@@ -454,7 +445,7 @@ private slots:
     // told once, after its window has gone.
     void savesInFlight()
     {
-        const auto quarter = quarterTime();
+        const auto quarter = tavo::testing::QuarterTime();
         tavo::UnitSimulatorThread sim;
         QVERIFY(sim.Start(tavo::UnitSimulatorThread::Transport::Tcp));
         sim.Sim().SetUnit(1, tavo::SimUnit());

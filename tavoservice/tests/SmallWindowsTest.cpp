@@ -2,14 +2,18 @@
 
 #include "tavoservice/CLanguage.h"
 #include "tavoservice/TfrmIdentification.h"
-#include "tavoservice/TfrmTitleLight.h"
-#include "tavoservice/TfrmWait.h"
+#include "tavoservice/TfrmMainWindow.h"
+
+#include "recording/TfrmTitleLight.h"
+#include "recording/TfrmWait.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+
+#include <memory>
 
 using namespace tavoservice;
 
@@ -66,7 +70,8 @@ private slots:
 
     void waitWindowShowsTextOfCurrentLanguage()
     {
-        TfrmWait window;
+        const std::unique_ptr<tavo::TfrmWait> made(NewWaitWindow(nullptr));
+        tavo::TfrmWait& window = *made;
         QCOMPARE(window.txtWait->text(), QStringLiteral("Datei wird geladen...bitte warten..."));
         CLanguage::Instance()->SetLanguage(CLanguage::kEnglish);
         window.show();
@@ -80,16 +85,17 @@ private slots:
 
     void titleWindow()
     {
-        TfrmTitleLight window;
+        const std::unique_ptr<tavo::TfrmTitleLight> made(NewTitleWindow(nullptr));
+        tavo::TfrmTitleLight& window = *made;
         QCOMPARE(window.windowTitle(), QStringLiteral("Willkommen zu"));
         CLanguage::Instance()->SetLanguage(CLanguage::kEnglish);
-        TitleInterface& title = window;
+        tavo::TitleInterface& title = window;
         title.ShowTitle();
         QVERIFY(window.isVisible());
         QCOMPARE(window.windowTitle(), QStringLiteral("Welcome to"));
         title.CloseTitle();
         QVERIFY(!window.isVisible());
-        QCOMPARE(TfrmTitleLight::WelcomePicture().size(), QSize(304, 455));
+        QCOMPARE(tavo::TfrmTitleLight::Picture(tavo::TitleLook::Service).size(), QSize(304, 455));
     }
 };
 

@@ -2,11 +2,12 @@
 // stand-in data window.
 
 #include "tavoservice/CLanguage.h"
-#include "tavoservice/tests/TDataWindowStandIn.h"
-#include "tavoservice/TfrmLicense.h"
 #include "tavoservice/TfrmMainWindow.h"
-#include "tavoservice/TfrmTitleLight.h"
-#include "tavoservice/TitleInterface.h"
+#include "tavoservice/tests/TDataWindowStandIn.h"
+
+#include "recording/TfrmLicense.h"
+#include "recording/TitleInterface.h"
+#include "recording/tests/RecorderTesting.h"
 
 #include "platform/Dialogs.h"
 #include "spr/Spr.h"
@@ -83,19 +84,7 @@ private slots:
 
     void init() { QFile::remove(iniPath()); }
 
-    void commandWord_data()
-    {
-        QTest::addColumn<QString>("word");
-        QTest::addColumn<bool>("terminated");
-        QTest::addColumn<int>("windows");
-        QTest::addColumn<int>("openDialogs");
-        QTest::newRow("record") << "record" << false << 1 << 0;
-        QTest::newRow("view, dialog cancelled") << "view" << false << 1 << 1;
-        QTest::newRow("wrong case") << "Record" << true << 0 << 0;
-        QTest::newRow("upper case view") << "VIEW" << true << 0 << 0;
-        QTest::newRow("other word") << "open" << true << 0 << 0;
-        QTest::newRow("empty") << "" << true << 0 << 0;
-    }
+    void commandWord_data() { tavo::testing::CommandWordRows(); }
 
     void commandWord()
     {
@@ -430,6 +419,7 @@ private slots:
         auto main = makeMain();
         main->show();
         main->mnuInformationClick();
+        using tavo::frmLicense;
         QVERIFY(frmLicense);
         QVERIFY(frmLicense->isVisible());
         QVERIFY(frmLicense->isModal());

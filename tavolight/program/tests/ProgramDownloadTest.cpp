@@ -7,9 +7,8 @@
 #include "UnitSimulatorThread.h"
 #include "platform/Clock.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QThread>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace tavolight;
@@ -32,15 +31,7 @@ DownloadSegmentValues TestSegment()
 
 bool WaitFor(const std::function<bool()>& pred, int boundMs = 20000)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!pred()) {
-        if (clock.elapsed() > boundMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return true;
+    return QTest::qWaitFor(pred, boundMs);
 }
 
 }  // namespace

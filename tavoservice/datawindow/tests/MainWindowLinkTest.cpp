@@ -14,6 +14,7 @@
 
 #include "UnitSimulatorThread.h"
 #include "devlink/CChannel.h"
+#include "recording/tests/RecorderTesting.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/chart/Chart.h"
@@ -78,10 +79,7 @@ private slots:
         QVERIFY(g_WindowActive[1]);
         QVERIFY(!main.btnFileSave->isEnabled());
 
-        w->cmbInterface->setCurrentIndex(1);
-        w->cmbInterfaceChange();
-        w->edIPAddress->setText(QStringLiteral("127.000.000.001"));
-        w->edPort->setText(QString::number(sim.TcpPort()));
+        tavo::testing::ChooseTcp(*w, sim.TcpPort());
         w->cmdEstablishConnectionClick();
         // OK in the identification window once it shows the outcome.
         QVERIFY(QTest::qWaitFor([&] {

@@ -1,14 +1,15 @@
 #pragma once
 // The small interface behind which the title window is kept.
 
-namespace tavoservice {
+namespace tavo {
 
 class TitleInterface {
 public:
     virtual ~TitleInterface() = default;
-    // Caption text 435 in the current language, then shown (not modal).
+    // Shown (not modal), under its caption in the current language where
+    // it has one.
     virtual void ShowTitle() = 0;
     virtual void CloseTitle() = 0;
 };
 
-}  // namespace tavoservice
+}  // namespace tavo

@@ -1,0 +1,51 @@
+#pragma once
+// What the recorders' window tests do alike: the frame's command words, a
+// unit's TCP/IP address typed into a window's connection page, and the
+// program's times at a quarter.
+
+#include "recording/RecorderWindow.h"
+
+#include "platform/Clock.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QScopeGuard>
+#include <QTest>
+
+namespace tavo::testing {
+
+// The command words either frame starts with: whether the program ends at
+// once, the windows it then shows and the open dialogs it asks.
+inline void CommandWordRows()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<bool>("terminated");
+    QTest::addColumn<int>("windows");
+    QTest::addColumn<int>("openDialogs");
+    QTest::newRow("record") << "record" << false << 1 << 0;
+    QTest::newRow("view, dialog cancelled") << "view" << false << 1 << 1;
+    QTest::newRow("wrong case") << "Record" << true << 0 << 0;
+    QTest::newRow("upper case view") << "VIEW" << true << 0 << 0;
+    QTest::newRow("other word") << "open" << true << 0 << 0;
+    QTest::newRow("no word") << "" << true << 0 << 0;
+}
+
+// TCP/IP chosen on the connection page, the unit's address and port typed in.
+inline void ChooseTcp(RecorderWindow& w, quint16 port, const QString& address = QStringLiteral("127.000.000.001"))
+{
+    w.cmbInterface->setCurrentIndex(1);
+    w.cmbInterfaceChange();
+    w.edIPAddress->setText(address);
+    w.edPort->setText(QString::number(port));
+}
+
+// The program's times at a quarter (the shortest a loaded machine keeps
+// to), back to the suite's scale when the guard goes.
+inline auto QuarterTime()
+{
+    const double scale = TimeScale();
+    SetTimeScale(0.25);
+    return qScopeGuard([scale] { SetTimeScale(scale); });
+}
+
+}  // namespace tavo::testing
