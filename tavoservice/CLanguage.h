@@ -1,8 +1,10 @@
 #pragma once
-// TavoService's user texts in German and English, addressed by text number.
+// TavoService's user texts in German and English, addressed by text number
+// or by its name in TextId.h.
 // The device link reaches them through tavo::TextSource.
 
 #include "platform/LanguageTable.h"
+#include "tavoservice/TextId.h"
 
 namespace tavoservice {
 
@@ -21,8 +23,17 @@ public:
     // language, and a number outside the table, gives the empty text.
     static QString GetText(int language, int key) { return Lookup(g_LanguageTexts, kTextCount, language, key); }
 
+    // The same by name.
+    static QString GetText(int language, TextId id) { return GetText(language, static_cast<int>(id)); }
+    using LanguageTable::GetCurrentText;
+    QString GetCurrentText(TextId id) const { return GetCurrentText(static_cast<int>(id)); }
+    using LanguageTable::Text;
+    QString Text(TextId id) const { return GetCurrentText(static_cast<int>(id)); }
+
 private:
     CLanguage() : LanguageTable(g_LanguageTexts, kTextCount) {}
 };
+
+static_assert(CLanguage::kTextCount == kTextIdCount, "every row of the table has its TextId");
 
 }  // namespace tavoservice
