@@ -61,7 +61,7 @@ void SetActionHint(QAction& action, const QString& hint)
     action.setStatusTip(LongHint(hint));
 }
 
-QIcon GlyphIcon(const QString& glyph, const QColor& colour)
+QIcon GlyphIcon(const QString& glyph, const QColor& colour, GlyphShape shape)
 {
     QPixmap pixmap(24, 24);
     pixmap.fill(Qt::transparent);
@@ -69,7 +69,11 @@ QIcon GlyphIcon(const QString& glyph, const QColor& colour)
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(colour.darker(150));
     p.setBrush(colour);
-    p.drawEllipse(QRectF(1.5, 1.5, 21, 21));
+    const QRectF outline(1.5, 1.5, 21, 21);
+    if (shape == GlyphShape::Round)
+        p.drawEllipse(outline);
+    else
+        p.drawRoundedRect(outline, 4, 4);
     QFont f = p.font();
     f.setPixelSize(12);
     f.setBold(true);

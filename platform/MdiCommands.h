@@ -28,7 +28,9 @@ QString ShortHint(const QString& hint);
 QString LongHint(const QString& hint);
 void SetActionHint(QAction& action, const QString& hint);
 
-// A round 24-pixel picture with a glyph in white.
-QIcon GlyphIcon(const QString& glyph, const QColor& colour);
+// A 24-pixel picture with a glyph in white, round (TavoLight) or a square
+// with rounded corners (TavoService).
+enum class GlyphShape { Round, Square };
+QIcon GlyphIcon(const QString& glyph, const QColor& colour, GlyphShape shape = GlyphShape::Round);
 
 }  // namespace tavo

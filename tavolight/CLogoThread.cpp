@@ -39,7 +39,7 @@ void CLogoThread::ShowLogo()
 {
     m_frame.ShowTitleWindow();
     const int width = m_frame.width();
-    for (QWidget* w : std::initializer_list<QWidget*>{m_frame.brToolBar, m_frame.statusBar(), &m_frame})
+    for (QWidget* w : std::initializer_list<QWidget*>{m_frame.tlbMain, m_frame.statusBar(), &m_frame})
         w->setMinimumSize(width, w->height());
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     m_frame.ResizeFree = false;

@@ -126,13 +126,13 @@ int TfrmFileReader::AnalyseXluFile(QIODevice& file, const QString& name, int)
     w->memInfo->clear();
     tavo::Chart& chart = *w->graDataGraph;
     QStringList title{QString()};
-    chart.BottomAxis().SetTitle(CLanguage::GetText(m_frame.CurrentLanguage, 159));
+    chart.BottomAxis().SetTitle(CLanguage::GetText(m_frame.Language(), 159));
     for (int i = 0; i < TmdiSubWindow::kSeriesCount; ++i)
         chart.Series(i)->Clear();
 
     m_reader = std::make_unique<XluReader>(file);
     m_readerFile = &file;
-    const XluAnalysis a = m_reader->Analyse(name, *m_frame.Language());
+    const XluAnalysis a = m_reader->Analyse(name, *m_frame.Texts());
     for (const QString& line : a.Report)
         memFileInfo->appendPlainText(line);
     for (const QString& line : a.Info)
@@ -204,7 +204,7 @@ void TfrmFileReader::PrepareXluGraph(int window)
     proProgress->setValue(0);
     const double now = tavo::NowDays();
     w->memSerialData->appendPlainText(tavo::DateToStr(now) + u' ' + tavo::TimeToStr(now)
-                                      + CLanguage::GetText(m_frame.CurrentLanguage, 173));
+                                      + CLanguage::GetText(m_frame.Language(), 173));
     tavo::Chart& chart = *w->graDataGraph;
     for (int i = 0; i < TmdiSubWindow::kSeriesCount; ++i)
         chart.Series(i)->Clear();
@@ -278,7 +278,7 @@ void TfrmFileReader::ReadXluData(QIODevice& file)
     if (!first)
         TmdiSubWindow::SetAxisRange(bottom, start, last);
     proProgress->setValue(kProgressMaximum);
-    memFileInfo->appendPlainText(CLanguage::GetText(m_frame.CurrentLanguage, 172));
+    memFileInfo->appendPlainText(CLanguage::GetText(m_frame.Language(), 172));
     m_frame.cmdSeriesShowLeftClick();
     for (QWidget* page : {w->tabDataOptions, w->tabDataInfo, w->tabDataStatus})
         w->tabDataControl->setTabVisible(w->tabDataControl->indexOf(page), true);

@@ -45,9 +45,9 @@ void OpenProgramWindow(TfrmMainWindow& frame, bool tool)
             window->SetUpProgramToolLayout();
         else
             window->SetUpProgrammerLayout();
-        window->setWindowTitle(CLanguage::GetText(frame.CurrentLanguage, tool ? 206 : 203) + QString::number(n));
+        window->setWindowTitle(CLanguage::GetText(frame.Language(), tool ? 206 : 203) + QString::number(n));
         if (TfrmPanelLight* panel = frame.Panel())
-            panel->SetChannelCaption(n, tool ? QStringLiteral("TPVentrix") : CLanguage::GetText(frame.CurrentLanguage, 9), 1);
+            panel->SetChannelCaption(n, tool ? QStringLiteral("TPVentrix") : CLanguage::GetText(frame.Language(), 9), 1);
     }
     frame.ApplyProgrammerMode();
 }
@@ -70,7 +70,7 @@ void TfrmMainWindow::cmdAutomaticStartClick()
 {
     if (!TmdiSubWindow::ProgrammerModeSetting())
         return;
-    const int language = CurrentLanguage;
+    const int language = Language();
     CalendarStartList list([language](int n) { return CLanguage::GetText(language, n); }, [] { return tavo::NowDays(); });
     for (int n = 1; n <= 10; ++n) {
         if (const TmdiSubWindow* w = ChannelWindow(n)) {

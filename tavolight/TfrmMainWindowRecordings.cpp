@@ -107,7 +107,7 @@ bool TfrmMainWindow::FileSave1Execute(TmdiSubWindow& window, int n, QString* fai
             tavo::Dialogs().Error(this, Text(150), text);
         return false;
     };
-    if (ChannelWindowCount() == 0)
+    if (DataWindowCount() == 0)
         return false;
     const QString name = tavo::RecordingFileName(window.SaveFileName, QStringLiteral(".csv"), n, window.FilePart);
     // Nothing runs: the file is not touched, so an earlier part stays whole.
@@ -133,7 +133,7 @@ bool TfrmMainWindow::FileSave1Execute(TmdiSubWindow& window, int n, QString* fai
 
 void TfrmMainWindow::btnFileSaveClick(bool fromUser)
 {
-    if (ChannelWindowCount() == 0)
+    if (DataWindowCount() == 0)
         return;
     const int n = ActiveChannelNumber();
     TmdiSubWindow* window = ChannelWindow(n);
@@ -164,13 +164,13 @@ void TfrmMainWindow::OpenRecordedFile(const QString& path, int n)
         return;
     ReadCsvFile(path, n);
     TmdiSubWindow* window = ChannelWindow(n);
-    const SeriesLabels labels = ReadLabelsFile(QDir(m_launchFolder).filePath(QStringLiteral("Labels.txt")));
+    const SeriesLabels labels = ReadLabelsFile(QDir(LauncherFolder()).filePath(QStringLiteral("Labels.txt")));
     if (!window || !labels.Complete)
         return;
-    window->graDataGraph->LeftAxis().SetTitle(labels.LeftAxis(CurrentLanguage));
-    window->edTempAxisLabel->setText(labels.LeftAxis(CurrentLanguage));
-    window->graDataGraph->RightAxis().SetTitle(labels.RightAxis(CurrentLanguage));
-    window->edPowerAxisLabel->setText(labels.RightAxis(CurrentLanguage));
+    window->graDataGraph->LeftAxis().SetTitle(labels.LeftAxis(Language()));
+    window->edTempAxisLabel->setText(labels.LeftAxis(Language()));
+    window->graDataGraph->RightAxis().SetTitle(labels.RightAxis(Language()));
+    window->edPowerAxisLabel->setText(labels.RightAxis(Language()));
 }
 
 void TfrmMainWindow::ReadXluFile(const QString& path, int n)
@@ -207,11 +207,11 @@ void TfrmMainWindow::ReadCsvFile(const QString& path, int n)
     chart.BottomAxis().SetDateTimeFormat(QStringLiteral("hh:nn:ss"));
     chart.BottomAxis().SetTitle(Text(133));
     ProcessPendingMessages();
-    frmWait->txtWait->setText(m_language->GetCurrentText(138));
+    frmWait->txtWait->setText(m_texts->GetCurrentText(138));
     frmWait->ShowCentred();
     ProcessPendingMessages();
 
-    tavo::CsvRecordingReader reader(TmdiSubWindow::kSeriesCount, CurrentLanguage);
+    tavo::CsvRecordingReader reader(TmdiSubWindow::kSeriesCount, Language());
     reader.SetTimeAsNumber(true);
     const tavo::CsvRecording file = reader.Read(path);
     frmWait->hide();
@@ -231,7 +231,7 @@ void TfrmMainWindow::ReadCsvFile(const QString& path, int n)
     OpenedFileDate = file.CsvFileDate;
     if (file.Clamped)
         tavo::Dialogs().Info(this, Text(200),
-                             tavo::RecordingText(tavo::RecordingTextId::TooManyColumns, CurrentLanguage)
+                             tavo::RecordingText(tavo::RecordingTextId::TooManyColumns, Language())
                                  .arg(file.FileColumns)
                                  .arg(file.FileSeriesCount));
     if (!file.ColumnsError.isEmpty())
@@ -245,7 +245,7 @@ void TfrmMainWindow::ReadCsvFile(const QString& path, int n)
     std::vector<QString> labels;
     labels.reserve(file.Labels.size());
     for (const QString& label : file.Labels)
-        labels.push_back(tavo::TranslateCsvLabel(label, *m_language));
+        labels.push_back(tavo::TranslateCsvLabel(label, *m_texts));
     std::vector<double> x, y;
     std::vector<QString> marks;
     for (int i = 0; i < file.FileSeriesCount; ++i) {
@@ -278,7 +278,7 @@ void TfrmMainWindow::ReadCsvFile(const QString& path, int n)
     setLines(window->memSerialData, file.Protocol);
     setLines(window->memMemo, file.Memo);
     setLines(window->memInfo, file.Info);
-    chart.SetTitleLines(file.GraphTitle(*m_language));
+    chart.SetTitleLines(file.GraphTitle(*m_texts));
     const double now = tavo::NowDays();
     const int rows = window->SeriesCount > 0 ? file.PointCount() / window->SeriesCount : 0;
     window->memSerialData->appendPlainText(tavo::DateToStr(now) + u' ' + tavo::TimeToStr(now) + u' '
@@ -341,7 +341,7 @@ void TfrmMainWindow::PrintActiveWindow(
     if (!window)
         return;
     if (!m_recordingPrinter)
-        m_recordingPrinter = std::make_unique<tavo::RecordingPrinter>(*m_language, this);
+        m_recordingPrinter = std::make_unique<tavo::RecordingPrinter>(*m_texts, this);
     window->PrintBusy = true;
     print(*m_recordingPrinter, n, *window);
     window->PrintBusy = m_recordingPrinter->Printing(n);
@@ -373,10 +373,10 @@ void TfrmMainWindow::mnuPrintGraphClick()
 
 void TfrmMainWindow::mnuExportClick()
 {
-    if (ChannelWindowCount() == 0)
+    if (DataWindowCount() == 0)
         return;
     if (TmdiSubWindow* window = ChannelWindow(ActiveChannelNumber()))
-        tavo::ExportPictureCommand(*window->graDataGraph, *m_language, this, window->PictureDialogTitle);
+        tavo::ExportPictureCommand(*window->graDataGraph, *m_texts, this, window->PictureDialogTitle);
 }
 
 }  // namespace tavolight

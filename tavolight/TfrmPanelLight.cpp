@@ -240,7 +240,7 @@ void TfrmPanelLight::closeEvent(QCloseEvent* event)
     TfrmMainWindow::SetImageIndex(m_frame.mnuControlPanel, 40);
 }
 
-QString TfrmPanelLight::Text(int key) const { return CLanguage::GetText(m_frame.CurrentLanguage, key); }
+QString TfrmPanelLight::Text(int key) const { return CLanguage::GetText(m_frame.Language(), key); }
 
 TChannelButton* TfrmPanelLight::ChannelButton(int channel) const
 {
@@ -268,7 +268,7 @@ int TfrmPanelLight::ActiveChannelNumber() const { return m_frame.ActiveChannelNu
 
 void TfrmPanelLight::ShowLiteral(const char* german, const char* english) const
 {
-    const int language = m_frame.CurrentLanguage;
+    const int language = m_frame.Language();
     if (language == CLanguage::kGerman)
         tavo::Dialogs().Message(const_cast<TfrmPanelLight*>(this), QStringLiteral("Fehler"), QString::fromUtf8(german),
                                 tavo::MsgIcon::Error, {QStringLiteral("OK")});
@@ -280,7 +280,7 @@ void TfrmPanelLight::ShowLiteral(const char* german, const char* english) const
 bool TfrmPanelLight::DeviceCommandAllowed(int n, bool senderAccepted) const
 {
     const TmdiSubWindow* window = m_frame.ChannelWindow(n);
-    return m_frame.IsChannelOpen(n) && window && window->Recording && !window->ViewOnly && senderAccepted;
+    return m_frame.IsWindowOpen(n) && window && window->Recording && !window->ViewOnly && senderAccepted;
 }
 
 void TfrmPanelLight::cmdKryostelStartClick(PanelSender sender)
@@ -359,7 +359,7 @@ void TfrmPanelLight::SendCommand(const QByteArray& frame1, int length1, int repl
 {
     TmdiSubWindow* window = m_frame.ChannelWindow(n);
     tavo::CChannel* channel = window ? window->GetChannel(n) : nullptr;
-    if (!m_frame.IsChannelOpen(n) || !window || !window->Recording || !channel) {
+    if (!m_frame.IsWindowOpen(n) || !window || !window->Recording || !channel) {
         ShowLiteral("Keine Datenverbindung vorhanden!", "No data connection available!");
         return;
     }
@@ -391,17 +391,17 @@ void TfrmPanelLight::SelectChannel(int channel)
 {
     const int active = ActiveChannelNumber();
     TmdiSubWindow* window = m_frame.ChannelWindow(channel);
-    if (m_frame.ChannelWindowCount() == 0 || !m_frame.IsChannelOpen(channel) || !window || channel == active)
+    if (m_frame.DataWindowCount() == 0 || !m_frame.IsWindowOpen(channel) || !window || channel == active)
         return;
     // Covers the switch of a large window.
     if (QMdiSubWindow* current = m_frame.SubWindow(active);
         current && current->height() > 555 && current->width() > 900) {
-        QPalette p = m_frame.BigPanel()->palette();
+        QPalette p = m_frame.CoverPanel()->palette();
         p.setColor(QPalette::Window, palette().color(QPalette::Button));
-        m_frame.BigPanel()->setPalette(p);
-        m_frame.BigPanel()->setGeometry(m_frame.MdiArea()->rect());
-        m_frame.BigPanel()->raise();
-        m_frame.BigPanel()->show();
+        m_frame.CoverPanel()->setPalette(p);
+        m_frame.CoverPanel()->setGeometry(m_frame.MdiArea()->rect());
+        m_frame.CoverPanel()->raise();
+        m_frame.CoverPanel()->show();
     }
     const QColor kept = window->ReadOutColour();
     window->SetReadOutColour(palette().color(QPalette::Button));
@@ -409,10 +409,10 @@ void TfrmPanelLight::SelectChannel(int channel)
     show();
     if (QMdiSubWindow* sub = m_frame.SubWindow(channel))
         sub->show();
-    m_frame.BigPanel()->hide();
-    QPalette p = m_frame.BigPanel()->palette();
+    m_frame.CoverPanel()->hide();
+    QPalette p = m_frame.CoverPanel()->palette();
     p.setColor(QPalette::Window, QColor(Qt::gray));
-    m_frame.BigPanel()->setPalette(p);
+    m_frame.CoverPanel()->setPalette(p);
     window->SetReadOutColour(kept);
 }
 

@@ -3,7 +3,6 @@
 #include "tavolight/program/ProgramDownload.h"
 
 #include "tavolight/CLanguage.h"
-#include "tavolight/TfrmMainWindow.h"
 #include "tavolight/TfrmPanelLight.h"
 #include "tavolight/WindowTables.h"
 
@@ -135,8 +134,8 @@ QStringList numbers(int from, int to)
 
 }  // namespace
 
-TmdiSubWindow::TmdiSubWindow(TfrmMainWindow& frame, int windowNumber, QWidget* parent)
-    : QWidget(parent), m_frame(frame), m_tag(windowNumber), m_language(CLanguage::Instance())
+TmdiSubWindow::TmdiSubWindow(IChannelWindowHost& host, int windowNumber, QWidget* parent)
+    : RecorderWindow(windowNumber, parent), m_host(host), m_language(CLanguage::Instance())
 {
     setObjectName(windowNumber == 1 ? QStringLiteral("mdiSubWindow") : QStringLiteral("mdiSubWindow_%1").arg(windowNumber - 1));
     BuildForm();
@@ -157,7 +156,7 @@ TmdiSubWindow::~TmdiSubWindow()
     DeleteChannel();
 }
 
-QString TmdiSubWindow::Text(int key) const { return CLanguage::GetText(m_frame.CurrentLanguage, key); }
+QString TmdiSubWindow::Text(int key) const { return CLanguage::GetText(m_host.Language(), key); }
 
 // ---------------------------------------------------------------- form
 
@@ -166,13 +165,12 @@ void TmdiSubWindow::BuildForm()
     QFont f = font();
     f.setPixelSize(11);
     setFont(f);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    tabDataControl = new QTabWidget(this);
-    tabDataControl->setObjectName(QStringLiteral("tabDataControl"));
-    outer->addWidget(tabDataControl);
-
-    BuildConnectionPage();
+    BuildTabs();
+    BuildConnectionPage(tavo::ConnectionPageStyle::Light());
+    cmdTemp = new QPushButton(QStringLiteral("Temp.prog. senden"), tabDataConnection);
+    cmdTemp->setObjectName(QStringLiteral("cmdTemp"));
+    cmdTemp->hide();
+    AddUnderConnections(cmdTemp);
     BuildGraphPage();
     BuildOptionsPage();
 
@@ -227,91 +225,6 @@ void TmdiSubWindow::BuildForm()
     tmrMessage->setObjectName(QStringLiteral("tmrMessage"));
     tmrMessage->setInterval(tavo::ScaledMs(100));
     resize(835, 470);
-}
-
-void TmdiSubWindow::BuildConnectionPage()
-{
-    tabDataConnection = new QWidget;
-    tabDataConnection->setObjectName(QStringLiteral("tabDataConnection"));
-    auto* page = new QHBoxLayout(tabDataConnection);
-    grpCommParameters = new QGroupBox(QStringLiteral("Kommunikationsparameter"), tabDataConnection);
-    grpCommParameters->setObjectName(QStringLiteral("grpCommParameters"));
-    auto* g = new QGridLayout(grpCommParameters);
-    int row = 0;
-    auto add = [&](QLabel*& label, const char* name, const char* caption, QWidget* field) {
-        label = new QLabel(QString::fromUtf8(caption), grpCommParameters);
-        label->setObjectName(QLatin1String(name));
-        g->addWidget(label, row, 0);
-        g->addWidget(field, row, 1);
-        ++row;
-    };
-    cmbInterface = combo(grpCommParameters, "cmbInterface",
-                         {QStringLiteral("RS232"), QStringLiteral("TCP/IP"), QStringLiteral("RS485")}, 0);
-    add(txtInterface, "txtInterface", "Schnittstelle", cmbInterface);
-    cmbPort = new QComboBox(grpCommParameters);
-    cmbPort->setObjectName(QStringLiteral("cmbPort"));
-    add(txtComPort, "txtComPort", "Port", cmbPort);
-    cmbBaudrate = combo(grpCommParameters, "cmbBaudrate",
-                        {QStringLiteral("19200"), QStringLiteral("14400"), QStringLiteral("9600"),
-                         QStringLiteral("4800"), QStringLiteral("2400"), QStringLiteral("1200")},
-                        2);
-    add(txtBaudrate, "txtBaudrate", "Baudrate [bit/s]", cmbBaudrate);
-    cmbDataBits = combo(grpCommParameters, "cmbDataBits",
-                        {QStringLiteral("8"), QStringLiteral("7"), QStringLiteral("6"), QStringLiteral("5")}, 0);
-    add(txtDatabits, "txtDatabits", "Databits", cmbDataBits);
-    cmbStopBits = combo(grpCommParameters, "cmbStopBits", {QStringLiteral("1"), QStringLiteral("1.5"), QStringLiteral("2")}, 0);
-    add(txtStopbits, "txtStopbits", "Stopbits", cmbStopBits);
-    cmbParity = combo(grpCommParameters, "cmbParity",
-                      {QStringLiteral("NO"), QStringLiteral("ODD"), QStringLiteral("EVEN"), QStringLiteral("MARK")}, 0);
-    add(txtParity, "txtParity", "Parität", cmbParity);
-    cmbActual = combo(grpCommParameters, "cmbActual",
-                      {QStringLiteral("3"), QStringLiteral("5"), QStringLiteral("10"), QStringLiteral("20"),
-                       QStringLiteral("30"), QStringLiteral("60")},
-                      1);
-    add(txtActual, "txtActual", "Aktualisierung [s]", cmbActual);
-    cmbTimeAxisStyle = combo(grpCommParameters, "cmbTimeAxisStyle", {QStringLiteral("relativ"), QStringLiteral("absolut")}, 1);
-    add(txtTimeAxisStyle, "txtTimeAxisStyle", "Zeitachsendarstellung", cmbTimeAxisStyle);
-    cmbSlave = combo(grpCommParameters, "cmbSlave", numbers(1, 30), 0);
-    add(txtSlave, "txtSlave", "Slave-Nummer", cmbSlave);
-    edIPAddress = new QLineEdit(grpCommParameters);
-    edIPAddress->setObjectName(QStringLiteral("edIPAddress"));
-    // Digits where one may stand (the Windows mask's "9"), a blank for none.
-    edIPAddress->setInputMask(QStringLiteral("000.000.000.000; "));
-    edIPAddress->setText(QStringLiteral("192.168.010.122"));
-    edIPAddress->setEnabled(false);
-    add(txtIPAddress, "txtIPAddress", "IP-Adresse", edIPAddress);
-    edPort = new QLineEdit(grpCommParameters);
-    edPort->setObjectName(QStringLiteral("edPort"));
-    // Five digits: a unit may listen on a port above 9999.
-    edPort->setInputMask(QStringLiteral("00000; "));
-    edPort->setText(QStringLiteral("8101"));
-    edPort->setEnabled(false);
-    add(txtPort, "txtPort", "Port", edPort);
-    chkLogFile = new QCheckBox(QStringLiteral("Segmentdaten speichern"), grpCommParameters);
-    chkLogFile->setObjectName(QStringLiteral("chkLogFile"));
-    g->addWidget(chkLogFile, row++, 0, 1, 2);
-    g->setRowStretch(row, 1);
-    page->addWidget(grpCommParameters);
-
-    auto* right = new QVBoxLayout;
-    cmdEstablishConnection = new QPushButton(QStringLiteral("Start Aufzeichnung"), tabDataConnection);
-    cmdEstablishConnection->setObjectName(QStringLiteral("cmdEstablishConnection"));
-    cmdEstablishConnection->setMinimumHeight(32);
-    right->addWidget(cmdEstablishConnection);
-    grpConnections = new QGroupBox(QStringLiteral("Aktive Verbindungen"), tabDataConnection);
-    grpConnections->setObjectName(QStringLiteral("grpConnections"));
-    auto* c = new QVBoxLayout(grpConnections);
-    memConnections = new QPlainTextEdit(grpConnections);
-    memConnections->setObjectName(QStringLiteral("memConnections"));
-    memConnections->setReadOnly(true);
-    c->addWidget(memConnections);
-    right->addWidget(grpConnections, 1);
-    cmdTemp = new QPushButton(QStringLiteral("Temp.prog. senden"), tabDataConnection);
-    cmdTemp->setObjectName(QStringLiteral("cmdTemp"));
-    cmdTemp->hide();
-    right->addWidget(cmdTemp);
-    page->addLayout(right, 1);
-    tabDataControl->addTab(tabDataConnection, QStringLiteral("Verbindung"));
 }
 
 void TmdiSubWindow::BuildGraphPage()
@@ -505,28 +418,8 @@ void TmdiSubWindow::BuildSeries()
 
 void TmdiSubWindow::ConnectHandlers()
 {
-    cmbPort->installEventFilter(this);
-    connect(cmbInterface, &QComboBox::activated, this, [this] { cmbInterfaceChange(); });
-    connect(cmbPort, &QComboBox::activated, this, [this] { cmbPortChange(); });
-    connect(tabDataControl, &QTabWidget::currentChanged, this, [this](int index) {
-        QWidget* page = tabDataControl->widget(index);
-        if (page == tabDataConnection)
-            tabDataConnectionShow();
-        else if (page == tabDataOptions)
-            tabDataOptionsShow();
-    });
-    connect(cmdEstablishConnection, &QPushButton::clicked, this, [this] { cmdEstablishConnectionClick(); });
-    connect(tmrDataUpdate, &QTimer::timeout, this, [this] { tmrDataUpdateTimer(); });
-    connect(tmrMessage, &QTimer::timeout, this, [this] { tmrMessageTimer(); });
-    ConnectGraphHandlers();
-}
-
-bool TmdiSubWindow::eventFilter(QObject* watched, QEvent* event)
-{
-    // The port list is refilled when it is about to drop down.
-    if (watched == cmbPort && event->type() == QEvent::MouseButtonPress)
-        cmbPortDropDown();
-    return QWidget::eventFilter(watched, event);
+    ConnectPages();
+    graDataGraph->SetOnGetLegendText([this](int index, QString& text) { text = LegendText(index, text); });
 }
 
 void TmdiSubWindow::FormCreate()
@@ -547,7 +440,7 @@ void TmdiSubWindow::FormCreate()
         tabDataControl->setTabVisible(tabDataControl->indexOf(page), false);
     LowerLimitValue = -999.9;
     UpperLimitValue = 999.9;
-    TimeWindow = 1800 * tavo::kOneSecond;
+    TimeWindowSpan = 1800 * tavo::kOneSecond;
     for (int i = 0; i < graDataGraph->SeriesCount(); ++i)
         graDataGraph->Series(i)->SetActive(false);
 }
@@ -555,17 +448,6 @@ void TmdiSubWindow::FormCreate()
 // ---------------------------------------------------------------- the frame's side
 
 void TmdiSubWindow::SetPanel(TfrmPanelLight* panel) { m_panel = panel; }
-
-QColor TmdiSubWindow::ReadOutColour() const { return txtSeries->palette().color(QPalette::Window); }
-
-void TmdiSubWindow::SetReadOutColour(const QColor& colour)
-{
-    for (QLabel* l : {lblXCoord, lblY1Coord, lblY2Coord, txtSeries, txtSelection}) {
-        QPalette p = l->palette();
-        p.setColor(QPalette::Window, colour);
-        l->setPalette(p);
-    }
-}
 
 void TmdiSubWindow::SetUpNewWindow(bool gradient)
 {
@@ -639,10 +521,10 @@ void TmdiSubWindow::FinishViewLayout()
     bottom.SetAutomaticMaximum(false);
 }
 
-void TmdiSubWindow::SetStartAxes(double now)
+void TmdiSubWindow::SetStartRanges(const tavo::AxisRanges& ranges)
 {
-    const double today = std::floor(now);
-    StoredAxes = {today + 60 * tavo::kOneSecond, today, 41, -61, 1000, -110};
+    StoredAxes = {ranges.Bottom.Maximum, ranges.Bottom.Minimum, ranges.Left.Maximum,
+                  ranges.Left.Minimum,   ranges.Right.Maximum,  ranges.Right.Minimum};
     ApplyAxes(StoredAxes);
 }
 
@@ -671,28 +553,20 @@ AxisSet TmdiSubWindow::CurrentAxes() const
     return {b.Maximum(), b.Minimum(), l.Maximum(), l.Minimum(), r.Maximum(), r.Minimum()};
 }
 
-void TmdiSubWindow::FocusConnectButton() { cmdEstablishConnection->setFocus(); }
 
 void TmdiSubWindow::UpdateChannelFlag(int windowNumber, bool activate)
 {
-    if (m_frame.IsChannelOpen(windowNumber) && activate) {
-        if (QMdiSubWindow* sub = m_frame.SubWindow(windowNumber)) {
-            if (QMdiArea* area = sub->mdiArea())
-                area->setActiveSubWindow(sub);
-            if (TmdiSubWindow* window = m_frame.ChannelWindow(windowNumber))
+    if (m_host.IsWindowOpen(windowNumber) && activate) {
+        if (TmdiSubWindow* window = m_host.ChannelWindow(windowNumber)) {
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
+                if (QMdiArea* area = sub->mdiArea())
+                    area->setActiveSubWindow(sub);
                 window->FormActivate();
+            }
         }
     }
     // Paint and layout only: no click may start a command inside this one.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
-void TmdiSubWindow::EnableGraphCommands(bool enable)
-{
-    for (QAction* a : {m_frame.mnuPrint, m_frame.mnuExport, m_frame.cmdTotalFocus, m_frame.cmdSeriesShowLeft,
-                       m_frame.cmdSeriesShowRight, m_frame.cmdSaveZoom, m_frame.mnuTotalFocus,
-                       m_frame.mnuSeriesShowLeft, m_frame.mnuSeriesShowRight, m_frame.mnuSaveZoom})
-        a->setEnabled(enable);
 }
 
 void TmdiSubWindow::EnableDeviceCommands(bool enable)
@@ -702,52 +576,26 @@ void TmdiSubWindow::EnableDeviceCommands(bool enable)
                                                           m_panel->cmdDataToKryostel, m_panel->cmbTempMethod,
                                                           m_panel->edSetPoint})
             w->setEnabled(enable);
-    for (QAction* a : {m_frame.mnuCirculationON, m_frame.mnuDeviceON, m_frame.mnuDeviceOFF, m_frame.mnuSetSetpoint})
-        a->setEnabled(enable);
+    RecorderWindow::EnableDeviceCommands(enable);
 }
 
-void TmdiSubWindow::FormActivate()
+void TmdiSubWindow::Activated(bool, bool connected)
 {
-    const int n = m_tag;
-    if (!g_WindowActive[n] || !m_frame.IsChannelOpen(n) || n == m_frame.LastActivatedChannel)
-        return;
-    if (WindowMode == ViewMode) {
-        for (QAction* a : {m_frame.btnFileOpen, m_frame.mnuOpenFile})
-            a->setEnabled(true);
-        for (QAction* a : {m_frame.btnFileSave, m_frame.mnuFileSaveItem})
-            a->setEnabled(false);
-        m_frame.cmdRamp->setEnabled(false);
-        EnableGraphCommands(true);
-        EnableDeviceCommands(false);
-    } else if (cmdEstablishConnection->isEnabled()) {
-        for (QAction* a : {m_frame.btnFileOpen, m_frame.mnuOpenFile, m_frame.btnFileSave, m_frame.mnuFileSaveItem})
-            a->setEnabled(false);
-        EnableGraphCommands(false);
-        EnableDeviceCommands(false);
-    } else {
-        for (QAction* a : {m_frame.btnFileOpen, m_frame.mnuOpenFile})
-            a->setEnabled(false);
-        for (QAction* a : {m_frame.btnFileSave, m_frame.mnuFileSaveItem})
-            a->setEnabled(true);
-        if (m_panel) {
-            m_panel->show();
-            TfrmMainWindow::SetImageIndex(m_frame.mnuControlPanel, m_panel->isVisible() ? -1 : 40);
-        }
-        EnableGraphCommands(true);
-        EnableDeviceCommands(false);
+    if (connected && m_panel) {
+        m_panel->show();
+        m_host.SetCommandImageIndex(tavo::MainCommand::mnuControlPanel, m_panel->isVisible() ? -1 : 40);
     }
-    m_frame.LastActivatedChannel = n;
     if (!m_panel)
         return;
     for (int i = 1; i <= kMaxChannel; ++i) {
         TChannelButton* b = m_panel->ChannelButton(i);
-        const TmdiSubWindow* w = m_frame.ChannelWindow(i);
-        if (!m_frame.IsChannelOpen(i) || !w)
+        const TmdiSubWindow* w = m_host.ChannelWindow(i);
+        if (!m_host.IsWindowOpen(i) || !w)
             b->SetColour(QColor::fromRgb(kButtonFree));
         else
             b->SetColour(tavo::ChartSeries::FromColorNumber(w->WindowMode == ViewMode ? kButtonView : kButtonRecording));
     }
-    m_panel->ChannelButton(n)->SetColour(
+    m_panel->ChannelButton(m_tag)->SetColour(
         tavo::ChartSeries::FromColorNumber(WindowMode == ViewMode ? kButtonActiveView : kButtonActiveRecording));
 }
 
@@ -793,11 +641,7 @@ void TmdiSubWindow::cmbInterfaceChange()
     const bool rs485 = kind == QStringLiteral("RS485");
     if (!serial && !tcp && !rs485)
         return;
-    for (QWidget* w : std::initializer_list<QWidget*>{cmbPort, cmbBaudrate, cmbDataBits, cmbParity, cmbStopBits})
-        w->setEnabled(serial || rs485);
-    cmbSlave->setEnabled(rs485);
-    edIPAddress->setEnabled(tcp);
-    edPort->setEnabled(tcp);
+    SetInterfaceFields(serial || rs485, rs485, tcp);
     // While the frame applies the stored settings the lists keep the
     // stored choices.
     if (NotConnected) {
@@ -820,7 +664,7 @@ void TmdiSubWindow::cmbPortDropDown()
 
 const tavo::CChannel* TmdiSubWindow::RecordingRs485Channel(int windowNumber) const
 {
-    const TmdiSubWindow* w = m_frame.IsChannelOpen(windowNumber) ? m_frame.ChannelWindow(windowNumber) : nullptr;
+    const TmdiSubWindow* w = m_host.IsWindowOpen(windowNumber) ? m_host.ChannelWindow(windowNumber) : nullptr;
     const tavo::CChannel* c = w && w->Recording ? w->GetChannel(windowNumber) : nullptr;
     return c && c->GetInterfaceName() == QStringLiteral("RS485") ? c : nullptr;
 }
@@ -844,32 +688,11 @@ void TmdiSubWindow::cmbPortChange()
     }
 }
 
-void TmdiSubWindow::tabDataConnectionShow()
-{
-    memConnections->clear();
-    if (!Recording)
-        return;
-    for (int i = 1; i <= kMaxChannel; ++i) {
-        const TmdiSubWindow* w = m_frame.IsChannelOpen(i) ? m_frame.ChannelWindow(i) : nullptr;
-        if (!w || !w->Recording)
-            continue;
-        memConnections->appendPlainText(w->ViewOnly ? Text(8) : w->graDataGraph->TitleLines().value(0));
-    }
-}
-
-void TmdiSubWindow::LockConnectionSettings()
-{
-    for (QWidget* w : std::initializer_list<QWidget*>{cmbInterface, cmbPort, cmbBaudrate, cmbDataBits, cmbStopBits,
-                                                      cmbParity, cmbActual, cmbTimeAxisStyle, cmbSlave, edIPAddress,
-                                                      edPort, chkLogFile})
-        w->setEnabled(false);
-}
-
 tavo::CChannel* TmdiSubWindow::GetChannel(int windowNumber) const
 {
     if (windowNumber == m_tag)
         return m_channel.get();
-    const TmdiSubWindow* other = m_frame.ChannelWindow(windowNumber);
+    const TmdiSubWindow* other = m_host.ChannelWindow(windowNumber);
     return other ? other->m_channel.get() : nullptr;
 }
 
@@ -882,39 +705,6 @@ void TmdiSubWindow::DeleteChannel()
 }
 
 // ---------------------------------------------------------------- close
-
-void TmdiSubWindow::closeEvent(QCloseEvent* event)
-{
-    if (FormClose())
-        event->accept();
-    else
-        event->ignore();
-}
-
-bool TmdiSubWindow::FormClose()
-{
-    if (m_closed)
-        return true;
-    if (m_closeWithoutQuery) {
-        m_closeWithoutQuery = false;
-        CloseChannel();
-        m_frame.LastActivatedChannel = -1;
-        return true;
-    }
-    QString question = Text(122);
-    const qsizetype dollar = question.indexOf(u'$');
-    if (dollar >= 0)
-        question.replace(dollar, 1, QString::number(m_tag));
-    QPointer<TmdiSubWindow> self(this);
-    const bool yes = m_frame.AskYesNo(question);
-    if (!self)
-        return true;
-    m_frame.LastActivatedChannel = -1;
-    if (!yes)
-        return false;
-    CloseChannel();
-    return true;
-}
 
 void TmdiSubWindow::CloseChannel()
 {
@@ -946,7 +736,7 @@ void TmdiSubWindow::CloseChannel()
     }
     if (m_panel)
         m_panel->ResetChannelButton(n);
-    m_frame.ChannelWindowClosed(n);
+    m_host.DataWindowClosed(n);
 }
 
 }  // namespace tavolight

@@ -5,6 +5,9 @@
 // the memo and information, and the event report.
 
 #include "devlink/ILightChannelWindow.h"
+#include "tavolight/IChannelWindowHost.h"
+#include "tavolight/WindowTables.h"
+#include "recording/RecorderWindow.h"
 
 #include <QColor>
 #include <QPointF>
@@ -46,52 +49,46 @@ namespace tavolight {
 class CLanguage;
 class CProgrammer;
 class ProgramDownload;
-class TfrmMainWindow;
 class TfrmPanelLight;
 
 // The axis ranges a window keeps: bottom, left and right axis, each
 // maximum then minimum.
 using AxisSet = std::array<double, 6>;
 
-class TmdiSubWindow : public QWidget, public tavo::ILightChannelWindow {
+class TmdiSubWindow : public tavo::RecorderWindow, public tavo::ILightChannelWindow {
     Q_OBJECT
 public:
-    enum Mode : int { RecordingMode = 0, ViewMode = 1 };
     static constexpr int kSeriesCount = 24;    // data series
     static constexpr int kProgramSeries = 24;  // Programmgeber1
 
-    TmdiSubWindow(TfrmMainWindow& frame, int windowNumber, QWidget* parent = nullptr);
+    TmdiSubWindow(IChannelWindowHost& host, int windowNumber, QWidget* parent = nullptr);
     ~TmdiSubWindow() override;
 
-    int Tag() const { return m_tag; }
-    TfrmMainWindow& Frame() const { return m_frame; }
+    tavo::IRecorderHost& Host() const override { return m_host; }
+    bool WindowActive() const override { return g_WindowActive[m_tag]; }
 
     // ---- what the frame drives ----
     void SetPanel(TfrmPanelLight* panel);
-    // Connection page shown, the other pages' tabs hidden, slave list
-    // disabled, the series list bound to the graph, the gradient look.
-    void SetUpNewWindow(bool gradient);
-    // The record command's set-up of the graph and options.
-    void SetUpRecordLayout();
-    // The view command's set-up up to its maximising, then the rest.
-    void SetUpViewLayout(const QString& caption);
-    void FinishViewLayout();
-    // The stored ranges of a new window: today 00:00:00 to 00:01:00,
-    // left -61 to 41, right -110 to 1000; set on the axes.
-    void SetStartAxes(double now);
-    void FocusConnectButton();
+    // Beside the frame's set-up: the series list bound to the graph.
+    void SetUpNewWindow(bool gradient) override;
+    void SetUpRecordLayout() override;
+    void SetUpViewLayout(const QString& caption) override;
+    void FinishViewLayout() override;
+    bool IsViewWindow() const override { return WindowMode == ViewMode; }
+    // The stored ranges of a new window, set on the axes.
+    void SetStartRanges(const tavo::AxisRanges& ranges) override;
+    void RefreshActivation(bool activate) override { UpdateChannelFlag(m_tag, activate); }
+    // The lists keep the stored choices while the frame applies them.
+    bool PortListEnabled() const override { return NotConnected; }
+    void SetPortListEnabled(bool enabled) override { NotConnected = enabled; }
     void UpdateChannelFlag(int windowNumber, bool activate);
-    void FormActivate();
+    void SetLanguageTexts(int language) override { SetLanguageTexts(language, m_tag); }
     void SetLanguageTexts(int language, int windowNumber);
-    void SetCloseWithoutQuery(bool on) { m_closeWithoutQuery = on; }
-    void EnableGraphCommands(bool enable);
-    void EnableDeviceCommands(bool enable);
-    // The colour of the read-out labels and series texts.
-    QColor ReadOutColour() const;
-    void SetReadOutColour(const QColor& colour);
+    // Beside the frame's device commands, the control panel's.
+    void EnableDeviceCommands(bool enable) override;
 
     // ---- what the channel reads and writes ----
-    tavo::ChannelSettings ConnectionSettings() const override;
+    tavo::ChannelSettings ConnectionSettings() const override { return ChosenChannel(); }
     void PrepareUpdateTimer(int windowNumber, int updateSeconds) override;
     void ResetTimeoutTicks() override { TicksWithoutReply = 0; }
     void SetLimits(double lower, double upper) override;
@@ -108,49 +105,40 @@ public:
     void ShowMessage(const QString& text, const QString& caption) override;
 
     // ---- connection and recording ----
-    void cmdEstablishConnectionClick();
+    void cmdEstablishConnectionClick() override;
     void MakeRecordingFileName(int windowNumber);
     void PrepareRecordingGraph(int windowNumber);
     void StartRecordingGraph(int windowNumber);
-    void tmrDataUpdateTimer();
+    void tmrDataUpdateTimer() override;
     QString CheckTimeout(int windowNumber);
     void StartNewRecordingFile(bool programmer);
-    void tmrMessageTimer();
+    void tmrMessageTimer() override;
     // Series titles from Labels.txt or the built-in ones; the unit's name
     // for the recording's header and the panel.
     void ApplyLabels(const QString& deviceName, int windowNumber);
 
     // ---- connection page ----
-    void cmbInterfaceChange();
-    void cmbPortDropDown();
-    void cmbPortChange();
+    void cmbInterfaceChange() override;
+    void cmbPortDropDown() override;
+    void cmbPortChange() override;
     void ListSerialPorts();
     // The serial devices and the lines this program's recording RS485
     // windows share; then the slave list of the first port.
     void ListRS485Ports();
-    void tabDataConnectionShow();
-    void LockConnectionSettings();
     tavo::CChannel* GetChannel(int windowNumber) const;
 
     // ---- close ----
-    // The close question unless closing without one; false keeps the window.
-    bool FormClose();
-    void CloseChannel();
+    void CloseChannel() override;
 
     // ---- graph ----
-    void chkErrorClick();
-    void chkAutomaticScaleClick();
-    void chkGradientMouseDown();
-    void graDataGraphMouseMove(QPointF pos);
-    void graDataGraphMouseDown(Qt::MouseButton button);
-    void graDataGraphMouseUp(Qt::MouseButton button);
-    void graDataGraphZoom();
-    void graDataGraphUndoZoom();
-    void graDataGraphBeforeDrawChart();
-    void tabDataOptionsShow();
-    void cmdGraphRefreshClick();
-    void edTimeWindowKeyPress();
-    void cmdRenameClick();
+    void chkErrorClick() override;
+    void graDataGraphMouseMove(QPointF pos) override;
+    void graDataGraphMouseDown(Qt::MouseButton button) override;
+    void graDataGraphUndoZoom() override;
+    void graDataGraphBeforeDrawChart() override;
+    void tabDataOptionsShow() override;
+    void cmdGraphRefreshClick() override;
+    void cmdRenameClick() override;
     // The legend line of a series: its title (14 characters at most) and,
     // in a recording window, its last value in one column.
     QString LegendText(int index, const QString& title);
@@ -158,9 +146,8 @@ public:
     // align commands), then take the ranges as the zoom limit.
     void AlignLeftAxis(int windowNumber);
     void AlignRightAxis(int windowNumber);
-    // The title of the series under the mouse goes to txtSelection.
-    void HookSeriesMouseEnter();
-    void SeriesMouseEnter(tavo::ChartSeries* series);
+    // A data series under the mouse.
+    void SeriesMouseEnter(tavo::ChartSeries* series) override;
     // The column lines of a read recording on the graph's series: titles
     // (and for TavoLight's own files colours and axes), the group
     // "Visible", which series are active and in the legend.
@@ -175,17 +162,12 @@ public:
     AxisSet CurrentAxes() const;
 
     // ---- members other windows and the frame read and write ----
-    int WindowMode = RecordingMode;
     bool ViewOnly = false;
     bool NotConnected = true;
     bool Recording = false;
     bool ChannelStopped = false;
     bool ProgrammerMode = false;
-    bool NumericTimeAxis = false;
     bool AbsoluteTimeAxis = true;
-    bool ZoomActive = false;
-    bool AutoScaleBeforeZoom = true;
-    bool MouseReleased = false;
     bool PrintBusy = false;
     int SerialNumber = 0;
     bool SerialNumberKnown = false;
@@ -197,7 +179,6 @@ public:
     int SamplesSinceSave = 0;
     int TickCount = 0;
     double TimeOrigin = 0;
-    double TimeWindow = 0;  // days
     double LowerLimitValue = -999.9;
     double UpperLimitValue = 999.9;
     double PartStartSeconds = 0;  // the current part's start on the monotonic clock
@@ -223,52 +204,10 @@ public:
     tavo::ChartSeriesGroup* VisibleGroup = nullptr;
 
     // ---- controls ----
-    QTabWidget* tabDataControl = nullptr;
-    QWidget* tabDataConnection = nullptr;
-    QWidget* tabDataGraph = nullptr;
-    QWidget* tabDataOptions = nullptr;
-    QWidget* tabDataInfo = nullptr;
-    QWidget* tabDataStatus = nullptr;
     QWidget* tabVentrix = nullptr;
     QWidget* tabProgrammerGraph = nullptr;
     QWidget* tabFunctions = nullptr;
-
-    QPushButton* cmdEstablishConnection = nullptr;
     QPushButton* cmdTemp = nullptr;
-    QGroupBox* grpCommParameters = nullptr;
-    QGroupBox* grpConnections = nullptr;
-    QLabel *txtInterface = nullptr, *txtComPort = nullptr, *txtBaudrate = nullptr, *txtDatabits = nullptr,
-           *txtStopbits = nullptr, *txtParity = nullptr, *txtActual = nullptr, *txtTimeAxisStyle = nullptr,
-           *txtSlave = nullptr, *txtIPAddress = nullptr, *txtPort = nullptr;
-    QComboBox *cmbInterface = nullptr, *cmbPort = nullptr, *cmbBaudrate = nullptr, *cmbDataBits = nullptr,
-              *cmbStopBits = nullptr, *cmbParity = nullptr, *cmbActual = nullptr, *cmbTimeAxisStyle = nullptr,
-              *cmbSlave = nullptr;
-    QLineEdit *edIPAddress = nullptr, *edPort = nullptr;
-    QCheckBox* chkLogFile = nullptr;
-    QPlainTextEdit* memConnections = nullptr;
-
-    tavo::Chart* graDataGraph = nullptr;
-    QLabel *lblXCoord = nullptr, *lblY1Coord = nullptr, *lblY2Coord = nullptr, *txtSeries = nullptr,
-           *txtSelection = nullptr;
-
-    QGroupBox *grpVariables = nullptr, *grpScale = nullptr, *grpGraph = nullptr;
-    tavo::ChartSeriesList* clbDataGraph = nullptr;
-    QPushButton* cmdRename = nullptr;
-    QLabel *txtMin = nullptr, *txtMax = nullptr, *txtTempAxis = nullptr, *txtPowerAxis = nullptr,
-           *txtTimeAxis = nullptr, *txtTempAxisLabel = nullptr, *txtPowerAxisLabel = nullptr,
-           *txtTimeAxisLabel = nullptr, *txtTimeWindow = nullptr, *txtZoomWarning = nullptr;
-    QLineEdit *edTempMin = nullptr, *edTempMax = nullptr, *edPowerMin = nullptr, *edPowerMax = nullptr,
-              *edTimeMin = nullptr, *edTimeMax = nullptr, *edTimeWindow = nullptr, *edTempAxisLabel = nullptr,
-              *edPowerAxisLabel = nullptr, *edTimeAxisLabel = nullptr;
-    QPushButton *btnBackTempAxis = nullptr, *btnBackPowerAxis = nullptr, *btnBackTimeAxis = nullptr;
-    QCheckBox *chkAutomaticScale = nullptr, *chkAutomaticScaleY = nullptr, *chkAutomaticScaleY2 = nullptr,
-              *chkTimeWindow = nullptr, *chkError = nullptr, *chkLabel = nullptr, *chkGradient = nullptr;
-    QPushButton* cmdGraphRefresh = nullptr;
-
-    QPlainTextEdit *memMemo = nullptr, *memInfo = nullptr, *memSerialData = nullptr;
-
-    QTimer* tmrDataUpdate = nullptr;
-    QTimer* tmrMessage = nullptr;
 
     // Titles and filters of the window's dialogs (seam format).
     QString PictureDialogTitle;
@@ -331,8 +270,6 @@ public:
     void btnPauseSegmentClick();
     void btnCancelSegmentClick();
     void cmbRepeatSelect();
-    // The setpoint series' marks (its event and segment labels) follow chkLabel.
-    void chkLabelClick();
     void cmbStirrerSelect();
     void cmbPokoSelect();
     void MarkValuesEdited();
@@ -392,12 +329,12 @@ public:
     QTimer* tmrLAI = nullptr;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    QString Text(int key) const override;
+    void Activated(bool view, bool connected) override;
+    bool RecordingRuns() const override { return Recording; }
 
 private:
     void BuildForm();
-    void BuildConnectionPage();
     void BuildGraphPage();
     void BuildOptionsPage();
     void BuildSeries();
@@ -418,14 +355,12 @@ private:
                              const std::function<void()>& resetSegmentField);
     void ConnectHandlers();
     void FormCreate();
-    QString Text(int key) const;
     void DeleteChannel();
     void SetPanelTexts();
     // The graph's title as the form gives it, before a recording or a file
     // gives the window one of its own.
     static const QStringList& FormTitleLines();
     void InstallMarkFilters();
-    void ConnectGraphHandlers();
     void AddLogLine(const QString& text);
     void SetPartTitle();
     // True when the part was written. A timed save shows its failure after
@@ -437,18 +372,14 @@ private:
     // The channel of a recording RS485 window of that number, else nullptr.
     const tavo::CChannel* RecordingRs485Channel(int windowNumber) const;
 
-    TfrmMainWindow& m_frame;
-    int m_tag;
+    IChannelWindowHost& m_host;
     CLanguage* m_language;
     QPointer<TfrmPanelLight> m_panel;
     std::unique_ptr<tavo::CChannel> m_channel;
     // The channel value each data series plots while recording.
     std::array<const double*, kSeriesCount> m_valueSource{};
-    bool m_mouseEnterHooked = false;
-    bool m_closeWithoutQuery = false;
     ProgramDownload* m_download = nullptr;
     bool m_programUpdate = false;  // the tree is changed by the program itself
-    bool m_closed = false;
 };
 
 // The questionnaire the memo starts with (39 lines, German and English).

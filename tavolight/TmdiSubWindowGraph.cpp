@@ -4,7 +4,6 @@
 #include "tavolight/TmdiSubWindow.h"
 
 #include "tavolight/AxisAlignment.h"
-#include "tavolight/TfrmMainWindow.h"
 
 #include "tavolight/CLanguage.h"
 #include "tavolight/RecordingCycle.h"
@@ -108,52 +107,11 @@ void TmdiSubWindow::InstallMarkFilters()
     }
 }
 
-void TmdiSubWindow::ConnectGraphHandlers()
-{
-    tavo::Chart* chart = graDataGraph;
-    connect(chart, &tavo::Chart::zoomed, this, [this] { graDataGraphZoom(); });
-    connect(chart, &tavo::Chart::undoZoomed, this, [this] { graDataGraphUndoZoom(); });
-    connect(chart, &tavo::Chart::mousePressed, this, [this](Qt::MouseButton b, QPointF) { graDataGraphMouseDown(b); });
-    connect(chart, &tavo::Chart::mouseReleased, this, [this](Qt::MouseButton b, QPointF) { graDataGraphMouseUp(b); });
-    connect(chart, &tavo::Chart::mouseMoved, this, [this](QPointF p) { graDataGraphMouseMove(p); });
-    connect(chart, &tavo::Chart::beforeDrawChart, this, [this] { graDataGraphBeforeDrawChart(); });
-    chart->SetOnGetLegendText([this](int index, QString& text) { text = LegendText(index, text); });
-
-    connect(chkError, &QCheckBox::clicked, this, [this] { chkErrorClick(); });
-    connect(chkAutomaticScale, &QCheckBox::pressed, this, [this] {
-        AutoScaleBeforeZoom = !chkAutomaticScale->isChecked();
-        if (ZoomActive)
-            txtZoomWarning->setVisible(true);
-    });
-    connect(chkAutomaticScale, &QCheckBox::clicked, this, [this] { chkAutomaticScaleClick(); });
-    connect(chkGradient, &QCheckBox::pressed, this, [this] { chkGradientMouseDown(); });
-    for (QLineEdit* e : {edTempMin, edTempMax, edPowerMin, edPowerMax, edTimeMin, edTimeMax, edTimeWindow,
-                         edTempAxisLabel, edPowerAxisLabel, edTimeAxisLabel})
-        connect(e, &QLineEdit::textEdited, this, [this] { cmdGraphRefresh->setEnabled(true); });
-    connect(chkTimeWindow, &QCheckBox::clicked, this, [this] { cmdGraphRefresh->setEnabled(true); });
-    connect(edTimeWindow, &QLineEdit::returnPressed, this, [this] { edTimeWindowKeyPress(); });
-    connect(cmdGraphRefresh, &QPushButton::clicked, this, [this] { cmdGraphRefreshClick(); });
-    connect(cmdRename, &QPushButton::clicked, this, [this] { cmdRenameClick(); });
-    connect(btnBackTempAxis, &QPushButton::clicked, this, [this] {
-        edTempAxisLabel->setText(Text(88));
-        graDataGraph->LeftAxis().SetTitle(edTempAxisLabel->text());
-    });
-    connect(btnBackPowerAxis, &QPushButton::clicked, this, [this] {
-        edPowerAxisLabel->setText(Text(121));
-        graDataGraph->RightAxis().SetTitle(edPowerAxisLabel->text());
-    });
-    connect(btnBackTimeAxis, &QPushButton::clicked, this, [this] {
-        edTimeAxisLabel->setText(Text(NumericTimeAxis ? 133 : 89));
-        graDataGraph->BottomAxis().SetTitle(edTimeAxisLabel->text());
-    });
-}
-
 void TmdiSubWindow::chkErrorClick()
 {
     for (int i = 0; i < kSeriesCount; ++i)
         if (i != 2)
             graDataGraph->Series(i)->SetMarksVisible(chkError->isChecked());
-    cmdGraphRefresh->setEnabled(true);
 }
 
 QString TmdiSubWindow::LegendText(int index, const QString& title)
@@ -214,12 +172,6 @@ void TmdiSubWindow::graDataGraphMouseDown(Qt::MouseButton button)
         DragAxes = {l.Maximum(), l.Minimum(), r.Maximum(), r.Minimum(), b.Maximum(), b.Minimum()};
 }
 
-void TmdiSubWindow::graDataGraphMouseUp(Qt::MouseButton button)
-{
-    if (button == Qt::LeftButton)
-        MouseReleased = true;
-}
-
 void TmdiSubWindow::graDataGraphBeforeDrawChart()
 {
     if (!MouseReleased)
@@ -243,26 +195,12 @@ void TmdiSubWindow::graDataGraphBeforeDrawChart()
     chart.SetZoomAllowed(true);
 }
 
-void TmdiSubWindow::graDataGraphZoom()
-{
-    if (ZoomActive)
-        return;
-    ZoomActive = true;
-    AutoScaleBeforeZoom = chkAutomaticScale->isChecked();
-    graDataGraph->BottomAxis().SetAutomaticMaximum(false);
-    chkAutomaticScale->setChecked(false);
-    chkAutomaticScaleClick();
-    edTimeMin->setEnabled(true);
-    edTimeMax->setEnabled(true);
-    chkTimeWindow->setEnabled(false);
-}
-
 void TmdiSubWindow::graDataGraphUndoZoom()
 {
     tavo::Chart& chart = *graDataGraph;
     tavo::ChartAxis& bottom = chart.BottomAxis();
     if (!ViewOnly) {
-        ZoomActive = false;
+        Zoomed = false;
         if (AutoScaleBeforeZoom) {
             bottom.SetAutomaticMaximum(true);
             chkAutomaticScale->setChecked(true);
@@ -288,42 +226,6 @@ void TmdiSubWindow::graDataGraphUndoZoom()
         SetAxisRange(chart.LeftAxis(), StoredAxes[3], StoredAxes[2]);
     txtZoomWarning->setVisible(false);
     chart.Repaint();
-}
-
-void TmdiSubWindow::chkAutomaticScaleClick()
-{
-    const bool on = chkAutomaticScale->isChecked();
-    graDataGraph->BottomAxis().SetAutomaticMaximum(on);
-    edTimeMin->setEnabled(!on);
-    edTimeMax->setEnabled(!on);
-    edTimeWindow->setEnabled(on);
-    chkTimeWindow->setEnabled(on);
-    if (on) {
-        chkAutomaticScaleY->setEnabled(true);
-        chkAutomaticScaleY2->setEnabled(true);
-    } else {
-        for (QCheckBox* c : {chkAutomaticScaleY, chkAutomaticScaleY2}) {
-            c->setChecked(false);
-            c->setEnabled(false);
-        }
-    }
-    cmdGraphRefresh->setEnabled(true);
-}
-
-void TmdiSubWindow::chkGradientMouseDown()
-{
-    // The press comes before the box changes: checking it turns the look on.
-    const bool on = !chkGradient->isChecked();
-    for (int i = 1; i <= kMaxChannel; ++i) {
-        TmdiSubWindow* w = m_frame.IsChannelOpen(i) ? m_frame.ChannelWindow(i) : nullptr;
-        if (!w)
-            continue;
-        w->SetReadOutColour(on ? QColor(Qt::white) : palette().color(QPalette::Button));
-        if (w != this)
-            w->chkGradient->setChecked(on);
-        w->graDataGraph->SetGradientVisible(on);
-    }
-    m_frame.GradientLook = on;
 }
 
 void TmdiSubWindow::tabDataOptionsShow()
@@ -356,7 +258,7 @@ void TmdiSubWindow::cmdGraphRefreshClick()
     // A field that does not read ends the command, as a conversion error.
     auto notANumber = [this](const QString& text) {
         tavo::Dialogs().Message(this, Text(125),
-                                tavo::RecordingText(tavo::RecordingTextId::NotANumber, m_frame.CurrentLanguage).arg(text),
+                                tavo::RecordingText(tavo::RecordingTextId::NotANumber, m_host.Language()).arg(text),
                                 tavo::MsgIcon::Error, {QStringLiteral("OK")});
     };
     double timeMin = 0, timeMax = 0;
@@ -384,7 +286,7 @@ void TmdiSubWindow::cmdGraphRefreshClick()
             return notANumber(!a ? v.min->text() : v.max->text());
         SetAxisRange(*v.axis, *a, *z);
     }
-    edTimeWindowKeyPress();
+    ApplyTimeWindow();
     chart.LeftAxis().SetTitle(edTempAxisLabel->text());
     chart.RightAxis().SetTitle(edPowerAxisLabel->text());
     chart.BottomAxis().SetTitle(edTimeAxisLabel->text());
@@ -392,43 +294,20 @@ void TmdiSubWindow::cmdGraphRefreshClick()
         StoredAxes = CurrentAxes();
 }
 
-void TmdiSubWindow::edTimeWindowKeyPress()
-{
-    bool ok = false;
-    const int minutes = edTimeWindow->text().trimmed().toInt(&ok, 10);
-    if (!ok) {
-        tavo::Dialogs().Message(this, Text(265), Text(124), tavo::MsgIcon::Warning, {QStringLiteral("OK")});
-        return;
-    }
-    if (minutes < 10 || minutes > 720) {
-        tavo::Dialogs().Message(this, Text(265), Text(321), tavo::MsgIcon::Warning, {QStringLiteral("OK")});
-        return;
-    }
-    TimeWindow = minutes * 60 * tavo::kOneSecond;
-}
-
 void TmdiSubWindow::cmdRenameClick() { clbDataGraph->StartRename(); }
 
 void TmdiSubWindow::AlignLeftAxis(int windowNumber)
 {
-    TmdiSubWindow* w = windowNumber == m_tag ? this : m_frame.ChannelWindow(windowNumber);
+    TmdiSubWindow* w = windowNumber == m_tag ? this : m_host.ChannelWindow(windowNumber);
     if (w && alignValueAxis(*w->graDataGraph, tavo::ChartSeries::VerticalAxis::Left, w->LoadedAxes))
-        m_frame.cmdSaveZoomClick();
+        m_host.cmdSaveZoomClick();
 }
 
 void TmdiSubWindow::AlignRightAxis(int windowNumber)
 {
-    TmdiSubWindow* w = windowNumber == m_tag ? this : m_frame.ChannelWindow(windowNumber);
+    TmdiSubWindow* w = windowNumber == m_tag ? this : m_host.ChannelWindow(windowNumber);
     if (w && alignValueAxis(*w->graDataGraph, tavo::ChartSeries::VerticalAxis::Right, w->LoadedAxes))
-        m_frame.cmdSaveZoomClick();
-}
-
-void TmdiSubWindow::HookSeriesMouseEnter()
-{
-    if (m_mouseEnterHooked)
-        return;
-    m_mouseEnterHooked = true;
-    connect(graDataGraph, &tavo::Chart::seriesMouseEnter, this, &TmdiSubWindow::SeriesMouseEnter);
+        m_host.cmdSaveZoomClick();
 }
 
 void TmdiSubWindow::SeriesMouseEnter(tavo::ChartSeries* series)

@@ -5,7 +5,6 @@
 #include "tavolight/TmdiSubWindow.h"
 
 #include "tavolight/CLanguage.h"
-#include "tavolight/TfrmMainWindow.h"
 #include "tavolight/TfrmPanelLight.h"
 #include "tavolight/TfrmWait.h"
 #include "tavolight/program/CProgrammer.h"
@@ -192,7 +191,7 @@ void TmdiSubWindow::CloseProgramTool()
                 continue;
             // Selecting the program shows its properties, which the save writes.
             treeTProgram->setCurrentItem(treeTProgram->topLevelItem(slot));
-            if (!store->Saved[slot] && m_frame.AskYesNo(Text(261)) && self)
+            if (!store->Saved[slot] && m_host.AskYesNo(Text(261)) && self)
                 mnuSaveProgramClick();
         }
         if (!self)
@@ -550,7 +549,6 @@ void TmdiSubWindow::BuildProgramPages()
     for (QLineEdit* e : {edDuration, edTemperature, edStirrer, edStartTemperature})
         connect(e, &QLineEdit::textEdited, this, &TmdiSubWindow::MarkValuesEdited);
     connect(cmdTemp, &QPushButton::clicked, this, &TmdiSubWindow::cmdTempClick);
-    connect(chkLabel, &QCheckBox::clicked, this, &TmdiSubWindow::chkLabelClick);
     connect(tabDataControl, &QTabWidget::currentChanged, this, [this] {
         if (tabDataControl->currentWidget() == tabVentrix)
             tabVentrixShow();
@@ -650,8 +648,7 @@ void TmdiSubWindow::treeTProgramMouseDown(QTreeWidgetItem* node, Qt::MouseButton
             for (QPushButton* b : {btnApplyValues, btnAddSegment, btnSaveTP, btnDeleteTP, btnCreateTP})
                 b->setEnabled(true);
             btnDeleteSegment->setEnabled(segment);
-            m_frame.mnuFileSaveItem->setEnabled(true);
-            m_frame.btnFileSave->setEnabled(true);
+            EnableSaveCommand(true);
             if (segment) {
                 UnlockEditorFields();
             } else {
@@ -686,8 +683,7 @@ void TmdiSubWindow::treeTProgramMouseDown(QTreeWidgetItem* node, Qt::MouseButton
         const bool segment = ImageOf(node) == kSegmentImage;
         mnuPasteSegment->setEnabled(segment);
         mnuDeleteSegment->setEnabled(segment);
-        m_frame.mnuFileSaveItem->setEnabled(true);
-        m_frame.btnFileSave->setEnabled(true);
+        EnableSaveCommand(true);
         if (!segment)
             btnDeleteSegment->setEnabled(false);
         ShowProgramValues(node);
@@ -706,8 +702,7 @@ void TmdiSubWindow::treeTProgramChange(QTreeWidgetItem* node)
         SetButtonFont(btnApplyValues, false);
         for (QPushButton* b : {btnApplyValues, btnAddSegment, btnSaveTP, btnDeleteSegment, btnCreateTP})
             b->setEnabled(true);
-        m_frame.mnuFileSaveItem->setEnabled(true);
-        m_frame.btnFileSave->setEnabled(true);
+        EnableSaveCommand(true);
         if (ImageOf(node) == kProgramImage) {
             LockSegmentFields();
         } else {
@@ -727,7 +722,7 @@ bool TmdiSubWindow::treeTProgramChanging()
     if (!SegmentValuesEdited || !treeTProgram->currentItem())
         return true;
     SegmentValuesEdited = false;
-    if (m_frame.AskYesNo(Text(269))) {
+    if (m_host.AskYesNo(Text(269))) {
         btnApplyValues->setEnabled(true);
         btnApplyValuesClick();
         UnlockEditorFields();
@@ -881,8 +876,7 @@ void TmdiSubWindow::mnuAddSegmentClick()
         return;
     for (QPushButton* b : {btnAddSegment, btnSaveTP, btnDeleteSegment, btnDeleteTP, btnCreateTP})
         b->setEnabled(true);
-    m_frame.mnuFileSaveItem->setEnabled(true);
-    m_frame.btnFileSave->setEnabled(true);
+    EnableSaveCommand(true);
     QTreeWidgetItem* program = ProgramNodeOf(selected);
     if (!program)
         return;
@@ -921,8 +915,7 @@ void TmdiSubWindow::mnuDeleteSegmentClick()
         for (QPushButton* b : {btnAddSegment, btnSaveTP, btnCreateTP})
             b->setEnabled(true);
         btnDeleteSegment->setEnabled(false);
-        m_frame.mnuFileSaveItem->setEnabled(true);
-        m_frame.btnFileSave->setEnabled(true);
+        EnableSaveCommand(true);
     } else if (now) {
         btnApplyValues->setEnabled(true);
         UnlockEditorFields();
@@ -938,7 +931,7 @@ void TmdiSubWindow::mnuDeleteProgramClick()
     QTreeWidgetItem* program = ProgramNodeOf(treeTProgram->currentItem());
     if (!program)
         return;
-    if (!m_frame.AskYesNo(Text(267)))
+    if (!m_host.AskYesNo(Text(267)))
         return;
     const int slot = treeTProgram->indexOfTopLevelItem(program);
     store->FreeProgram(slot);
@@ -958,8 +951,7 @@ void TmdiSubWindow::mnuDeleteProgramClick()
             b->setEnabled(false);
         btnCreateTP->setEnabled(true);
         ProgramFileName.clear();
-        m_frame.mnuFileSaveItem->setEnabled(false);
-        m_frame.btnFileSave->setEnabled(false);
+        EnableSaveCommand(false);
     }
 }
 
@@ -1150,7 +1142,7 @@ void TmdiSubWindow::mnuLoadProgramClick()
             return;
     } else {
         if (!slot0WasFree) {
-            if (!m_frame.AskYesNo(Text(266)))
+            if (!m_host.AskYesNo(Text(266)))
                 return;
             // The tree may hold more programs than the one it shows first.
             ClearPrograms(*store);
@@ -1161,8 +1153,7 @@ void TmdiSubWindow::mnuLoadProgramClick()
     for (QAction* a : {mnuLoadProgram, mnuSaveProgram, mnuCreateProgram, mnuDeleteProgram, mnuAddSegment,
                        mnuPasteSegment, mnuDeleteSegment})
         a->setEnabled(true);
-    m_frame.mnuFileSaveItem->setEnabled(true);
-    m_frame.btnFileSave->setEnabled(true);
+    EnableSaveCommand(true);
     if (ProgramListMode) {
         mnuCancelSegment->setVisible(false);
         mnuPauseSegment->setVisible(false);
@@ -1179,7 +1170,7 @@ void TmdiSubWindow::btnLoadTP2Click()
     if (!store)
         return;
     if (store->UsedSlots() > 0) {
-        if (!m_frame.AskYesNo(Text(266)))
+        if (!m_host.AskYesNo(Text(266)))
             return;
         ClearPrograms(*store);
         LoadProgramFile(store->FirstFreeSlot());
@@ -1246,10 +1237,9 @@ void TmdiSubWindow::btnStartTPClick()
     StartRequested = true;
 
     LockEditorFields();
-    if (TfrmPanelLight* panel = m_frame.Panel())
+    if (TfrmPanelLight* panel = m_host.Panel())
         panel->DisableDeviceControls();
-    m_frame.mnuOpenFile->setEnabled(false);
-    m_frame.btnFileOpen->setEnabled(false);
+    EnableOpenCommand(false);
     btnDeleteTP->setEnabled(false);
     btnLoadTP->setEnabled(false);
     btnTPStartStop->setProperty("tag", 0);
@@ -1272,7 +1262,7 @@ void TmdiSubWindow::btnStopTPClick()
     CProgrammer* store = Store();
     if (!store)
         return;
-    if (!m_frame.AskYesNo(Text(276)) || StopRequested || StartRequested)
+    if (!m_host.AskYesNo(Text(276)) || StopRequested || StartRequested)
         return;
     const int slot = RunningProgramNode ? treeTProgram->indexOfTopLevelItem(RunningProgramNode) : kNoSlot;
     memProtocol->appendPlainText(ProtocolStamp() + Text(284) + store->GetProgramName(slot) + Text(285));
@@ -1335,14 +1325,6 @@ void TmdiSubWindow::btnApplyValuesClick()
     SegmentValuesEdited = false;
 }
 
-void TmdiSubWindow::chkLabelClick()
-{
-    if (tavo::ChartSeries* setpoint = graDataGraph->Series(2)) {
-        setpoint->SetMarksBackColor(8454143);  // light yellow
-        setpoint->SetMarksVisible(chkLabel->isChecked());
-    }
-}
-
 void TmdiSubWindow::cmbRepeatSelect()
 {
     cmbEndofProgram->setEnabled(cmbRepeat->currentIndex() == 0);
@@ -1363,7 +1345,7 @@ void TmdiSubWindow::SelectProgramOutput(QComboBox* output, QWidget* segmentField
         (store->*enable)(slot);
         return;
     }
-    if (m_frame.AskYesNo(Text(question))) {
+    if (m_host.AskYesNo(Text(question))) {
         (store->*disable)(slot);
         output->setCurrentIndex(0);
         resetSegmentField();
@@ -1414,7 +1396,7 @@ void TmdiSubWindow::btnPauseSegmentClick()
     if (!store)
         return;
     const bool hold = !SegmentHeld;
-    if (!m_frame.AskYesNo(Text(hold ? 430 : 431)))
+    if (!m_host.AskYesNo(Text(hold ? 430 : 431)))
         return;
     btnLoadTP->setEnabled(false);
     btnPauseSegment->setEnabled(true);
@@ -1447,7 +1429,7 @@ void TmdiSubWindow::btnPauseSegmentClick()
 
 void TmdiSubWindow::btnCancelSegmentClick()
 {
-    if (!m_frame.AskYesNo(Text(288)))
+    if (!m_host.AskYesNo(Text(288)))
         return;
     CutPlannedCurve(*graDataGraph);
     CancelRequested = true;
@@ -1553,7 +1535,7 @@ void TmdiSubWindow::DrawRemainingTime()
 
 void TmdiSubWindow::FitLeftAxis(int windowNumber)
 {
-    TmdiSubWindow* w = windowNumber == m_tag ? this : m_frame.ChannelWindow(windowNumber);
+    TmdiSubWindow* w = windowNumber == m_tag ? this : m_host.ChannelWindow(windowNumber);
     if (!w)
         return;
     tavo::Chart& graph = *w->graDataGraph;

@@ -65,21 +65,6 @@ constexpr int kSetpointSeries = 2;
 
 // ---------------------------------------------------------------- the channel's side
 
-tavo::ChannelSettings TmdiSubWindow::ConnectionSettings() const
-{
-    tavo::ChannelSettings settings;
-    settings.Port = cmbPort->currentText();
-    settings.BaudRate = cmbBaudrate->currentText();
-    settings.DataBits = cmbDataBits->currentText();
-    settings.StopBitsIndex = cmbStopBits->currentIndex();
-    settings.ParityIndex = cmbParity->currentIndex();
-    settings.UpdateSeconds = cmbActual->currentText();
-    settings.IPAddress = edIPAddress->text();
-    settings.IPPort = edPort->text();
-    settings.Slave = cmbSlave->currentText();
-    return settings;
-}
-
 void TmdiSubWindow::PrepareUpdateTimer(int, int updateSeconds)
 {
     TimeStep = updateSeconds > 0 ? updateSeconds : 5;
@@ -135,7 +120,7 @@ void TmdiSubWindow::ShowSeriesForReply(int replyType, int tag, bool shown)
 tavo::IIdentificationWindow* TmdiSubWindow::CreateIdentificationWindow(int windowNumber)
 {
     // The frame owns the window while it is shown.
-    auto* window = new TfrmIdentification(&m_frame);
+    auto* window = new TfrmIdentification(m_host.DialogOwner());
     window->Tag = windowNumber;
     return window;
 }
@@ -161,7 +146,7 @@ void TmdiSubWindow::cmdEstablishConnectionClick()
 {
     const int n = m_tag;
     NotConnected = false;
-    m_frame.WriteSettings(*this);
+    m_host.WriteSettings(*this);
     if (ChannelStopped) {
         ChannelStopped = false;
         if (m_channel)
@@ -235,8 +220,8 @@ void TmdiSubWindow::OnConnectionResult(int windowNumber, bool established)
     SetPartTitle();
     if (m_panel)
         m_panel->show();
-    m_frame.mnuControlPanel->setEnabled(true);
-    TfrmMainWindow::SetImageIndex(m_frame.mnuControlPanel, -1);
+    m_host.EnableCommand(tavo::MainCommand::mnuControlPanel, true);
+    m_host.SetCommandImageIndex(tavo::MainCommand::mnuControlPanel, -1);
 
     StartRecordingGraph(n);
     if (!self || m_closed)
@@ -247,7 +232,7 @@ void TmdiSubWindow::OnConnectionResult(int windowNumber, bool established)
         StartProgrammer();
     if (m_channel)
         m_channel->RestartTransceiver(n);
-    m_frame.LastActivatedChannel = -1;
+    m_host.SetLastActivated(-1);
     UpdateChannelFlag(n, true);
     tabDataControl->setCurrentWidget(tabDataGraph);
 }
@@ -256,7 +241,7 @@ void TmdiSubWindow::MakeRecordingFileName(int windowNumber)
 {
     QPointer<TmdiSubWindow> self(this);
     if (!SerialNumberKnown) {
-        TfrmSerialNumber dialog(&m_frame);
+        TfrmSerialNumber dialog(m_host.DialogOwner());
         dialog.setWindowTitle(Text(200));
         dialog.txtSerialNumber->setText(Text(201));
         dialog.exec();
@@ -268,9 +253,9 @@ void TmdiSubWindow::MakeRecordingFileName(int windowNumber)
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     for (;;) {
         const QString proposed = SerialNumber != 0 ? QString::number(SerialNumber) : QStringLiteral("default");
-        const QString chosen = tavo::Dialogs().SaveFileName(this, m_frame.SaveDialogTitle,
+        const QString chosen = tavo::Dialogs().SaveFileName(this, m_host.RecordingSaveTitle(),
                                                             QDir(documents).filePath(proposed),
-                                                            m_frame.SaveDialogFilter);
+                                                            m_host.RecordingSaveFilter());
         if (!self)
             return;
         if (chosen.isEmpty()) {
@@ -282,7 +267,7 @@ void TmdiSubWindow::MakeRecordingFileName(int windowNumber)
         }
         FilePath = FileBaseName = StripCsvExtension(chosen);
         RecordingFileName = tavo::RecordingFileName(FilePath, QStringLiteral(".csv"), windowNumber, 1);
-        if (!QFile::exists(RecordingFileName) || m_frame.AskYesNo(Text(333)))
+        if (!QFile::exists(RecordingFileName) || m_host.AskYesNo(Text(333)))
             return;
         if (!self)
             return;
@@ -420,17 +405,15 @@ void TmdiSubWindow::tmrMessageTimer()
 bool TmdiSubWindow::SaveRecording(bool timed)
 {
     QPointer<TmdiSubWindow> self(this);
-    m_frame.SaveToOwnName = true;
-    for (QAction* a : {m_frame.btnFileSave, m_frame.mnuFileSaveItem})
-        a->setEnabled(false);
+    m_host.SetSaveToOwnName(true);
+    EnableSaveCommand(false);
     SaveFileName = FilePath + QStringLiteral(".csv");
     QString failure;
-    const bool written = m_frame.FileSave1Execute(*this, m_tag, timed ? &failure : nullptr);
-    m_frame.SaveToOwnName = false;
+    const bool written = m_host.FileSave1Execute(*this, m_tag, timed ? &failure : nullptr);
+    m_host.SetSaveToOwnName(false);
     if (!self)
         return false;
-    for (QAction* a : {m_frame.btnFileSave, m_frame.mnuFileSaveItem})
-        a->setEnabled(true);
+    EnableSaveCommand(true);
     const int points = graDataGraph->Series(0)->Count();
     if (written) {
         PointsSaved = points;
@@ -440,7 +423,7 @@ bool TmdiSubWindow::SaveRecording(bool timed)
     // it the recording, until the user is back to press OK.
     if (!failure.isEmpty()) {
         failure += u'\n'
-                   + tavo::RecordingText(tavo::RecordingTextId::PointsNotSaved, m_frame.CurrentLanguage)
+                   + tavo::RecordingText(tavo::RecordingTextId::PointsNotSaved, m_host.Language())
                          .arg(points - PointsSaved)
                          .arg(tavo::DateTimeToStr(UnsavedSince));
         QTimer::singleShot(0, this, [this, failure] {
@@ -474,9 +457,9 @@ void TmdiSubWindow::tmrDataUpdateTimer()
     chart.SetZoomAllowed(first->Count() > 5);
 
     tavo::ChartAxis& bottom = chart.BottomAxis();
-    if (bottom.Maximum() - bottom.Minimum() >= TimeWindow && chkAutomaticScale->isChecked() && !ZoomActive
+    if (bottom.Maximum() - bottom.Minimum() >= TimeWindowSpan && chkAutomaticScale->isChecked() && !Zoomed
         && chkTimeWindow->isChecked() && !first->IsEmpty()) {
-        SetAxisRange(bottom, bottom.Maximum() - TimeWindow, bottom.Maximum());
+        SetAxisRange(bottom, bottom.Maximum() - TimeWindowSpan, bottom.Maximum());
         bottom.SetAutomatic(false);
         bottom.SetAutomaticMaximum(true);
     } else if (chkAutomaticScale->isChecked() && !first->IsEmpty()) {
@@ -557,7 +540,7 @@ void TmdiSubWindow::StartNewRecordingFile(bool)
 
 void TmdiSubWindow::ApplyLabels(const QString& deviceName, int windowNumber)
 {
-    TmdiSubWindow* w = windowNumber == m_tag ? this : m_frame.ChannelWindow(windowNumber);
+    TmdiSubWindow* w = windowNumber == m_tag ? this : m_host.ChannelWindow(windowNumber);
     if (!w)
         return;
     const int language = m_language->Language();

@@ -4,7 +4,6 @@
 #include "tavolight/TmdiSubWindow.h"
 
 #include "tavolight/CLanguage.h"
-#include "tavolight/TfrmMainWindow.h"
 #include "tavolight/TfrmPanelLight.h"
 #include "tavolight/WindowTables.h"
 
@@ -23,97 +22,31 @@
 
 namespace tavolight {
 
-void TmdiSubWindow::SetLanguageTexts(int language, int windowNumber)
+void TmdiSubWindow::SetLanguageTexts(int language, int)
 {
     auto text = [this](int key) { return m_language->GetCurrentText(key); };
     auto tab = [this](QWidget* page, const QString& caption) {
         tabDataControl->setTabText(tabDataControl->indexOf(page), caption);
     };
 
-    // Pages.
-    tab(tabDataConnection, text(65));
-    tab(tabDataGraph, text(66));
-    tab(tabDataOptions, text(67));
-    tab(tabDataInfo, text(68));
-    tab(tabDataStatus, text(69));
+    SetConnectionCaptions(text);
+    SetTimeAxisTexts(text);
+    SetGraphTexts(text);
     if (WindowMode == 2)
         tab(tabVentrix, text(9));
     else if (WindowMode == 3)
         tab(tabVentrix, text(207));
     tab(tabProgrammerGraph, text(208));
-
-    // Connection page.
-    const struct { QLabel* label; int key; } labels[] = {
-        {txtInterface, 70}, {txtComPort, 71}, {txtBaudrate, 72}, {txtDatabits, 73}, {txtStopbits, 74},
-        {txtParity, 75},    {txtActual, 77},  {txtTimeAxisStyle, 78}, {txtSlave, 79}, {txtIPAddress, 80},
-        {txtPort, 81},
-    };
-    for (const auto& l : labels)
-        l.label->setText(text(l.key));
-    cmdEstablishConnection->setText(text(83));
-    cmbTimeAxisStyle->clear();
-    cmbTimeAxisStyle->addItems({text(84), text(85)});
-    cmbTimeAxisStyle->setCurrentIndex(1);
-    grpCommParameters->setTitle(text(204));
-    grpConnections->setTitle(text(82));
-    chkLogFile->setText(text(350));
-
-    // Graph page: the axis titles go back to their defaults.
-    txtSeries->setText(text(86));
-    txtSelection->setText(text(87));
-    graDataGraph->LeftAxis().SetTitle(text(88));
-    edTempAxisLabel->setText(text(88));
-    graDataGraph->RightAxis().SetTitle(text(121));
-    edPowerAxisLabel->setText(text(121));
-    const QString timeTitle = text(NumericTimeAxis ? 174 : 89);
-    graDataGraph->BottomAxis().SetTitle(timeTitle);
-    edTimeAxisLabel->setText(timeTitle);
-    for (QPushButton* b : {btnBackTempAxis, btnBackPowerAxis, btnBackTimeAxis})
-        b->setToolTip(text(370));
     // The window's own title follows the language; a recording's or a
     // file's title stays, whatever words it holds.
     const QStringList title = graDataGraph->TitleLines();
     if (title == FormTitleLines() || title == QStringList{CLanguage::GetText(0, 90)}
         || title == QStringList{CLanguage::GetText(1, 90)})
         graDataGraph->SetTitleLines({text(90)});
-    graDataGraph->SetLegendTitle(text(328));
-
-    // Options page.
-    const struct { QLabel* label; int key; } optionLabels[] = {
-        {txtMin, 98},           {txtMax, 99},           {txtTempAxis, 100},      {txtPowerAxis, 101},
-        {txtTimeAxis, 102},     {txtTempAxisLabel, 429}, {txtTimeAxisLabel, 429}, {txtPowerAxisLabel, 429},
-        {txtZoomWarning, 105},  {txtTimeWindow, 334},
-    };
-    for (const auto& l : optionLabels)
-        l.label->setText(text(l.key));
-    const struct { QCheckBox* box; int key; } boxes[] = {
-        {chkAutomaticScale, 103}, {chkAutomaticScaleY, 358}, {chkAutomaticScaleY2, 428}, {chkTimeWindow, 104},
-        {chkError, 108},          {chkLabel, 205},           {chkGradient, 316},
-    };
-    for (const auto& b : boxes)
-        b.box->setText(text(b.key));
-    cmdGraphRefresh->setText(text(109));
-    cmdRename->setText(text(427));
-    grpVariables->setTitle(text(91));
-    grpScale->setTitle(text(97));
-    grpGraph->setTitle(text(106));
 
     // The program editor, its buttons, menu and graph page.
     SetProgramLanguageTexts();
-
-    // Caption: the window's role, told by how the caption begins.
-    const QString caption = windowTitle().toUpper();
-    int captionKey = -1;
-    if (caption.startsWith(QStringLiteral("DATEN")) || caption.startsWith(QStringLiteral("DATA")))
-        captionKey = 135;
-    else if (caption.startsWith(QStringLiteral("VISUAL")) || caption.startsWith(QStringLiteral("VIEW")))
-        captionKey = 136;
-    else if (caption.startsWith(QStringLiteral("PROGRAM")))
-        captionKey = 203;
-    else if (caption.startsWith(text(206).left(5).toUpper()))
-        captionKey = 206;
-    if (captionKey >= 0)
-        setWindowTitle(text(captionKey) + QString::number(windowNumber));
+    TranslateCaption(text);
 
     SetPanelTexts();
     if (m_panel)
@@ -139,8 +72,8 @@ void TmdiSubWindow::SetPanelTexts()
         TChannelButton* b = m_panel->ChannelButton(i);
         if (b->Tag == 0) {
             b->setText(text(138 + i));
-        } else if (b->Tag == 1 && m_frame.IsChannelOpen(i)) {
-            const TmdiSubWindow* w = m_frame.ChannelWindow(i);
+        } else if (b->Tag == 1 && m_host.IsWindowOpen(i)) {
+            const TmdiSubWindow* w = m_host.ChannelWindow(i);
             const int mode = w ? w->WindowMode : -1;
             if (mode == 0 || mode == 1 || mode == 2)
                 b->setText(text(7 + mode));

@@ -839,17 +839,17 @@ private slots:
         };
         for (const auto& c : windows) {
             dialogs->asked.clear();
-            const double before = w->TimeWindow;
+            const double before = w->TimeWindowSpan;
             w->edTimeWindow->setText(QString::fromLatin1(c.entry));
             QTest::keyClick(w->edTimeWindow, Qt::Key_Return);
             if (c.text) {
                 QCOMPARE(dialogs->asked.size(), size_t(1));
                 QCOMPARE(dialogs->asked[0].text, CLanguage::GetText(0, c.text));
                 QCOMPARE(dialogs->asked[0].caption, QStringLiteral("Warnung"));
-                QCOMPARE(w->TimeWindow, before);
+                QCOMPARE(w->TimeWindowSpan, before);
             } else {
                 QVERIFY(dialogs->asked.empty());
-                QCOMPARE(w->TimeWindow, c.days);
+                QCOMPARE(w->TimeWindowSpan, c.days);
             }
         }
     }

@@ -1,104 +1,11 @@
-// The settings file 001.ini and the control panel's command frames.
+// The control panel's command frames and the recording cycle.
 
-#include "tavolight/CommunicationSettings.h"
 #include "tavolight/PanelFrames.h"
 #include "tavolight/RecordingCycle.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace tavolight;
-
-namespace {
-
-QString writeIni(const QTemporaryDir& dir, const QByteArray& text)
-{
-    const QString path = dir.filePath(QStringLiteral("001.ini"));
-    QFile f(path);
-    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    f.write(text);
-    return path;
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
-
-}  // namespace
-
-TEST(CommunicationSettings, MissingFileAndMissingKeysGiveTheirOwnDefaults)
-{
-    QTemporaryDir dir;
-    const CommunicationSettings noFile = CommunicationSettings::Read(dir.filePath(QStringLiteral("001.ini")));
-    EXPECT_EQ(noFile, CommunicationSettings());
-    EXPECT_EQ(noFile.Update, 0);  // 3 s
-    EXPECT_EQ(CommunicationSettings::Read(QString()), CommunicationSettings());
-
-    // Only the section: every key missing, and Update then means 5 s.
-    const CommunicationSettings noKeys =
-        CommunicationSettings::Read(writeIni(dir, "[Communication Parameters]\r\n"));
-    CommunicationSettings expected;
-    expected.Update = 1;
-    EXPECT_EQ(noKeys, expected);
-    EXPECT_EQ(noKeys.IPAddress, QStringLiteral("192.168.010.120"));
-    EXPECT_EQ(noKeys.IPPort, QStringLiteral("8101"));
-    EXPECT_EQ(noKeys.Baudrate, 2);
-    EXPECT_EQ(noKeys.TimeAxis, 1);
-}
-
-TEST(CommunicationSettings, ValuesThatAreNoNumbersCountAsMissing)
-{
-    QTemporaryDir dir;
-    const CommunicationSettings s = CommunicationSettings::Read(writeIni(
-        dir, "[communication parameters]\r\nupdate=fast\r\nBaudrate=9\r\nPort=-1\r\nParity=2x\r\n"
-             "IPAddress=010.000.000.001\r\n"));
-    EXPECT_EQ(s.Update, 1);
-    EXPECT_EQ(s.Baudrate, 9);  // beyond the list: the window keeps its own choice
-    EXPECT_EQ(s.Port, -1);
-    EXPECT_EQ(s.Parity, 0);
-    EXPECT_EQ(s.IPAddress, QStringLiteral("010.000.000.001"));
-}
-
-TEST(CommunicationSettings, WritesAllElevenKeysAndReadsThemBack)
-{
-    QTemporaryDir dir;
-    // Other sections of the file stay.
-    const QString path = writeIni(dir, "[Other]\r\nKeep=1\r\n");
-    CommunicationSettings s;
-    s.Interface = 1;
-    s.Port = 3;
-    s.Baudrate = 0;
-    s.Databits = 1;
-    s.Stopbits = 2;
-    s.Parity = 3;
-    s.Update = 5;
-    s.TimeAxis = 0;
-    s.SlaveNumber = 29;
-    s.IPAddress = QStringLiteral("010.001.002.003");
-    s.IPPort = QStringLiteral("0815");
-    ASSERT_TRUE(s.Write(path));
-    EXPECT_EQ(CommunicationSettings::Read(path), s);
-    EXPECT_EQ(readFile(path), QByteArray("[Other]\r\nKeep=1\r\n\r\n[Communication Parameters]\r\n"
-                                         "Interface=1\r\nPort=3\r\nBaudrate=0\r\nDatabits=1\r\nStopbits=2\r\n"
-                                         "Parity=3\r\nUpdate=5\r\nTimeAxis=0\r\nSlaveNumber=29\r\n"
-                                         "IPAddress=010.001.002.003\r\nIPPort=0815\r\n"));
-}
-
-TEST(CommunicationSettings, AWriteThatCannotBeSavedSaysWhy)
-{
-    QTemporaryDir dir;
-    // A folder where the file should be: no user, root included, can save there.
-    const QString path = dir.filePath(QStringLiteral("001.ini"));
-    ASSERT_TRUE(QDir().mkdir(path));
-    QString error;
-    EXPECT_FALSE(CommunicationSettings().Write(path, &error));
-    EXPECT_FALSE(error.isEmpty());
-}
 
 TEST(PanelFrames, FramesCarryTheSlaveAndTheirByteSum)
 {

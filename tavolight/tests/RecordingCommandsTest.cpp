@@ -215,7 +215,7 @@ private slots:
         dialogs.asked.clear();
         dialogs.AnswerFile(second);
         program->frame->actFileOpenExecute(OpenSender::Action);
-        QCOMPARE(program->frame->ChannelWindowCount(), 1);
+        QCOMPARE(program->frame->DataWindowCount(), 1);
         QCOMPARE(program->Window(), w);
         QCOMPARE(dialogs.asked.size(), size_t(1));
         QCOMPARE(program->frame->OpenedFileDate, QStringLiteral("03.03.2023"));

@@ -114,10 +114,11 @@ class Rs485WindowsTest : public QObject {
     {
         if (TmdiSubWindow* w = frame().ChannelWindow(n))
             return w;
-        TmdiSubWindow* w = frame().CreateChannelWindow(QStringLiteral("Channel %1").arg(n), n);
+        frame().CreateChannelWindow(QStringLiteral("Channel %1").arg(n), n);
+        TmdiSubWindow* w = frame().ChannelWindow(n);
         w->SetUpRecordLayout();
-        frame().SetChannelOpen(n, true);
-        frame().PrepareChannelWindow(n);
+        frame().SetWindowOpen(n, true);
+        frame().PrepareWindow(n);
         return w;
     }
 

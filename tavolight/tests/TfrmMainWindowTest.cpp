@@ -80,7 +80,7 @@ private slots:
         LightProgram program(word);
         program.Start();
         QCOMPARE(program.frame->Terminated(), terminated);
-        QCOMPARE(program.frame->ChannelWindowCount(), windows);
+        QCOMPARE(program.frame->DataWindowCount(), windows);
         int opens = 0;
         for (const auto& a : dialogs.asked) {
             QVERIFY2(a.kind != u"message", qPrintable(a.text));
@@ -120,7 +120,7 @@ private slots:
         QFETCH(int, language);
         LightProgram program(QStringLiteral("record"), locale);
         TfrmMainWindow& f = *program.frame;
-        QCOMPARE(f.CurrentLanguage, language);
+        QCOMPARE(f.Language(), language);
         QCOMPARE(f.mnuFile->title(), text(language, 0));
         QCOMPARE(TfrmMainWindow::ImageIndex(f.mnuGerman), language == 0 ? 4 : -1);
         QCOMPARE(TfrmMainWindow::ImageIndex(f.mnuEnglish), language == 1 ? 4 : -1);
@@ -143,7 +143,7 @@ private slots:
         for (int round = 0; round < 2; ++round) {
             for (int language : {1, 0, 0}) {
                 language == 1 ? f.mnuEnglishClick() : f.mnuGermanClick();
-                QCOMPARE(f.CurrentLanguage, language);
+                QCOMPARE(f.Language(), language);
                 // Frame: menus, entries, hints with their status-bar half, dialogs.
                 QCOMPARE(f.mnuFile->title(), text(language, 0));
                 QCOMPARE(f.mnuZoom->title(), text(language, 3));
@@ -184,13 +184,13 @@ private slots:
         LightProgram program(QStringLiteral("record"));
         program.Start();
         TfrmMainWindow& f = *program.frame;
-        QCOMPARE(f.ChannelWindowCount(), 1);
+        QCOMPARE(f.DataWindowCount(), 1);
         QVERIFY(!f.mnuDatenaufzeichnung->isEnabled());
         QVERIFY(!f.mnuVisualisierung->isEnabled());
         dialogs.asked.clear();
         f.mnuDatenaufzeichnungClick();
         f.mnuVisualisierungClick();
-        QCOMPARE(f.ChannelWindowCount(), 1);
+        QCOMPARE(f.DataWindowCount(), 1);
         QCOMPARE(dialogs.asked.size(), size_t(2));
         for (const auto& a : dialogs.asked) {
             QCOMPARE(a.caption, QStringLiteral("Attention"));
@@ -200,8 +200,8 @@ private slots:
         dialogs.AnswerButton(0);
         f.SubWindow(1)->close();
         LightProgram::FlushDeletes();
-        QCOMPARE(f.ChannelWindowCount(), 0);
-        QVERIFY(!f.IsChannelOpen(1));
+        QCOMPARE(f.DataWindowCount(), 0);
+        QVERIFY(!f.IsWindowOpen(1));
         QVERIFY(f.mnuDatenaufzeichnung->isEnabled());
         QVERIFY(f.mnuVisualisierung->isEnabled());
         QVERIFY(!f.mnuControlPanel->isEnabled());
@@ -223,7 +223,7 @@ private slots:
         QCOMPARE(w->WindowMode, int(TmdiSubWindow::RecordingMode));
         QCOMPARE(w->SeriesCount, 24);
         QCOMPARE(w->FilePart, 1);
-        QVERIFY(f.IsChannelOpen(1));
+        QVERIFY(f.IsWindowOpen(1));
         QVERIFY(g_WindowActive[1]);
         QCOMPARE(w->graDataGraph->SeriesCount(), 25);
         for (int i = 0; i < 24; ++i)
@@ -321,7 +321,7 @@ private slots:
         w->cmbInterface->setCurrentIndex(1);
         w->cmbParity->setCurrentIndex(2);
         f.WriteSettings(*w);
-        const CommunicationSettings written = CommunicationSettings::Read(iniPath());
+        const tavo::ConnectionSettings written = tavo::ConnectionSettings::Read(iniPath(), tavo::SettingsRules::Light);
         QCOMPARE(written.Interface, 1);
         QCOMPARE(written.Parity, 2);
         QCOMPARE(written.Update, update);
@@ -428,7 +428,7 @@ private slots:
         LightProgram::FlushDeletes();
         QCOMPARE(dialogs.asked.size(), size_t(1));
         QVERIFY(!f.ChannelWindow(1));
-        QVERIFY(!f.IsChannelOpen(1));
+        QVERIFY(!f.IsWindowOpen(1));
     }
 
     void cascadeAfterMoving()

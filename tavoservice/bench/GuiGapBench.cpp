@@ -33,6 +33,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -316,10 +317,10 @@ int main(int argc, char** argv)
     RunFor(300);
 
     meter.Phase("connect");
-    w->SelectIndex(ConnectionList::Interface, 1);
+    w->cmbInterface->setCurrentIndex(1);
     w->cmbInterfaceChange();
-    w->SetIPAddress(QStringLiteral("127.000.000.001"));
-    w->SetIPPort(QString::number(sim.TcpPort()));
+    w->edIPAddress->setText(QStringLiteral("127.000.000.001"));
+    w->edPort->setText(QString::number(sim.TcpPort()));
     dialogs.AnswerFile(recordings.filePath(QStringLiteral("bench")));
     w->cmdEstablishConnection->click();
     RunUntil([&] { return !main.findChildren<TfrmIdentification*>().isEmpty(); }, 30000);

@@ -29,76 +29,24 @@ CMainWindowLink::~CMainWindowLink() = default;
 
 int CMainWindowLink::ActiveChannelNumber() const { return m_main.ActiveChannelNumber(); }
 
+tavo::RecorderWindow* CMainWindowLink::DataWindow(int windowNumber) const { return m_main.DataWindow(windowNumber); }
+
 TmdiSubWindow* CMainWindowLink::SubWindow(int windowNumber) const
 {
     return dynamic_cast<TmdiSubWindow*>(m_main.DataWindow(windowNumber));
 }
 
-int CMainWindowLink::SubWindowCount() const { return m_main.DataWindowCount(); }
 bool CMainWindowLink::IsWindowOpen(int windowNumber) const { return m_main.IsWindowOpen(windowNumber); }
-
-void CMainWindowLink::SetWindowOpen(int windowNumber, bool open)
-{
-    // Closing goes through the main window, which resets its menus.
-    if (open)
-        m_main.SetWindowOpen(windowNumber, true);
-    else
-        m_main.DataWindowClosed(windowNumber);
-}
-
-int CMainWindowLink::LastActivated() const { return m_main.LastActivated; }
-void CMainWindowLink::SetLastActivated(int windowNumber) { m_main.LastActivated = windowNumber; }
+void CMainWindowLink::DataWindowClosed(int windowNumber) { m_main.DataWindowClosed(windowNumber); }
+int CMainWindowLink::LastActivated() const { return m_main.LastActivated(); }
+void CMainWindowLink::SetLastActivated(int windowNumber) { m_main.SetLastActivated(windowNumber); }
 int CMainWindowLink::Language() const { return m_main.Language(); }
-void CMainWindowLink::WriteSettings(TmdiSubWindow& window) { m_main.WriteSettings(window); }
+void CMainWindowLink::WriteSettings(tavo::RecorderWindow& window) { m_main.WriteSettings(window); }
 bool CMainWindowLink::AskYesNo(const QString& question) { return m_main.AskYesNo(question); }
 void CMainWindowLink::SetSilentSave(bool on) { m_main.SilentSave = on; }
 
-QAction* CMainWindowLink::Action(MainCommand command) const
-{
-    switch (command) {
-    case MainCommand::btnFileOpen: return m_main.btnFileOpen;
-    case MainCommand::mnuOpenFile: return m_main.mnuOpenFile;
-    case MainCommand::btnFileSave: return m_main.btnFileSave;
-    case MainCommand::mnuFileSaveItem: return m_main.mnuFileSaveItem;
-    case MainCommand::mnuPrint: return m_main.mnuPrint;
-    case MainCommand::mnuExport: return m_main.mnuExport;
-    case MainCommand::cmdTotalFocus: return m_main.cmdTotalFocus;
-    case MainCommand::cmdSeriesShowLeft: return m_main.cmdSeriesShowLeft;
-    case MainCommand::cmdSeriesShowRight: return m_main.cmdSeriesShowRight;
-    case MainCommand::mnuTotalFocus: return m_main.mnuTotalFocus;
-    case MainCommand::mnuSeriesShowLeft: return m_main.mnuSeriesShowLeft;
-    case MainCommand::mnuSeriesShowRight: return m_main.mnuSeriesShowRight;
-    case MainCommand::mnuCirculationON: return m_main.mnuCirculationON;
-    case MainCommand::mnuDeviceON: return m_main.mnuDeviceON;
-    case MainCommand::mnuDeviceOFF: return m_main.mnuDeviceOFF;
-    case MainCommand::mnuSetSetpoint: return m_main.mnuSetSetpoint;
-    case MainCommand::mnuControlPanel: return m_main.mnuControlPanel;
-    case MainCommand::mnuFileNewItem: return m_main.mnuFileNewItem;
-    case MainCommand::mnuDatenaufzeichnung: return m_main.mnuDatenaufzeichnung;
-    case MainCommand::mnuVisualisierung: return m_main.mnuVisualisierung;
-    case MainCommand::mnuDruckereinstellungen: return m_main.mnuDruckereinstellungen;
-    case MainCommand::mnuFileExitItem: return m_main.mnuFileExitItem;
-    case MainCommand::mnuEnglish: return m_main.mnuEnglish;
-    case MainCommand::mnuGerman: return m_main.mnuGerman;
-    case MainCommand::mnuInformation: return m_main.mnuInformation;
-    case MainCommand::mnuProgrammgeber: return m_main.mnuProgrammgeber;
-    case MainCommand::mnuTPVentrix: return m_main.mnuTPVentrix;
-    case MainCommand::mnuFileCloseItem: return m_main.mnuFileCloseItem;
-    }
-    return nullptr;
-}
-
-void CMainWindowLink::EnableCommand(MainCommand command, bool enable)
-{
-    if (QAction* a = Action(command))
-        a->setEnabled(enable);
-}
-
-void CMainWindowLink::ShowCommand(MainCommand command, bool show)
-{
-    if (QAction* a = Action(command))
-        a->setVisible(show);
-}
+void CMainWindowLink::EnableCommand(MainCommand command, bool enable) { m_main.EnableCommand(command, enable); }
+void CMainWindowLink::ShowCommand(MainCommand command, bool show) { m_main.ShowCommand(command, show); }
 
 void CMainWindowLink::TotalFocus()
 {
@@ -106,8 +54,8 @@ void CMainWindowLink::TotalFocus()
         m_main.cmdTotalFocus->trigger();
 }
 
-bool CMainWindowLink::GradientFlag() const { return m_main.GradientFlag; }
-void CMainWindowLink::SetGradientFlag(bool on) { m_main.GradientFlag = on; }
+bool CMainWindowLink::GradientFlag() const { return m_main.GradientFlag(); }
+void CMainWindowLink::SetGradientFlag(bool on) { m_main.SetGradientFlag(on); }
 
 const CSeriesDefinitions* CMainWindowLink::SeriesDefinitions() const
 {
@@ -183,7 +131,7 @@ void CMainWindowLink::ShowMessage(const QString& text, const QString& caption)
 CMainWindowLink& InstallDataWindows(TfrmMainWindow& main)
 {
     auto* link = new CMainWindowLink(main);
-    main.SetDataWindowFactory([link](TfrmMainWindow&, int number) -> DataWindowInterface* {
+    main.SetDataWindowFactory([link](TfrmMainWindow&, int number) -> tavo::RecorderWindow* {
         return new TmdiSubWindow(*link, number, nullptr, link->LibraryFolder);
     });
     return *link;

@@ -14,8 +14,6 @@
 
 #include <QObject>
 
-class QAction;
-
 #include <map>
 #include <memory>
 
@@ -32,14 +30,14 @@ public:
 
     // IDataWindowHost
     int ActiveChannelNumber() const override;
+    tavo::RecorderWindow* DataWindow(int windowNumber) const override;
     TmdiSubWindow* SubWindow(int windowNumber) const override;
-    int SubWindowCount() const override;
     bool IsWindowOpen(int windowNumber) const override;
-    void SetWindowOpen(int windowNumber, bool open) override;
+    void DataWindowClosed(int windowNumber) override;
     int LastActivated() const override;
     void SetLastActivated(int windowNumber) override;
     int Language() const override;
-    void WriteSettings(TmdiSubWindow& window) override;
+    void WriteSettings(tavo::RecorderWindow& window) override;
     bool AskYesNo(const QString& question) override;
     void SetSilentSave(bool on) override;
     void EnableCommand(MainCommand command, bool enable) override;
@@ -65,7 +63,6 @@ public:
     QString LibraryFolder;
 
 private:
-    QAction* Action(MainCommand command) const;
     void ReportSeriesError(const QString& error);
 
     TfrmMainWindow& m_main;

@@ -116,29 +116,14 @@ QString LegendText(const QString& title, bool firstSeriesHasPoints, double lastV
     return text + gap + value + QString(state.longestTitle.size() + 8, u' ');
 }
 
-ReadOut ReadOutTexts(double x, double y1, double y2, const Range& bottom, const Range& left,
-                     const Range& right)
+ReadOut ReadOutTexts(double x, double y1, double y2, const tavo::Range& bottom, const tavo::Range& left,
+                     const tavo::Range& right)
 {
     if (bottom.Contains(x) && left.Contains(y1) && right.Contains(y2))
         return {QStringLiteral("X: ") + tavo::TimeToStr(x),
                 QStringLiteral("Y1: ") + tavo::FormatFixed(y1, 2),
                 QStringLiteral("Y2: ") + tavo::FormatFixed(y2, 2)};
     return {QStringLiteral("X: -"), QStringLiteral("Y1: -"), QStringLiteral("Y2: -")};
-}
-
-bool ShouldStoreZoomStart(const Range& bottom, const Range& left, double unit)
-{
-    return left.Span() > 0.05 && bottom.Span() > 2 * unit;
-}
-
-bool ZoomWentTooFar(const Range& bottom, const Range& left, int visiblePoints, double unit,
-                    const Range& storedBottom)
-{
-    const int c = std::max(visiblePoints - 1, 0);
-    const bool tooSmall = left.Span() <= 0.005 || bottom.Span() <= 2 * unit
-                          || bottom.maximum == bottom.minimum || c == 1 || c == 2;
-    const bool stored = storedBottom.maximum != 0 && storedBottom.minimum != 0;
-    return tooSmall && stored;
 }
 
 QString FilterMarkText(const QString& text, bool setpointSeries)
@@ -151,18 +136,6 @@ QString FilterMarkText(const QString& text, bool setpointSeries)
     if (note || tavo::ParseFloat(text, false))
         return QString();
     return text;
-}
-
-TimeWindowEntry ParseTimeWindowMinutes(const QString& text, int& minutes)
-{
-    bool ok = false;
-    const int m = text.trimmed().toInt(&ok, 10);
-    if (!ok)
-        return TimeWindowEntry::NotANumber;
-    if (m < 10 || m > 720)
-        return TimeWindowEntry::OutOfRange;
-    minutes = m;
-    return TimeWindowEntry::Accepted;
 }
 
 }  // namespace tavoservice

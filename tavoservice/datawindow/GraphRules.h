@@ -1,7 +1,9 @@
 #pragma once
 // The rules of the data window's graph that need no widget: fitting a value
-// axis, the legend text, the read-out under the mouse, the check that a
-// zoom went too far, the mark-text filter and the time-window entry.
+// axis, the legend text, the read-out under the mouse and the mark-text
+// filter.
+
+#include "recording/ZoomRules.h"
 
 #include <QString>
 #include <QStringList>
@@ -69,44 +71,19 @@ QString LegendValueText(double value);
 
 // ---- read-out ----
 
-struct Range {
-    double minimum = 0;
-    double maximum = 0;
-    bool Contains(double v) const { return v >= minimum && v <= maximum; }
-    double Span() const { return maximum - minimum; }
-};
-
 struct ReadOut {
     QString x;
     QString y1;
     QString y2;
 };
 
-ReadOut ReadOutTexts(double x, double y1, double y2, const Range& bottom, const Range& left,
-                     const Range& right);
-
-// ---- zoom ----
-
-// The ranges at a left mouse press are kept only while the view still shows
-// something (unit: one second, or 1 on a numeric time axis).
-bool ShouldStoreZoomStart(const Range& bottom, const Range& left, double unit);
-
-// A zoom that leaves too little to see: the left range at most 0.005 wide,
-// the bottom range at most two units or empty, or only two or three points
-// of the first active series in view (visiblePoints - 1 is 1 or 2). Undone
-// only when a start range was stored.
-bool ZoomWentTooFar(const Range& bottom, const Range& left, int visiblePoints, double unit,
-                    const Range& storedBottom);
+ReadOut ReadOutTexts(double x, double y1, double y2, const tavo::Range& bottom, const tavo::Range& left,
+                     const tavo::Range& right);
 
 // ---- marks ----
 
 // The mark texts a series shows: only the time-out and new-recording notes;
 // the set-point series shows every text except numbers and those notes.
 QString FilterMarkText(const QString& text, bool setpointSeries);
-
-// ---- options ----
-
-enum class TimeWindowEntry { Accepted, OutOfRange, NotANumber };
-TimeWindowEntry ParseTimeWindowMinutes(const QString& text, int& minutes);
 
 }  // namespace tavoservice

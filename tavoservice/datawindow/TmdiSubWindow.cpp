@@ -79,21 +79,13 @@ SeriesSetup& programSetup()
     return setup;
 }
 
-QComboBox* combo(QWidget* parent, const QStringList& items, int selected)
-{
-    auto* c = new QComboBox(parent);
-    c->addItems(items);
-    c->setCurrentIndex(selected);
-    return c;
-}
-
 }  // namespace
 
 const SeriesSetup& TmdiSubWindow::ProgramSeriesSetup() { return programSetup(); }
 
 TmdiSubWindow::TmdiSubWindow(IDataWindowHost& host, int windowNumber, QWidget* parent,
                              const QString& libraryFolder)
-    : QWidget(parent), m_host(host), m_tag(windowNumber)
+    : RecorderWindow(windowNumber, parent), m_host(host)
 {
     InitSignalDefaults();
     BindLibrary(libraryFolder.isEmpty() ? QCoreApplication::applicationDirPath() : libraryFolder);
@@ -160,69 +152,10 @@ void TmdiSubWindow::BindLibrary(const QString& folder)
 
 void TmdiSubWindow::BuildForm()
 {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    tabDataControl = new QTabWidget(this);
-    outer->addWidget(tabDataControl);
-
+    BuildTabs();
     // Each page goes into the tabs before its widgets are made: put in
     // afterwards, the fonts of all of them are resolved again.
-    // Connection page.
-    tabDataConnection = new QWidget;
-    tabDataControl->addTab(tabDataConnection, QString());
-    {
-        auto* page = new QHBoxLayout(tabDataConnection);
-        grpCommParameters = new QGroupBox(tabDataConnection);
-        auto* g = new QGridLayout(grpCommParameters);
-        int row = 0;
-        auto add = [&](QLabel*& label, QWidget* field) {
-            label = new QLabel(grpCommParameters);
-            g->addWidget(label, row, 0);
-            g->addWidget(field, row, 1);
-            ++row;
-        };
-        cmbInterface = combo(grpCommParameters, {QStringLiteral("RS232"), QStringLiteral("TCP/IP")}, 0);
-        add(txtInterface, cmbInterface);
-        cmbPort = new QComboBox(grpCommParameters);
-        add(txtComPort, cmbPort);
-        cmbBaudrate = combo(grpCommParameters,
-                            {QStringLiteral("19200"), QStringLiteral("14400"), QStringLiteral("9600"),
-                             QStringLiteral("4800"), QStringLiteral("2400"), QStringLiteral("1200")},
-                            2);
-        add(txtBaudrate, cmbBaudrate);
-        cmbDataBits = combo(grpCommParameters, {QStringLiteral("8"), QStringLiteral("7"), QStringLiteral("6"), QStringLiteral("5")}, 0);
-        add(txtDatabits, cmbDataBits);
-        cmbStopBits = combo(grpCommParameters, {QStringLiteral("1"), QStringLiteral("1.5"), QStringLiteral("2")}, 0);
-        add(txtStopbits, cmbStopBits);
-        cmbParity = combo(grpCommParameters,
-                          {QStringLiteral("NO"), QStringLiteral("ODD"), QStringLiteral("EVEN"), QStringLiteral("MARK")}, 0);
-        add(txtParity, cmbParity);
-        cmbActual = combo(grpCommParameters, {QStringLiteral("3"), QStringLiteral("5"), QStringLiteral("10")}, 0);
-        add(txtActual, cmbActual);
-        cmbTimeAxisStyle = combo(grpCommParameters, {QStringLiteral("relativ"), QStringLiteral("absolut")}, 1);
-        add(txtTimeAxisStyle, cmbTimeAxisStyle);
-        QStringList slaves;
-        for (int i = 1; i <= 30; ++i)
-            slaves << QString::number(i);
-        cmbSlave = combo(grpCommParameters, slaves, 0);
-        cmbSlave->setEnabled(false);
-        add(txtSlave, cmbSlave);
-        edIPAddress = new QLineEdit(QStringLiteral("192.168.010.120"), grpCommParameters);
-        add(txtIPAddress, edIPAddress);
-        edPort = new QLineEdit(QStringLiteral("8101"), grpCommParameters);
-        add(txtPort, edPort);
-        chkLogFile = new QCheckBox(grpCommParameters);
-        g->addWidget(chkLogFile, row++, 0, 1, 2);
-        cmdEstablishConnection = new QPushButton(grpCommParameters);
-        g->addWidget(cmdEstablishConnection, row++, 0, 1, 2);
-        page->addWidget(grpCommParameters);
-        grpConnections = new QGroupBox(tabDataConnection);
-        auto* c = new QVBoxLayout(grpConnections);
-        memConnections = new QPlainTextEdit(grpConnections);
-        memConnections->setReadOnly(true);
-        c->addWidget(memConnections);
-        page->addWidget(grpConnections, 1);
-    }
+    BuildConnectionPage(tavo::ConnectionPageStyle::Service());
 
     // Graph page.
     tabDataGraph = new QWidget;
@@ -361,14 +294,6 @@ void TmdiSubWindow::BuildForm()
     tmrMessage->setInterval(tavo::ScaledMs(100));
 }
 
-bool TmdiSubWindow::eventFilter(QObject* watched, QEvent* event)
-{
-    // The port list is refilled when it is about to drop down.
-    if (watched == cmbPort && event->type() == QEvent::MouseButtonPress)
-        cmbPortDropDown();
-    return QWidget::eventFilter(watched, event);
-}
-
 void TmdiSubWindow::cmbPortDropDown()
 {
     if (cmbInterface->currentText() == QStringLiteral("RS232") && m_portListEnabled)
@@ -377,63 +302,10 @@ void TmdiSubWindow::cmbPortDropDown()
 
 void TmdiSubWindow::ConnectHandlers()
 {
-    cmbPort->installEventFilter(this);
+    ConnectPages();
     connect(&SerialPortCache::Instance(), &SerialPortCache::Found, this, [this] { PortsFound(); });
-    connect(cmbInterface, &QComboBox::activated, this, [this] { cmbInterfaceChange(); });
-    connect(cmbPort, &QComboBox::activated, this, [this] { cmbPortChange(); });
-    connect(cmdEstablishConnection, &QPushButton::clicked, this, [this] { cmdEstablishConnectionClick(); });
-    connect(tabDataControl, &QTabWidget::currentChanged, this, [this](int index) {
-        QWidget* page = tabDataControl->widget(index);
-        if (page == tabDataConnection)
-            tabDataConnectionShow();
-        else if (page == tabDataOptions)
-            tabDataOptionsShow();
-    });
-    connect(tmrDataUpdate, &QTimer::timeout, this, [this] { tmrDataUpdateTimer(); });
-    connect(tmrMessage, &QTimer::timeout, this, [this] { tmrMessageTimer(); });
-
-    connect(cmdGraphRefresh, &QPushButton::clicked, this, [this] { cmdGraphRefreshClick(); });
-    for (QLineEdit* e : {edTempMin, edTempMax, edPowerMin, edPowerMax, edTimeMin, edTimeMax, edTimeWindow,
-                         edTempAxisLabel, edPowerAxisLabel, edTimeAxisLabel})
-        connect(e, &QLineEdit::textEdited, this, [this] { cmdGraphRefresh->setEnabled(true); });
-    connect(edTimeWindow, &QLineEdit::returnPressed, this, [this] { ApplyTimeWindow(); });
-    connect(chkTimeWindow, &QCheckBox::clicked, this, [this] { cmdGraphRefresh->setEnabled(true); });
-    connect(chkError, &QCheckBox::clicked, this, [this] {
-        cmdGraphRefresh->setEnabled(true);
-        chkErrorClick();
-    });
-    connect(chkLabel, &QCheckBox::clicked, this, [this] { chkLabelClick(); });
-    connect(chkAutomaticScale, &QCheckBox::pressed, this, [this] {
-        AutoScaleBeforeZoom = !chkAutomaticScale->isChecked();
-        if (Zoomed)
-            txtZoomWarning->setVisible(true);
-    });
-    connect(chkAutomaticScale, &QCheckBox::clicked, this, [this] { chkAutomaticScaleClick(); });
-    connect(chkGradient, &QCheckBox::pressed, this, [this] { chkGradientMouseDown(); });
-    connect(btnBackTempAxis, &QPushButton::clicked, this, [this] {
-        edTempAxisLabel->setText(Text(88));
-        graDataGraph->LeftAxis().SetTitle(edTempAxisLabel->text());
-    });
-    connect(btnBackPowerAxis, &QPushButton::clicked, this, [this] {
-        edPowerAxisLabel->setText(Text(121));
-        graDataGraph->RightAxis().SetTitle(edPowerAxisLabel->text());
-    });
-    connect(btnBackTimeAxis, &QPushButton::clicked, this, [this] {
-        edTimeAxisLabel->setText(Text(NumericTimeAxis ? 133 : 89));
-        graDataGraph->BottomAxis().SetTitle(edTimeAxisLabel->text());
-    });
-    connect(cmdRename, &QPushButton::clicked, this, [this] { cmdRenameClick(); });
     connect(btnAllon, &QPushButton::clicked, this, [this] { btnAllonClick(); });
     connect(btnAlloff, &QPushButton::clicked, this, [this] { btnAlloffClick(); });
-
-    connect(graDataGraph, &tavo::Chart::zoomed, this, [this] { graDataGraphZoom(); });
-    connect(graDataGraph, &tavo::Chart::undoZoomed, this, [this] { graDataGraphUndoZoom(); });
-    connect(graDataGraph, &tavo::Chart::mousePressed, this,
-            [this](Qt::MouseButton b, QPointF) { graDataGraphMouseDown(b); });
-    connect(graDataGraph, &tavo::Chart::mouseReleased, this,
-            [this](Qt::MouseButton b, QPointF) { graDataGraphMouseUp(b); });
-    connect(graDataGraph, &tavo::Chart::mouseMoved, this, [this](QPointF p) { graDataGraphMouseMove(p); });
-    connect(graDataGraph, &tavo::Chart::beforeDrawChart, this, [this] { graDataGraphBeforeDrawChart(); });
     graDataGraph->SetOnGetLegendText([this](int index, QString& text) {
         try {
             tavo::ChartSeries* series = graDataGraph->SeriesAtLegendIndex(index);
@@ -480,16 +352,6 @@ void TmdiSubWindow::SetWindowActive(bool on)
         g_WindowActive[m_tag] = on;
 }
 
-void TmdiSubWindow::SetReadOutColours(bool gradient)
-{
-    const QColor colour = gradient ? QColor(Qt::white) : palette().color(QPalette::Button);
-    for (QLabel* l : {lblXCoord, lblY1Coord, lblY2Coord, txtSeries, txtSelection}) {
-        QPalette p = l->palette();
-        p.setColor(QPalette::Window, colour);
-        l->setPalette(p);
-    }
-}
-
 void TmdiSubWindow::SetUpNewWindow(bool gradient)
 {
     TimeoutMessage.clear();
@@ -501,7 +363,7 @@ void TmdiSubWindow::SetUpNewWindow(bool gradient)
         tabDataControl->setTabVisible(tabDataControl->indexOf(page), false);
     cmbSlave->setEnabled(false);
     clbDataGraph->Attach(graDataGraph);
-    SetReadOutColours(gradient);
+    SetReadOutColour(gradient ? QColor(Qt::white) : palette().color(QPalette::Button));
     chkGradient->setChecked(gradient);
     graDataGraph->SetGradientVisible(gradient);
 }
@@ -574,7 +436,7 @@ void TmdiSubWindow::FinishViewLayout()
     bottom.SetAutomaticMaximum(false);
 }
 
-void TmdiSubWindow::SetStartRanges(const AxisRanges& ranges)
+void TmdiSubWindow::SetStartRanges(const tavo::AxisRanges& ranges)
 {
     SetAxisRange(kBottom, ranges.Bottom.Minimum, ranges.Bottom.Maximum);
     SetAxisRange(kLeft, ranges.Left.Minimum, ranges.Left.Maximum);
@@ -584,46 +446,8 @@ void TmdiSubWindow::SetStartRanges(const AxisRanges& ranges)
     ConfiguredRightRange = {ranges.Right.Minimum, ranges.Right.Maximum};
 }
 
-QComboBox* TmdiSubWindow::ConnectionCombo(ConnectionList list) const
-{
-    switch (list) {
-    case ConnectionList::Interface: return cmbInterface;
-    case ConnectionList::Port: return cmbPort;
-    case ConnectionList::Baudrate: return cmbBaudrate;
-    case ConnectionList::DataBits: return cmbDataBits;
-    case ConnectionList::StopBits: return cmbStopBits;
-    case ConnectionList::Parity: return cmbParity;
-    case ConnectionList::Update: return cmbActual;
-    case ConnectionList::TimeAxis: return cmbTimeAxisStyle;
-    case ConnectionList::Slave: return cmbSlave;
-    }
-    return cmbInterface;
-}
-
-int TmdiSubWindow::ListCount(ConnectionList list) const { return ConnectionCombo(list)->count(); }
-int TmdiSubWindow::SelectedIndex(ConnectionList list) const { return ConnectionCombo(list)->currentIndex(); }
-void TmdiSubWindow::SelectIndex(ConnectionList list, int index) { ConnectionCombo(list)->setCurrentIndex(index); }
-QString TmdiSubWindow::IPAddress() const { return edIPAddress->text(); }
-void TmdiSubWindow::SetIPAddress(const QString& text) { edIPAddress->setText(text); }
-QString TmdiSubWindow::IPPort() const { return edPort->text(); }
-void TmdiSubWindow::SetIPPort(const QString& text) { edPort->setText(text); }
-void TmdiSubWindow::FocusConnectButton() { cmdEstablishConnection->setFocus(); }
 
 // ---------------------------------------------------------------- the channel's side
-
-tavo::ChannelSettings TmdiSubWindow::ConnectionSettings() const
-{
-    tavo::ChannelSettings settings;
-    settings.Port = cmbPort->currentText();
-    settings.BaudRate = cmbBaudrate->currentText();
-    settings.DataBits = cmbDataBits->currentText();
-    settings.StopBitsIndex = cmbStopBits->currentIndex();
-    settings.ParityIndex = cmbParity->currentIndex();
-    settings.UpdateSeconds = cmbActual->currentText();
-    settings.IPAddress = edIPAddress->text();
-    settings.IPPort = edPort->text();
-    return settings;
-}
 
 void TmdiSubWindow::PrepareUpdateTimer(int, int updateSeconds) { UpdateSeconds = updateSeconds; }
 
@@ -774,11 +598,7 @@ void TmdiSubWindow::PortsFound()
 void TmdiSubWindow::cmbInterfaceChange()
 {
     const bool serial = cmbInterface->currentText() == QStringLiteral("RS232");
-    for (QWidget* w : std::initializer_list<QWidget*>{cmbPort, cmbBaudrate, cmbDataBits, cmbParity, cmbStopBits})
-        w->setEnabled(serial);
-    edIPAddress->setEnabled(!serial);
-    edPort->setEnabled(!serial);
-    cmbSlave->setEnabled(false);
+    SetInterfaceFields(serial, false, !serial);
     if (serial && m_portListEnabled)
         FillPortList();
 }
@@ -800,20 +620,6 @@ void TmdiSubWindow::cmbPortChange()
                 cmbSlave->removeItem(at);
             cmbSlave->setCurrentIndex(0);
         }
-    }
-}
-
-void TmdiSubWindow::tabDataConnectionShow()
-{
-    memConnections->clear();
-    if (!RecordingRunning)
-        return;
-    for (int i = 1; i <= 10; ++i) {
-        TmdiSubWindow* w = m_host.IsWindowOpen(i) ? m_host.SubWindow(i) : nullptr;
-        if (!w || !w->RecordingRunning)
-            continue;
-        const QStringList title = w->graDataGraph->TitleLines();
-        memConnections->appendPlainText(w->ViewLayout ? Text(8) : title.value(0));
     }
 }
 
@@ -976,14 +782,6 @@ void TmdiSubWindow::MakeRecordingFileName(int windowNumber)
     }
 }
 
-void TmdiSubWindow::LockConnectionSettings()
-{
-    for (QWidget* w : std::initializer_list<QWidget*>{cmbInterface, cmbPort, cmbBaudrate, cmbDataBits, cmbParity,
-                                                      cmbStopBits, cmbActual, cmbTimeAxisStyle, cmbSlave,
-                                                      edIPAddress, edPort, chkLogFile})
-        w->setEnabled(false);
-}
-
 void TmdiSubWindow::RefreshActivation(int windowNumber, bool activate)
 {
     if (!m_host.IsWindowOpen(windowNumber) || !activate)
@@ -996,70 +794,12 @@ void TmdiSubWindow::RefreshActivation(int windowNumber, bool activate)
     FormActivate();
 }
 
-void TmdiSubWindow::EnableGraphCommands(bool enable)
+void TmdiSubWindow::Activated(bool view, bool)
 {
-    for (MainCommand c : {MainCommand::mnuPrint, MainCommand::mnuExport, MainCommand::cmdTotalFocus,
-                          MainCommand::cmdSeriesShowLeft, MainCommand::cmdSeriesShowRight, MainCommand::mnuTotalFocus,
-                          MainCommand::mnuSeriesShowLeft, MainCommand::mnuSeriesShowRight})
-        m_host.EnableCommand(c, enable);
-}
-
-void TmdiSubWindow::EnableDeviceCommands(bool enable)
-{
-    for (MainCommand c : {MainCommand::mnuCirculationON, MainCommand::mnuDeviceON, MainCommand::mnuDeviceOFF,
-                          MainCommand::mnuSetSetpoint})
-        m_host.EnableCommand(c, enable);
-}
-
-void TmdiSubWindow::FormActivate()
-{
-    const int n = m_tag;
-    if (!WindowActive() || !m_host.IsWindowOpen(n) || n == m_host.LastActivated())
-        return;
-    const bool view = WindowMode == ViewMode;
-    const bool connected = !view && !cmdEstablishConnection->isEnabled();
-    m_host.EnableCommand(MainCommand::btnFileOpen, view);
-    m_host.EnableCommand(MainCommand::mnuOpenFile, view);
-    m_host.EnableCommand(MainCommand::btnFileSave, connected);
-    m_host.EnableCommand(MainCommand::mnuFileSaveItem, connected);
-    EnableGraphCommands(view || connected);
-    EnableDeviceCommands(false);
     if (view) {
         chkLogFile->setVisible(false);
         chkLabel->setVisible(true);
     }
-    m_host.SetLastActivated(n);
-}
-
-void TmdiSubWindow::closeEvent(QCloseEvent* event)
-{
-    if (FormClose(false))
-        event->accept();
-    else
-        event->ignore();
-}
-
-bool TmdiSubWindow::FormClose(bool closingAll)
-{
-    if (m_closed)
-        return true;
-    if (closingAll || CloseWithoutQuery) {
-        CloseWithoutQuery = false;
-        CloseChannel();
-        m_host.SetLastActivated(-1);
-        return true;
-    }
-    QString question = Text(122);
-    question.replace(u'$', QString::number(m_tag));
-    QPointer<TmdiSubWindow> self(this);
-    const bool yes = m_host.AskYesNo(question);
-    if (!self)
-        return true;
-    m_host.SetLastActivated(-1);
-    if (!yes)
-        return false;
-    CloseChannel();
-    return true;
 }
 
 bool TmdiSubWindow::SaveRecordingFiles(IRecordingWriter::Save save)
@@ -1071,11 +811,11 @@ bool TmdiSubWindow::SaveRecordingFiles(IRecordingWriter::Save save)
     IDataWindowHost& host = m_host;
     const int n = m_tag;
     host.SetSilentSave(true);
-    host.EnableCommand(MainCommand::btnFileSave, false);
-    host.EnableCommand(MainCommand::mnuFileSaveItem, false);
+    EnableSaveCommand(false);
     if (IRecordingWriter* writer = RecordingWriter())
         writer->SaveRecording(n, std::move(save));
     host.SetSilentSave(false);
+    // Through the host: the window may be gone.
     host.EnableCommand(MainCommand::btnFileSave, true);
     host.EnableCommand(MainCommand::mnuFileSaveItem, true);
     return !self.isNull();
@@ -1108,7 +848,7 @@ void TmdiSubWindow::CloseChannel()
         SetWindowActive(false);
     }
     m_closed = true;
-    m_host.SetWindowOpen(n, false);
+    m_host.DataWindowClosed(n);
     // A window closed before may still exist until its deletion: only open
     // windows count.
     bool othersOpen = false;
@@ -1444,17 +1184,6 @@ void TmdiSubWindow::AlignRightAxis()
         SetAxisRange(kRight, fit.lower, fit.upper);
 }
 
-void TmdiSubWindow::HookSeriesMouseEnter()
-{
-    if (m_mouseEnterHooked)
-        return;
-    m_mouseEnterHooked = true;
-    connect(graDataGraph, &tavo::Chart::seriesMouseEnter, this, [this](tavo::ChartSeries* s) {
-        if (s)
-            txtSelection->setText(s->Title());
-    });
-}
-
 void TmdiSubWindow::graDataGraphMouseMove(QPointF pos)
 {
     const tavo::Chart::ReadOut r = graDataGraph->ValuesAt(pos);
@@ -1466,20 +1195,6 @@ void TmdiSubWindow::graDataGraphMouseMove(QPointF pos)
     lblXCoord->setText(texts.x);
     lblY1Coord->setText(texts.y1);
     lblY2Coord->setText(texts.y2);
-}
-
-void TmdiSubWindow::graDataGraphZoom()
-{
-    if (Zoomed || ViewLayout)
-        return;
-    Zoomed = true;
-    AutoScaleBeforeZoom = chkAutomaticScale->isChecked();
-    graDataGraph->BottomAxis().SetAutomaticMaximum(false);
-    chkAutomaticScale->setChecked(false);
-    chkAutomaticScaleClick();
-    edTimeMin->setEnabled(true);
-    edTimeMax->setEnabled(true);
-    chkTimeWindow->setEnabled(false);
 }
 
 void TmdiSubWindow::graDataGraphUndoZoom()
@@ -1505,14 +1220,8 @@ void TmdiSubWindow::graDataGraphMouseDown(Qt::MouseButton button)
     const tavo::ChartAxis& b = graDataGraph->BottomAxis();
     const tavo::ChartAxis& l = graDataGraph->LeftAxis();
     const tavo::ChartAxis& r = graDataGraph->RightAxis();
-    if (ShouldStoreZoomStart({b.Minimum(), b.Maximum()}, {l.Minimum(), l.Maximum()}, u))
+    if (tavo::ShouldStoreZoomStart({b.Minimum(), b.Maximum()}, {l.Minimum(), l.Maximum()}, u))
         ZoomStartRanges = {b.Maximum(), b.Minimum(), l.Maximum(), l.Minimum(), r.Maximum(), r.Minimum()};
-}
-
-void TmdiSubWindow::graDataGraphMouseUp(Qt::MouseButton button)
-{
-    if (button == Qt::LeftButton)
-        MouseReleased = true;
 }
 
 void TmdiSubWindow::graDataGraphBeforeDrawChart()
@@ -1526,7 +1235,7 @@ void TmdiSubWindow::graDataGraphBeforeDrawChart()
         const tavo::ChartAxis& l = graDataGraph->LeftAxis();
         const tavo::ChartSeries* s = graDataGraph->FirstActiveSeries();
         const int visible = s ? s->VisibleCount() : 0;
-        if (ZoomWentTooFar({b.Minimum(), b.Maximum()}, {l.Minimum(), l.Maximum()}, visible, u,
+        if (tavo::ZoomWentTooFar({b.Minimum(), b.Maximum()}, {l.Minimum(), l.Maximum()}, visible, u,
                            {ZoomStartRanges[1], ZoomStartRanges[0]})) {
             SetAxisRange(kBottom, ZoomStartRanges[1], ZoomStartRanges[0]);
             SetAxisRange(kLeft, ZoomStartRanges[3], ZoomStartRanges[2]);
@@ -1538,56 +1247,11 @@ void TmdiSubWindow::graDataGraphBeforeDrawChart()
     }
 }
 
-void TmdiSubWindow::chkAutomaticScaleClick()
-{
-    const bool on = chkAutomaticScale->isChecked();
-    graDataGraph->BottomAxis().SetAutomaticMaximum(on);
-    edTimeMin->setEnabled(!on);
-    edTimeMax->setEnabled(!on);
-    edTimeWindow->setEnabled(on);
-    chkTimeWindow->setEnabled(on);
-    if (on) {
-        chkAutomaticScaleY->setEnabled(true);
-        chkAutomaticScaleY2->setEnabled(true);
-    } else {
-        chkAutomaticScaleY->setChecked(false);
-        chkAutomaticScaleY2->setChecked(false);
-        chkAutomaticScaleY->setEnabled(false);
-        chkAutomaticScaleY2->setEnabled(false);
-    }
-    cmdGraphRefresh->setEnabled(true);
-}
-
 void TmdiSubWindow::chkErrorClick()
 {
     for (int i = 0; i < graDataGraph->SeriesCount(); ++i)
         if (i != 2)
             graDataGraph->Series(i)->SetMarksVisible(chkError->isChecked());
-}
-
-void TmdiSubWindow::chkLabelClick()
-{
-    if (tavo::ChartSeries* s = graDataGraph->Series(2)) {
-        s->SetMarksVisible(chkLabel->isChecked());
-        s->SetMarksBackColor(kMarksLightYellow);
-    }
-}
-
-void TmdiSubWindow::chkGradientMouseDown()
-{
-    const bool on = !chkGradient->isChecked();  // the state the box is about to take
-    for (int i = 1; i <= 10; ++i) {
-        TmdiSubWindow* w = m_host.IsWindowOpen(i) ? m_host.SubWindow(i) : nullptr;
-        if (!w)
-            continue;
-        w->SetReadOutColours(on);
-        if (w != this) {
-            const QSignalBlocker block(w->chkGradient);
-            w->chkGradient->setChecked(on);
-        }
-        w->graDataGraph->SetGradientVisible(on);
-    }
-    m_host.SetGradientFlag(on);
 }
 
 void TmdiSubWindow::cmdRenameClick()
@@ -1633,22 +1297,6 @@ void TmdiSubWindow::tabDataOptionsShow()
     edPowerMin->setText(tavo::FormatFixed(graDataGraph->RightAxis().Minimum(), 2));
     edPowerMax->setText(tavo::FormatFixed(graDataGraph->RightAxis().Maximum(), 2));
     cmdGraphRefresh->setEnabled(true);
-}
-
-void TmdiSubWindow::ApplyTimeWindow()
-{
-    int minutes = 0;
-    switch (ParseTimeWindowMinutes(edTimeWindow->text(), minutes)) {
-    case TimeWindowEntry::Accepted:
-        TimeWindowSpan = minutes * 60 * tavo::kOneSecond;
-        break;
-    case TimeWindowEntry::OutOfRange:
-        tavo::Dialogs().Message(this, Text(265), Text(321), tavo::MsgIcon::Warning, {QStringLiteral("OK")});
-        break;
-    case TimeWindowEntry::NotANumber:
-        tavo::Dialogs().Message(this, Text(265), Text(124), tavo::MsgIcon::Warning, {QStringLiteral("OK")});
-        break;
-    }
 }
 
 void TmdiSubWindow::cmdGraphRefreshClick()
@@ -1702,66 +1350,18 @@ void TmdiSubWindow::cmdGraphRefreshClick()
 
 // ---------------------------------------------------------------- texts
 
-void TmdiSubWindow::SetLanguageTexts(int language, int windowNumber)
+void TmdiSubWindow::SetLanguageTexts(int language, int)
 {
     auto t = [language](int key) { return CLanguage::GetText(language, key); };
-    tabDataControl->setTabText(tabDataControl->indexOf(tabDataConnection), t(65));
-    tabDataControl->setTabText(tabDataControl->indexOf(tabDataGraph), t(66));
-    tabDataControl->setTabText(tabDataControl->indexOf(tabDataOptions), t(67));
-    tabDataControl->setTabText(tabDataControl->indexOf(tabDataInfo), t(68));
-    tabDataControl->setTabText(tabDataControl->indexOf(tabDataStatus), t(69));
-    const std::pair<QLabel*, int> labels[] = {
-        {txtInterface, 70}, {txtComPort, 71},   {txtBaudrate, 72},      {txtDatabits, 73},   {txtStopbits, 74},
-        {txtParity, 75},    {txtActual, 77},    {txtTimeAxisStyle, 78}, {txtSlave, 79},      {txtIPAddress, 80},
-        {txtPort, 81},      {txtSeries, 86},    {txtSelection, 87},     {txtMin, 98},        {txtMax, 99},
-        {txtTempAxis, 100}, {txtPowerAxis, 101}, {txtTimeAxis, 102},    {txtZoomWarning, 105},
-        {txtTempAxisLabel, 429}, {txtTimeAxisLabel, 429}, {txtPowerAxisLabel, 429}, {txtTimeWindow, 334},
-    };
-    for (const auto& [label, key] : labels)
-        label->setText(t(key));
-    const std::pair<QAbstractButton*, int> buttons[] = {
-        {cmdEstablishConnection, 83}, {chkLogFile, 350},          {chkAutomaticScale, 103},
-        {chkAutomaticScaleY, 358},    {chkAutomaticScaleY2, 428}, {chkTimeWindow, 104},
-        {chkError, 108},              {chkLabel, 205},            {chkGradient, 316},
-        {cmdGraphRefresh, 109},       {cmdRename, 427},           {btnAlloff, 436},
-        {btnAllon, 437},
-    };
-    for (const auto& [button, key] : buttons)
-        button->setText(t(key));
-    cmbTimeAxisStyle->clear();
-    cmbTimeAxisStyle->addItems({t(84), t(85)});
-    cmbTimeAxisStyle->setCurrentIndex(1);
-    grpCommParameters->setTitle(t(204));
-    grpConnections->setTitle(t(82));
-    grpVariables->setTitle(t(91));
-    grpScale->setTitle(t(97));
-    grpGraph->setTitle(t(106));
-    edTempAxisLabel->setText(t(88));
-    graDataGraph->LeftAxis().SetTitle(t(88));
-    edPowerAxisLabel->setText(t(121));
-    graDataGraph->RightAxis().SetTitle(t(121));
-    TmdiSubWindow* target = windowNumber == m_tag ? this : m_host.SubWindow(windowNumber);
-    const int bottomKey = target && target->NumericTimeAxis ? 174 : 89;
-    edTimeAxisLabel->setText(t(bottomKey));
-    graDataGraph->BottomAxis().SetTitle(t(bottomKey));
-    for (QPushButton* b : {btnBackTempAxis, btnBackPowerAxis, btnBackTimeAxis})
-        b->setToolTip(t(370));
+    SetConnectionCaptions(t);
+    SetTimeAxisTexts(t);
+    SetGraphTexts(t);
+    btnAlloff->setText(t(436));
+    btnAllon->setText(t(437));
     const QString title = graDataGraph->TitleLines().join(u'\n');
     if (title.contains(QStringLiteral("Daten")) || title.contains(QStringLiteral("Data")))
         graDataGraph->SetTitleLines({t(90)});
-    if (target)
-        target->graDataGraph->SetLegendTitle(t(328));
-
-    const QString caption = windowTitle().toUpper();
-    const QString n = QString::number(windowNumber);
-    if (caption.startsWith(QStringLiteral("DATEN")) || caption.startsWith(QStringLiteral("DATA")))
-        setWindowTitle(t(135) + n);
-    else if (caption.startsWith(QStringLiteral("VISUAL")) || caption.startsWith(QStringLiteral("VIEW")))
-        setWindowTitle(t(136) + n);
-    else if (caption.startsWith(QStringLiteral("PROGRAM")))
-        setWindowTitle(t(203) + n);
-    else if (caption.startsWith(QStringLiteral("TP VE")))
-        setWindowTitle(t(206) + n);
+    TranslateCaption(t);
 }
 
 }  // namespace tavoservice

@@ -15,7 +15,7 @@
 #include "tavoservice/datawindow/SignalTables.h"
 
 #include "devlink/IDataWindow.h"
-#include "tavoservice/DataWindowInterface.h"
+#include "recording/RecorderWindow.h"
 
 #include <QString>
 #include <QWidget>
@@ -52,42 +52,30 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-class TmdiSubWindow : public QWidget, public tavo::IDataWindow, public DataWindowInterface {
+class TmdiSubWindow : public tavo::RecorderWindow, public tavo::IDataWindow {
     Q_OBJECT
 public:
-    enum Mode : int { RecordingMode = 0, ViewMode = 1 };
-
     // Loads libVeltrano from libraryFolder (the running program's folder
     // when empty); throws DataWindowError when it cannot be bound.
     TmdiSubWindow(IDataWindowHost& host, int windowNumber, QWidget* parent = nullptr,
                   const QString& libraryFolder = QString());
     ~TmdiSubWindow() override;
 
-    int Tag() const override { return m_tag; }
+    tavo::IRecorderHost& Host() const override { return m_host; }
 
     // ---- what the main window drives ----
-    QWidget* Widget() override { return this; }
     void SetUpNewWindow(bool gradient) override;
     void SetLanguageTexts(int language) override { SetLanguageTexts(language, m_tag); }
     void SetUpRecordLayout() override;
     void SetUpViewLayout(const QString& caption) override;
     void FinishViewLayout() override;
     bool IsViewWindow() const override { return WindowMode == ViewMode; }
-    void SetStartRanges(const AxisRanges& ranges) override;
+    void SetStartRanges(const tavo::AxisRanges& ranges) override;
     void RefreshActivation(bool activate) override { RefreshActivation(m_tag, activate); }
-    void FocusConnectButton() override;
-    int ListCount(ConnectionList list) const override;
-    int SelectedIndex(ConnectionList list) const override;
-    void SelectIndex(ConnectionList list, int index) override;
-    QString IPAddress() const override;
-    void SetIPAddress(const QString& text) override;
-    QString IPPort() const override;
-    void SetIPPort(const QString& text) override;
-    // The COM port list may be refilled; off while a connect is under way.
     bool PortListEnabled() const override { return m_portListEnabled; }
     void SetPortListEnabled(bool enabled) override { m_portListEnabled = enabled; }
     // This window's entry of the process-wide table of active windows.
-    bool WindowActive() const;
+    bool WindowActive() const override;
     void SetWindowActive(bool on);
     void SetChannelFactory(DataWindowChannelFactory factory) { m_channelFactory = std::move(factory); }
 
@@ -98,13 +86,12 @@ public:
     void SetSeriesExponent(int index, int exponent) { m_tables.SetSeriesExponent(index, exponent); }
     void SetSignalFlag(int index, int value) { m_tables.SetSignalFlag(index, value); }
     CSignalTables& SignalTables() { return m_tables; }
-    void SetCloseWithoutQuery(bool on) override { CloseWithoutQuery = on; }
     void InitSignalDefaults();
     SignalColour SeriesColourOf(const QString& idText) const { return m_defaults.SeriesColourOf(idText); }
     int SeriesAxisOf(const QString& idText) const { return m_defaults.SeriesAxisOf(idText); }
 
     // ---- what the channel reads and writes ----
-    tavo::ChannelSettings ConnectionSettings() const override;
+    tavo::ChannelSettings ConnectionSettings() const override { return ChosenChannel(); }
     void PrepareUpdateTimer(int windowNumber, int updateSeconds) override;
     QByteArray SignalList() const override { return m_tables.SignalList.toLatin1(); }
     void SetSignalListText(const QByteArray& list) override { m_tables.SignalList = QString::fromLatin1(list); }
@@ -135,27 +122,22 @@ public:
     QFont WindowFont() const;
     // A look found other devices: the list takes them.
     void PortsFound();
-    void cmbPortDropDown();
+    void cmbPortDropDown() override;
     void cmbInterfaceChange() override;
-    void cmbPortChange();
-    void tabDataConnectionShow();
-    void cmdEstablishConnectionClick();
+    void cmbPortChange() override;
+    void cmdEstablishConnectionClick() override;
     void OnConnectionResult(int windowNumber, bool established) override;
     void MakeRecordingFileName(int windowNumber);
-    void LockConnectionSettings();
     void RefreshActivation(int windowNumber, bool activate);
-    void FormActivate();
-    void CloseChannel();
-    void EnableGraphCommands(bool enable);
-    void EnableDeviceCommands(bool enable);
+    void CloseChannel() override;
     IDataWindowChannel* Channel() const { return m_channel.get(); }
 
     // ---- recording ----
     void PrepareRecording(int windowNumber);
     void StartRecordingClock(int windowNumber);
-    void tmrDataUpdateTimer();
+    void tmrDataUpdateTimer() override;
     QString CheckTimeout(int windowNumber);
-    void tmrMessageTimer();
+    void tmrMessageTimer() override;
     // Where a part ended: what the graph and the protocol held when its
     // last save was handed over. The points and lines added since begin
     // the next part.
@@ -176,31 +158,23 @@ public:
     void FitRightAxis(int windowNumber);
     void AlignLeftAxis();
     void AlignRightAxis();
-    void HookSeriesMouseEnter();
+    // The texts in the language; windowNumber is this window's.
     void SetLanguageTexts(int language, int windowNumber);
-    void cmdGraphRefreshClick();
-    void tabDataOptionsShow();
-    void chkAutomaticScaleClick();
-    void chkErrorClick();
-    void chkLabelClick();
-    void chkGradientMouseDown();
-    void cmdRenameClick();
+    void cmdGraphRefreshClick() override;
+    void tabDataOptionsShow() override;
+    void chkErrorClick() override;
+    void cmdRenameClick() override;
     void btnAllonClick();
     void btnAlloffClick();
-    void graDataGraphZoom();
-    void graDataGraphUndoZoom();
-    void graDataGraphMouseDown(Qt::MouseButton button);
-    void graDataGraphMouseUp(Qt::MouseButton button);
-    void graDataGraphBeforeDrawChart();
-    void graDataGraphMouseMove(QPointF pos);
-    void ApplyTimeWindow();
+    void graDataGraphUndoZoom() override;
+    void graDataGraphMouseDown(Qt::MouseButton button) override;
+    void graDataGraphBeforeDrawChart() override;
+    void graDataGraphMouseMove(QPointF pos) override;
 
     // ---- fields the device link, the main window and the writers use ----
-    int WindowMode = RecordingMode;
     bool RecordingRunning = false;
     bool ChannelLeftOver = false;
     bool NewValues = false;
-    bool CloseWithoutQuery = false;
     int UpdateSeconds = 3;
     int SerialNumber = 0;
     QString DeviceName;
@@ -211,22 +185,15 @@ public:
     QString TimeoutMessage;
     double TimeOffset = 0;
     bool AbsoluteTimeAxis = false;
-    double TimeWindowSpan = 0;
     bool ViewLayout = false;
-    bool NumericTimeAxis = false;
-    bool AutoScaleBeforeZoom = true;
-    bool Zoomed = false;
-    bool MouseReleased = false;
     // bottom, left, right: maximum, minimum
     std::array<double, 6> SavedRanges{};
     std::array<double, 6> ZoomStartRanges{};
     // The whole view the overview command returns to (bottom, left, right:
     // minimum, maximum) and the configured right range.
     std::array<double, 6> WholeViewRanges{};
-    Range ConfiguredRightRange{kRightDefaultMin, kRightDefaultMax};
+    tavo::Range ConfiguredRightRange{kRightDefaultMin, kRightDefaultMax};
     LegendState Legend;
-    // Closes without asking (the main window closes all its windows).
-    bool FormClose(bool closingAll);
     // The series set-up of the window set up last in the program.
     static const SeriesSetup& ProgramSeriesSetup();
     // An entry point of libVeltrano by its order of binding; nullptr when
@@ -238,60 +205,21 @@ public:
     int TimeoutTicks() const { return m_cadence.TimeoutTicks(); }
 
     // ---- controls ----
-    QTabWidget* tabDataControl = nullptr;
-    QWidget* tabDataConnection = nullptr;
-    QWidget* tabDataGraph = nullptr;
-    QWidget* tabDataOptions = nullptr;
-    QWidget* tabDataInfo = nullptr;
-    QWidget* tabDataStatus = nullptr;
-    QGroupBox* grpCommParameters = nullptr;
-    QGroupBox* grpConnections = nullptr;
-    QLabel *txtInterface = nullptr, *txtComPort = nullptr, *txtBaudrate = nullptr, *txtDatabits = nullptr,
-           *txtStopbits = nullptr, *txtParity = nullptr, *txtActual = nullptr, *txtTimeAxisStyle = nullptr,
-           *txtSlave = nullptr, *txtIPAddress = nullptr, *txtPort = nullptr;
-    QComboBox *cmbInterface = nullptr, *cmbPort = nullptr, *cmbBaudrate = nullptr, *cmbDataBits = nullptr,
-              *cmbStopBits = nullptr, *cmbParity = nullptr, *cmbActual = nullptr, *cmbTimeAxisStyle = nullptr,
-              *cmbSlave = nullptr;
-    QLineEdit *edIPAddress = nullptr, *edPort = nullptr;
-    QCheckBox* chkLogFile = nullptr;
-    QPushButton* cmdEstablishConnection = nullptr;
-    QPlainTextEdit* memConnections = nullptr;
     // Left of the graph: the place of an opened service package's tree and
     // identity (filled by the package view, hidden until a package opens).
     QWidget* Panel5 = nullptr;
-    tavo::Chart* graDataGraph = nullptr;
-    tavo::ChartSeriesList* clbDataGraph = nullptr;
-    QGroupBox* grpVariables = nullptr;
-    QLabel *lblXCoord = nullptr, *lblY1Coord = nullptr, *lblY2Coord = nullptr, *txtSeries = nullptr,
-           *txtSelection = nullptr;
-    QPushButton *cmdRename = nullptr, *btnAllon = nullptr, *btnAlloff = nullptr;
-    QGroupBox *grpScale = nullptr, *grpGraph = nullptr;
-    QLabel *txtMin = nullptr, *txtMax = nullptr, *txtTempAxis = nullptr, *txtPowerAxis = nullptr,
-           *txtTimeAxis = nullptr, *txtTempAxisLabel = nullptr, *txtPowerAxisLabel = nullptr,
-           *txtTimeAxisLabel = nullptr, *txtTimeWindow = nullptr, *txtZoomWarning = nullptr;
-    QLineEdit *edTempMin = nullptr, *edTempMax = nullptr, *edPowerMin = nullptr, *edPowerMax = nullptr,
-              *edTimeMin = nullptr, *edTimeMax = nullptr, *edTimeWindow = nullptr, *edTempAxisLabel = nullptr,
-              *edPowerAxisLabel = nullptr, *edTimeAxisLabel = nullptr;
-    QPushButton *btnBackTempAxis = nullptr, *btnBackPowerAxis = nullptr, *btnBackTimeAxis = nullptr;
-    QCheckBox *chkAutomaticScale = nullptr, *chkAutomaticScaleY = nullptr, *chkAutomaticScaleY2 = nullptr,
-              *chkTimeWindow = nullptr, *chkError = nullptr, *chkLabel = nullptr, *chkGradient = nullptr;
-    QPushButton* cmdGraphRefresh = nullptr;
-    QPlainTextEdit *memMemo = nullptr, *memInfo = nullptr, *memSerialData = nullptr;
-    QTimer* tmrDataUpdate = nullptr;
-    QTimer* tmrMessage = nullptr;
+    QPushButton *btnAllon = nullptr, *btnAlloff = nullptr;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    QString Text(int key) const override;
+    void Activated(bool view, bool connected) override;
+    bool RecordingRuns() const override { return RecordingRunning; }
 
 private:
     void BindLibrary(const QString& folder);
-    void SetReadOutColours(bool gradient);
-    QComboBox* ConnectionCombo(ConnectionList list) const;
     void BuildForm();
     void FormCreate();
     void ConnectHandlers();
-    QString Text(int key) const;
     void DeleteChannel();
     void ApplySeriesSetup(const SeriesSetup& setup);
     void SetAxisRange(int axis, double minimum, double maximum);
@@ -304,7 +232,6 @@ private:
     IRecordingWriter::Save TickSave(bool split, double now);
 
     IDataWindowHost& m_host;
-    int m_tag;
     std::shared_ptr<VeltranoLibrary> m_library;  // shared with the other windows
     CSignalTables m_tables;
     CSignalDefaults m_defaults;
@@ -317,9 +244,7 @@ private:
     std::map<int, double> m_valueMap;
     std::unique_ptr<IDataWindowChannel> m_channel;
     DataWindowChannelFactory m_channelFactory;
-    bool m_closed = false;
     bool m_portListEnabled = true;
-    bool m_mouseEnterHooked = false;
     std::array<QFunctionPointer, 8> m_entries{};
 };
 

@@ -3,7 +3,7 @@
 #include "platform/Cp1252.h"
 #include "platform/DateTime.h"
 #include "platform/Formats.h"
-#include "tavoservice/recording/CsvFieldText.h"
+#include "recording/CsvFieldText.h"
 
 namespace tavoservice {
 namespace {
@@ -116,9 +116,9 @@ QByteArray CsvRecordingWriter::Build(const CsvRecordingSource& source)
     out.field(QStringLiteral("\u00A7"));
     out.field(tavo::DateToStr(source.WrittenAt));
     out.field(tavo::TimeToStr(source.WrittenAt));
-    out.field(CsvFieldText(source.FilePath, tavo::CsvField::Header));
-    out.field(CsvFieldText(source.Version, tavo::CsvField::Header));
-    out.field(CsvFieldText(source.DeviceName, tavo::CsvField::Header));
+    out.field(tavo::CsvFieldText(source.FilePath, tavo::CsvField::Header));
+    out.field(tavo::CsvFieldText(source.Version, tavo::CsvField::Header));
+    out.field(tavo::CsvFieldText(source.DeviceName, tavo::CsvField::Header));
     out.field(QString::fromLatin1(kMakerText));
     out.field(QStringLiteral("Service"));
     out.field(QString::fromLatin1(kOwnerText));
@@ -136,7 +136,7 @@ QByteArray CsvRecordingWriter::Build(const CsvRecordingSource& source)
     const QString seconds = QString::number(source.UpdateSeconds);
     for (int i = 0; i < rows; ++i) {
         out.field(tavo::FloatToStr(source.Series[0].X[i]));
-        out.field(CsvFieldText(ErrorField(source.Series, i), tavo::CsvField::DataRow));
+        out.field(tavo::CsvFieldText(ErrorField(source.Series, i), tavo::CsvField::DataRow));
         out.field(seconds);
         if (i == 0) {
             ResetCsvColumnIds(source.SpecialIdPresent);

@@ -4,7 +4,7 @@
 // forwards its handlers here with the active window's number.
 
 #include "platform/TextSource.h"
-#include "tavoservice/recording/RecordingPrinter.h"
+#include "recording/RecordingPrinter.h"
 
 #include <functional>
 
@@ -36,14 +36,14 @@ public:
     void cmdSeriesShowLeftClick(int windowNumber);
     void cmdSeriesShowRightClick(int windowNumber);
 
-    RecordingPrinter& Printer() { return m_printer; }
+    tavo::RecordingPrinter& Printer() { return m_printer; }
 
 private:
     IDataWindowHost& m_host;
     DataWindowRecording& m_recording;
     const tavo::TextSource& m_texts;
     QWidget* m_parent;
-    RecordingPrinter m_printer;
+    tavo::RecordingPrinter m_printer;
 };
 
 }  // namespace tavoservice

@@ -7,9 +7,9 @@
 #include "platform/chart/ChartSeriesList.h"
 #include "tavoservice/datawindow/IDataWindowHost.h"
 #include "tavoservice/datawindow/TmdiSubWindow.h"
-#include "tavoservice/recording/CsvRecordingReader.h"
+#include "recording/CsvRecordingReader.h"
 #include "tavoservice/recording/RecordingChart.h"
-#include "tavoservice/recording/RecordingTexts.h"
+#include "recording/RecordingTexts.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -211,22 +211,22 @@ bool DataWindowRecording::ReadCsvRecording(const QString& path, int n, const std
         return false;
     tavo::Chart& graph = *w->graDataGraph;
     const int language = m_host.Language();
-    const CsvRecording file = CsvRecordingReader(graph.SeriesCount(), language).Read(path);
+    const tavo::CsvRecording file = tavo::CsvRecordingReader(graph.SeriesCount(), language).Read(path);
     switch (file.status) {
-    case CsvRecording::Status::NotCsv:
+    case tavo::CsvRecording::Status::NotCsv:
         return false;
-    case CsvRecording::Status::CannotOpen:
-    case CsvRecording::Status::BadHeader:
+    case tavo::CsvRecording::Status::CannotOpen:
+    case tavo::CsvRecording::Status::BadHeader:
         w->NumericTimeAxis = false;
         w->edTimeAxisLabel->setText(m_texts.Text(89));
         tavo::Dialogs().Error(m_parent, m_texts.Text(150),
-                              m_texts.Text(file.status == CsvRecording::Status::CannotOpen ? 152 : 153));
+                              m_texts.Text(file.status == tavo::CsvRecording::Status::CannotOpen ? 152 : 153));
         return false;
-    case CsvRecording::Status::NotRecording:
+    case tavo::CsvRecording::Status::NotRecording:
         w->NumericTimeAxis = false;
         w->edTimeAxisLabel->setText(m_texts.Text(89));
         return false;
-    case CsvRecording::Status::Read:
+    case tavo::CsvRecording::Status::Read:
         break;
     }
     w->NumericTimeAxis = false;
@@ -241,7 +241,7 @@ bool DataWindowRecording::ReadCsvRecording(const QString& path, int n, const std
         tavo::Dialogs().Info(m_parent, notice, file.ColumnsError);
     if (file.Clamped)
         tavo::Dialogs().Info(m_parent, notice,
-                             RecordingText(RecordingTextId::TooManyColumns, language)
+                             tavo::RecordingText(tavo::RecordingTextId::TooManyColumns, language)
                                  .arg(file.FileColumns)
                                  .arg(file.FileSeriesCount));
 

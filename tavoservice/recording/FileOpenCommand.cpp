@@ -5,8 +5,8 @@
 #include "tavoservice/recording/DataWindowRecording.h"
 #include "tavoservice/recording/PackageTreeView.h"
 #include "tavoservice/recording/QlmFileOpener.h"
-#include "tavoservice/recording/RecordingFileName.h"
-#include "tavoservice/recording/RecordingTexts.h"
+#include "recording/RecordingFileName.h"
+#include "recording/RecordingTexts.h"
 
 #include <QTreeWidget>
 
@@ -16,9 +16,9 @@ bool FileOpenCommand::OpenFile(const QString& path, int n)
 {
     if (IPackageView* view = m_viewOf ? m_viewOf(n) : nullptr)
         view->HideGraph();
-    if (HasRecordingExtension(path, QStringLiteral(".csv")))
+    if (tavo::HasRecordingExtension(path, QStringLiteral(".csv")))
         return m_recording.ReadCsvRecording(path, n, Wait);
-    if (HasRecordingExtension(path, QStringLiteral(".qlm")))
+    if (tavo::HasRecordingExtension(path, QStringLiteral(".qlm")))
         return OpenQlmFile(path, n);
     return false;  // ".xlu" and anything else are not opened here
 }
@@ -33,7 +33,7 @@ bool FileOpenCommand::OpenQlmFile(const QString& path, int n)
         return false;
     case QlmOpenResult::Kind::UnknownType:
         tavo::Dialogs().Error(m_parent, m_texts.Text(150),
-                              RecordingText(RecordingTextId::QlmTypeUnknown, language).arg(r.Type));
+                              tavo::RecordingText(tavo::RecordingTextId::QlmTypeUnknown, language).arg(r.Type));
         return false;
     case QlmOpenResult::Kind::Error:
         tavo::Dialogs().Error(m_parent, m_texts.Text(150), r.Error);
@@ -61,7 +61,7 @@ bool FileOpenCommand::ShowPackageTree(int n)
     if (!PackageTree::CheckPackageFiles(PackageTreeView::Nodes(*tree), Spr::getFiles())) {
         tree->clear();
         tavo::Dialogs().Error(m_parent, m_texts.Text(150),
-                              RecordingText(RecordingTextId::PackageRefused, m_recording.Saver().Language));
+                              tavo::RecordingText(tavo::RecordingTextId::PackageRefused, m_recording.Saver().Language));
         return false;
     }
     view->ShowPackage(PackageTree::ShowPackageIdentity(folder), PackageTreeView::FitTreePanel(*tree));

@@ -1,7 +1,6 @@
 #include "tavoservice/recording/MainWindowRecordings.h"
 
 #include "tavoservice/CLanguage.h"
-#include "tavoservice/DataWindowInterface.h"
 #include "tavoservice/TfrmMainWindow.h"
 #include "tavoservice/TfrmWait.h"
 #include "tavoservice/datawindow/IDataWindowHost.h"
@@ -57,18 +56,15 @@ MainWindowRecordings::MainWindowRecordings(TfrmMainWindow& main, IDataWindowHost
                 m_exportGrid(n);
         });
     };
-    on(main.btnFileSave, save);
+    // The tool buttons run their menu entries' commands.
     on(main.mnuFileSaveItem, save);
     on(main.mnuPrintGraph, [this] { m_commands.mnuPrintGraphClick(Active(), *m_main.GetPrinter()); });
     on(main.mnuPrintProtocol, [this] { m_commands.mnuPrintProtocolClick(Active(), *m_main.GetPrinter()); });
     on(main.mnuPrintMemo, [this] { m_commands.mnuPrintMemoClick(Active(), *m_main.GetPrinter()); });
     on(main.mnuExport, [this] { m_commands.mnuExportClick(Active()); });
-    for (QAction* a : {main.cmdTotalFocus, main.mnuTotalFocus})
-        on(a, [this] { m_commands.cmdTotalFocusClick(Active()); });
-    for (QAction* a : {main.cmdSeriesShowLeft, main.mnuSeriesShowLeft})
-        on(a, [this] { m_commands.cmdSeriesShowLeftClick(Active()); });
-    for (QAction* a : {main.cmdSeriesShowRight, main.mnuSeriesShowRight})
-        on(a, [this] { m_commands.cmdSeriesShowRightClick(Active()); });
+    on(main.mnuTotalFocus, [this] { m_commands.cmdTotalFocusClick(Active()); });
+    on(main.mnuSeriesShowLeft, [this] { m_commands.cmdSeriesShowLeftClick(Active()); });
+    on(main.mnuSeriesShowRight, [this] { m_commands.cmdSeriesShowRightClick(Active()); });
 }
 
 MainWindowRecordings::~MainWindowRecordings()

@@ -17,7 +17,7 @@ QByteArray ChartStreamOf(const tavo::Chart& chart)
     return bytes;
 }
 
-tavo::ChartSeriesGroup* RecordingChart::ApplyColumns(tavo::Chart& chart, const CsvRecording& file)
+tavo::ChartSeriesGroup* RecordingChart::ApplyColumns(tavo::Chart& chart, const tavo::CsvRecording& file)
 {
     const int count = std::min(file.FileSeriesCount, chart.SeriesCount());
     for (int i = 0; i < count; ++i) {
@@ -44,7 +44,7 @@ tavo::ChartSeriesGroup* RecordingChart::ApplyColumns(tavo::Chart& chart, const C
     return visible;
 }
 
-void RecordingChart::AddPoints(tavo::Chart& chart, const CsvRecording& file, const tavo::TextSource& texts,
+void RecordingChart::AddPoints(tavo::Chart& chart, const tavo::CsvRecording& file, const tavo::TextSource& texts,
                                const std::function<void()>& processEvents)
 {
     // The marks once for all series; most rows carry none, and a file
@@ -52,14 +52,14 @@ void RecordingChart::AddPoints(tavo::Chart& chart, const CsvRecording& file, con
     std::vector<QString> labels;
     bool anyLabel = false;
     for (const QString& label : file.Labels)
-        if (!TranslateCsvLabel(label, texts).isEmpty()) {
+        if (!tavo::TranslateCsvLabel(label, texts).isEmpty()) {
             anyLabel = true;
             break;
         }
     if (anyLabel) {
         labels.reserve(file.Labels.size());
         for (const QString& label : file.Labels)
-            labels.push_back(TranslateCsvLabel(label, texts));
+            labels.push_back(tavo::TranslateCsvLabel(label, texts));
     }
 
     constexpr size_t kChunk = 5000;

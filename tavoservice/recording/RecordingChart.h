@@ -4,7 +4,7 @@
 // view window's graph.
 
 #include "platform/TextSource.h"
-#include "tavoservice/recording/CsvRecordingReader.h"
+#include "recording/CsvRecordingReader.h"
 
 #include <QByteArray>
 #include <functional>
@@ -26,13 +26,13 @@ public:
     // colours and axes), become active, show in the legend and form the
     // new group "Visible", which is returned; every later series becomes
     // inactive and leaves the legend. All points are removed.
-    static tavo::ChartSeriesGroup* ApplyColumns(tavo::Chart& chart, const CsvRecording& file);
+    static tavo::ChartSeriesGroup* ApplyColumns(tavo::Chart& chart, const tavo::CsvRecording& file);
 
     // The rows of a read file as points, with the marks translated; the
     // bottom axis then runs from the first to the last x of series 0 (kept
     // as it was when the file has no rows). processEvents runs between
     // chunks of 5000 points.
-    static void AddPoints(tavo::Chart& chart, const CsvRecording& file, const tavo::TextSource& texts,
+    static void AddPoints(tavo::Chart& chart, const tavo::CsvRecording& file, const tavo::TextSource& texts,
                           const std::function<void()>& processEvents = {});
 };
 

@@ -9,8 +9,8 @@
 #include "tavoservice/recording/CsvRecordingWriter.h"
 #include "tavoservice/recording/QlmRecordingWriter.h"
 #include "tavoservice/recording/RecordingChart.h"
-#include "tavoservice/recording/RecordingFileName.h"
-#include "tavoservice/recording/RecordingTexts.h"
+#include "recording/RecordingFileName.h"
+#include "recording/RecordingTexts.h"
 
 #include <QBuffer>
 #include <QScopedValueRollback>
@@ -162,7 +162,7 @@ std::optional<RecordingSaveJob> RecordingSaver::PrepareQlm(const RecordingWindow
     const QByteArray key = QlmRecordingWriter::ConfiguredRecordingKey(&error);
     if (key.isEmpty()) {
         fileNameChosen = false;
-        Report(window.WindowNumber, kQlmWriter, RecordingText(RecordingTextId::NoRecordingKey, Language).arg(error),
+        Report(window.WindowNumber, kQlmWriter, tavo::RecordingText(tavo::RecordingTextId::NoRecordingKey, Language).arg(error),
                QString(), window.Unsaved);
         return std::nullopt;
     }
@@ -170,7 +170,7 @@ std::optional<RecordingSaveJob> RecordingSaver::PrepareQlm(const RecordingWindow
     job.kind = RecordingSaveJob::Kind::Qlm;
     job.WindowNumber = window.WindowNumber;
     job.Silent = SilentSave;
-    job.FileName = RecordingFileName(name, QStringLiteral(".qlm"), window.WindowNumber, window.FileNumber);
+    job.FileName = tavo::RecordingFileName(name, QStringLiteral(".qlm"), window.WindowNumber, window.FileNumber);
     job.Graph = CopyOf(*window.Graph, takeGraph);
     job.Key = key;
     job.IV = QlmRecordingWriter::NewIV();
@@ -197,7 +197,7 @@ std::optional<RecordingSaveJob> RecordingSaver::PrepareCsv(const RecordingWindow
     job.kind = RecordingSaveJob::Kind::Csv;
     job.WindowNumber = window.WindowNumber;
     job.Silent = SilentSave;
-    job.FileName = RecordingFileName(name, QStringLiteral(".csv"), window.WindowNumber, window.FileNumber);
+    job.FileName = tavo::RecordingFileName(name, QStringLiteral(".csv"), window.WindowNumber, window.FileNumber);
     job.Graph = CopyOf(*window.Graph, takeGraph);
     CsvRecordingSource& source = job.Csv;
     source.FilePath = job.FileName;

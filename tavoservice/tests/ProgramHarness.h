@@ -22,6 +22,7 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -119,12 +120,12 @@ public:
     void Connect(TmdiSubWindow* w, tavo::UnitSimulatorThread& sim, bool tcp, const QString& path)
     {
         if (tcp) {
-            w->SelectIndex(ConnectionList::Interface, 1);
+            w->cmbInterface->setCurrentIndex(1);
             w->cmbInterfaceChange();
-            w->SetIPAddress(QStringLiteral("127.000.000.001"));
-            w->SetIPPort(QString::number(sim.TcpPort()));
+            w->edIPAddress->setText(QStringLiteral("127.000.000.001"));
+            w->edPort->setText(QString::number(sim.TcpPort()));
         } else {
-            w->SelectIndex(ConnectionList::Interface, 0);
+            w->cmbInterface->setCurrentIndex(0);
             w->cmbInterfaceChange();
             const int at = w->cmbPort->findText(sim.PtyPath());
             w->cmbPort->setCurrentIndex(at);

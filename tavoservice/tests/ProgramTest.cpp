@@ -128,7 +128,7 @@ class ProgramTest : public QObject {
         QStringList captions;
         for (int n = 1; n <= kMaxWindowNumber; ++n)
             if (main.IsWindowOpen(n) && main.DataWindow(n))
-                captions << main.DataWindow(n)->Widget()->windowTitle();
+                captions << main.DataWindow(n)->windowTitle();
         return captions;
     }
 

@@ -2,7 +2,6 @@
 // stand-in data window.
 
 #include "tavoservice/CLanguage.h"
-#include "tavoservice/DataWindowInterface.h"
 #include "tavoservice/tests/TDataWindowStandIn.h"
 #include "tavoservice/TfrmLicense.h"
 #include "tavoservice/TfrmMainWindow.h"
@@ -49,7 +48,7 @@ private:
 
     static void useStandIns(TfrmMainWindow& main)
     {
-        main.SetDataWindowFactory([](TfrmMainWindow& m, int number) -> DataWindowInterface* {
+        main.SetDataWindowFactory([](TfrmMainWindow& m, int number) -> tavo::RecorderWindow* {
             return new TDataWindowStandIn(m, number);
         });
     }
@@ -285,7 +284,7 @@ private slots:
         tavo::ScriptedDialogs dialogs;
         auto main = makeMain();
         main->show();
-        main->SetDataWindowFactory([](TfrmMainWindow&, int) -> DataWindowInterface* {
+        main->SetDataWindowFactory([](TfrmMainWindow&, int) -> tavo::RecorderWindow* {
             throw std::runtime_error("library missing");
         });
         main->mnuDatenaufzeichnungClick();
@@ -319,7 +318,7 @@ private slots:
         auto main = makeMain();
         main->show();
         main->mnuDatenaufzeichnungClick();
-        const AxisRanges r = standIn(*main, 1)->StartRanges();
+        const tavo::AxisRanges r = standIn(*main, 1)->StartRanges();
         QCOMPARE(qRound((r.Bottom.Maximum - r.Bottom.Minimum) * 86400.0), 60);
         QCOMPARE(r.Left.Minimum, -61.0);
         QCOMPARE(r.Right.Maximum, 1000.0);

@@ -6,6 +6,7 @@
 #include "tavoservice/datawindow/IDataWindowHost.h"
 #include "tavoservice/datawindow/IRecordingWriter.h"
 #include "tavoservice/datawindow/SeriesDefinitions.h"
+#include "tavoservice/datawindow/TmdiSubWindow.h"
 
 #include <QStringList>
 
@@ -37,17 +38,17 @@ public:
         const auto it = windows.find(n);
         return it == windows.end() ? nullptr : it->second;
     }
-    int SubWindowCount() const override { return int(windows.size()); }
+    tavo::RecorderWindow* DataWindow(int n) const override { return SubWindow(n); }
     bool IsWindowOpen(int n) const override
     {
         const auto it = open.find(n);
         return it != open.end() && it->second;
     }
-    void SetWindowOpen(int n, bool on) override { open[n] = on; }
+    void DataWindowClosed(int n) override { open[n] = false; }
     int LastActivated() const override { return lastActivated; }
     void SetLastActivated(int n) override { lastActivated = n; }
     int Language() const override { return language; }
-    void WriteSettings(TmdiSubWindow&) override { ++settingsWritten; }
+    void WriteSettings(tavo::RecorderWindow&) override { ++settingsWritten; }
     bool AskYesNo(const QString& q) override
     {
         questions << q;

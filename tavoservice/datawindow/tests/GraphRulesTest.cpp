@@ -169,7 +169,7 @@ TEST(ReadOut, InsideAndOutsideTheAxes)
 {
     double noon = 0;
     ASSERT_TRUE(tavo::ParseDays(QStringLiteral("13.12.2026 12:00:05"), noon));
-    const Range bottom{noon - 1, noon + 1}, left{-61, 41}, right{-110, 1000};
+    const tavo::Range bottom{noon - 1, noon + 1}, left{-61, 41}, right{-110, 1000};
     const ReadOut in = ReadOutTexts(noon, 20.456, 500, bottom, left, right);
     EXPECT_EQ(in.x, QStringLiteral("X: 12:00:05"));
     EXPECT_EQ(in.y1, QStringLiteral("Y1: 20,46"));
@@ -183,47 +183,6 @@ TEST(ReadOut, InsideAndOutsideTheAxes)
         EXPECT_EQ(out.y1, QStringLiteral("Y1: -"));
         EXPECT_EQ(out.y2, QStringLiteral("Y2: -"));
     }
-}
-
-TEST(Zoom, TooFarIsUndone)
-{
-    const double u = tavo::kOneSecond;
-    const Range stored{45000, 45000.1};
-    const Range wide{45000, 45000.01};
-    const Range left{-10, 40};
-    struct Case {
-        const char* what;
-        Range bottom;
-        Range left;
-        int visiblePoints;
-        Range stored;
-        bool undone;
-    };
-    const Case cases[] = {
-        {"four points stay", wide, left, 4, stored, false},
-        {"two points", wide, left, 2, stored, true},
-        {"three points", wide, left, 3, stored, true},
-        {"one point", wide, left, 1, stored, false},
-        {"no active series", wide, left, 0, stored, false},
-        {"left 0.004 wide", wide, {20, 20.004}, 10, stored, true},
-        {"left 0.006 wide", wide, {20, 20.006}, 10, stored, false},
-        {"bottom two seconds", {45000, 45000 + 2 * u}, left, 10, stored, true},
-        {"bottom empty", {45000, 45000}, left, 10, stored, true},
-        {"nothing stored", wide, left, 2, {0, 0}, false},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(ZoomWentTooFar(c.bottom, c.left, c.visiblePoints, u, c.stored), c.undone) << c.what;
-    // Numeric time axis: the unit is 1.
-    EXPECT_TRUE(ZoomWentTooFar({0, 2}, left, 10, 1, {1, 100}));
-    EXPECT_FALSE(ZoomWentTooFar({0, 3}, left, 10, 1, {1, 100}));
-}
-
-TEST(Zoom, StartRangesAreStoredOnlyForAUsableView)
-{
-    const double u = tavo::kOneSecond;
-    EXPECT_TRUE(ShouldStoreZoomStart({0, 3 * u}, {0, 0.06}, u));
-    EXPECT_FALSE(ShouldStoreZoomStart({0, 2 * u}, {0, 10}, u));
-    EXPECT_FALSE(ShouldStoreZoomStart({0, 1}, {0, 0.05}, u));
 }
 
 TEST(MarkText, OnlyTheNotesRemain)
@@ -246,21 +205,5 @@ TEST(MarkText, OnlyTheNotesRemain)
     for (const Case& c : cases) {
         EXPECT_EQ(FilterMarkText(QString::fromLatin1(c.text), false), QString::fromLatin1(c.ordinary)) << c.text;
         EXPECT_EQ(FilterMarkText(QString::fromLatin1(c.text), true), QString::fromLatin1(c.setpoint)) << c.text;
-    }
-}
-
-TEST(TimeWindow, TenToSevenHundredTwentyMinutes)
-{
-    struct Case {
-        const char* text;
-        TimeWindowEntry entry;
-    };
-    const Case cases[] = {{"9", TimeWindowEntry::OutOfRange},   {"10", TimeWindowEntry::Accepted},
-                          {"720", TimeWindowEntry::Accepted},   {"721", TimeWindowEntry::OutOfRange},
-                          {" 30 ", TimeWindowEntry::Accepted},  {"", TimeWindowEntry::NotANumber},
-                          {"3x", TimeWindowEntry::NotANumber},  {"12,5", TimeWindowEntry::NotANumber}};
-    for (const Case& c : cases) {
-        int minutes = -1;
-        EXPECT_EQ(ParseTimeWindowMinutes(QString::fromLatin1(c.text), minutes), c.entry) << c.text;
     }
 }

@@ -78,10 +78,10 @@ private slots:
         QVERIFY(g_WindowActive[1]);
         QVERIFY(!main.btnFileSave->isEnabled());
 
-        w->SelectIndex(ConnectionList::Interface, 1);
+        w->cmbInterface->setCurrentIndex(1);
         w->cmbInterfaceChange();
-        w->SetIPAddress(QStringLiteral("127.000.000.001"));
-        w->SetIPPort(QString::number(sim.TcpPort()));
+        w->edIPAddress->setText(QStringLiteral("127.000.000.001"));
+        w->edPort->setText(QString::number(sim.TcpPort()));
         w->cmdEstablishConnectionClick();
         // OK in the identification window once it shows the outcome.
         QVERIFY(QTest::qWaitFor([&] {

@@ -8,7 +8,7 @@
 
 #include "platform/TextSource.h"
 #include "platform/chart/Chart.h"
-#include "tavoservice/recording/CsvRecordingReader.h"
+#include "recording/CsvRecordingReader.h"
 #include "tavoservice/recording/RecordingChart.h"
 
 #include <QApplication>
@@ -45,7 +45,7 @@ int main(int argc, char** argv)
 
     QElapsedTimer timer;
     timer.start();
-    const tavoservice::CsvRecording file = tavoservice::CsvRecordingReader(chart.SeriesCount()).Read(QString::fromLocal8Bit(argv[1]));
+    const tavo::CsvRecording file = tavo::CsvRecordingReader(chart.SeriesCount()).Read(QString::fromLocal8Bit(argv[1]));
     const qint64 read = timer.elapsed();
     tavoservice::RecordingChart::ApplyColumns(chart, file);
     tavoservice::RecordingChart::AddPoints(chart, file, NoTexts());
@@ -55,5 +55,5 @@ int main(int argc, char** argv)
         return 1;
     std::printf("rows %d series %d read %lld ms painted %lld ms saved %lld ms\n", file.RowsRead(),
                 file.FileSeriesCount, read, painted, timer.elapsed());
-    return file.status == tavoservice::CsvRecording::Status::Read ? 0 : 1;
+    return file.status == tavo::CsvRecording::Status::Read ? 0 : 1;
 }

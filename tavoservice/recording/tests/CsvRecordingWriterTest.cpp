@@ -1,6 +1,8 @@
 #include "tavoservice/recording/CsvRecordingWriter.h"
 
-#include "TestFiles.h"
+#include "recording/CsvRecordingReader.h"
+
+#include "recording/tests/TestFiles.h"
 #include "platform/DateTime.h"
 
 #include <QDir>
@@ -13,7 +15,7 @@
 namespace tavoservice {
 namespace {
 
-using test::ReadBytes;
+using tavo::test::ReadBytes;
 
 RecordingSeries Series(int tag, std::vector<double> y, std::vector<QString> labels = {})
 {
@@ -217,6 +219,45 @@ TEST(CsvRecordingWriter, SaveReplacesTheFileOrKeepsTheOldOne)
         EXPECT_EQ(ReadBytes(path), QByteArray("second"));
     }
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+TEST(CsvRecordingWriter, TheReaderReadsWhatTheWriterWrites)
+{
+    CsvRecordingSource src;
+    QTemporaryDir dir;
+    src.FilePath = dir.filePath("rt_11.csv");
+    src.UpdateSeconds = 3;
+    for (int tag : {1, 3, 100}) {
+        RecordingSeries s;
+        s.Tag = tag;
+        for (int i = 0; i < 100; ++i) {
+            s.X.push_back(46000 + i / 86400.0);
+            s.Y.push_back(tag * 1000.0 + i * 0.125);  // thousands: no grouping may creep in
+        }
+        s.Labels[10] = QStringLiteral("Neue Datenaufzeichnung!");
+        s.Labels[20] = QStringLiteral("Timeout!");
+        src.Series.push_back(s);
+    }
+    src.Memo = {"one", "", "three"};
+    src.Info = {"Info", "Seriennummer: ", "777"};
+    CsvRecordingWriter writer;
+    ASSERT_TRUE(tavo::test::WriteBytes(src.FilePath, writer.Build(src)));
+    const tavo::CsvRecording r = tavo::CsvRecordingReader(40).Read(src.FilePath);
+    ASSERT_EQ(r.status, tavo::CsvRecording::Status::Read);
+    EXPECT_EQ(r.FileSeriesCount, 20);
+    ASSERT_EQ(r.X.size(), 100u);
+    EXPECT_EQ(r.UpdateSeconds, 3);
+    EXPECT_EQ(r.Labels[10], QStringLiteral("Neue Datenaufzeichnung!"));
+    EXPECT_EQ(r.Labels[20], QStringLiteral("Timeout!"));
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_NEAR(r.X[i], src.Series[0].X[i], 1e-9);
+        EXPECT_DOUBLE_EQ(r.Y[0][i], src.Series[0].Y[i]);   // TIntern
+        EXPECT_DOUBLE_EQ(r.Y[1][i], src.Series[1].Y[i]);   // TProzess
+        EXPECT_DOUBLE_EQ(r.Y[2][i], src.Series[2].Y[i]);   // Sollwert
+        EXPECT_EQ(r.Y[3][i], 0);
+    }
+    EXPECT_EQ(r.Memo, (QStringList{"one", "", "three"}));
+    EXPECT_EQ(r.GraphTitle(tavo::test::NumberTexts()).last(), QStringLiteral("T199:777"));
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "FakeHost.h"
 #include "PackageFiles.h"
 #include "Spr.h"
-#include "TestFiles.h"
+#include "recording/tests/TestFiles.h"
 #include "platform/Clock.h"
 #include "platform/DateTime.h"
 #include "platform/Dialogs.h"
@@ -31,8 +31,8 @@
 #include <QtTest>
 
 using namespace tavoservice;
-using tavoservice::test::NumberTexts;
-using tavoservice::test::WriteBytes;
+using tavo::test::NumberTexts;
+using tavo::test::WriteBytes;
 
 namespace {
 
@@ -389,7 +389,7 @@ private slots:
         SetRecordingWriter(nullptr);
         QVERIFY(dialogs.asked.empty());
         QVERIFY(QFile::exists(files.filePath("rec_21.qlm")));
-        const QByteArray csv = test::ReadBytes(files.filePath("rec_21.csv"));
+        const QByteArray csv = tavo::test::ReadBytes(files.filePath("rec_21.csv"));
         QVERIFY(csv.contains(";Unit 7;"));
         QVERIFY(csv.contains("\r\n46000,5;0;3;20,5;"));
     }
@@ -428,7 +428,7 @@ private slots:
         const QString name = files.filePath(QStringLiteral("dst_1%1").arg(w->RecordingFileNumber()));
 
         // The .csv rows: X and the value of series 0, as taken.
-        const QList<QByteArray> lines = test::ReadBytes(name + ".csv").split('\n');
+        const QList<QByteArray> lines = tavo::test::ReadBytes(name + ".csv").split('\n');
         const qsizetype first = lines.indexOf(lines.value(2)) + 1;  // behind the column titles
         for (int tick = 0; tick < 40; ++tick) {
             const QList<QByteArray> fields = lines.value(first + tick).split(';');
@@ -437,7 +437,7 @@ private slots:
         }
 
         // The .qlm recording: the chart stream reads back in the same order.
-        const QByteArray qlm = test::ReadBytes(name + ".qlm");
+        const QByteArray qlm = tavo::test::ReadBytes(name + ".qlm");
         QVERIFY(qlm.size() > 19);
         const QByteArray key = QlmRecordingWriter::RecordingKey("DataWindowTestPrefix-xyz", "54321");
         QByteArray stream = OpensslDecrypt(qlm.left(qlm.size() - 19), key, qlm.right(19).left(16));

@@ -1,6 +1,6 @@
 #include "tavoservice/recording/PackageTree.h"
 
-#include "TestFiles.h"
+#include "recording/tests/TestFiles.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -9,7 +9,7 @@
 namespace tavoservice {
 namespace {
 
-using test::WriteBytes;
+using tavo::test::WriteBytes;
 
 // Text and image of each node, children in brackets: "db(1)[eeprom_simfile(0)]".
 QString Describe(const std::vector<PackageNode>& nodes)

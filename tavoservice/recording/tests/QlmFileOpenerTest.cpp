@@ -3,7 +3,7 @@
 
 #include "Spr.h"
 #include "PackageFiles.h"
-#include "TestFiles.h"
+#include "recording/tests/TestFiles.h"
 #include "TestTools.h"
 
 #include <QDir>
@@ -13,7 +13,7 @@
 namespace tavoservice {
 namespace {
 
-using test::WriteBytes;
+using tavo::test::WriteBytes;
 
 using test::Blocks;
 using test::GzipTar;

@@ -1,6 +1,6 @@
 #include "tavoservice/recording/QlmRecordingWriter.h"
 
-#include "TestFiles.h"
+#include "recording/tests/TestFiles.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -9,8 +9,8 @@
 namespace tavoservice {
 namespace {
 
-using test::ReadBytes;
-using test::WriteBytes;
+using tavo::test::ReadBytes;
+using tavo::test::WriteBytes;
 
 const QByteArray kPrefix = "TestRecordingPrefix-0123";  // 24 characters
 const QByteArray kText = "40417";

@@ -1,12 +1,12 @@
 // The save commands and the reading of a .csv recording into a graph, on
 // real charts (offscreen).
 
-#include "tavoservice/recording/CsvRecordingReader.h"
+#include "recording/CsvRecordingReader.h"
 #include "tavoservice/recording/QlmRecordingWriter.h"
 #include "tavoservice/recording/RecordingChart.h"
 #include "tavoservice/recording/RecordingSaver.h"
 
-#include "TestFiles.h"
+#include "recording/tests/TestFiles.h"
 #include "platform/Dialogs.h"
 #include "platform/chart/Chart.h"
 
@@ -15,8 +15,8 @@
 #include <QtTest>
 
 using namespace tavoservice;
-using tavoservice::test::NumberTexts;
-using tavoservice::test::ReadBytes;
+using tavo::test::NumberTexts;
+using tavo::test::ReadBytes;
 
 namespace {
 
@@ -104,8 +104,8 @@ private slots:
         QCOMPARE(OpensslDecrypt(qlm.left(qlm.size() - 19), key, iv), ChartStreamOf(chart));
 
         // The .csv recording reads back into a view window's graph.
-        const CsvRecording file = CsvRecordingReader(40).Read(dir.filePath("run_12.csv"));
-        QCOMPARE(file.status, CsvRecording::Status::Read);
+        const tavo::CsvRecording file = tavo::CsvRecordingReader(40).Read(dir.filePath("run_12.csv"));
+        QCOMPARE(file.status, tavo::CsvRecording::Status::Read);
         QCOMPARE(file.RowsRead(), 10);
         QVERIFY(file.Labels[4] == QStringLiteral("Timeout!"));
 
@@ -135,11 +135,11 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath("gaps_11.csv");
-        QVERIFY(tavoservice::test::WriteBytes(
+        QVERIFY(tavo::test::WriteBytes(
             path, "\xA7;13.12.2026;14:05:06;/r.csv;\r\n[DATA];\r\nDate|Time;Error;TimeStep;A;;C;\r\n"
                   "46000,5;0;5;1;;3;\r\n46000,75;0;5;4;5;6;\r\n46001;0;5;;8;\r\n$;\r\n"));
-        const CsvRecording file = CsvRecordingReader(40).Read(path);
-        QCOMPARE(file.status, CsvRecording::Status::Read);
+        const tavo::CsvRecording file = tavo::CsvRecordingReader(40).Read(path);
+        QCOMPARE(file.status, tavo::CsvRecording::Status::Read);
         QCOMPARE(file.Titles, (QStringList{"A", "", "C"}));
         tavo::Chart view;
         for (int i = 0; i < 40; ++i)

@@ -119,7 +119,7 @@ int main(int argc, char* argv[])
     std::printf("seconds %.4f\nhwm_before_kib %ld\nhwm_after_kib %ld\n", seconds, before, after);
     main.SilentSave = true;
     for (int i = 1; i <= 10; ++i)
-        if (DataWindowInterface* d = main.DataWindow(i))
+        if (tavo::RecorderWindow* d = main.DataWindow(i))
             d->SetCloseWithoutQuery(true);
     return 0;
 }

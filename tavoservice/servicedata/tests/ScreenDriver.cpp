@@ -162,7 +162,7 @@ int main(int argc, char* argv[])
 
     main.SilentSave = true;
     for (int i = 1; i <= 10; ++i)
-        if (DataWindowInterface* d = main.DataWindow(i))
+        if (tavo::RecorderWindow* d = main.DataWindow(i))
             d->SetCloseWithoutQuery(true);
     return 0;
 }

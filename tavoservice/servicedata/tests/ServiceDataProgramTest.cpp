@@ -132,7 +132,7 @@ private slots:
         QVERIFY(v->graDataGraph->isVisible());
         main.SilentSave = true;
         for (int i = 1; i <= 10; ++i)
-            if (DataWindowInterface* d = main.DataWindow(i))
+            if (tavo::RecorderWindow* d = main.DataWindow(i))
                 d->SetCloseWithoutQuery(true);
     }
 
@@ -186,7 +186,7 @@ private slots:
             QVERIFY2(asked.kind != QLatin1String("message"), qPrintable(asked.text));
         main.SilentSave = true;
         for (int i = 1; i <= 10; ++i)
-            if (DataWindowInterface* d = main.DataWindow(i))
+            if (tavo::RecorderWindow* d = main.DataWindow(i))
                 d->SetCloseWithoutQuery(true);
     }
 
@@ -230,7 +230,7 @@ private slots:
         QCOMPARE(w->graDataGraph->SeriesCount(), 3);
         main.SilentSave = true;
         for (int i = 1; i <= 10; ++i)
-            if (DataWindowInterface* d = main.DataWindow(i))
+            if (tavo::RecorderWindow* d = main.DataWindow(i))
                 d->SetCloseWithoutQuery(true);
     }
 

@@ -1,9 +1,9 @@
 #pragma once
-// The start ranges of a data window's graph: one minute of the current
+// The start ranges of a recording window's graph: one minute of the current
 // day on the time axis, -61..41 on the temperature axis and -110..1000 on
 // the power axis. Times are days since 30.12.1899.
 
-namespace tavoservice {
+namespace tavo {
 
 struct AxisRange {
     double Minimum = 0;
@@ -21,4 +21,4 @@ struct AxisRanges {
     static AxisRanges Start(double now);
 };
 
-}  // namespace tavoservice
+}  // namespace tavo

@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 #include <ostream>
 
-namespace tavoservice::test {
+namespace tavo::test {
 
 inline QByteArray ReadBytes(const QString& path)
 {
@@ -25,12 +25,12 @@ inline bool WriteBytes(const QString& path, const QByteArray& bytes)
 }
 
 // "T<number>" for every text number.
-class NumberTexts : public tavo::TextSource {
+class NumberTexts : public TextSource {
 public:
     QString Text(int number) const override { return QStringLiteral("T%1:").arg(number); }
 };
 
-}  // namespace tavoservice::test
+}  // namespace tavo::test
 
 // Readable QStrings in test failures.
 inline void PrintTo(const QString& text, std::ostream* os)

@@ -1,13 +1,12 @@
-#include "tavoservice/recording/CsvRecordingReader.h"
-#include "tavoservice/recording/CsvRecordingWriter.h"
+#include "recording/CsvRecordingReader.h"
 
-#include "TestFiles.h"
+#include "recording/tests/TestFiles.h"
 
 #include <QTemporaryDir>
 #include <cmath>
 #include <gtest/gtest.h>
 
-namespace tavoservice {
+namespace tavo {
 namespace {
 
 using test::NumberTexts;
@@ -88,43 +87,6 @@ TEST_F(CsvRecordingReaderTest, ReadsTavoLightFlavour)
     EXPECT_EQ(r.Y[1], std::vector<double>{2});
     EXPECT_TRUE(r.ColumnsError.isEmpty());
     EXPECT_TRUE(r.SectionsRead);
-}
-
-TEST_F(CsvRecordingReaderTest, ReadsWhatTheWriterWrites)
-{
-    CsvRecordingSource src;
-    src.FilePath = m_dir.filePath("rt_11.csv");
-    src.UpdateSeconds = 3;
-    for (int tag : {1, 3, 100}) {
-        RecordingSeries s;
-        s.Tag = tag;
-        for (int i = 0; i < 100; ++i) {
-            s.X.push_back(46000 + i / 86400.0);
-            s.Y.push_back(tag * 1000.0 + i * 0.125);  // thousands: no grouping may creep in
-        }
-        s.Labels[10] = QStringLiteral("Neue Datenaufzeichnung!");
-        s.Labels[20] = QStringLiteral("Timeout!");
-        src.Series.push_back(s);
-    }
-    src.Memo = {"one", "", "three"};
-    src.Info = {"Info", "Seriennummer: ", "777"};
-    CsvRecordingWriter writer;
-    const CsvRecording r = ReadFile(writer.Build(src), 40, "rt_11.csv");
-    ASSERT_EQ(r.status, CsvRecording::Status::Read);
-    EXPECT_EQ(r.FileSeriesCount, 20);
-    ASSERT_EQ(r.X.size(), 100u);
-    EXPECT_EQ(r.UpdateSeconds, 3);
-    EXPECT_EQ(r.Labels[10], QStringLiteral("Neue Datenaufzeichnung!"));
-    EXPECT_EQ(r.Labels[20], QStringLiteral("Timeout!"));
-    for (int i = 0; i < 100; ++i) {
-        EXPECT_NEAR(r.X[i], src.Series[0].X[i], 1e-9);
-        EXPECT_DOUBLE_EQ(r.Y[0][i], src.Series[0].Y[i]);   // TIntern
-        EXPECT_DOUBLE_EQ(r.Y[1][i], src.Series[1].Y[i]);   // TProzess
-        EXPECT_DOUBLE_EQ(r.Y[2][i], src.Series[2].Y[i]);   // Sollwert
-        EXPECT_EQ(r.Y[3][i], 0);
-    }
-    EXPECT_EQ(r.Memo, (QStringList{"one", "", "three"}));
-    EXPECT_EQ(r.GraphTitle(NumberTexts()).last(), QStringLiteral("T199:777"));
 }
 
 TEST_F(CsvRecordingReaderTest, FilesThatAreNotRead)
@@ -275,7 +237,7 @@ TEST(CsvRecordingLabels, MarkCodesOfOlderFiles)
 }
 
 }  // namespace
-}  // namespace tavoservice
+}  // namespace tavo
 
 // The quick reading of a field's number gives what the general rules give
 // (blanks of both code pages, one decimal comma, "." only in value fields,

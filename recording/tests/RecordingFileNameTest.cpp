@@ -1,9 +1,9 @@
-#include "tavoservice/recording/CsvFieldText.h"
-#include "tavoservice/recording/RecordingFileName.h"
+#include "recording/CsvFieldText.h"
+#include "recording/RecordingFileName.h"
 
 #include <gtest/gtest.h>
 
-namespace tavoservice {
+namespace tavo {
 namespace {
 
 TEST(RecordingFileName, InsertsWindowAndFileNumberBeforeTheExtension)
@@ -67,4 +67,4 @@ TEST(CsvFieldText, ReplacesOnlyWhatBreaksAReaderWhereTheFieldStands)
 }
 
 }  // namespace
-}  // namespace tavoservice
+}  // namespace tavo

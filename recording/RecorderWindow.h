@@ -1,0 +1,253 @@
+#pragma once
+// A recording window of either recorder: the MDI child in which one unit is
+// connected and recorded (recording window) or a recording is shown (view
+// window). The frame drives it through the steps declared here, which each
+// program's window fills in; the widgets both windows have, and the steps
+// they take alike, are built and taken here. Each program lays out its
+// graph and options pages itself.
+
+#include "devlink/ChannelSettings.h"
+#include "recording/AxisRanges.h"
+#include "recording/ConnectionSettings.h"
+
+#include <QColor>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QTimer;
+class QVBoxLayout;
+
+namespace tavo {
+
+class Chart;
+class ChartSeries;
+class ChartSeriesList;
+class IRecorderHost;
+
+// What differs between the two recorders' connection pages.
+struct ConnectionPageStyle {
+    QStringList interfaces;
+    QStringList updateSeconds;
+    int updateSelected = 0;
+    QString address;  // the IP address before the stored settings come
+    // Digit masks on the address and port fields, which then wait disabled
+    // until TCP/IP is chosen.
+    bool maskedAddress = false;
+    // The connect button over the list of connections, with room for more
+    // buttons under the list; otherwise under the communication parameters.
+    bool buttonOverConnections = false;
+
+    static ConnectionPageStyle Service();
+    static ConnectionPageStyle Light();
+};
+
+class RecorderWindow : public QWidget {
+    Q_OBJECT
+public:
+    enum Mode : int { RecordingMode = 0, ViewMode = 1 };
+
+    ~RecorderWindow() override;
+
+    // The window number (1 to 10).
+    int Tag() const { return m_tag; }
+    // The frame as the window sees it.
+    virtual IRecorderHost& Host() const = 0;
+
+    // ---- what the frame drives ----
+    // Reset of the per-connection state, connection page shown and the
+    // other pages' tabs hidden, slave list disabled, read-out colours and
+    // chart gradient by the frame's gradient flag.
+    virtual void SetUpNewWindow(bool gradient) = 0;
+    // All texts of the window in the language (0 German, 1 English).
+    virtual void SetLanguageTexts(int language) = 0;
+    // The record command's set-up of the graph and options.
+    virtual void SetUpRecordLayout() = 0;
+    // The view command's set-up up to its maximising, then the rest after
+    // the start ranges.
+    virtual void SetUpViewLayout(const QString& caption) = 0;
+    virtual void FinishViewLayout() = 0;
+    // A view window (it shows a file; a recording window connects to a unit).
+    virtual bool IsViewWindow() const = 0;
+    // Stores the start ranges in the window and sets its graph's axes.
+    virtual void SetStartRanges(const AxisRanges& ranges) = 0;
+    // Activates the window when its open flag is set and activate is true,
+    // so it applies its state to the frame's commands.
+    virtual void RefreshActivation(bool activate) = 0;
+    // The next close runs without the window's own question.
+    void SetCloseWithoutQuery(bool on) { m_closeWithoutQuery = on; }
+    // The port list may be refilled; off while the stored settings are
+    // applied and while a connect is under way.
+    virtual bool PortListEnabled() const = 0;
+    virtual void SetPortListEnabled(bool enabled) = 0;
+    // Enables the fields of the chosen interface.
+    virtual void cmbInterfaceChange() = 0;
+    void FocusConnectButton();
+    // This window's entry of the program's table of active windows.
+    virtual bool WindowActive() const = 0;
+    // The window becomes the active one: it sets the frame's commands to
+    // its state, once until another window took them over.
+    void FormActivate();
+    // The close question unless closing without one; false keeps the window.
+    bool FormClose();
+
+    // ---- the frame's commands ----
+    // The open and save commands, each on its tool button and menu entry.
+    void EnableOpenCommand(bool enable);
+    void EnableSaveCommand(bool enable);
+    // Printing, export and zoom.
+    void EnableGraphCommands(bool enable);
+    virtual void EnableDeviceCommands(bool enable);
+
+    // ---- the connection page ----
+    // The positions chosen in the lists, as the settings file keeps them.
+    ConnectionSettings ConnectionChoices() const;
+    // Stored positions into the lists: a position past the end of its list
+    // leaves the list as it is, a negative one clears the selection.
+    void ApplyConnectionChoices(const ConnectionSettings& stored);
+    // What the channel is opened with.
+    ChannelSettings ChosenChannel() const;
+    void LockConnectionSettings();
+    // The windows with a running recording, each by its graph's first
+    // title line (a view window by its name).
+    void tabDataConnectionShow();
+
+    // ---- graph and options ----
+    void graDataGraphZoom();
+    void graDataGraphMouseUp(Qt::MouseButton button);
+    void chkAutomaticScaleClick();
+    // The set-point series' marks (its event and segment labels) follow chkLabel.
+    void chkLabelClick();
+    // The gradient look of every open window follows the box.
+    void chkGradientMouseDown();
+    // The time window's entry in minutes; a refused entry is said why.
+    void ApplyTimeWindow();
+    // The title of the series under the mouse goes to txtSelection.
+    void HookSeriesMouseEnter();
+    // The colour of the read-out labels and series texts.
+    QColor ReadOutColour() const;
+    void SetReadOutColour(const QColor& colour);
+
+    // ---- state the frame, the recordings and the tests read ----
+    int WindowMode = RecordingMode;
+    bool NumericTimeAxis = false;
+    bool AutoScaleBeforeZoom = true;
+    bool Zoomed = false;
+    bool MouseReleased = false;
+    double TimeWindowSpan = 0;  // days
+
+    // ---- controls ----
+    QTabWidget* tabDataControl = nullptr;
+    QWidget* tabDataConnection = nullptr;
+    QWidget* tabDataGraph = nullptr;
+    QWidget* tabDataOptions = nullptr;
+    QWidget* tabDataInfo = nullptr;
+    QWidget* tabDataStatus = nullptr;
+    QComboBox *cmbInterface = nullptr, *cmbPort = nullptr, *cmbBaudrate = nullptr, *cmbDataBits = nullptr,
+              *cmbStopBits = nullptr, *cmbParity = nullptr, *cmbActual = nullptr, *cmbTimeAxisStyle = nullptr,
+              *cmbSlave = nullptr;
+    QLineEdit *edIPAddress = nullptr, *edPort = nullptr;
+    QPushButton* cmdEstablishConnection = nullptr;
+    QPlainTextEdit* memConnections = nullptr;
+    Chart* graDataGraph = nullptr;
+    ChartSeriesList* clbDataGraph = nullptr;
+    QLabel *lblXCoord = nullptr, *lblY1Coord = nullptr, *lblY2Coord = nullptr, *txtSeries = nullptr,
+           *txtSelection = nullptr;
+    QPushButton* cmdRename = nullptr;
+    QLineEdit *edTempMin = nullptr, *edTempMax = nullptr, *edPowerMin = nullptr, *edPowerMax = nullptr,
+              *edTimeMin = nullptr, *edTimeMax = nullptr, *edTimeWindow = nullptr, *edTempAxisLabel = nullptr,
+              *edPowerAxisLabel = nullptr, *edTimeAxisLabel = nullptr;
+    QCheckBox *chkAutomaticScale = nullptr, *chkTimeWindow = nullptr, *chkError = nullptr, *chkLabel = nullptr,
+              *chkGradient = nullptr;
+    QPlainTextEdit *memMemo = nullptr, *memInfo = nullptr, *memSerialData = nullptr;
+    QTimer* tmrDataUpdate = nullptr;
+    QTimer* tmrMessage = nullptr;
+
+protected:
+    RecorderWindow(int windowNumber, QWidget* parent);
+
+    // The tabs fill the window.
+    void BuildTabs();
+    // The connection page, first tab of the window.
+    void BuildConnectionPage(const ConnectionPageStyle& style);
+    // Under the list of connections (a style with the button over it).
+    void AddUnderConnections(QWidget* widget);
+    // The serial port's fields, the slave list and the TCP/IP fields.
+    void SetInterfaceFields(bool portFields, bool slaveField, bool addressFields);
+    // The handlers of the pages' controls and of the graph that both
+    // recorders share, once the program has built its pages.
+    void ConnectPages();
+    // The connection page's captions by text number, and its time-axis
+    // list, which goes back to "absolute" with them.
+    void SetConnectionCaptions(const std::function<QString(int)>& text);
+    void SetTimeAxisTexts(const std::function<QString(int)>& text);
+    // The pages' titles, the graph's and options' captions, the axis titles
+    // back at their defaults and the legend's title, by text number.
+    void SetGraphTexts(const std::function<QString(int)>& text);
+    // The window's caption follows the language by the role it begins with.
+    void TranslateCaption(const std::function<QString(int)>& text);
+
+    // ---- what each program does ----
+    // A text of the program's table in the frame's language.
+    virtual QString Text(int key) const = 0;
+    // The window took over the frame's commands (a view window, or a
+    // recording window whose connection stands).
+    virtual void Activated(bool /*view*/, bool /*connected*/) {}
+    // A recording runs in the window.
+    virtual bool RecordingRuns() const = 0;
+    // The window closes for good: its recording saved, its channel ended.
+    virtual void CloseChannel() = 0;
+    // The handlers ConnectPages binds; a window without a page's control
+    // leaves its handler empty.
+    virtual void cmbPortChange() {}
+    virtual void cmbPortDropDown() {}
+    virtual void cmdEstablishConnectionClick() {}
+    virtual void tabDataOptionsShow() {}
+    virtual void tmrDataUpdateTimer() {}
+    virtual void tmrMessageTimer() {}
+    virtual void chkErrorClick() {}
+    virtual void cmdGraphRefreshClick() {}
+    virtual void cmdRenameClick() {}
+    virtual void graDataGraphUndoZoom() {}
+    virtual void graDataGraphMouseDown(Qt::MouseButton) {}
+    virtual void graDataGraphMouseMove(QPointF) {}
+    virtual void graDataGraphBeforeDrawChart() {}
+    // The series under the mouse: its title into txtSelection.
+    virtual void SeriesMouseEnter(ChartSeries* series);
+
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    const int m_tag;
+    // Closed for good: nothing of the window runs any more.
+    bool m_closed = false;
+    bool m_closeWithoutQuery = false;
+
+    // Controls only the window itself sets.
+    QGroupBox *grpCommParameters = nullptr, *grpConnections = nullptr, *grpVariables = nullptr,
+              *grpScale = nullptr, *grpGraph = nullptr;
+    QLabel *txtInterface = nullptr, *txtComPort = nullptr, *txtBaudrate = nullptr, *txtDatabits = nullptr,
+           *txtStopbits = nullptr, *txtParity = nullptr, *txtActual = nullptr, *txtTimeAxisStyle = nullptr,
+           *txtSlave = nullptr, *txtIPAddress = nullptr, *txtPort = nullptr;
+    QLabel *txtMin = nullptr, *txtMax = nullptr, *txtTempAxis = nullptr, *txtPowerAxis = nullptr,
+           *txtTimeAxis = nullptr, *txtTempAxisLabel = nullptr, *txtPowerAxisLabel = nullptr,
+           *txtTimeAxisLabel = nullptr, *txtTimeWindow = nullptr, *txtZoomWarning = nullptr;
+    QPushButton *btnBackTempAxis = nullptr, *btnBackPowerAxis = nullptr, *btnBackTimeAxis = nullptr;
+    QCheckBox *chkAutomaticScaleY = nullptr, *chkAutomaticScaleY2 = nullptr, *chkLogFile = nullptr;
+    QPushButton* cmdGraphRefresh = nullptr;
+
+private:
+    QVBoxLayout* m_connectionsColumn = nullptr;
+    bool m_mouseEnterHooked = false;
+};
+
+}  // namespace tavo

@@ -1,8 +1,0 @@
-#pragma once
-// Shared with TavoLight; kept here under TavoService's names.
-
-#include "recording/RecordingPrinter.h"
-
-namespace tavoservice {
-using tavo::RecordingPrinter;
-}  // namespace tavoservice
