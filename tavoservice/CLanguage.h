@@ -23,13 +23,6 @@ public:
     // language, and a number outside the table, gives the empty text.
     static QString GetText(int language, int key) { return Lookup(g_LanguageTexts, kTextCount, language, key); }
 
-    // The same by name.
-    static QString GetText(int language, TextId id) { return GetText(language, static_cast<int>(id)); }
-    using LanguageTable::GetCurrentText;
-    QString GetCurrentText(TextId id) const { return GetCurrentText(static_cast<int>(id)); }
-    using LanguageTable::Text;
-    QString Text(TextId id) const { return GetCurrentText(static_cast<int>(id)); }
-
 private:
     CLanguage() : LanguageTable(g_LanguageTexts, kTextCount) {}
 };

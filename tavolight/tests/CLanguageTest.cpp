@@ -82,7 +82,7 @@ QList<std::pair<QString, int>> IdsInHeader()
     QFile file(qEnvironmentVariable("TAVO_SOURCE_DIR") + QStringLiteral("/tavolight/TextId.h"));
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    static const QRegularExpression enumerator(QStringLiteral(R"(^    (\w+) = (\d+),)"));
+    static const QRegularExpression enumerator(QStringLiteral(R"(^\s+(\w+) = (\d+),)"));
     QList<std::pair<QString, int>> ids;
     for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n')) {
         const QRegularExpressionMatch m = enumerator.match(line);
@@ -105,7 +105,7 @@ TEST(TavoLightLanguage, EachIdIsItsRowNumberAndEveryRowHasOne)
 }
 
 struct NamedRow {
-    TextId id;
+    TextId::Id id;
     const char* german;
     const char* english;
 };

@@ -89,7 +89,7 @@ QList<std::pair<QString, int>> IdsInHeader()
     QFile file(qEnvironmentVariable("TAVO_SOURCE_DIR") + QStringLiteral("/tavoservice/TextId.h"));
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    static const QRegularExpression enumerator(QStringLiteral(R"(^    (\w+) = (\d+),)"));
+    static const QRegularExpression enumerator(QStringLiteral(R"(^\s+(\w+) = (\d+),)"));
     QList<std::pair<QString, int>> ids;
     for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n')) {
         const QRegularExpressionMatch m = enumerator.match(line);
@@ -112,7 +112,7 @@ TEST(TavoServiceLanguage, EachIdIsItsRowNumberAndEveryRowHasOne)
 }
 
 struct NamedRow {
-    TextId id;
+    TextId::Id id;
     const char* german;
     const char* english;
 };
