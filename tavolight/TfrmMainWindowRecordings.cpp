@@ -104,7 +104,7 @@ bool TfrmMainWindow::FileSave1Execute(TmdiSubWindow& window, int n, QString* fai
         else if (m_ending)
             m_endFailures << text;
         else
-            tavo::Dialogs().Error(this, Text(150), text);
+            tavo::Dialogs().Error(this, Text(TextId::CaptionFileError), text);
         return false;
     };
     if (DataWindowCount() == 0)
@@ -112,7 +112,7 @@ bool TfrmMainWindow::FileSave1Execute(TmdiSubWindow& window, int n, QString* fai
     const QString name = tavo::RecordingFileName(window.SaveFileName, QStringLiteral(".csv"), n, window.FilePart);
     // Nothing runs: the file is not touched, so an earlier part stays whole.
     if (!window.Recording)
-        return fail(Text(149));
+        return fail(Text(TextId::MsgCannotCreateFile));
     LightCsvSource source;
     source.FilePath = QDir::toNativeSeparators(name);
     source.WrittenAt = tavo::NowDays();
@@ -127,7 +127,8 @@ bool TfrmMainWindow::FileSave1Execute(TmdiSubWindow& window, int n, QString* fai
     QString error;
     bool created = false;
     if (!tavo::SaveRecordingFile(name, BuildLightCsv(source), &error, &created))
-        return fail(Text(created ? 151 : 149) + u'\n' + tavo::FileAndReason(name, error));
+        return fail(Text(created ? TextId::MsgCannotSaveFile : TextId::MsgCannotCreateFile) + u'\n'
+                    + tavo::FileAndReason(name, error));
     return true;
 }
 
@@ -144,7 +145,7 @@ void TfrmMainWindow::btnFileSaveClick(bool fromUser)
     const bool written = FileSave1Execute(*window, n);
     SaveToOwnName = false;
     if (written && fromUser)
-        tavo::Dialogs().Info(this, Text(200), Text(352));
+        tavo::Dialogs().Info(this, Text(TextId::CaptionNotice), Text(TextId::MsgDataFileSaved));
 }
 
 // ---------------------------------------------------------------- reading
@@ -179,10 +180,10 @@ void TfrmMainWindow::ReadXluFile(const QString& path, int n)
     if (!window)
         return;
     window->NumericTimeAxis = true;
-    window->edTimeAxisLabel->setText(Text(174));
+    window->edTimeAxisLabel->setText(Text(TextId::AxisTimeSeconds));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        tavo::Dialogs().Error(this, Text(150), Text(152));
+        tavo::Dialogs().Error(this, Text(TextId::CaptionFileError), Text(TextId::MsgCannotOpenFile));
         return;
     }
     frmFileReader->show();
@@ -201,13 +202,13 @@ void TfrmMainWindow::ReadCsvFile(const QString& path, int n)
     if (!window)
         return;
     window->NumericTimeAxis = false;
-    window->edTimeAxisLabel->setText(Text(89));
+    window->edTimeAxisLabel->setText(Text(TextId::AxisTime));
     tavo::Chart& chart = *window->graDataGraph;
     chart.BottomAxis().SetDateTime(true);
     chart.BottomAxis().SetDateTimeFormat(QStringLiteral("hh:nn:ss"));
-    chart.BottomAxis().SetTitle(Text(133));
+    chart.BottomAxis().SetTitle(Text(TextId::AxisTimeHms));
     ProcessPendingMessages();
-    frmWait->txtWait->setText(m_texts->GetCurrentText(138));
+    frmWait->txtWait->setText(m_texts->GetCurrentText(TextId::WaitLoadingFile));
     frmWait->ShowCentred();
     ProcessPendingMessages();
 
@@ -217,10 +218,10 @@ void TfrmMainWindow::ReadCsvFile(const QString& path, int n)
     frmWait->hide();
     switch (file.status) {
     case tavo::CsvRecording::Status::CannotOpen:
-        tavo::Dialogs().Error(this, Text(150), Text(152));
+        tavo::Dialogs().Error(this, Text(TextId::CaptionFileError), Text(TextId::MsgCannotOpenFile));
         return;
     case tavo::CsvRecording::Status::BadHeader:
-        tavo::Dialogs().Error(this, Text(150), Text(153));
+        tavo::Dialogs().Error(this, Text(TextId::CaptionFileError), Text(TextId::MsgFaultyFileData));
         return;
     case tavo::CsvRecording::Status::NotCsv:
     case tavo::CsvRecording::Status::NotRecording:
@@ -230,12 +231,12 @@ void TfrmMainWindow::ReadCsvFile(const QString& path, int n)
     }
     OpenedFileDate = file.CsvFileDate;
     if (file.Clamped)
-        tavo::Dialogs().Info(this, Text(200),
+        tavo::Dialogs().Info(this, Text(TextId::CaptionNotice),
                              tavo::RecordingText(tavo::RecordingTextId::TooManyColumns, Language())
                                  .arg(file.FileColumns)
                                  .arg(file.FileSeriesCount));
     if (!file.ColumnsError.isEmpty())
-        tavo::Dialogs().Info(this, Text(200), file.ColumnsError);
+        tavo::Dialogs().Info(this, Text(TextId::CaptionNotice), file.ColumnsError);
 
     window->SeriesCount = file.FileSeriesCount;
     window->ApplyFileColumns(file.Titles, file.Colours, file.RightAxis, file.FileSeriesCount);
@@ -282,7 +283,7 @@ void TfrmMainWindow::ReadCsvFile(const QString& path, int n)
     const double now = tavo::NowDays();
     const int rows = window->SeriesCount > 0 ? file.PointCount() / window->SeriesCount : 0;
     window->memSerialData->appendPlainText(tavo::DateToStr(now) + u' ' + tavo::TimeToStr(now) + u' '
-                                           + QString::number(rows) + Text(134));
+                                           + QString::number(rows) + Text(TextId::LogDataSetsRead));
 }
 
 // ---------------------------------------------------------------- zoom

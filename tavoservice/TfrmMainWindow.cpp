@@ -77,8 +77,8 @@ void TfrmMainWindow::ShowInstallationProblem()
 {
     if (m_installation.SeriesLoaded())
         return;
-    const int key = m_installation.SeriesMissing() ? 152 : 153;
-    tavo::Dialogs().Warning(this, Text(125),
+    const int key = m_installation.SeriesMissing() ? TextId::MsgCannotOpenFile : TextId::MsgFaultyFileData;
+    tavo::Dialogs().Warning(this, Text(TextId::CaptionError),
                             QStringLiteral("%1\n%2\n%3").arg(Text(key), QDir::toNativeSeparators(m_installation.SeriesPath()),
                                                             m_installation.SeriesError()));
 }

@@ -65,7 +65,7 @@ QPixmap TfrmTitleLight::WelcomePicture()
 
 void TfrmTitleLight::ShowTitle()
 {
-    setWindowTitle(m_language->GetCurrentText(435));
+    setWindowTitle(m_language->GetCurrentText(TextId::CaptionWelcome));
     show();
 }
 

@@ -26,7 +26,7 @@ TfrmWait::TfrmWait(QWidget* owner)
 void TfrmWait::showEvent(QShowEvent* event)
 {
     // The language in force when the window is shown, not the design text.
-    txtWait->setText(m_language->GetCurrentText(138));
+    txtWait->setText(m_language->GetCurrentText(TextId::WaitLoadingFile));
     if (QWidget* owner = parentWidget())
         move(owner->geometry().center() - rect().center());
     QWidget::showEvent(event);

@@ -415,7 +415,7 @@ void TmdiSubWindow::FinishViewLayout()
     tavo::ChartAxis& bottom = graDataGraph->BottomAxis();
     bottom.SetDateTime(true);
     bottom.SetDateTimeFormat(QStringLiteral("hh:nn:ss"));
-    bottom.SetTitle(Text(133));  // "Zeit in hh:mm:ss" / "Time in hh:mm:ss"
+    bottom.SetTitle(Text(TextId::AxisTimeHms));  // "Zeit in hh:mm:ss" / "Time in hh:mm:ss"
     for (int i = 0; i < graDataGraph->SeriesCount(); ++i) {
         tavo::ChartSeries* s = graDataGraph->Series(i);
         s->SetMarksBackColor(kMarksRed);
@@ -629,7 +629,7 @@ void TmdiSubWindow::cmdEstablishConnectionClick()
 {
     const int n = m_tag;
     auto fail = [this](const QString& text) {
-        tavo::Dialogs().Message(this, Text(125), text, tavo::MsgIcon::Error, {QStringLiteral("OK")});
+        tavo::Dialogs().Message(this, Text(TextId::CaptionError), text, tavo::MsgIcon::Error, {QStringLiteral("OK")});
         m_portListEnabled = true;
         DeleteChannel();
     };
@@ -640,7 +640,7 @@ void TmdiSubWindow::cmdEstablishConnectionClick()
     if (!defs || !defs->Validate(&error)) {
         if (error.isEmpty())
             error = QStringLiteral("No series definitions are loaded.");
-        tavo::Dialogs().Message(this, Text(125), error, tavo::MsgIcon::Error, {QStringLiteral("OK")});
+        tavo::Dialogs().Message(this, Text(TextId::CaptionError), error, tavo::MsgIcon::Error, {QStringLiteral("OK")});
         return;
     }
 
@@ -663,11 +663,11 @@ void TmdiSubWindow::cmdEstablishConnectionClick()
     memInfo->clear();
     UpdateSeconds = cmbActual->currentText().toInt();
     if (!m_channel || !m_channel->ReadSettings()) {
-        fail(Text(434));
+        fail(Text(TextId::MsgCannotInitialiseDevice));
         return;
     }
     if (!m_channel->Open()) {
-        fail(Text(430));
+        fail(Text(TextId::MsgCannotOpenInterface));
         return;
     }
     m_channel->Resume(n);
@@ -715,9 +715,9 @@ void TmdiSubWindow::OnConnectionResult(int windowNumber, bool established)
         m_channel->SetPendingCommand(g0d, int(g0d.size()), c14, int(c14.size()), n, tavo::GReplyLength);
     }
     FileStem = FileStemOf(FileStem);
-    memInfo->appendPlainText(Text(118));
+    memInfo->appendPlainText(Text(TextId::InfoFileName));
     memInfo->appendPlainText(QlmFileName);  // as it is: names differ by case here
-    memInfo->appendPlainText(Text(199));
+    memInfo->appendPlainText(Text(TextId::InfoSerialNumber));
     memInfo->appendPlainText(QString::number(SerialNumber));
     m_host.EnableCommand(MainCommand::mnuControlPanel, true);
     m_host.SetCommandImageIndex(MainCommand::mnuControlPanel, -1);
@@ -762,8 +762,9 @@ void TmdiSubWindow::MakeRecordingFileName(int windowNumber)
 {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     for (;;) {
-        const QString chosen = tavo::Dialogs().SaveFileName(
-            this, Text(362), InDialogFolder(QString::number(SerialNumber)), QStringLiteral("CSV-Datei (*.csv)"));
+        const QString chosen = tavo::Dialogs().SaveFileName(this, Text(TextId::CaptionSaveDataFile),
+                                                            InDialogFolder(QString::number(SerialNumber)),
+                                                            QStringLiteral("CSV-Datei (*.csv)"));
         if (chosen.isEmpty()) {
             // Never "C:\default": a name of its own in the documents folder,
             // so that no earlier recording is overwritten.
@@ -777,7 +778,7 @@ void TmdiSubWindow::MakeRecordingFileName(int windowNumber)
         const QString name = StripRecordingExtension(chosen);
         SavePath = ChosenPath = FileStem = name;
         QlmFileName = FirstQlmFileName(name, windowNumber);
-        if (!QFile::exists(QlmFileName) || m_host.AskYesNo(Text(333)))
+        if (!QFile::exists(QlmFileName) || m_host.AskYesNo(Text(TextId::AskOverwriteFile)))
             return;
     }
 }
@@ -1020,12 +1021,13 @@ QString TmdiSubWindow::CheckTimeout(int windowNumber)
         TimeoutMessage = QStringLiteral("Channel: %1 Slave: %2 Date: %3\r\n%4")
                              .arg(windowNumber)
                              .arg(slave)
-                             .arg(tavo::DateTimeToStr(now), Text(423));
+                             .arg(tavo::DateTimeToStr(now), Text(TextId::MsgCommunicationErrors));
         tmrMessage->start();
-        return Text(126);
+        return Text(TextId::MarkTimeout);
     }
     case CRecordingCadence::TimeoutCheck::FirstTick:
-        memSerialData->appendPlainText(tavo::DateToStr(now) + u' ' + tavo::TimeToStr(now) + Text(119));
+        memSerialData->appendPlainText(tavo::DateToStr(now) + u' ' + tavo::TimeToStr(now)
+                                       + Text(TextId::LogRecordingStarted));
         return QString();
     case CRecordingCadence::TimeoutCheck::Counting:
         break;
@@ -1039,7 +1041,8 @@ void TmdiSubWindow::tmrMessageTimer()
     if (m_closed)
         return;
     QPointer<TmdiSubWindow> self(this);
-    tavo::Dialogs().Message(this, Text(265), TimeoutMessage, tavo::MsgIcon::Warning, {QStringLiteral("OK")});
+    tavo::Dialogs().Message(this, Text(TextId::CaptionWarning), TimeoutMessage, tavo::MsgIcon::Warning,
+                            {QStringLiteral("OK")});
     if (!self || m_closed)
         return;
     m_cadence.ResetTimeout();
@@ -1114,9 +1117,9 @@ void TmdiSubWindow::StartNewRecordingFile(const PartEnd& end)
     if (!protocol.isEmpty())
         memSerialData->setPlainText(protocol.join(u'\n'));
     memInfo->clear();
-    memInfo->appendPlainText(Text(118));
+    memInfo->appendPlainText(Text(TextId::InfoFileName));
     memInfo->appendPlainText(FileStem + u'_' + QString::number(m_tag) + QString::number(m_cadence.FileNumber()));
-    memInfo->appendPlainText(Text(199));
+    memInfo->appendPlainText(Text(TextId::InfoSerialNumber));
     memInfo->appendPlainText(QString::number(SerialNumber));
     graDataGraph->SetTitleLines({kept});
     const double axisStart = AbsoluteTimeAxis ? now : std::floor(now);
@@ -1305,7 +1308,7 @@ void TmdiSubWindow::cmdGraphRefreshClick()
     auto number = [this](QLineEdit* e, double& value) {
         const std::optional<double> v = tavo::ParseFloat(e->text());
         if (!v) {
-            tavo::Dialogs().Message(this, Text(125),
+            tavo::Dialogs().Message(this, Text(TextId::CaptionError),
                                     tavo::RecordingText(tavo::RecordingTextId::NotANumber, m_host.Language())
                                         .arg(e->text()),
                                     tavo::MsgIcon::Error, {QStringLiteral("OK")});
@@ -1318,7 +1321,7 @@ void TmdiSubWindow::cmdGraphRefreshClick()
         if (NumericTimeAxis)
             return number(e, value);
         if (!tavo::ParseDays(e->text().trimmed(), value)) {
-            tavo::Dialogs().Message(this, Text(125),
+            tavo::Dialogs().Message(this, Text(TextId::CaptionError),
                                     tavo::RecordingText(tavo::RecordingTextId::NotADateTime, m_host.Language())
                                         .arg(e->text()),
                                     tavo::MsgIcon::Error, {QStringLiteral("OK")});
@@ -1356,11 +1359,11 @@ void TmdiSubWindow::SetLanguageTexts(int language, int)
     SetConnectionCaptions(t);
     SetTimeAxisTexts(t);
     SetGraphTexts(t);
-    btnAlloff->setText(t(436));
-    btnAllon->setText(t(437));
+    btnAlloff->setText(t(TextId::ButtonDeselectAll));
+    btnAllon->setText(t(TextId::ButtonSelectAll));
     const QString title = graDataGraph->TitleLines().join(u'\n');
     if (title.contains(QStringLiteral("Daten")) || title.contains(QStringLiteral("Data")))
-        graDataGraph->SetTitleLines({t(90)});
+        graDataGraph->SetTitleLines({t(TextId::TitleDataRecording)});
     TranslateCaption(t);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/Dialogs.h"
 #include "platform/chart/Chart.h"
 #include "platform/chart/ChartSeriesList.h"
+#include "tavoservice/TextId.h"
 #include "tavoservice/datawindow/IDataWindowHost.h"
 #include "tavoservice/datawindow/TmdiSubWindow.h"
 #include "recording/CsvRecordingReader.h"
@@ -218,19 +219,21 @@ bool DataWindowRecording::ReadCsvRecording(const QString& path, int n, const std
     case tavo::CsvRecording::Status::CannotOpen:
     case tavo::CsvRecording::Status::BadHeader:
         w->NumericTimeAxis = false;
-        w->edTimeAxisLabel->setText(m_texts.Text(89));
-        tavo::Dialogs().Error(m_parent, m_texts.Text(150),
-                              m_texts.Text(file.status == tavo::CsvRecording::Status::CannotOpen ? 152 : 153));
+        w->edTimeAxisLabel->setText(m_texts.Text(TextId::AxisTime));
+        tavo::Dialogs().Error(
+            m_parent, m_texts.Text(TextId::CaptionFileError),
+            m_texts.Text(file.status == tavo::CsvRecording::Status::CannotOpen ? TextId::MsgCannotOpenFile
+                                                                               : TextId::MsgFaultyFileData));
         return false;
     case tavo::CsvRecording::Status::NotRecording:
         w->NumericTimeAxis = false;
-        w->edTimeAxisLabel->setText(m_texts.Text(89));
+        w->edTimeAxisLabel->setText(m_texts.Text(TextId::AxisTime));
         return false;
     case tavo::CsvRecording::Status::Read:
         break;
     }
     w->NumericTimeAxis = false;
-    w->edTimeAxisLabel->setText(m_texts.Text(89));
+    w->edTimeAxisLabel->setText(m_texts.Text(TextId::AxisTime));
 
     // The columns.
     const QString notice = QStringLiteral("Hinweis");
@@ -249,7 +252,7 @@ bool DataWindowRecording::ReadCsvRecording(const QString& path, int n, const std
     tavo::ChartAxis& bottom = graph.BottomAxis();
     bottom.SetDateTime(true);
     bottom.SetDateTimeFormat(QStringLiteral("hh:nn:ss"));
-    bottom.SetTitle(m_texts.Text(133));
+    bottom.SetTitle(m_texts.Text(TextId::AxisTimeHms));
     if (wait)
         wait(true);
     graph.hide();
@@ -295,7 +298,7 @@ bool DataWindowRecording::ReadCsvRecording(const QString& path, int n, const std
     FileNameChosen[n] = false;
     const double now = tavo::NowDays();
     w->memSerialData->appendPlainText(tavo::DateToStr(now) + u' ' + tavo::TimeToStr(now) + u' '
-                                      + QString::number(file.RowsRead()) + m_texts.Text(134));
+                                      + QString::number(file.RowsRead()) + m_texts.Text(TextId::LogDataSetsRead));
     w->clbDataGraph->Attach(&graph, QStringLiteral("Visible"));
     return true;
 }
