@@ -6,7 +6,7 @@ namespace tavoservice {
 class TitleInterface {
 public:
     virtual ~TitleInterface() = default;
-    // Caption text 435 in the current language, then shown (not modal).
+    // Caption text CaptionWelcome in the current language, then shown (not modal).
     virtual void ShowTitle() = 0;
     virtual void CloseTitle() = 0;
 };

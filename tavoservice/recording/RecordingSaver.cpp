@@ -234,11 +234,12 @@ RecordingSaveResult RecordingSaver::Run(const RecordingSaveJob& job)
         bool created = false;
         if (!SaveRecordingFile(job.FileName, bytes, &result.detail, &created)) {
             // Only the .csv writer tells a file it could not make apart.
-            result.text = job.kind == RecordingSaveJob::Kind::Csv && !created ? 149 : 151;
+            result.text = job.kind == RecordingSaveJob::Kind::Csv && !created ? TextId::MsgCannotCreateFile
+                                                                              : TextId::MsgCannotSaveFile;
             return result;
         }
     } catch (const std::exception& e) {
-        result.text = 151;
+        result.text = TextId::MsgCannotSaveFile;
         result.detail = QString::fromLocal8Bit(e.what());
         return result;
     }
