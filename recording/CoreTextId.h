@@ -111,6 +111,7 @@ struct CoreTextId {
         AskCloseChannel = 122,
         AskCloseAll = 123,
         MsgInputMaskError = 124,
+        CaptionError = 125,
         MsgOneChannelOnly = 129,
         CaptionAttention = 130,
         CaptionRecordingChannel = 131,

@@ -765,7 +765,8 @@ void RecorderFrame::ReadSettings()
     QString error;
     m_settings = ConnectionSettings::Read(SettingsPath(), m_config.settingsRules, &error);
     if (!error.isEmpty())
-        Dialogs().Message(this, QStringLiteral("Fehler"), error, MsgIcon::Error, {QStringLiteral("OK")});
+        Dialogs().Message(this, m_config.text(LanguageTable::kGerman, CoreTextId::CaptionError), error, MsgIcon::Error,
+                          {QStringLiteral("OK")});
 }
 
 void RecorderFrame::WriteSettings(RecorderWindow& window)
@@ -775,7 +776,8 @@ void RecorderFrame::WriteSettings(RecorderWindow& window)
         return;
     QString error;
     if (!window.ConnectionChoices().Write(path, m_config.settingsRules, &error))
-        Dialogs().Message(this, QStringLiteral("Fehler"), error, MsgIcon::Error, {QStringLiteral("OK")});
+        Dialogs().Message(this, m_config.text(LanguageTable::kGerman, CoreTextId::CaptionError), error, MsgIcon::Error,
+                          {QStringLiteral("OK")});
 }
 
 void RecorderFrame::ApplySettings(RecorderWindow& window)

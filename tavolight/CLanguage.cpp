@@ -113,6 +113,7 @@ static_assert(int(tavo::CoreTextId::AxisIncrement) == TextId::AxisIncrement);
 static_assert(int(tavo::CoreTextId::AskCloseChannel) == TextId::AskCloseChannel);
 static_assert(int(tavo::CoreTextId::AskCloseAll) == TextId::AskCloseAll);
 static_assert(int(tavo::CoreTextId::MsgInputMaskError) == TextId::MsgInputMaskError);
+static_assert(int(tavo::CoreTextId::CaptionError) == TextId::CaptionError);
 static_assert(int(tavo::CoreTextId::MsgOneChannelOnly) == TextId::MsgOneChannelOnly);
 static_assert(int(tavo::CoreTextId::CaptionAttention) == TextId::CaptionAttention);
 static_assert(int(tavo::CoreTextId::CaptionRecordingChannel) == TextId::CaptionRecordingChannel);

@@ -270,11 +270,13 @@ void TfrmPanelLight::ShowLiteral(const char* german, const char* english) const
 {
     const int language = m_frame.Language();
     if (language == CLanguage::kGerman)
-        tavo::Dialogs().Message(const_cast<TfrmPanelLight*>(this), QStringLiteral("Fehler"), QString::fromUtf8(german),
+        tavo::Dialogs().Message(const_cast<TfrmPanelLight*>(this),
+                                CLanguage::GetText(CLanguage::kGerman, TextId::CaptionError), QString::fromUtf8(german),
                                 tavo::MsgIcon::Error, {QStringLiteral("OK")});
     else if (language == CLanguage::kEnglish)
-        tavo::Dialogs().Message(const_cast<TfrmPanelLight*>(this), QStringLiteral("Error"), QString::fromUtf8(english),
-                                tavo::MsgIcon::Error, {QStringLiteral("OK")});
+        tavo::Dialogs().Message(const_cast<TfrmPanelLight*>(this),
+                                CLanguage::GetText(CLanguage::kEnglish, TextId::CaptionError),
+                                QString::fromUtf8(english), tavo::MsgIcon::Error, {QStringLiteral("OK")});
 }
 
 bool TfrmPanelLight::DeviceCommandAllowed(int n, bool senderAccepted) const

@@ -484,10 +484,12 @@ void TmdiSubWindow::BuildProgramPages()
         cmdTemp->setEnabled(true);
         switch (outcome) {
         case ProgramDownload::Outcome::Success:
-            tavo::Dialogs().Info(this, QStringLiteral("Hinweis"), QStringLiteral("Temperierprogramm erfolgreich übertragen!"));
+            tavo::Dialogs().Info(this, CLanguage::GetText(CLanguage::kGerman, TextId::CaptionNotice),
+                                 QStringLiteral("Temperierprogramm erfolgreich übertragen!"));
             break;
         case ProgramDownload::Outcome::TransferError:
-            tavo::Dialogs().Error(this, QStringLiteral("Fehler"), QStringLiteral("Fehler bei der Übertragung!"));
+            tavo::Dialogs().Error(this, CLanguage::GetText(CLanguage::kGerman, TextId::CaptionError),
+                                  QStringLiteral("Fehler bei der Übertragung!"));
             break;
         case ProgramDownload::Outcome::NoProgram:
             tavo::Dialogs().Warning(this, Text(TextId::CaptionWarning), Text(TextId::MsgProgramWithoutSegments));

@@ -132,14 +132,15 @@ void TmdiSubWindow::BindLibrary(const QString& folder)
     QString error;
     m_library = VeltranoLibrary::Load(path, &error);
     if (!m_library) {
-        tavo::Dialogs().Message(nullptr, QStringLiteral("Error"), QStringLiteral("libVeltrano.so is missing!"),
-                                tavo::MsgIcon::Error, {QStringLiteral("OK")});
+        tavo::Dialogs().Message(nullptr, CLanguage::GetText(CLanguage::kEnglish, TextId::CaptionError),
+                                QStringLiteral("libVeltrano.so is missing!"), tavo::MsgIcon::Error,
+                                {QStringLiteral("OK")});
         throw DataWindowError("libVeltrano.so is missing: " + error.toStdString());
     }
     for (int i = 0; i < 8; ++i) {
         m_entries[size_t(i)] = m_library->Resolve(kVeltranoEntries[i]);
         if (i < kRequiredEntries && !m_entries[size_t(i)]) {
-            tavo::Dialogs().Message(nullptr, QStringLiteral("Warnung"),
+            tavo::Dialogs().Message(nullptr, CLanguage::GetText(CLanguage::kGerman, TextId::CaptionWarning),
                                     QStringLiteral("Fehler in Funktionsdeklaration in libVeltrano.so!"),
                                     tavo::MsgIcon::Warning, {QStringLiteral("OK")});
             m_library.reset();

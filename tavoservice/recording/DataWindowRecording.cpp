@@ -5,6 +5,7 @@
 #include "platform/Dialogs.h"
 #include "platform/chart/Chart.h"
 #include "platform/chart/ChartSeriesList.h"
+#include "tavoservice/CLanguage.h"
 #include "tavoservice/TextId.h"
 #include "tavoservice/datawindow/IDataWindowHost.h"
 #include "tavoservice/datawindow/TmdiSubWindow.h"
@@ -265,7 +266,7 @@ bool DataWindowRecording::ReadCsvRecording(const QString& path, int n, const std
         wait(false);
     graph.show();
     if (!file.XError.isEmpty())
-        tavo::Dialogs().Error(m_parent, QStringLiteral("Fehler"), file.XError);
+        tavo::Dialogs().Error(m_parent, CLanguage::GetText(CLanguage::kGerman, TextId::CaptionError), file.XError);
 
     w->edTimeMin->setText(tavo::DateTimeToStr(bottom.Minimum()));
     w->edTimeMax->setText(tavo::DateTimeToStr(bottom.Maximum()));

@@ -2,6 +2,7 @@
 
 #include "Spr.h"
 #include "platform/Dialogs.h"
+#include "tavoservice/CLanguage.h"
 #include "tavoservice/TextId.h"
 #include "tavoservice/recording/DataWindowRecording.h"
 #include "tavoservice/recording/PackageTreeView.h"
@@ -30,7 +31,8 @@ bool FileOpenCommand::OpenQlmFile(const QString& path, int n)
     const QlmOpenResult r = QlmFileOpener::OpenQlmFile(path, n, PackageStream);
     switch (r.kind) {
     case QlmOpenResult::Kind::NotServiceFile:
-        tavo::Dialogs().Error(m_parent, QStringLiteral("Fehler"), QString::fromUtf8(QlmFileOpener::kNotServiceFileText));
+        tavo::Dialogs().Error(m_parent, CLanguage::GetText(CLanguage::kGerman, TextId::CaptionError),
+                              QString::fromUtf8(QlmFileOpener::kNotServiceFileText));
         return false;
     case QlmOpenResult::Kind::UnknownType:
         tavo::Dialogs().Error(m_parent, m_texts.Text(TextId::CaptionFileError),
