@@ -3,6 +3,7 @@
 #include "platform/Cp1252.h"
 #include "platform/Formats.h"
 #include "platform/MemoryHints.h"
+#include "recording/CoreTextId.h"
 #include "recording/RecordingFileName.h"
 #include "recording/RecordingTexts.h"
 
@@ -89,11 +90,11 @@ void CsvRecording::SeriesPoints(int i, const std::vector<QString>& rowMarks, std
 QStringList CsvRecording::GraphTitle(const tavo::TextSource& texts) const
 {
     QStringList title;
-    title << texts.Text(308) + CsvFileName;
-    title << texts.Text(310) + CsvFileDate;
+    title << texts.Text(CoreTextId::TitleFileName) + CsvFileName;
+    title << texts.Text(CoreTextId::TitleDateOfStorage) + CsvFileDate;
     for (qsizetype i = 1; i + 1 < Info.size(); ++i) {
         if (Info[i].startsWith(QLatin1String("Serien")) || Info[i].startsWith(QLatin1String("Serial")))
-            title << texts.Text(199) + Info[i + 1];
+            title << texts.Text(CoreTextId::InfoSerialNumber) + Info[i + 1];
     }
     return title;
 }
@@ -103,11 +104,11 @@ QString TranslateCsvLabel(const QString& label, const tavo::TextSource& texts)
     if (label == QLatin1String("0"))
         return QString();
     if (label == QLatin1String("1"))
-        return texts.Text(178);
+        return texts.Text(CoreTextId::CsvMarkError);
     if (label == QLatin1String("2"))
-        return texts.Text(179);
+        return texts.Text(CoreTextId::CsvMarkNewRecording);
     if (label == QLatin1String("3"))
-        return texts.Text(315);
+        return texts.Text(CoreTextId::CsvMarkNewSegment);
     return label;
 }
 

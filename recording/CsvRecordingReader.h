@@ -25,8 +25,8 @@ struct CsvRecording {
     enum class Status {
         Read,          // the file was read (Error may still say where it stopped)
         NotCsv,        // the path names no .csv file: nothing read, no message
-        CannotOpen,    // text 152
-        BadHeader,     // text 153: no header line
+        CannotOpen,    // text MsgCannotOpenFile
+        BadHeader,     // text MsgFaultyFileData: no header line
         NotRecording,  // first byte neither "§" nor "$": nothing read, no message
     };
     Status status = Status::NotCsv;
@@ -66,13 +66,13 @@ struct CsvRecording {
     // and, when rowMarks holds one mark per row, their marks.
     void SeriesPoints(int i, const std::vector<QString>& rowMarks, std::vector<double>& x,
                       std::vector<double>& y, std::vector<QString>& marks) const;
-    // The graph title that the [INFO] section gives: texts 308 and 310 with
-    // the file's name and date, and text 199 with each serial number.
+    // The graph title that the [INFO] section gives: texts TitleFileName and TitleDateOfStorage with
+    // the file's name and date, and text InfoSerialNumber with each serial number.
     QStringList GraphTitle(const tavo::TextSource& texts) const;
 };
 
-// The mark of a row as the view shows it: "0" none, "1" text 178, "2" text
-// 179, "3" text 315, anything else as written.
+// The mark of a row as the view shows it: "0" none, "1" text CsvMarkError, "2" text
+// CsvMarkNewRecording, "3" text CsvMarkNewSegment, anything else as written.
 QString TranslateCsvLabel(const QString& label, const tavo::TextSource& texts);
 
 class CsvRecordingReader {

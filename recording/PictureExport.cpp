@@ -3,6 +3,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FileFilter.h"
 #include "platform/chart/Chart.h"
+#include "recording/CoreTextId.h"
 #include "recording/SaveFileDialog.h"
 
 #include <exception>
@@ -31,16 +32,16 @@ void ExportPicture(Chart& chart, const QString& path, int filterIndex)
 void ExportPictureCommand(Chart& chart, const TextSource& texts, QWidget* parent, const QString& title)
 {
     int index = 2;
-    const QString path = AskSaveFileName(parent, texts, title.isEmpty() ? texts.Text(325) : title,
-                                         QStringLiteral("Picture"),
-                                         DialogFilterFromTable(QString::fromLatin1(kPictureFilter)),
-                                         {QStringLiteral("bmp"), QStringLiteral("jpg"), QStringLiteral("gif")}, &index);
+    const QString path =
+        AskSaveFileName(parent, texts, title.isEmpty() ? texts.Text(CoreTextId::MenuExportGraph) : title,
+                        QStringLiteral("Picture"), DialogFilterFromTable(QString::fromLatin1(kPictureFilter)),
+                        {QStringLiteral("bmp"), QStringLiteral("jpg"), QStringLiteral("gif")}, &index);
     if (path.isEmpty())
         return;
     try {
         ExportPicture(chart, path, index);
     } catch (const std::exception&) {
-        Dialogs().Warning(parent, texts.Text(265), texts.Text(322));
+        Dialogs().Warning(parent, texts.Text(CoreTextId::CaptionWarning), texts.Text(CoreTextId::MsgExportError));
     }
 }
 

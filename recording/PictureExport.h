@@ -20,8 +20,8 @@ extern const char* const kPictureFilter;  // BMP, JPEG, GIF in the table's form
 // when the file cannot be written.
 void ExportPicture(Chart& chart, const QString& path, int filterIndex);
 
-// The dialog (title text 325 unless a title is given), then the export; a
-// failure shows text 322 under caption 265.
+// The dialog (title text MenuExportGraph unless a title is given), then the export; a
+// failure shows text MsgExportError under caption CaptionWarning.
 void ExportPictureCommand(Chart& chart, const TextSource& texts, QWidget* parent = nullptr,
                           const QString& title = QString());
 

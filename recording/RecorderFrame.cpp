@@ -1,5 +1,6 @@
 #include "recording/RecorderFrame.h"
 
+#include "recording/CoreTextId.h"
 #include "recording/RecorderWindow.h"
 #include "recording/TfrmLicense.h"
 
@@ -378,43 +379,76 @@ void RecorderFrame::SetLanguageTexts(int language)
     m_config.language->SetLanguage(language);
     m_language = language;
     const struct { QMenu* menu; int caption; int hint; } menus[] = {
-        {mnuFile, 0, 33},     {mnuEdit, 1, 34}, {mnuWindow, 2, 35},  {mnuZoom, 3, 36},
-        {mnuLanguage, 4, 37}, {mnuHelp, 5, 38}, {mnuFileNew, 6, 39}, {mnuPrintMenu, 13, 46},
-        {mnuDevice, 190, 195},
+        {mnuFile, CoreTextId::MenuFile, CoreTextId::HintFileMenu},
+        {mnuEdit, CoreTextId::MenuEdit, CoreTextId::HintEditMenu},
+        {mnuWindow, CoreTextId::MenuWindow, CoreTextId::HintWindowMenu},
+        {mnuZoom, CoreTextId::MenuZoom, CoreTextId::HintZoomMenu},
+        {mnuLanguage, CoreTextId::MenuLanguage, CoreTextId::HintLanguageMenu},
+        {mnuHelp, CoreTextId::MenuHelp, CoreTextId::HintHelpMenu},
+        {mnuFileNew, CoreTextId::MenuNew, CoreTextId::HintNew},
+        {mnuPrintMenu, CoreTextId::MenuPrint, CoreTextId::HintPrint},
+        {mnuDevice, CoreTextId::MenuDevice, CoreTextId::HintDeviceMenu},
     };
     for (const auto& m : menus) {
         m.menu->setTitle(Text(m.caption));
         SetHint(m.menu->menuAction(), m.hint);
     }
     const struct { QAction* action; int caption; int hint; } entries[] = {
-        {mnuDatenaufzeichnung, 7, 40}, {mnuVisualisierung, 8, 41},   {mnuProgrammgeber, 9, 42},
-        {mnuOpenFile, 10, 43},         {mnuFileCloseItem, 11, 44},   {mnuFileSaveItem, 12, 45},
-        {mnuPrintGraph, 14, -1},       {mnuPrintProtocol, 69, -1},   {mnuDruckereinstellungen, 16, 47},
-        {mnuFileExitItem, 17, 48},     {mnuCut, 18, 49},             {mnuCopy, 19, 50},
-        {mnuPaste, 20, 51},            {mnuCascade, 21, 52},         {mnuTileHorizontal, 22, 53},
-        {mnuTileVertical, 23, 54},     {mnuMinimizeAll, 24, 55},     {mnuArrangeAll, 25, 56},
-        {mnuTotalFocus, 26, 57},       {mnuSeriesShowLeft, 27, 58},  {mnuSeriesShowRight, 324, 324},
-        {mnuGerman, 29, -1},           {mnuEnglish, 30, -1},         {mnuUsage, 31, 60},
-        {mnuInformation, 32, 61},      {mnuControlPanel, 186, 191},  {mnuCirculationON, 351, 351},
-        {mnuDeviceON, 187, 187},       {mnuDeviceOFF, 188, 188},     {mnuSetSetpoint, 189, 189},
-        {mnuExport, 325, -1},
+        {mnuDatenaufzeichnung, CoreTextId::MenuRecordData, CoreTextId::HintRecordData},
+        {mnuVisualisierung, CoreTextId::MenuView, CoreTextId::HintView},
+        {mnuProgrammgeber, CoreTextId::MenuProgrammer, CoreTextId::HintProgrammer},
+        {mnuOpenFile, CoreTextId::MenuOpen, CoreTextId::HintOpen},
+        {mnuFileCloseItem, CoreTextId::MenuClose, CoreTextId::HintClose},
+        {mnuFileSaveItem, CoreTextId::MenuSave, CoreTextId::HintSave},
+        {mnuPrintGraph, CoreTextId::MenuPrintDiagram, -1},
+        {mnuPrintProtocol, CoreTextId::EventReport, -1},
+        {mnuDruckereinstellungen, CoreTextId::MenuPrinterSettings, CoreTextId::HintPrinterSettings},
+        {mnuFileExitItem, CoreTextId::MenuExit, CoreTextId::HintExit},
+        {mnuCut, CoreTextId::MenuCut, CoreTextId::HintCut},
+        {mnuCopy, CoreTextId::MenuCopy, CoreTextId::HintCopy},
+        {mnuPaste, CoreTextId::MenuPaste, CoreTextId::HintPaste},
+        {mnuCascade, CoreTextId::MenuCascade, CoreTextId::HintCascade},
+        {mnuTileHorizontal, CoreTextId::MenuArrangeHorizontally, CoreTextId::HintArrangeHorizontally},
+        {mnuTileVertical, CoreTextId::MenuArrangeVertically, CoreTextId::HintArrangeVertically},
+        {mnuMinimizeAll, CoreTextId::MenuMinimizeAll, CoreTextId::HintMinimizeAll},
+        {mnuArrangeAll, CoreTextId::MenuArrangeAll, CoreTextId::HintArrangeAll},
+        {mnuTotalFocus, CoreTextId::MenuOverview, CoreTextId::HintOverview},
+        {mnuSeriesShowLeft, CoreTextId::MenuArrangeLeftAxis, CoreTextId::HintArrangeLeftAxis},
+        {mnuSeriesShowRight, CoreTextId::MenuArrangeRightAxis, CoreTextId::MenuArrangeRightAxis},
+        {mnuGerman, CoreTextId::MenuGerman, -1},
+        {mnuEnglish, CoreTextId::MenuEnglish, -1},
+        {mnuUsage, CoreTextId::MenuHandbook, CoreTextId::HintHandbook},
+        {mnuInformation, CoreTextId::MenuInformation, CoreTextId::HintInformation},
+        {mnuControlPanel, CoreTextId::MenuControlPanel, CoreTextId::HintControlPanel},
+        {mnuCirculationON, CoreTextId::MenuActivateCirculation, CoreTextId::MenuActivateCirculation},
+        {mnuDeviceON, CoreTextId::MenuActivateTemperatureControl, CoreTextId::MenuActivateTemperatureControl},
+        {mnuDeviceOFF, CoreTextId::MenuDeactivateTemperatureControl, CoreTextId::MenuDeactivateTemperatureControl},
+        {mnuSetSetpoint, CoreTextId::MenuSetSetpoint, CoreTextId::MenuSetSetpoint},
+        {mnuExport, CoreTextId::MenuExportGraph, -1},
     };
     for (const auto& e : entries)
         SetCaptionAndHint(e.action, e.caption, e.hint);
     const struct { QAction* button; int hint; } buttons[] = {
-        {btnFileOpen, 43},   {btnFileSave, 45},       {btnCut, 18},
-        {btnCopy, 19},       {btnPaste, 20},          {btnCascade, 52},
-        {btnTileHorizontal, 53}, {btnTileVertical, 54}, {cmdTotalFocus, 62},
-        {cmdSeriesShowLeft, 63}, {cmdSeriesShowRight, 323},
+        {btnFileOpen, CoreTextId::HintOpen},
+        {btnFileSave, CoreTextId::HintSave},
+        {btnCut, CoreTextId::MenuCut},
+        {btnCopy, CoreTextId::MenuCopy},
+        {btnPaste, CoreTextId::MenuPaste},
+        {btnCascade, CoreTextId::HintCascade},
+        {btnTileHorizontal, CoreTextId::HintArrangeHorizontally},
+        {btnTileVertical, CoreTextId::HintArrangeVertically},
+        {cmdTotalFocus, CoreTextId::HintOverviewButton},
+        {cmdSeriesShowLeft, CoreTextId::HintArrangeLeftAxisButton},
+        {cmdSeriesShowRight, CoreTextId::HintArrangeRightAxisButton},
     };
     for (const auto& b : buttons) {
         b.button->setText(ShortHint(Text(b.hint)));
         SetHint(b.button, b.hint);
     }
-    OpenDialogTitle = Text(349);
-    OpenDialogFilter = DialogFilterFromTable(Text(361));
-    SaveDialogTitle = Text(362);
-    SaveDialogFilter = DialogFilterFromTable(Text(363));
+    OpenDialogTitle = Text(CoreTextId::CaptionOpenDataFile);
+    OpenDialogFilter = DialogFilterFromTable(Text(CoreTextId::FilterDataFiles));
+    SaveDialogTitle = Text(CoreTextId::CaptionSaveDataFile);
+    SaveDialogFilter = DialogFilterFromTable(Text(CoreTextId::FilterSaveDataFile));
 }
 
 void RecorderFrame::mnuGermanClick() { SwitchLanguage(LanguageTable::kGerman); }
@@ -537,7 +571,8 @@ int RecorderFrame::CountedWindows() const
 int RecorderFrame::FindFreeChannel()
 {
     if (CountedWindows() >= m_config.maxWindows) {
-        Dialogs().Message(this, Text(130), Text(129), MsgIcon::Warning, {QStringLiteral("OK")});
+        Dialogs().Message(this, Text(CoreTextId::CaptionAttention), Text(CoreTextId::MsgOneChannelOnly),
+                          MsgIcon::Warning, {QStringLiteral("OK")});
         return -1;
     }
     int n = -1;
@@ -639,7 +674,7 @@ void RecorderFrame::mnuDatenaufzeichnungClick()
     if (n < 0)
         return;
     ShowCoverPanel(true);
-    RecorderWindow* window = CreateChannelWindow(Text(131) + QString::number(n), n);
+    RecorderWindow* window = CreateChannelWindow(Text(CoreTextId::CaptionRecordingChannel) + QString::number(n), n);
     if (!window) {
         ShowCoverPanel(false);
         return;
@@ -670,7 +705,7 @@ void RecorderFrame::mnuVisualisierungClick()
         return;
     ShowCoverPanel(true, true);
     actWindowCascadeExecute();
-    const QString caption = Text(132) + QString::number(n);
+    const QString caption = Text(CoreTextId::CaptionViewChannel) + QString::number(n);
     RecorderWindow* window = CreateChannelWindow(caption, n);
     if (!window) {
         ShowCoverPanel(false);
@@ -785,7 +820,8 @@ void RecorderFrame::ReadSettings()
     QString error;
     m_settings = ConnectionSettings::Read(SettingsPath(), m_config.settingsRules, &error);
     if (!error.isEmpty())
-        Dialogs().Message(this, QStringLiteral("Fehler"), error, MsgIcon::Error, {QStringLiteral("OK")});
+        Dialogs().Message(this, m_config.text(LanguageTable::kGerman, CoreTextId::CaptionError), error, MsgIcon::Error,
+                          {QStringLiteral("OK")});
 }
 
 void RecorderFrame::WriteSettings(RecorderWindow& window)
@@ -795,7 +831,8 @@ void RecorderFrame::WriteSettings(RecorderWindow& window)
         return;
     QString error;
     if (!window.ConnectionChoices().Write(path, m_config.settingsRules, &error))
-        Dialogs().Message(this, QStringLiteral("Fehler"), error, MsgIcon::Error, {QStringLiteral("OK")});
+        Dialogs().Message(this, m_config.text(LanguageTable::kGerman, CoreTextId::CaptionError), error, MsgIcon::Error,
+                          {QStringLiteral("OK")});
 }
 
 void RecorderFrame::ApplySettings(RecorderWindow& window)
@@ -808,7 +845,9 @@ void RecorderFrame::ApplySettings(RecorderWindow& window)
 
 bool RecorderFrame::AskYesNo(const QString& question)
 {
-    return Dialogs().Message(this, Text(198), question, MsgIcon::Warning, {Text(196), Text(197)}) == 0;
+    return Dialogs().Message(this, Text(CoreTextId::CaptionConfirm), question, MsgIcon::Warning,
+                             {Text(CoreTextId::ButtonYes), Text(CoreTextId::ButtonNo)})
+           == 0;
 }
 
 void RecorderFrame::closeEvent(QCloseEvent* event)
@@ -818,7 +857,7 @@ void RecorderFrame::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    if (!m_closeWithoutAsking && !AskYesNo(Text(123))) {
+    if (!m_closeWithoutAsking && !AskYesNo(Text(CoreTextId::AskCloseAll))) {
         event->ignore();
         return;
     }

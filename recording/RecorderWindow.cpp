@@ -1,5 +1,6 @@
 #include "recording/RecorderWindow.h"
 
+#include "recording/CoreTextId.h"
 #include "recording/CsvRecordingReader.h"
 #include "recording/IRecorderHost.h"
 #include "recording/ZoomRules.h"
@@ -203,22 +204,30 @@ void RecorderWindow::SetInterfaceFields(bool portFields, bool slaveField, bool a
 void RecorderWindow::SetConnectionCaptions(const std::function<QString(int)>& text)
 {
     const struct { QLabel* label; int key; } labels[] = {
-        {txtInterface, 70}, {txtComPort, 71}, {txtBaudrate, 72},      {txtDatabits, 73}, {txtStopbits, 74},
-        {txtParity, 75},    {txtActual, 77},  {txtTimeAxisStyle, 78}, {txtSlave, 79},    {txtIPAddress, 80},
-        {txtPort, 81},
+        {txtInterface, CoreTextId::LabelInterface},
+        {txtComPort, CoreTextId::LabelComPort},
+        {txtBaudrate, CoreTextId::LabelBaudRate},
+        {txtDatabits, CoreTextId::LabelDataBits},
+        {txtStopbits, CoreTextId::LabelStopBits},
+        {txtParity, CoreTextId::LabelParity},
+        {txtActual, CoreTextId::LabelUpdateSeconds},
+        {txtTimeAxisStyle, CoreTextId::LabelTimeAxisDisplay},
+        {txtSlave, CoreTextId::LabelSlaveNumber},
+        {txtIPAddress, CoreTextId::LabelIpAddress},
+        {txtPort, CoreTextId::LabelTcpPort},
     };
     for (const auto& l : labels)
         l.label->setText(text(l.key));
-    cmdEstablishConnection->setText(text(83));
-    chkLogFile->setText(text(350));
-    grpCommParameters->setTitle(text(204));
-    grpConnections->setTitle(text(82));
+    cmdEstablishConnection->setText(text(CoreTextId::ButtonStartRecording));
+    chkLogFile->setText(text(CoreTextId::CheckSaveSegmentData));
+    grpCommParameters->setTitle(text(CoreTextId::GroupCommunicationParameters));
+    grpConnections->setTitle(text(CoreTextId::GroupActiveConnections));
 }
 
 void RecorderWindow::SetTimeAxisTexts(const std::function<QString(int)>& text)
 {
     cmbTimeAxisStyle->clear();
-    cmbTimeAxisStyle->addItems({text(84), text(85)});
+    cmbTimeAxisStyle->addItems({text(CoreTextId::ItemRelative), text(CoreTextId::ItemAbsolute)});
     cmbTimeAxisStyle->setCurrentIndex(1);
 }
 
@@ -367,15 +376,15 @@ void RecorderWindow::ConnectPages()
     connect(chkAutomaticScale, &QCheckBox::clicked, this, [this] { chkAutomaticScaleClick(); });
     connect(chkGradient, &QCheckBox::pressed, this, [this] { chkGradientMouseDown(); });
     connect(btnBackTempAxis, &QPushButton::clicked, this, [this] {
-        edTempAxisLabel->setText(Text(88));
+        edTempAxisLabel->setText(Text(CoreTextId::AxisTemperature));
         graDataGraph->LeftAxis().SetTitle(edTempAxisLabel->text());
     });
     connect(btnBackPowerAxis, &QPushButton::clicked, this, [this] {
-        edPowerAxisLabel->setText(Text(121));
+        edPowerAxisLabel->setText(Text(CoreTextId::AxisIncrement));
         graDataGraph->RightAxis().SetTitle(edPowerAxisLabel->text());
     });
     connect(btnBackTimeAxis, &QPushButton::clicked, this, [this] {
-        edTimeAxisLabel->setText(Text(NumericTimeAxis ? 133 : 89));
+        edTimeAxisLabel->setText(Text(NumericTimeAxis ? CoreTextId::AxisTimeHms : CoreTextId::AxisTime));
         graDataGraph->BottomAxis().SetTitle(edTimeAxisLabel->text());
     });
     connect(cmdRename, &QPushButton::clicked, this, [this] { cmdRenameClick(); });
@@ -407,7 +416,8 @@ void RecorderWindow::tabDataConnectionShow()
         const RecorderWindow* w = host.IsWindowOpen(i) ? host.DataWindow(i) : nullptr;
         if (!w || !w->RecordingRuns())
             continue;
-        memConnections->appendPlainText(w->IsViewWindow() ? Text(8) : w->graDataGraph->TitleLines().value(0));
+        memConnections->appendPlainText(w->IsViewWindow() ? Text(CoreTextId::MenuView)
+                                                          : w->graDataGraph->TitleLines().value(0));
     }
 }
 
@@ -489,10 +499,12 @@ void RecorderWindow::ApplyTimeWindow()
         TimeWindowSpan = minutes * 60 * kOneSecond;
         break;
     case TimeWindowEntry::OutOfRange:
-        Dialogs().Message(this, Text(265), Text(321), MsgIcon::Warning, {QStringLiteral("OK")});
+        Dialogs().Message(this, Text(CoreTextId::CaptionWarning), Text(CoreTextId::MsgTimeWindowRange),
+                          MsgIcon::Warning, {QStringLiteral("OK")});
         break;
     case TimeWindowEntry::NotANumber:
-        Dialogs().Message(this, Text(265), Text(124), MsgIcon::Warning, {QStringLiteral("OK")});
+        Dialogs().Message(this, Text(CoreTextId::CaptionWarning), Text(CoreTextId::MsgInputMaskError), MsgIcon::Warning,
+                          {QStringLiteral("OK")});
         break;
     }
 }
@@ -534,7 +546,7 @@ void RecorderWindow::ShowCsvRecording(const CsvRecording& file, bool sectionsOnl
     }
     const double now = NowDays();
     memSerialData->appendPlainText(DateToStr(now) + u' ' + TimeToStr(now) + u' ' + QString::number(rows)
-                                   + texts.Text(134));
+                                   + texts.Text(CoreTextId::LogDataSetsRead));
 }
 
 QColor RecorderWindow::ReadOutColour() const { return txtSeries->palette().color(QPalette::Window); }
@@ -553,38 +565,57 @@ void RecorderWindow::SetReadOutColour(const QColor& colour)
 void RecorderWindow::SetGraphTexts(const std::function<QString(int)>& text)
 {
     const std::pair<QWidget*, int> pages[] = {
-        {tabDataConnection, 65}, {tabDataGraph, 66}, {tabDataOptions, 67}, {tabDataInfo, 68}, {tabDataStatus, 69},
+        {tabDataConnection, CoreTextId::TabConnection},
+        {tabDataGraph, CoreTextId::TabGraph},
+        {tabDataOptions, CoreTextId::TabGraphOptions},
+        {tabDataInfo, CoreTextId::TabMemoInfo},
+        {tabDataStatus, CoreTextId::EventReport},
     };
     for (const auto& [page, key] : pages)
         tabDataControl->setTabText(tabDataControl->indexOf(page), text(key));
     const std::pair<QLabel*, int> labels[] = {
-        {txtSeries, 86},      {txtSelection, 87},      {txtMin, 98},           {txtMax, 99},
-        {txtTempAxis, 100},   {txtPowerAxis, 101},     {txtTimeAxis, 102},     {txtZoomWarning, 105},
-        {txtTempAxisLabel, 429}, {txtTimeAxisLabel, 429}, {txtPowerAxisLabel, 429}, {txtTimeWindow, 334},
+        {txtSeries, CoreTextId::LabelCurrentSeries},
+        {txtSelection, CoreTextId::LabelNotSelected},
+        {txtMin, CoreTextId::LabelMinimum},
+        {txtMax, CoreTextId::LabelMaximum},
+        {txtTempAxis, CoreTextId::LabelTemperatureAxis},
+        {txtPowerAxis, CoreTextId::LabelPowerAxis},
+        {txtTimeAxis, CoreTextId::LabelTimeAxis},
+        {txtZoomWarning, CoreTextId::LabelZoomActive},
+        {txtTempAxisLabel, CoreTextId::LabelAxisTitle},
+        {txtTimeAxisLabel, CoreTextId::LabelAxisTitle},
+        {txtPowerAxisLabel, CoreTextId::LabelAxisTitle},
+        {txtTimeWindow, CoreTextId::LabelTimeSlot},
     };
     for (const auto& [label, key] : labels)
         label->setText(text(key));
     const std::pair<QAbstractButton*, int> buttons[] = {
-        {chkAutomaticScale, 103}, {chkAutomaticScaleY, 358}, {chkAutomaticScaleY2, 428}, {chkTimeWindow, 104},
-        {chkError, 108},          {chkLabel, 205},           {chkGradient, 316},         {cmdGraphRefresh, 109},
-        {cmdRename, 427},
+        {chkAutomaticScale, CoreTextId::CheckTimeAxisAdjustment},
+        {chkAutomaticScaleY, CoreTextId::CheckY1AxisAdjustment},
+        {chkAutomaticScaleY2, CoreTextId::CheckY2AxisAdjustment},
+        {chkTimeWindow, CoreTextId::CheckTimeWindow},
+        {chkError, CoreTextId::CheckErrorDisplay},
+        {chkLabel, CoreTextId::CheckSegmentLabel},
+        {chkGradient, CoreTextId::CheckGradient},
+        {cmdGraphRefresh, CoreTextId::ButtonAcceptValues},
+        {cmdRename, CoreTextId::ButtonRenameSeries},
     };
     for (const auto& [button, key] : buttons)
         button->setText(text(key));
-    grpVariables->setTitle(text(91));
-    grpScale->setTitle(text(97));
-    grpGraph->setTitle(text(106));
+    grpVariables->setTitle(text(CoreTextId::GroupValueSeries));
+    grpScale->setTitle(text(CoreTextId::GroupScaling));
+    grpGraph->setTitle(text(CoreTextId::GroupGraph));
     // The axis titles go back to their defaults.
-    edTempAxisLabel->setText(text(88));
-    graDataGraph->LeftAxis().SetTitle(text(88));
-    edPowerAxisLabel->setText(text(121));
-    graDataGraph->RightAxis().SetTitle(text(121));
-    const int bottomKey = NumericTimeAxis ? 174 : 89;
+    edTempAxisLabel->setText(text(CoreTextId::AxisTemperature));
+    graDataGraph->LeftAxis().SetTitle(text(CoreTextId::AxisTemperature));
+    edPowerAxisLabel->setText(text(CoreTextId::AxisIncrement));
+    graDataGraph->RightAxis().SetTitle(text(CoreTextId::AxisIncrement));
+    const int bottomKey = NumericTimeAxis ? CoreTextId::AxisTimeSeconds : CoreTextId::AxisTime;
     edTimeAxisLabel->setText(text(bottomKey));
     graDataGraph->BottomAxis().SetTitle(text(bottomKey));
     for (QPushButton* b : {btnBackTempAxis, btnBackPowerAxis, btnBackTimeAxis})
-        b->setToolTip(text(370));
-    graDataGraph->SetLegendTitle(text(328));
+        b->setToolTip(text(CoreTextId::HintSetDefault));
+    graDataGraph->SetLegendTitle(text(CoreTextId::TitleLegend));
 }
 
 void RecorderWindow::TranslateCaption(const std::function<QString(int)>& text)
@@ -626,7 +657,7 @@ bool RecorderWindow::FormClose()
         host.SetLastActivated(-1);
         return true;
     }
-    QString question = Text(122);
+    QString question = Text(CoreTextId::AskCloseChannel);
     question.replace(u'$', QString::number(m_tag));
     QPointer<RecorderWindow> self(this);
     const bool yes = host.AskYesNo(question);

@@ -3,6 +3,7 @@
 #include "platform/Dialogs.h"
 #include "platform/LanguageTable.h"
 #include "platform/chart/Chart.h"
+#include "recording/CoreTextId.h"
 #include "recording/RecordingTexts.h"
 #include "recording/SaveFileDialog.h"
 
@@ -106,7 +107,8 @@ bool RecordingPrinter::Begin(int window)
     if (window < 0 || window >= 11)
         return false;
     if (m_busy[window]) {
-        tavo::Dialogs().Warning(m_parent, m_texts.Text(265), m_texts.Text(317));
+        tavo::Dialogs().Warning(m_parent, m_texts.Text(CoreTextId::CaptionWarning),
+                                m_texts.Text(CoreTextId::MsgPrintPending));
         return false;
     }
     m_busy[window] = true;
@@ -128,7 +130,8 @@ void RecordingPrinter::PrintGraph(int window, tavo::Chart& chart, const std::vec
         PrintLook(chart, readOuts);
         chart.Print(printer);  // landscape, no margins
     } catch (const std::exception&) {
-        tavo::Dialogs().Warning(m_parent, m_texts.Text(265), m_texts.Text(289));
+        tavo::Dialogs().Warning(m_parent, m_texts.Text(CoreTextId::CaptionWarning),
+                                m_texts.Text(CoreTextId::MsgPrinterError));
     }
     Restore(chart, readOuts, look);
     if (!namedByCaller)
@@ -210,7 +213,8 @@ void RecordingPrinter::PrintText(int window, QPrinter& printer, const QStringLis
         if (!painter.end())
             throw std::runtime_error("the print job failed");
     } catch (const std::exception&) {
-        tavo::Dialogs().Warning(m_parent, m_texts.Text(265), m_texts.Text(289));
+        tavo::Dialogs().Warning(m_parent, m_texts.Text(CoreTextId::CaptionWarning),
+                                m_texts.Text(CoreTextId::MsgPrinterError));
     }
     if (!namedByCaller)
         printer.setOutputFileName(QString());  // the next print asks again
@@ -220,7 +224,7 @@ void RecordingPrinter::PrintText(int window, QPrinter& printer, const QStringLis
 void RecordingPrinter::PrintProtocol(int window, QPrinter& printer, const QStringList& info,
                                      const QStringList& events)
 {
-    PrintText(window, printer, info, m_texts.Text(69), events);
+    PrintText(window, printer, info, m_texts.Text(CoreTextId::EventReport), events);
 }
 
 void RecordingPrinter::PrintMemo(int window, QPrinter& printer, const QStringList& info, const QStringList& memo)

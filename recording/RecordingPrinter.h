@@ -35,7 +35,7 @@ public:
     // texts (lblXCoord first), coloured button-face while printing.
     void PrintGraph(int window, tavo::Chart& chart, const std::vector<QWidget*>& readOuts, QPrinter& printer);
 
-    // mnuPrintProtocolClick (heading text 69, lines of memSerialData) and
+    // mnuPrintProtocolClick (heading text EventReport, lines of memSerialData) and
     // mnuPrintMemoClick (heading "Memo", lines of memMemo).
     void PrintProtocol(int window, QPrinter& printer, const QStringList& info, const QStringList& events);
     void PrintMemo(int window, QPrinter& printer, const QStringList& info, const QStringList& memo);

@@ -2,6 +2,8 @@
 
 #include "platform/Dialogs.h"
 
+#include "recording/CoreTextId.h"
+
 #include <QFileInfo>
 
 namespace tavo {
@@ -19,8 +21,10 @@ QString AskSaveFileName(QWidget* parent, const TextSource& texts, const QString&
         if (QFileInfo(typed).suffix().isEmpty() && index >= 1 && index <= extensions.size())
             path += u'.' + extensions[index - 1];
         if (path == typed || !QFileInfo::exists(path)
-            || Dialogs().Message(parent, texts.Text(198), texts.Text(333), MsgIcon::Warning,
-                                 {texts.Text(196), texts.Text(197)}) == 0)
+            || Dialogs().Message(parent, texts.Text(CoreTextId::CaptionConfirm),
+                                 texts.Text(CoreTextId::AskOverwriteFile), MsgIcon::Warning,
+                                 {texts.Text(CoreTextId::ButtonYes), texts.Text(CoreTextId::ButtonNo)})
+                   == 0)
             return path;
         name = typed;
     }

@@ -15,7 +15,7 @@ namespace tavo {
 // and out). A name typed without an extension gets the one of the chosen
 // filter (extensions[filterIndex - 1], without the dot). The dialog has
 // asked about the name as typed; when the extension makes it another name
-// whose file exists, the user is asked (text 333) before it is overwritten,
+// whose file exists, the user is asked (text AskOverwriteFile) before it is overwritten,
 // and No shows the dialog again. Empty when cancelled.
 QString AskSaveFileName(QWidget* parent, const TextSource& texts, const QString& caption, const QString& proposed,
                         const QString& filter, const QStringList& extensions, int* filterIndex);

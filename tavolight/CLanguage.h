@@ -1,8 +1,10 @@
 #pragma once
-// TavoLight's user texts in German and English, addressed by text number.
+// TavoLight's user texts in German and English, addressed by text number
+// or by its name in TextId.h.
 // The device link reaches them through tavo::TextSource.
 
 #include "platform/LanguageTable.h"
+#include "tavolight/TextId.h"
 
 namespace tavolight {
 
@@ -24,5 +26,7 @@ public:
 private:
     CLanguage() : LanguageTable(g_LanguageTexts, kTextCount) {}
 };
+
+static_assert(CLanguage::kTextCount == kTextIdCount, "every row of the table has its TextId");
 
 }  // namespace tavolight

@@ -103,11 +103,11 @@ TmdiSubWindow* TfrmFileReader::ActiveWindow() const { return m_frame.ChannelWind
 void TfrmFileReader::SetLanguageTexts(int language)
 {
     auto text = [language](int key) { return CLanguage::GetText(language, key); };
-    setWindowTitle(text(154));
-    txtAnalysis->setText(text(155));
-    txtProgress->setText(text(156));
-    txtLeftAxis->setText(text(157));
-    txtRightAxis->setText(text(158));
+    setWindowTitle(text(TextId::CaptionImportData));
+    txtAnalysis->setText(text(TextId::LabelAnalysis));
+    txtProgress->setText(text(TextId::LabelProgress));
+    txtLeftAxis->setText(text(TextId::LabelTemperatureAxisDisplay));
+    txtRightAxis->setText(text(TextId::LabelIncrementAxisDisplay));
 }
 
 int TfrmFileReader::AnalyseXluFile(QIODevice& file, const QString& name, int)
@@ -126,7 +126,7 @@ int TfrmFileReader::AnalyseXluFile(QIODevice& file, const QString& name, int)
     w->memInfo->clear();
     tavo::Chart& chart = *w->graDataGraph;
     QStringList title{QString()};
-    chart.BottomAxis().SetTitle(CLanguage::GetText(m_frame.Language(), 159));
+    chart.BottomAxis().SetTitle(CLanguage::GetText(m_frame.Language(), TextId::AxisTimeSecondsImport));
     for (int i = 0; i < TmdiSubWindow::kSeriesCount; ++i)
         chart.Series(i)->Clear();
 
@@ -204,7 +204,7 @@ void TfrmFileReader::PrepareXluGraph(int window)
     proProgress->setValue(0);
     const double now = tavo::NowDays();
     w->memSerialData->appendPlainText(tavo::DateToStr(now) + u' ' + tavo::TimeToStr(now)
-                                      + CLanguage::GetText(m_frame.Language(), 173));
+                                      + CLanguage::GetText(m_frame.Language(), TextId::XluReading));
     tavo::Chart& chart = *w->graDataGraph;
     for (int i = 0; i < TmdiSubWindow::kSeriesCount; ++i)
         chart.Series(i)->Clear();
@@ -278,7 +278,7 @@ void TfrmFileReader::ReadXluData(QIODevice& file)
     if (!first)
         TmdiSubWindow::SetAxisRange(bottom, start, last);
     proProgress->setValue(kProgressMaximum);
-    memFileInfo->appendPlainText(CLanguage::GetText(m_frame.Language(), 172));
+    memFileInfo->appendPlainText(CLanguage::GetText(m_frame.Language(), TextId::XluUpdatingGraph));
     m_frame.cmdSeriesShowLeftClick();
     for (QWidget* page : {w->tabDataOptions, w->tabDataInfo, w->tabDataStatus})
         w->tabDataControl->setTabVisible(w->tabDataControl->indexOf(page), true);

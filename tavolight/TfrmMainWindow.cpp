@@ -198,7 +198,7 @@ void TfrmMainWindow::PrepareWindow(int n)
 void TfrmMainWindow::WindowOpened(int n, bool view)
 {
     if (m_panel)
-        m_panel->SetChannelCaption(n, Text(view ? 8 : 7), 1);
+        m_panel->SetChannelCaption(n, Text(view ? TextId::MenuView : TextId::MenuRecordData), 1);
 }
 
 bool TfrmMainWindow::eventFilter(QObject* watched, QEvent* event)
@@ -313,7 +313,7 @@ void TfrmMainWindow::AfterClosingWindows()
     if (!m_endFailures.isEmpty()) {
         const QString failures = tavo::JoinSaveFailures(m_endFailures);
         m_endFailures.clear();
-        tavo::Dialogs().Error(this, Text(150), failures);
+        tavo::Dialogs().Error(this, Text(TextId::CaptionFileError), failures);
     }
 }
 
@@ -393,13 +393,17 @@ void TfrmMainWindow::SetLanguageTexts(int language)
     SetImageIndex(mnuEnglish, language == CLanguage::kEnglish ? kTickImage : -1);
     RecorderFrame::SetLanguageTexts(language);
     SetCaptionAndHint(mnuSaveZoom, 28, 59);
-    const struct { QAction* button; int hint; } buttons[] = {{cmdSaveZoom, 64}, {cmdAutomaticStart, 425}, {cmdRamp, 426}};
+    const struct { QAction* button; int hint; } buttons[] = {
+        {cmdSaveZoom, TextId::HintSetZoomLimitButton},
+        {cmdAutomaticStart, TextId::HintCalendarStart},
+        {cmdRamp, TextId::HintSingleRamp},
+    };
     for (const auto& b : buttons) {
         b.button->setText(tavo::ShortHint(Text(b.hint)));
         SetHint(b.button, b.hint);
     }
     if (frmWait)
-        frmWait->txtWait->setText(Text(138));
+        frmWait->txtWait->setText(Text(TextId::WaitLoadingFile));
 }
 
 void TfrmMainWindow::LanguageSwitched(int language)

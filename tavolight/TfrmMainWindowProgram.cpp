@@ -45,9 +45,13 @@ void OpenProgramWindow(TfrmMainWindow& frame, bool tool)
             window->SetUpProgramToolLayout();
         else
             window->SetUpProgrammerLayout();
-        window->setWindowTitle(CLanguage::GetText(frame.Language(), tool ? 206 : 203) + QString::number(n));
+        window->setWindowTitle(CLanguage::GetText(frame.Language(), tool ? TextId::CaptionVentrixChannel
+                                                                         : TextId::CaptionProgrammerChannel)
+                               + QString::number(n));
         if (TfrmPanelLight* panel = frame.Panel())
-            panel->SetChannelCaption(n, tool ? QStringLiteral("TPVentrix") : CLanguage::GetText(frame.Language(), 9), 1);
+            panel->SetChannelCaption(
+                n, tool ? QStringLiteral("TPVentrix") : CLanguage::GetText(frame.Language(), TextId::MenuProgrammer),
+                1);
     }
     frame.ApplyProgrammerMode();
 }

@@ -99,7 +99,7 @@ bool TfrmMainWindow::FileSave1Execute(TmdiSubWindow& window, int n, QString* fai
         else if (m_ending)
             m_endFailures << text;
         else
-            tavo::Dialogs().Error(this, Text(150), text);
+            tavo::Dialogs().Error(this, Text(TextId::CaptionFileError), text);
         return false;
     };
     if (DataWindowCount() == 0)
@@ -107,7 +107,7 @@ bool TfrmMainWindow::FileSave1Execute(TmdiSubWindow& window, int n, QString* fai
     const QString name = tavo::RecordingFileName(window.SaveFileName, QStringLiteral(".csv"), n, window.FilePart);
     // Nothing runs: the file is not touched, so an earlier part stays whole.
     if (!window.Recording)
-        return fail(Text(149));
+        return fail(Text(TextId::MsgCannotCreateFile));
     LightCsvSource source;
     source.FilePath = QDir::toNativeSeparators(name);
     source.WrittenAt = tavo::NowDays();
@@ -122,7 +122,8 @@ bool TfrmMainWindow::FileSave1Execute(TmdiSubWindow& window, int n, QString* fai
     QString error;
     bool created = false;
     if (!tavo::SaveRecordingFile(name, BuildLightCsv(source), &error, &created))
-        return fail(Text(created ? 151 : 149) + u'\n' + tavo::FileAndReason(name, error));
+        return fail(Text(created ? TextId::MsgCannotSaveFile : TextId::MsgCannotCreateFile) + u'\n'
+                    + tavo::FileAndReason(name, error));
     return true;
 }
 
@@ -139,7 +140,7 @@ void TfrmMainWindow::btnFileSaveClick(bool fromUser)
     const bool written = FileSave1Execute(*window, n);
     SaveToOwnName = false;
     if (written && fromUser)
-        tavo::Dialogs().Info(this, Text(200), Text(352));
+        tavo::Dialogs().Info(this, Text(TextId::CaptionNotice), Text(TextId::MsgDataFileSaved));
 }
 
 // ---------------------------------------------------------------- reading
@@ -173,10 +174,10 @@ void TfrmMainWindow::ReadXluFile(const QString& path, int n)
     TmdiSubWindow* window = ChannelWindow(n);
     if (!window)
         return;
-    window->SetTimeAxisKind(true, Text(174));
+    window->SetTimeAxisKind(true, Text(TextId::AxisTimeSeconds));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        tavo::Dialogs().Error(this, Text(150), Text(152));
+        tavo::Dialogs().Error(this, Text(TextId::CaptionFileError), Text(TextId::MsgCannotOpenFile));
         return;
     }
     frmFileReader->show();
@@ -193,13 +194,13 @@ void TfrmMainWindow::ReadCsvFile(const QString& path, int n)
     TmdiSubWindow* window = ChannelWindow(n);
     if (!window)
         return;
-    window->SetTimeAxisKind(false, Text(89));
+    window->SetTimeAxisKind(false, Text(TextId::AxisTime));
     tavo::Chart& chart = *window->graDataGraph;
     chart.BottomAxis().SetDateTime(true);
     chart.BottomAxis().SetDateTimeFormat(QStringLiteral("hh:nn:ss"));
-    chart.BottomAxis().SetTitle(Text(133));
+    chart.BottomAxis().SetTitle(Text(TextId::AxisTimeHms));
     ProcessPendingMessages();
-    frmWait->txtWait->setText(m_texts->GetCurrentText(138));
+    frmWait->txtWait->setText(m_texts->GetCurrentText(TextId::WaitLoadingFile));
     frmWait->ShowCentred();
     ProcessPendingMessages();
 
@@ -209,10 +210,10 @@ void TfrmMainWindow::ReadCsvFile(const QString& path, int n)
     frmWait->hide();
     switch (file.status) {
     case tavo::CsvRecording::Status::CannotOpen:
-        tavo::Dialogs().Error(this, Text(150), Text(152));
+        tavo::Dialogs().Error(this, Text(TextId::CaptionFileError), Text(TextId::MsgCannotOpenFile));
         return;
     case tavo::CsvRecording::Status::BadHeader:
-        tavo::Dialogs().Error(this, Text(150), Text(153));
+        tavo::Dialogs().Error(this, Text(TextId::CaptionFileError), Text(TextId::MsgFaultyFileData));
         return;
     case tavo::CsvRecording::Status::NotCsv:
     case tavo::CsvRecording::Status::NotRecording:
@@ -222,12 +223,12 @@ void TfrmMainWindow::ReadCsvFile(const QString& path, int n)
     }
     OpenedFileDate = file.CsvFileDate;
     if (file.Clamped)
-        tavo::Dialogs().Info(this, Text(200),
+        tavo::Dialogs().Info(this, Text(TextId::CaptionNotice),
                              tavo::RecordingText(tavo::RecordingTextId::TooManyColumns, Language())
                                  .arg(file.FileColumns)
                                  .arg(file.FileSeriesCount));
     if (!file.ColumnsError.isEmpty())
-        tavo::Dialogs().Info(this, Text(200), file.ColumnsError);
+        tavo::Dialogs().Info(this, Text(TextId::CaptionNotice), file.ColumnsError);
 
     window->SeriesCount = file.FileSeriesCount;
     window->ApplyFileColumns(file.Titles, file.Colours, file.RightAxis, file.FileSeriesCount);

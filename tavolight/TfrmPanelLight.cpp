@@ -258,7 +258,7 @@ void TfrmPanelLight::SetChannelCaption(int channel, const QString& caption, int 
 void TfrmPanelLight::ResetChannelButton(int channel)
 {
     if (TChannelButton* b = ChannelButton(channel)) {
-        b->setText(Text(138 + channel));
+        b->setText(Text(TextId::ChannelButton1 - 1 + channel));
         b->SetColour(QColor::fromRgb(kGreyButton));
         b->Tag = 0;
     }
@@ -270,11 +270,13 @@ void TfrmPanelLight::ShowLiteral(const char* german, const char* english) const
 {
     const int language = m_frame.Language();
     if (language == CLanguage::kGerman)
-        tavo::Dialogs().Message(const_cast<TfrmPanelLight*>(this), QStringLiteral("Fehler"), QString::fromUtf8(german),
+        tavo::Dialogs().Message(const_cast<TfrmPanelLight*>(this),
+                                CLanguage::GetText(CLanguage::kGerman, TextId::CaptionError), QString::fromUtf8(german),
                                 tavo::MsgIcon::Error, {QStringLiteral("OK")});
     else if (language == CLanguage::kEnglish)
-        tavo::Dialogs().Message(const_cast<TfrmPanelLight*>(this), QStringLiteral("Error"), QString::fromUtf8(english),
-                                tavo::MsgIcon::Error, {QStringLiteral("OK")});
+        tavo::Dialogs().Message(const_cast<TfrmPanelLight*>(this),
+                                CLanguage::GetText(CLanguage::kEnglish, TextId::CaptionError),
+                                QString::fromUtf8(english), tavo::MsgIcon::Error, {QStringLiteral("OK")});
 }
 
 bool TfrmPanelLight::DeviceCommandAllowed(int n, bool senderAccepted) const
@@ -289,10 +291,11 @@ void TfrmPanelLight::cmdKryostelStartClick(PanelSender sender)
     const bool accepted = sender == PanelSender::SpeedButton || sender == PanelSender::ComboBox
                           || sender == PanelSender::MenuItem;
     if (!DeviceCommandAllowed(n, accepted)) {
-        tavo::Dialogs().Message(this, Text(265), Text(336), tavo::MsgIcon::Warning, {QStringLiteral("OK")});
+        tavo::Dialogs().Message(this, Text(TextId::CaptionWarning), Text(TextId::MsgNoActiveConnection),
+                                tavo::MsgIcon::Warning, {QStringLiteral("OK")});
         return;
     }
-    if (!m_frame.AskYesNo(Text(192)))
+    if (!m_frame.AskYesNo(Text(TextId::AskActivateTemperatureControl)))
         return;
     const TmdiSubWindow* window = m_frame.ChannelWindow(n);
     const tavo::CChannel* channel = window ? window->GetChannel(n) : nullptr;
@@ -308,10 +311,11 @@ void TfrmPanelLight::cmdKryostelStopClick(PanelSender sender)
     const int n = ActiveChannelNumber();
     const bool accepted = sender == PanelSender::SpeedButton || sender == PanelSender::MenuItem;
     if (!DeviceCommandAllowed(n, accepted)) {
-        tavo::Dialogs().Message(this, Text(265), Text(336), tavo::MsgIcon::Warning, {QStringLiteral("OK")});
+        tavo::Dialogs().Message(this, Text(TextId::CaptionWarning), Text(TextId::MsgNoActiveConnection),
+                                tavo::MsgIcon::Warning, {QStringLiteral("OK")});
         return;
     }
-    if (!m_frame.AskYesNo(Text(193)))
+    if (!m_frame.AskYesNo(Text(TextId::AskDeactivateTemperatureControl)))
         return;
     const TmdiSubWindow* window = m_frame.ChannelWindow(n);
     const tavo::CChannel* channel = window ? window->GetChannel(n) : nullptr;
@@ -327,10 +331,11 @@ void TfrmPanelLight::cmdDataToKryostelClick(PanelSender sender)
     const bool accepted = sender == PanelSender::SpeedButton || sender == PanelSender::Edit
                           || sender == PanelSender::MenuItem;
     if (!DeviceCommandAllowed(n, accepted)) {
-        tavo::Dialogs().Message(this, Text(265), Text(336), tavo::MsgIcon::Warning, {QStringLiteral("OK")});
+        tavo::Dialogs().Message(this, Text(TextId::CaptionWarning), Text(TextId::MsgNoActiveConnection),
+                                tavo::MsgIcon::Warning, {QStringLiteral("OK")});
         return;
     }
-    if (!m_frame.AskYesNo(Text(194)))
+    if (!m_frame.AskYesNo(Text(TextId::AskSetSetpoint)))
         return;
     QByteArray digits;
     switch (ParseSetpoint(edSetPoint->text(), &digits)) {
@@ -372,10 +377,11 @@ void TfrmPanelLight::SendCommand(const QByteArray& frame1, int length1, int repl
 void TfrmPanelLight::cmdChangeChannelLabelClick()
 {
     if (edChannelLabel->text().isEmpty()) {
-        tavo::Dialogs().Message(this, Text(130), Text(326), tavo::MsgIcon::Warning, {QStringLiteral("OK")});
+        tavo::Dialogs().Message(this, Text(TextId::CaptionAttention), Text(TextId::MsgNoChannelLabel),
+                                tavo::MsgIcon::Warning, {QStringLiteral("OK")});
         return;
     }
-    if (!m_frame.AskYesNo(Text(318)))
+    if (!m_frame.AskYesNo(Text(TextId::AskChangeChannelLabel)))
         return;
     if (edChannelLabel->text().isEmpty())
         return;

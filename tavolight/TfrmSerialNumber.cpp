@@ -1,5 +1,7 @@
 #include "tavolight/TfrmSerialNumber.h"
 
+#include "tavolight/CLanguage.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,7 +17,7 @@ TfrmSerialNumber::TfrmSerialNumber(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("frmSerialNumber"));
-    setWindowTitle(QStringLiteral("Hinweis"));
+    setWindowTitle(CLanguage::GetText(CLanguage::kGerman, TextId::CaptionNotice));
     txtSerialNumber = new QLabel(QStringLiteral("Bitte geben Sie die Seriennummer des Geräts ein"), this);
     txtSerialNumber->setObjectName(QStringLiteral("txtSerialNumber"));
     edSerialNumber = new QLineEdit(this);

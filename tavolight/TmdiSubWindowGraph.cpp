@@ -257,7 +257,7 @@ void TmdiSubWindow::cmdGraphRefreshClick()
     tavo::Chart& chart = *graDataGraph;
     // A field that does not read ends the command, as a conversion error.
     auto notANumber = [this](const QString& text) {
-        tavo::Dialogs().Message(this, Text(125),
+        tavo::Dialogs().Message(this, Text(TextId::CaptionError),
                                 tavo::RecordingText(tavo::RecordingTextId::NotANumber, m_host.Language()).arg(text),
                                 tavo::MsgIcon::Error, {QStringLiteral("OK")});
     };

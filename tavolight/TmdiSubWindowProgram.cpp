@@ -173,7 +173,7 @@ void TmdiSubWindow::SetUpProgramToolLayout()
         tabDataControl->setTabVisible(tabDataControl->indexOf(page), false);
     for (QWidget* page : {tabVentrix, tabProgrammerGraph})
         tabDataControl->setTabVisible(tabDataControl->indexOf(page), true);
-    tabDataControl->setTabText(tabDataControl->indexOf(tabVentrix), Text(207));
+    tabDataControl->setTabText(tabDataControl->indexOf(tabVentrix), Text(TextId::TabVentrixEditor));
     tabDataControl->setCurrentWidget(tabVentrix);
 }
 
@@ -192,7 +192,7 @@ void TmdiSubWindow::CloseProgramTool()
                 continue;
             // Selecting the program shows its properties, which the save writes.
             treeTProgram->setCurrentItem(treeTProgram->topLevelItem(slot));
-            if (!store->Saved[slot] && m_host.AskYesNo(Text(261)) && self)
+            if (!store->Saved[slot] && m_host.AskYesNo(Text(TextId::AskSaveProgram)) && self)
                 mnuSaveProgramClick();
         }
         if (!self)
@@ -208,7 +208,7 @@ void TmdiSubWindow::ShowProgrammerPages()
         return;
     tabDataControl->setTabVisible(tabDataControl->indexOf(tabVentrix), true);
     tabDataControl->setTabVisible(tabDataControl->indexOf(tabProgrammerGraph), true);
-    tabDataControl->setTabText(tabDataControl->indexOf(tabVentrix), Text(9));
+    tabDataControl->setTabText(tabDataControl->indexOf(tabVentrix), Text(TextId::MenuProgrammer));
 }
 
 void TmdiSubWindow::StartProgrammer()
@@ -485,16 +485,18 @@ void TmdiSubWindow::BuildProgramPages()
         cmdTemp->setEnabled(true);
         switch (outcome) {
         case ProgramDownload::Outcome::Success:
-            tavo::Dialogs().Info(this, QStringLiteral("Hinweis"), QStringLiteral("Temperierprogramm erfolgreich übertragen!"));
+            tavo::Dialogs().Info(this, CLanguage::GetText(CLanguage::kGerman, TextId::CaptionNotice),
+                                 QStringLiteral("Temperierprogramm erfolgreich übertragen!"));
             break;
         case ProgramDownload::Outcome::TransferError:
-            tavo::Dialogs().Error(this, QStringLiteral("Fehler"), QStringLiteral("Fehler bei der Übertragung!"));
+            tavo::Dialogs().Error(this, CLanguage::GetText(CLanguage::kGerman, TextId::CaptionError),
+                                  QStringLiteral("Fehler bei der Übertragung!"));
             break;
         case ProgramDownload::Outcome::NoProgram:
-            tavo::Dialogs().Warning(this, Text(265), Text(272));
+            tavo::Dialogs().Warning(this, Text(TextId::CaptionWarning), Text(TextId::MsgProgramWithoutSegments));
             break;
         case ProgramDownload::Outcome::FieldRefused:
-            tavo::Dialogs().Warning(this, Text(265), Text(270));
+            tavo::Dialogs().Warning(this, Text(TextId::CaptionWarning), Text(TextId::MsgValueOutOfBounds));
             break;
         }
     });
@@ -573,7 +575,7 @@ void TmdiSubWindow::ShowSegmentValues(QTreeWidgetItem* node)
                             .arg((seconds % 3600) / 60, 2, 10, QLatin1Char('0')));
     edTemperature->setText(tavo::FloatToStr(store->FindSegmentEndTemperature(node)));
     const int analog = store->FindSegmentAnalogOut(node);
-    edStirrer->setText(analog == -1 ? Text(367) : QString::number(analog));
+    edStirrer->setText(analog == -1 ? Text(TextId::ItemUnchanged) : QString::number(analog));
     cmbPoko2->setCurrentIndex(store->FindSegmentPoko(node));
     cmbTemperatureControl->setCurrentIndex(store->FindSegmentSetpointMode(node));
     cmbExecution->setCurrentIndex(store->FindSegmentSpStability(node));
@@ -723,7 +725,7 @@ bool TmdiSubWindow::treeTProgramChanging()
     if (!SegmentValuesEdited || !treeTProgram->currentItem())
         return true;
     SegmentValuesEdited = false;
-    if (m_host.AskYesNo(Text(269))) {
+    if (m_host.AskYesNo(Text(TextId::AskApplyValues))) {
         btnApplyValues->setEnabled(true);
         btnApplyValuesClick();
         UnlockEditorFields();
@@ -746,7 +748,7 @@ void TmdiSubWindow::treeTProgramEdited(QTreeWidgetItem* node, const QString& tex
         if (text.contains(u';')) {
             // The program files separate their fields with ";".
             node->setText(0, store->GetProgramName(slot));
-            tavo::Dialogs().Warning(this, Text(265), Text(124));
+            tavo::Dialogs().Warning(this, Text(TextId::CaptionWarning), Text(TextId::MsgInputMaskError));
             return;
         }
         store->SetProgramName(slot, text);
@@ -754,7 +756,7 @@ void TmdiSubWindow::treeTProgramEdited(QTreeWidgetItem* node, const QString& tex
         const QString cut = text.left(kSegmentNameLength);
         if (cut.contains(u';') || cut.isEmpty()) {
             node->setText(0, store->FindSegmentCaption(node));
-            tavo::Dialogs().Warning(this, Text(265), Text(124));
+            tavo::Dialogs().Warning(this, Text(TextId::CaptionWarning), Text(TextId::MsgInputMaskError));
             return;
         }
         node->setText(0, cut);
@@ -789,7 +791,7 @@ void TmdiSubWindow::mnuCreateProgramClick()
         return;
     const int slot = store->FirstFreeSlot();
     if (slot < 0) {
-        tavo::Dialogs().Warning(this, Text(265), Text(347));
+        tavo::Dialogs().Warning(this, Text(TextId::CaptionWarning), Text(TextId::MsgMaxPrograms));
         return;
     }
     const QString name = store->NextProgramName();
@@ -818,17 +820,17 @@ SegmentEntry ReadSegmentEntry(TmdiSubWindow& w, const std::function<QString(int)
     SegmentEntry entry;
     const std::optional<double> temperature = tavo::ParseFloat(w.edTemperature->text(), false);
     std::optional<int> analog;
-    if (w.edStirrer->text() == text(367))
+    if (w.edStirrer->text() == text(TextId::ItemUnchanged))
         analog = -1;
     else
         analog = tavo::TryStrToInt(w.edStirrer->text());
     if (!temperature || !analog) {
-        tavo::Dialogs().Warning(&w, text(265), text(124));
+        tavo::Dialogs().Warning(&w, text(TextId::CaptionWarning), text(TextId::MsgInputMaskError));
         return {};
     }
     const double rounded = std::round(*temperature * 100) / 100;
     if (rounded > 655.35 || rounded < -327.27 || *analog > 1000 || *analog < -1) {
-        tavo::Dialogs().Warning(&w, text(265), text(270));
+        tavo::Dialogs().Warning(&w, text(TextId::CaptionWarning), text(TextId::MsgValueOutOfBounds));
         return {};
     }
     return {rounded, *analog};
@@ -839,7 +841,7 @@ SegmentEntry ReadSegmentEntry(TmdiSubWindow& w, const std::function<QString(int)
 QTreeWidgetItem* TmdiSubWindow::NewSegment(CProgrammer& store, QTreeWidgetItem* program, QTreeWidgetItem* before)
 {
     if (program->childCount() > CProgrammer::kMaxSegments - 1) {
-        tavo::Dialogs().Warning(this, Text(265), Text(264));
+        tavo::Dialogs().Warning(this, Text(TextId::CaptionWarning), Text(TextId::MsgMaxSegments));
         return nullptr;
     }
     const int slot = treeTProgram->indexOfTopLevelItem(program);
@@ -932,7 +934,7 @@ void TmdiSubWindow::mnuDeleteProgramClick()
     QTreeWidgetItem* program = ProgramNodeOf(treeTProgram->currentItem());
     if (!program)
         return;
-    if (!m_host.AskYesNo(Text(267)))
+    if (!m_host.AskYesNo(Text(TextId::AskDiscardProgram)))
         return;
     const int slot = treeTProgram->indexOfTopLevelItem(program);
     store->FreeProgram(slot);
@@ -977,7 +979,7 @@ bool TmdiSubWindow::SaveProgram(const QString& fileName, int filterIndex, int sl
     if (filterIndex == 2) {
         const std::optional<double> start = tavo::ParseFloat(edStartTemperature->text(), false);
         if (!start) {
-            tavo::Dialogs().Warning(this, Text(265), Text(151));
+            tavo::Dialogs().Warning(this, Text(TextId::CaptionWarning), Text(TextId::MsgCannotSaveFile));
             return false;
         }
         data.StartTemperature = *start;
@@ -990,13 +992,16 @@ bool TmdiSubWindow::SaveProgram(const QString& fileName, int filterIndex, int sl
         store->SetSaved(slot);
         return true;
     case ProgramWriteResult::CannotCreate:
-        tavo::Dialogs().Warning(this, Text(265), Text(149) + QStringLiteral("\n") + result.Reason);
+        tavo::Dialogs().Warning(this, Text(TextId::CaptionWarning),
+                                Text(TextId::MsgCannotCreateFile) + QStringLiteral("\n") + result.Reason);
         return false;
     case ProgramWriteResult::NameRefused:
-        tavo::Dialogs().Warning(this, Text(265), Text(151) + QStringLiteral("\n\"") + result.Reason + u'"');
+        tavo::Dialogs().Warning(this, Text(TextId::CaptionWarning),
+                                Text(TextId::MsgCannotSaveFile) + QStringLiteral("\n\"") + result.Reason + u'"');
         return false;
     case ProgramWriteResult::WriteFailed:
-        tavo::Dialogs().Warning(this, Text(265), Text(151) + QStringLiteral("\n") + result.Reason);
+        tavo::Dialogs().Warning(this, Text(TextId::CaptionWarning),
+                                Text(TextId::MsgCannotSaveFile) + QStringLiteral("\n") + result.Reason);
         return false;
     }
     return false;
@@ -1009,7 +1014,7 @@ void TmdiSubWindow::mnuSaveProgramClick()
     if (!store || !program)
         return;
     if (program->childCount() == 0) {
-        tavo::Dialogs().Warning(this, Text(265), Text(272));
+        tavo::Dialogs().Warning(this, Text(TextId::CaptionWarning), Text(TextId::MsgProgramWithoutSegments));
         return;
     }
     int filter = 1;
@@ -1044,18 +1049,18 @@ bool TmdiSubWindow::ReadProgramFile(const QString& path, int slot, bool xml)
     if (!store)
         return false;
     if (!store->IsNewProgramFile(path)) {
-        tavo::Dialogs().Warning(this, Text(265), Text(408));
+        tavo::Dialogs().Warning(this, Text(TextId::CaptionWarning), Text(TextId::MsgProgramAlreadyLoaded));
         return false;
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        tavo::Dialogs().Warning(this, Text(265), Text(152));
+        tavo::Dialogs().Warning(this, Text(TextId::CaptionWarning), Text(TextId::MsgCannotOpenFile));
         return false;
     }
     const QByteArray bytes = file.readAll();
     const ProgramReadResult read = xml ? ReadXmlBytes(bytes) : ReadTpBytes(bytes);
     if (read.status == ProgramReadResult::NotXml) {
-        tavo::Dialogs().Warning(this, Text(265), Text(152));
+        tavo::Dialogs().Warning(this, Text(TextId::CaptionWarning), Text(TextId::MsgCannotOpenFile));
         return false;
     }
     ProgramFileName = QFileInfo(path).fileName();
@@ -1095,7 +1100,7 @@ bool TmdiSubWindow::ReadProgramFile(const QString& path, int slot, bool xml)
         node->setExpanded(true);
     }
     if (read.status == ProgramReadResult::Faulty) {
-        tavo::Dialogs().Warning(this, Text(265), Text(153));
+        tavo::Dialogs().Warning(this, Text(TextId::CaptionWarning), Text(TextId::MsgFaultyFileData));
         return false;
     }
     if (last)
@@ -1136,14 +1141,14 @@ void TmdiSubWindow::mnuLoadProgramClick()
     if (ProgramListMode) {
         const int slot = store->FirstFreeSlot();
         if (slot < 0) {
-            tavo::Dialogs().Warning(this, Text(265), Text(347));
+            tavo::Dialogs().Warning(this, Text(TextId::CaptionWarning), Text(TextId::MsgMaxPrograms));
             return;
         }
         if (!LoadProgramFile(slot))
             return;
     } else {
         if (!slot0WasFree) {
-            if (!m_host.AskYesNo(Text(266)))
+            if (!m_host.AskYesNo(Text(TextId::AskReplaceProgram)))
                 return;
             // The tree may hold more programs than the one it shows first.
             ClearPrograms(*store);
@@ -1171,7 +1176,7 @@ void TmdiSubWindow::btnLoadTP2Click()
     if (!store)
         return;
     if (store->UsedSlots() > 0) {
-        if (!m_host.AskYesNo(Text(266)))
+        if (!m_host.AskYesNo(Text(TextId::AskReplaceProgram)))
             return;
         ClearPrograms(*store);
         LoadProgramFile(store->FirstFreeSlot());
@@ -1208,17 +1213,17 @@ void TmdiSubWindow::btnStartTPClick()
     if (!store)
         return;
     if (treeTProgram->topLevelItemCount() == 0 || StartRequested) {
-        tavo::Dialogs().Warning(this, Text(265), Text(274));
+        tavo::Dialogs().Warning(this, Text(TextId::CaptionWarning), Text(TextId::MsgLoadProgram));
         return;
     }
     if (RunningProgramNode) {
-        tavo::Dialogs().Warning(this, Text(265), Text(273));
+        tavo::Dialogs().Warning(this, Text(TextId::CaptionWarning), Text(TextId::MsgProgramAlreadyStarted));
         return;
     }
     QTreeWidgetItem* selected = treeTProgram->currentItem();
     RunningProgramNode = selected;
     if (ProgramRunning) {
-        tavo::Dialogs().Warning(this, Text(265), Text(273));
+        tavo::Dialogs().Warning(this, Text(TextId::CaptionWarning), Text(TextId::MsgProgramAlreadyStarted));
         RunningProgramNode = nullptr;
         return;
     }
@@ -1228,7 +1233,7 @@ void TmdiSubWindow::btnStartTPClick()
     }
     QTreeWidgetItem* program = ProgramNodeOf(selected);
     if (program->childCount() == 0) {
-        tavo::Dialogs().Warning(this, Text(265), Text(272));
+        tavo::Dialogs().Warning(this, Text(TextId::CaptionWarning), Text(TextId::MsgProgramWithoutSegments));
         RunningProgramNode = nullptr;
         return;
     }
@@ -1252,10 +1257,11 @@ void TmdiSubWindow::btnStartTPClick()
     for (QAction* a : {mnuStartStopProgram, mnuPauseSegment, mnuCancelSegment})
         a->setEnabled(true);
     SetLimits(-999.9, 999.9);
-    memProtocol->appendPlainText(ProtocolStamp() + Text(284) +
-                                 store->GetProgramName(treeTProgram->indexOfTopLevelItem(program)) + Text(311));
+    memProtocol->appendPlainText(ProtocolStamp() + Text(TextId::LogTheProgram)
+                                 + store->GetProgramName(treeTProgram->indexOfTopLevelItem(program))
+                                 + Text(TextId::LogWasStarted));
     if (!tavo::ParseFloat(edStartTemperature->text(), false))
-        tavo::Dialogs().Warning(this, Text(265), Text(124));
+        tavo::Dialogs().Warning(this, Text(TextId::CaptionWarning), Text(TextId::MsgInputMaskError));
 }
 
 void TmdiSubWindow::btnStopTPClick()
@@ -1263,12 +1269,13 @@ void TmdiSubWindow::btnStopTPClick()
     CProgrammer* store = Store();
     if (!store)
         return;
-    if (!m_host.AskYesNo(Text(276)) || StopRequested || StartRequested)
+    if (!m_host.AskYesNo(Text(TextId::AskStopProgram)) || StopRequested || StartRequested)
         return;
     const int slot = RunningProgramNode ? treeTProgram->indexOfTopLevelItem(RunningProgramNode) : kNoSlot;
-    memProtocol->appendPlainText(ProtocolStamp() + Text(284) + store->GetProgramName(slot) + Text(285));
+    memProtocol->appendPlainText(ProtocolStamp() + Text(TextId::LogTheProgram) + store->GetProgramName(slot)
+                                 + Text(TextId::LogCanceledByUser));
     if (frmWait) {
-        frmWait->txtWait->setText(Text(402));
+        frmWait->txtWait->setText(Text(TextId::WaitStoppingProgram));
         frmWait->ShowCentred();
     }
     ProgramRunning = false;
@@ -1298,7 +1305,7 @@ void TmdiSubWindow::btnApplyValuesClick()
     auto programProperties = [&] {
         const std::optional<double> start = tavo::ParseFloat(edStartTemperature->text(), false);
         if (!start) {
-            tavo::Dialogs().Warning(this, Text(265), Text(124));
+            tavo::Dialogs().Warning(this, Text(TextId::CaptionWarning), Text(TextId::MsgInputMaskError));
             return false;
         }
         StoreProgramProperties(*this, *store, slot, *start);
@@ -1306,7 +1313,7 @@ void TmdiSubWindow::btnApplyValuesClick()
     };
     if (ImageOf(node) == kSegmentImage) {
         if (program == RunningProgramNode) {
-            tavo::Dialogs().Warning(this, Text(265), Text(286));
+            tavo::Dialogs().Warning(this, Text(TextId::CaptionWarning), Text(TextId::MsgNoChangeNow));
         } else {
             const QString duration = edDuration->text();
             const int seconds = duration.mid(0, 2).toInt() * 3600 + duration.mid(3, 2).toInt() * 60;
@@ -1320,7 +1327,7 @@ void TmdiSubWindow::btnApplyValuesClick()
         if (!programProperties())
             return;
     } else {
-        tavo::Dialogs().Warning(this, Text(265), Text(287));
+        tavo::Dialogs().Warning(this, Text(TextId::CaptionWarning), Text(TextId::MsgNoSegmentSelected));
     }
     SetButtonFont(btnApplyValues, false);
     SegmentValuesEdited = false;
@@ -1358,13 +1365,13 @@ void TmdiSubWindow::SelectProgramOutput(QComboBox* output, QWidget* segmentField
 
 void TmdiSubWindow::cmbStirrerSelect()
 {
-    SelectProgramOutput(cmbStirrer, edStirrer, 366, &CProgrammer::EnableAnalogOut, &CProgrammer::DisableAnalogOut,
-                        [this] { edStirrer->setText(Text(367)); });
+    SelectProgramOutput(cmbStirrer, edStirrer, TextId::AskNoAnalogueValues, &CProgrammer::EnableAnalogOut,
+                        &CProgrammer::DisableAnalogOut, [this] { edStirrer->setText(Text(TextId::ItemUnchanged)); });
 }
 
 void TmdiSubWindow::cmbPokoSelect()
 {
-    SelectProgramOutput(cmbPoko, cmbPoko2, 365, &CProgrammer::EnablePoko, &CProgrammer::DisablePoko,
+    SelectProgramOutput(cmbPoko, cmbPoko2, TextId::AskNoPokoValues, &CProgrammer::EnablePoko, &CProgrammer::DisablePoko,
                         [this] { cmbPoko2->setCurrentIndex(2); });
 }
 
@@ -1397,7 +1404,7 @@ void TmdiSubWindow::btnPauseSegmentClick()
     if (!store)
         return;
     const bool hold = !SegmentHeld;
-    if (!m_host.AskYesNo(Text(hold ? 430 : 431)))
+    if (!m_host.AskYesNo(Text(hold ? TextId::AskHoldSegment : TextId::AskContinueSegment)))
         return;
     btnLoadTP->setEnabled(false);
     btnPauseSegment->setEnabled(true);
@@ -1430,7 +1437,7 @@ void TmdiSubWindow::btnPauseSegmentClick()
 
 void TmdiSubWindow::btnCancelSegmentClick()
 {
-    if (!m_host.AskYesNo(Text(288)))
+    if (!m_host.AskYesNo(Text(TextId::AskCancelSegment)))
         return;
     CutPlannedCurve(*graDataGraph);
     CancelRequested = true;
@@ -1501,16 +1508,17 @@ QStringList TmdiSubWindow::RemainingTimeLines() const
     const QString clock = QStringLiteral("%1:%2").arg(h, 2, 10, QLatin1Char('0')).arg(m, 2, 10, QLatin1Char('0'));
     if ((h == 0 && m == 0 && !ProgramRunning && !SegmentHeld) || h < 0 || m < 0) {
         if (CalendarStartPending)
-            return {Text(397), tavo::DateTimeToStr(CalendarStartTime)};
-        return {Text(340) + QStringLiteral("--:--")};
+            return {Text(TextId::StatusCalendarStartActive), tavo::DateTimeToStr(CalendarStartTime)};
+        return {Text(TextId::StatusRemainingTime) + QStringLiteral("--:--")};
     }
     if (SegmentHeld && !ProgramRunning)
-        return {Text(422)};
+        return {Text(TextId::StatusSegmentStopped)};
     if (h == 0 && m == 0 && ProgramRunning) {
         const CProgrammer* store = Store();
-        return {Text(340) + (store && store->RampFromGraph ? QStringLiteral("<1 min") : QStringLiteral("--:--"))};
+        return {Text(TextId::StatusRemainingTime)
+                + (store && store->RampFromGraph ? QStringLiteral("<1 min") : QStringLiteral("--:--"))};
     }
-    return {Text(340) + clock};
+    return {Text(TextId::StatusRemainingTime) + clock};
 }
 
 void TmdiSubWindow::DrawRemainingTime()
@@ -1578,7 +1586,9 @@ void TmdiSubWindow::cmdTempClick()
     line.StopBitsIndex = cmbStopBits->currentIndex();
     QString why;
     if (!baud || !bits || !m_download->Start(line, &why)) {
-        tavo::Dialogs().Error(this, Text(125), Text(175) + (why.isEmpty() ? QString() : QStringLiteral("\n") + why));
+        tavo::Dialogs().Error(
+            this, Text(TextId::CaptionError),
+            Text(TextId::MsgSerialPortNotAccessible) + (why.isEmpty() ? QString() : QStringLiteral("\n") + why));
         return;
     }
     cmdTemp->setEnabled(false);
@@ -1589,11 +1599,26 @@ void TmdiSubWindow::cmdTempClick()
 void TmdiSubWindow::SetProgramLanguageTexts()
 {
     const std::pair<QWidget*, int> captions[] = {
-        {grpVentrix, 209}, {grpProgrammeditor, 210}, {txtProgramProperties, 211}, {txtSegmentProperties, 212},
-        {txtSegmentLabel, 213}, {txtRepeat, 214}, {txtEndofProgram, 215}, {txtStartTemperature, 216},
-        {txtStirrer, 217}, {txtPoko, 218}, {txtHint1, 219}, {txtHint2, 220}, {txtInterval, 221},
-        {txtEndTemperature, 222}, {txtStirrer1, 368}, {txtStirrer2, 369}, {txtPoko2, 224}, {txtPoko3, 364},
-        {txtTemperatureControl, 225}, {txtSegmentExecution, 226},
+        {grpVentrix, TextId::GroupVentrix},
+        {grpProgrammeditor, TextId::GroupProgramEditor},
+        {txtProgramProperties, TextId::LabelProgramProperties},
+        {txtSegmentProperties, TextId::LabelSegmentProperties},
+        {txtSegmentLabel, TextId::LabelSegmentLabel},
+        {txtRepeat, TextId::LabelProgramCycle},
+        {txtEndofProgram, TextId::LabelEndOfProgram},
+        {txtStartTemperature, TextId::LabelStartTemperature},
+        {txtStirrer, TextId::LabelAnalogueValue},
+        {txtPoko, TextId::LabelPoko},
+        {txtHint1, TextId::LabelTemporaryOnly1},
+        {txtHint2, TextId::LabelTemporaryOnly2},
+        {txtInterval, TextId::LabelPeriod},
+        {txtEndTemperature, TextId::LabelEndTemperature},
+        {txtStirrer1, TextId::LabelAnalogueOutput1},
+        {txtStirrer2, TextId::LabelAnalogueOutput1PerMille},
+        {txtPoko2, TextId::LabelFloatingContact},
+        {txtPoko3, TextId::LabelFloatingContact2},
+        {txtTemperatureControl, TextId::LabelTemperatureControl},
+        {txtSegmentExecution, TextId::LabelSegmentType},
     };
     for (const auto& [w, n] : captions) {
         if (auto* l = qobject_cast<QLabel*>(w))
@@ -1603,16 +1628,20 @@ void TmdiSubWindow::SetProgramLanguageTexts()
     }
     // A number typed into the analogue field stays.
     if (edStirrer->text() == u"unverändert" || edStirrer->text() == u"unchanged")
-        edStirrer->setText(Text(367));
+        edStirrer->setText(Text(TextId::ItemUnchanged));
 
     const struct {
         QComboBox* box;
         std::vector<int> items;
         int selection;
     } combos[] = {
-        {cmbRepeat, {227, 228}, 0},       {cmbEndofProgram, {229, 230}, 0},      {cmbStirrer, {231, 232}, 0},
-        {cmbPoko, {231, 233}, 0},         {cmbPoko2, {234, 235, 367}, 2},        {cmbTemperatureControl, {236, 237}, 0},
-        {cmbExecution, {238, 239}, 0},
+        {cmbRepeat, {TextId::ItemNone, TextId::ItemEndless}, 0},
+        {cmbEndofProgram, {TextId::ItemStopTemperatureControl, TextId::ItemContinueTemperatureControl}, 0},
+        {cmbStirrer, {TextId::ItemUnaffected, TextId::ItemAffected}, 0},
+        {cmbPoko, {TextId::ItemUnaffected, TextId::ItemPokoAffected}, 0},
+        {cmbPoko2, {TextId::ItemOff, TextId::ItemOn, TextId::ItemUnchanged}, 2},
+        {cmbTemperatureControl, {TextId::ItemInternal, TextId::ItemProcess}, 0},
+        {cmbExecution, {TextId::ItemTimeStable, TextId::ItemTemperatureStable}, 0},
     };
     for (const auto& c : combos) {
         c.box->clear();
@@ -1622,24 +1651,38 @@ void TmdiSubWindow::SetProgramLanguageTexts()
     }
 
     const std::pair<QPushButton*, int> buttons[] = {
-        {btnDeleteTP, 403}, {btnCancelSegment, 242}, {btnApplyValues, 244}, {btnCreateTP, 406},
-        {btnLoadTP, 404},   {btnSaveTP, 405},        {btnAddSegment, 253},  {btnTPStartStop, 407},
-        {btnDeleteSegment, 252}, {btnPauseSegment, 255},
+        {btnDeleteTP, TextId::ButtonDeleteProgram},
+        {btnCancelSegment, TextId::ButtonCancelSegment},
+        {btnApplyValues, TextId::ButtonApplyValues},
+        {btnCreateTP, TextId::ButtonCreateProgram},
+        {btnLoadTP, TextId::ButtonLoadProgram},
+        {btnSaveTP, TextId::ButtonSaveProgram},
+        {btnAddSegment, TextId::MenuAttachSegment},
+        {btnTPStartStop, TextId::ButtonStartStopProgram},
+        {btnDeleteSegment, TextId::MenuDeleteSegment},
+        {btnPauseSegment, TextId::MenuPauseSegment},
     };
     for (const auto& [b, n] : buttons)
         b->setText(Text(n));
     const std::pair<QAction*, int> entries[] = {
-        {mnuLoadProgram, 245},  {mnuSaveProgram, 246},   {mnuCreateProgram, 247}, {mnuDeleteProgram, 248},
-        {mnuStartStopProgram, 249}, {mnuPasteSegment, 251}, {mnuDeleteSegment, 252}, {mnuAddSegment, 253},
-        {mnuCancelSegment, 254}, {mnuPauseSegment, 255},
+        {mnuLoadProgram, TextId::MenuLoadProgram},
+        {mnuSaveProgram, TextId::MenuSaveProgram},
+        {mnuCreateProgram, TextId::MenuCreateProgram},
+        {mnuDeleteProgram, TextId::MenuDeleteProgram},
+        {mnuStartStopProgram, TextId::MenuStartStopProgram},
+        {mnuPasteSegment, TextId::MenuPasteSegment},
+        {mnuDeleteSegment, TextId::MenuDeleteSegment},
+        {mnuAddSegment, TextId::MenuAttachSegment},
+        {mnuCancelSegment, TextId::MenuCancelSegment},
+        {mnuPauseSegment, TextId::MenuPauseSegment},
     };
     for (const auto& [a, n] : entries)
         a->setText(Text(n));
-    grpProgrammerGraph->setTitle(Text(256));
-    grpProgrammerLegend->setTitle(Text(257));
-    grpProgrammerProtocol->setTitle(Text(258));
-    graProgrammerGraph->LeftAxis().SetTitle(Text(259));
-    graProgrammerGraph->BottomAxis().SetTitle(Text(260));
+    grpProgrammerGraph->setTitle(Text(TextId::GroupProgramProfile));
+    grpProgrammerLegend->setTitle(Text(TextId::GroupLegend));
+    grpProgrammerProtocol->setTitle(Text(TextId::GroupProgrammerProtocol));
+    graProgrammerGraph->LeftAxis().SetTitle(Text(TextId::AxisProgramTemperature));
+    graProgrammerGraph->BottomAxis().SetTitle(Text(TextId::AxisSegmentNumber));
 }
 
 }  // namespace tavolight

@@ -51,11 +51,30 @@ struct DefaultTitle {
     const char* title;
 };
 constexpr DefaultTitle kDefaultTitles[TmdiSubWindow::kSeriesCount] = {
-    {329, nullptr},     {330, nullptr},        {331, nullptr},      {-1, "HT"},       {-1, "TC [°C]"},
-    {-1, "T1"},         {-1, "T0"},            {-1, "V"},           {332, nullptr},   {-1, "F [%]"},
-    {-1, "I"},          {-1, "TU [°C]"},       {-1, "TX0"},         {-1, "TX1"},      {-1, "AIF_In [%]"},
-    {-1, "AIF_Out"},    {-1, "AIF_Out2"},      {-1, "AIF_Out3"},    {-1, "PoKo"},     {-1, "ECS"},
-    {393, nullptr},     {394, nullptr},        {-1, "A"},           {-1, "B"},
+    {TextId::SeriesTJacket, nullptr},
+    {TextId::SeriesTProcess, nullptr},
+    {TextId::SeriesSetpoint, nullptr},
+    {-1, "HT"},
+    {-1, "TC [°C]"},
+    {-1, "T1"},
+    {-1, "T0"},
+    {-1, "V"},
+    {TextId::SeriesHeating, nullptr},
+    {-1, "F [%]"},
+    {-1, "I"},
+    {-1, "TU [°C]"},
+    {-1, "TX0"},
+    {-1, "TX1"},
+    {-1, "AIF_In [%]"},
+    {-1, "AIF_Out"},
+    {-1, "AIF_Out2"},
+    {-1, "AIF_Out3"},
+    {-1, "PoKo"},
+    {-1, "ECS"},
+    {TextId::SeriesSpeed, nullptr},
+    {TextId::SeriesPressure, nullptr},
+    {-1, "A"},
+    {-1, "B"},
 };
 
 constexpr int kSetpointSeries = 2;
@@ -168,7 +187,8 @@ void TmdiSubWindow::cmdEstablishConnectionClick()
     memConnections->clear();
     memInfo->clear();
     if (!m_channel || !m_channel->ReadSettings()) {
-        tavo::Dialogs().Message(this, Text(125), Text(124), tavo::MsgIcon::Error, {QStringLiteral("OK")});
+        tavo::Dialogs().Message(this, Text(TextId::CaptionError), Text(TextId::MsgInputMaskError), tavo::MsgIcon::Error,
+                                {QStringLiteral("OK")});
         NotConnected = true;
         DeleteChannel();
         return;
@@ -211,9 +231,9 @@ void TmdiSubWindow::OnConnectionResult(int windowNumber, bool established)
     m_channel->SetPendingCommand(g, int(g.size()), c, int(c.size()), n, kGReplyLength);
 
     FileBaseName = FileBaseNameOf(FileBaseName);
-    memInfo->appendPlainText(Text(118));
+    memInfo->appendPlainText(Text(TextId::InfoFileName));
     memInfo->appendPlainText(QDir::toNativeSeparators(RecordingFileName));
-    memInfo->appendPlainText(Text(199));
+    memInfo->appendPlainText(Text(TextId::InfoSerialNumber));
     memInfo->appendPlainText(QString::number(SerialNumber));
     FilePart = 1;
     SetPartTitle();
@@ -241,8 +261,8 @@ void TmdiSubWindow::MakeRecordingFileName(int windowNumber)
     QPointer<TmdiSubWindow> self(this);
     if (!SerialNumberKnown) {
         TfrmSerialNumber dialog(m_host.DialogOwner());
-        dialog.setWindowTitle(Text(200));
-        dialog.txtSerialNumber->setText(Text(201));
+        dialog.setWindowTitle(Text(TextId::CaptionNotice));
+        dialog.txtSerialNumber->setText(Text(TextId::PromptSerialNumber));
         dialog.exec();
         if (!self)
             return;
@@ -266,7 +286,7 @@ void TmdiSubWindow::MakeRecordingFileName(int windowNumber)
         }
         FilePath = FileBaseName = StripCsvExtension(chosen);
         RecordingFileName = tavo::RecordingFileName(FilePath, QStringLiteral(".csv"), windowNumber, 1);
-        if (!QFile::exists(RecordingFileName) || m_host.AskYesNo(Text(333)))
+        if (!QFile::exists(RecordingFileName) || m_host.AskYesNo(Text(TextId::AskOverwriteFile)))
             return;
         if (!self)
             return;
@@ -368,9 +388,9 @@ QString TmdiSubWindow::CheckTimeout(int windowNumber)
         ++TicksWithoutReply;
     if (TicksWithoutReply < TimeoutTicks(TimeStep)) {
         if (TickCount == 0) {
-            AddLogLine(Text(119));
+            AddLogLine(Text(TextId::LogRecordingStarted));
             if (!graDataGraph->Series(0)->IsEmpty())
-                label = Text(120);
+                label = Text(TextId::MarkNewRecording);
         }
         return label;
     }
@@ -383,9 +403,9 @@ QString TmdiSubWindow::CheckTimeout(int windowNumber)
     PendingMessage = QStringLiteral("Channel: %1 Slave: %2 Date: %3\r\n%4")
                          .arg(windowNumber)
                          .arg(channel ? channel->GetSlaveAddress() : 1)
-                         .arg(tavo::DateTimeToStr(now), Text(423));
+                         .arg(tavo::DateTimeToStr(now), Text(TextId::MsgCommunicationErrors));
     tmrMessage->start();
-    return Text(126);
+    return Text(TextId::MarkTimeout);
 }
 
 void TmdiSubWindow::tmrMessageTimer()
@@ -426,7 +446,7 @@ bool TmdiSubWindow::SaveRecording(bool timed)
                          .arg(points - PointsSaved)
                          .arg(tavo::DateTimeToStr(UnsavedSince));
         QTimer::singleShot(0, this, [this, failure] {
-            tavo::Dialogs().Error(this, Text(150), failure);
+            tavo::Dialogs().Error(this, Text(TextId::CaptionFileError), failure);
         });
     }
     return written;
@@ -503,7 +523,8 @@ void TmdiSubWindow::SetPartTitle()
 {
     const QString partName = tavo::RecordingFileName(FileBaseName, QStringLiteral(".csv"), m_tag, FilePart);
     const QString first = graDataGraph->TitleLines().value(0);
-    graDataGraph->SetTitleLines({first, Text(308) + FileBaseNameOf(partName), Text(199) + QString::number(SerialNumber)});
+    graDataGraph->SetTitleLines({first, Text(TextId::TitleFileName) + FileBaseNameOf(partName),
+                                 Text(TextId::InfoSerialNumber) + QString::number(SerialNumber)});
 }
 
 void TmdiSubWindow::StartNewRecordingFile(bool)
@@ -517,10 +538,10 @@ void TmdiSubWindow::StartNewRecordingFile(bool)
         chart.Series(i)->Clear();
     memSerialData->clear();
     memInfo->clear();
-    memInfo->appendPlainText(Text(118));
+    memInfo->appendPlainText(Text(TextId::InfoFileName));
     memInfo->appendPlainText(
         QDir::toNativeSeparators(tavo::RecordingFileName(FilePath, QStringLiteral(".csv"), m_tag, FilePart)));
-    memInfo->appendPlainText(Text(199));
+    memInfo->appendPlainText(Text(TextId::InfoSerialNumber));
     memInfo->appendPlainText(QString::number(SerialNumber));
     SetPartTitle();
     const double today = std::floor(now);
@@ -562,10 +583,10 @@ void TmdiSubWindow::ApplyLabels(const QString& deviceName, int windowNumber)
             const DefaultTitle& d = kDefaultTitles[i];
             chart.Series(i)->SetTitle(d.text >= 0 ? m_language->GetCurrentText(d.text) : QString::fromUtf8(d.title));
         }
-        chart.LeftAxis().SetTitle(m_language->GetCurrentText(88));
-        w->edTempAxisLabel->setText(m_language->GetCurrentText(88));
-        chart.RightAxis().SetTitle(m_language->GetCurrentText(121));
-        w->edPowerAxisLabel->setText(m_language->GetCurrentText(121));
+        chart.LeftAxis().SetTitle(m_language->GetCurrentText(TextId::AxisTemperature));
+        w->edTempAxisLabel->setText(m_language->GetCurrentText(TextId::AxisTemperature));
+        chart.RightAxis().SetTitle(m_language->GetCurrentText(TextId::AxisIncrement));
+        w->edPowerAxisLabel->setText(m_language->GetCurrentText(TextId::AxisIncrement));
     }
     // The legend measures its titles again.
     w->LongestSeriesTitle.clear();

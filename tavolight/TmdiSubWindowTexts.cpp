@@ -33,16 +33,16 @@ void TmdiSubWindow::SetLanguageTexts(int language, int)
     SetTimeAxisTexts(text);
     SetGraphTexts(text);
     if (WindowMode == 2)
-        tab(tabVentrix, text(9));
+        tab(tabVentrix, text(TextId::MenuProgrammer));
     else if (WindowMode == 3)
-        tab(tabVentrix, text(207));
-    tab(tabProgrammerGraph, text(208));
+        tab(tabVentrix, text(TextId::TabVentrixEditor));
+    tab(tabProgrammerGraph, text(TextId::TabGraphProtocol));
     // The window's own title follows the language; a recording's or a
     // file's title stays, whatever words it holds.
     const QStringList title = graDataGraph->TitleLines();
-    if (title == FormTitleLines() || title == QStringList{CLanguage::GetText(0, 90)}
-        || title == QStringList{CLanguage::GetText(1, 90)})
-        graDataGraph->SetTitleLines({text(90)});
+    if (title == FormTitleLines() || title == QStringList{CLanguage::GetText(0, TextId::TitleDataRecording)}
+        || title == QStringList{CLanguage::GetText(1, TextId::TitleDataRecording)})
+        graDataGraph->SetTitleLines({text(TextId::TitleDataRecording)});
 
     // The program editor, its buttons, menu and graph page.
     SetProgramLanguageTexts();
@@ -53,12 +53,12 @@ void TmdiSubWindow::SetLanguageTexts(int language, int)
         for (QToolButton* b : {m_panel->cmdKryostelStart, m_panel->cmdKryostelStop, m_panel->cmdDataToKryostel})
             b->setProperty("Tag", language);
 
-    treeTProgram->setToolTip(text(313));
-    ProgramOpenTitle = text(348);
-    ProgramOpenFilter = tavo::DialogFilterFromTable(text(359));
-    ProgramSaveTitle = text(246);
+    treeTProgram->setToolTip(text(TextId::HintRightClick));
+    ProgramOpenTitle = text(TextId::CaptionOpenProgram);
+    ProgramOpenFilter = tavo::DialogFilterFromTable(text(TextId::FilterPrograms));
+    ProgramSaveTitle = text(TextId::MenuSaveProgram);
     ProgramSaveFilter = ProgramOpenFilter;
-    PictureDialogTitle = text(360);
+    PictureDialogTitle = text(TextId::CaptionSaveAs);
 }
 
 void TmdiSubWindow::SetPanelTexts()
@@ -71,27 +71,27 @@ void TmdiSubWindow::SetPanelTexts()
     for (int i = 1; i <= TfrmPanelLight::kChannelButtons; ++i) {
         TChannelButton* b = m_panel->ChannelButton(i);
         if (b->Tag == 0) {
-            b->setText(text(138 + i));
+            b->setText(text(TextId::ChannelButton1 - 1 + i));
         } else if (b->Tag == 1 && m_host.IsWindowOpen(i)) {
             const TmdiSubWindow* w = m_host.ChannelWindow(i);
             const int mode = w ? w->WindowMode : -1;
             if (mode == 0 || mode == 1 || mode == 2)
-                b->setText(text(7 + mode));
+                b->setText(text(TextId::MenuRecordData + mode));
             else if (mode == 3)
                 b->setText(QStringLiteral("TPVentrix"));
         }
     }
-    m_panel->grpChannels->setTitle(text(180));
-    m_panel->grpFunctions->setTitle(text(181));
-    m_panel->txtSetPointEnter->setText(text(182));
-    m_panel->txtTempMethod->setText(text(183));
-    m_panel->txtChanneltLabel->setText(text(319));
-    m_panel->cmbTempMethod->setItemText(0, text(184));
-    m_panel->cmbTempMethod->setItemText(1, text(185));
+    m_panel->grpChannels->setTitle(text(TextId::PanelDevice));
+    m_panel->grpFunctions->setTitle(text(TextId::PanelFunctions));
+    m_panel->txtSetPointEnter->setText(text(TextId::PanelSetpoint));
+    m_panel->txtTempMethod->setText(text(TextId::PanelTemperatureControlMode));
+    m_panel->txtChanneltLabel->setText(text(TextId::PanelChannelLabel));
+    m_panel->cmbTempMethod->setItemText(0, text(TextId::PanelInternal));
+    m_panel->cmbTempMethod->setItemText(1, text(TextId::PanelProcess));
     m_panel->cmbTempMethod->setCurrentIndex(0);
-    m_panel->setWindowTitle(text(186));
+    m_panel->setWindowTitle(text(TextId::MenuControlPanel));
     for (QToolButton* b : {m_panel->cmdKryostelStart, m_panel->cmdKryostelStop, m_panel->cmdDataToKryostel})
-        b->setToolTip(text(335));
+        b->setToolTip(text(TextId::HintNotInThisProduct));
 }
 
 }  // namespace tavolight

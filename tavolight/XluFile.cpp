@@ -3,6 +3,8 @@
 #include "platform/Cp1252.h"
 #include "platform/Formats.h"
 
+#include "tavolight/TextId.h"
+
 #include <QIODevice>
 
 #include <algorithm>
@@ -157,7 +159,8 @@ bool XluReader::ReadLine(QString& line)
 XluAnalysis XluReader::Analyse(const QString& name, const tavo::TextSource& texts)
 {
     XluAnalysis a;
-    a.Report << texts.Text(160) << QString(35, u'-') << texts.Text(161) + name;
+    a.Report << texts.Text(TextId::XluAnalysingHeader) << QString(35, u'-')
+             << texts.Text(TextId::XluCurrentPath) + name;
 
     QString header;
     ReadLine(header);
@@ -167,25 +170,25 @@ XluAnalysis XluReader::Analyse(const QString& name, const tavo::TextSource& text
         const XluWord w = ClassifyXluWord(word);
         switch (w.kind) {
         case XluWordKind::Path:
-            a.Report << texts.Text(162) + w.shown;
-            a.Info << texts.Text(162) + w.shown;
+            a.Report << texts.Text(TextId::XluPreviousPath) + w.shown;
+            a.Info << texts.Text(TextId::XluPreviousPath) + w.shown;
             break;
         case XluWordKind::Date:
-            a.Report << texts.Text(163) + w.shown;
-            a.Info << texts.Text(163) + w.shown;
+            a.Report << texts.Text(TextId::XluDate) + w.shown;
+            a.Info << texts.Text(TextId::XluDate) + w.shown;
             comments = true;
             break;
         case XluWordKind::Time:
-            a.Report << texts.Text(164) + w.shown;
-            a.Info << texts.Text(164) + w.shown;
+            a.Report << texts.Text(TextId::XluTime) + w.shown;
+            a.Info << texts.Text(TextId::XluTime) + w.shown;
             comments = true;
             break;
         case XluWordKind::Word:
             if (comments) {
-                a.Report << texts.Text(165) + w.shown;
+                a.Report << texts.Text(TextId::XluComment) + w.shown;
                 a.Memo << w.shown;
             } else {
-                a.Report << texts.Text(166) + w.shown;
+                a.Report << texts.Text(TextId::XluTestData) + w.shown;
                 a.TestData << w.shown;
             }
             break;
@@ -207,17 +210,17 @@ XluAnalysis XluReader::Analyse(const QString& name, const tavo::TextSource& text
             a.ColumnNames << title.section(u' ', 0, 0);
         ++a.ColumnCount;
     }
-    a.Report << QString::number(a.ColumnCount) + texts.Text(167);
+    a.Report << QString::number(a.ColumnCount) + texts.Text(TextId::XluSeriesIdentified);
     if (examined < kMaxTitles) {
-        a.Report << texts.Text(170);
+        a.Report << texts.Text(TextId::XluReadingProcessData);
     } else {
         QString next;
         ReadLine(next);
-        a.Report = QStringList{texts.Text(168), texts.Text(169), next.left(199)};
+        a.Report = QStringList{texts.Text(TextId::XluFaultyFile), texts.Text(TextId::XluCurrentData), next.left(199)};
         a.Ok = false;
     }
     if (!XluColumnCountKnown(a.ColumnCount)) {
-        a.Report << texts.Text(171);
+        a.Report << texts.Text(TextId::XluFormatUnknown);
         a.Ok = false;
     }
     return a;

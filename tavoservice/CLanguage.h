@@ -1,8 +1,10 @@
 #pragma once
-// TavoService's user texts in German and English, addressed by text number.
+// TavoService's user texts in German and English, addressed by text number
+// or by its name in TextId.h.
 // The device link reaches them through tavo::TextSource.
 
 #include "platform/LanguageTable.h"
+#include "tavoservice/TextId.h"
 
 namespace tavoservice {
 
@@ -24,5 +26,7 @@ public:
 private:
     CLanguage() : LanguageTable(g_LanguageTexts, kTextCount) {}
 };
+
+static_assert(CLanguage::kTextCount == kTextIdCount, "every row of the table has its TextId");
 
 }  // namespace tavoservice

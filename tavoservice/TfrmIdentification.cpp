@@ -7,7 +7,9 @@ namespace tavoservice {
 TfrmIdentification* frmIdentification = nullptr;
 
 TfrmIdentification::TfrmIdentification(QWidget* owner)
-    : IdentificationForm(owner, CLanguage::Instance()->GetCurrentText(292), kProgressMaximum)
+    : IdentificationForm(owner,
+                         CLanguage::Instance()->GetCurrentText(TextId::CaptionDeviceRecognition),
+                         kProgressMaximum)
 {
 }
 

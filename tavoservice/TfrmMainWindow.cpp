@@ -73,8 +73,8 @@ void TfrmMainWindow::ShowInstallationProblem()
 {
     if (m_installation.SeriesLoaded())
         return;
-    const int key = m_installation.SeriesMissing() ? 152 : 153;
-    tavo::Dialogs().Warning(this, Text(125),
+    const int key = m_installation.SeriesMissing() ? TextId::MsgCannotOpenFile : TextId::MsgFaultyFileData;
+    tavo::Dialogs().Warning(this, Text(TextId::CaptionError),
                             QStringLiteral("%1\n%2\n%3").arg(Text(key), QDir::toNativeSeparators(m_installation.SeriesPath()),
                                                             m_installation.SeriesError()));
 }
@@ -164,13 +164,13 @@ void TfrmMainWindow::SetLanguageTexts(int language)
 tavo::TfrmWait* NewWaitWindow(QWidget* owner)
 {
     return new tavo::TfrmWait(tavo::WaitLook::Service, owner,
-                              [] { return CLanguage::Instance()->GetCurrentText(138); });
+                              [] { return CLanguage::Instance()->GetCurrentText(TextId::WaitLoadingFile); });
 }
 
 tavo::TfrmTitleLight* NewTitleWindow(QWidget* owner)
 {
     return new tavo::TfrmTitleLight(tavo::TitleLook::Service, owner,
-                                    [] { return CLanguage::Instance()->GetCurrentText(435); });
+                                    [] { return CLanguage::Instance()->GetCurrentText(TextId::CaptionWelcome); });
 }
 
 }  // namespace tavoservice

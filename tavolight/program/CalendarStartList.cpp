@@ -2,6 +2,8 @@
 
 #include "platform/DateTime.h"
 
+#include "tavolight/TextId.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -29,7 +31,7 @@ void CalendarStartList::Clear()
 
 QString CalendarStartList::RowCaption(int channel, const QString& caption) const
 {
-    return m_Text(374) + QString::number(channel) + QStringLiteral(" - ") + caption;
+    return m_Text(TextId::CalendarChannel) + QString::number(channel) + QStringLiteral(" - ") + caption;
 }
 
 void CalendarStartList::SetChannel(int channel, bool linkUp, bool secondFlag, const QString& programName,
@@ -45,19 +47,19 @@ void CalendarStartList::SetChannel(int channel, bool linkUp, bool secondFlag, co
     state.Mode = mode;
     switch (mode) {
     case Recording:
-        AddRow(channel, m_Text(7), m_Text(385));
+        AddRow(channel, m_Text(TextId::MenuRecordData), m_Text(TextId::StatusNotAvailable));
         break;
     case View:
-        AddRow(channel, m_Text(8), m_Text(385));
+        AddRow(channel, m_Text(TextId::MenuView), m_Text(TextId::StatusNotAvailable));
         break;
     case Programmer:
         AddProgrammerRow(channel, programName, programState);
         break;
     case ProgramTool:
-        AddRow(channel, QStringLiteral("TP Ventrix"), m_Text(385));
+        AddRow(channel, QStringLiteral("TP Ventrix"), m_Text(TextId::StatusNotAvailable));
         break;
     default:
-        AddRow(channel, m_Text(386), m_Text(385));
+        AddRow(channel, m_Text(TextId::StatusNotUsed), m_Text(TextId::StatusNotAvailable));
         break;
     }
 }
@@ -72,9 +74,9 @@ void CalendarStartList::AddProgrammerRow(int channel, const QString& programName
     if (channel < 1 || channel > kChannels)
         return;
     ChannelState& state = State(channel);
-    const QString caption = RowCaption(channel, m_Text(9));
+    const QString caption = RowCaption(channel, m_Text(TextId::MenuProgrammer));
     if (!state.LinkUp) {
-        m_Rows.push_back({caption, false, {m_Text(387), kNone, kNone}});
+        m_Rows.push_back({caption, false, {m_Text(TextId::StatusNoDevice), kNone, kNone}});
     } else {
         if (!state.HasStart) {
             state.StartDays = m_Now();
@@ -82,13 +84,13 @@ void CalendarStartList::AddProgrammerRow(int channel, const QString& programName
         }
         Row row{caption, state.Checked, {}};
         const bool hasProgram = !programName.isEmpty();
-        row.Columns << (hasProgram ? tavo::DateTimeToStr(state.StartDays) : m_Text(389));
+        row.Columns << (hasProgram ? tavo::DateTimeToStr(state.StartDays) : m_Text(TextId::StatusNoStartDate));
         row.Columns << (hasProgram ? programName : kNone);
         if (!hasProgram) {
             row.Columns << kNone;
         } else if (programState == 1) {
             // A running program has no calendar start any more.
-            row.Columns << m_Text(390);
+            row.Columns << m_Text(TextId::StatusRuns);
             state.Checked = false;
             row.Checked = false;
         } else {

@@ -1,5 +1,6 @@
 #include "tavoservice/datawindow/CMainWindowLink.h"
 
+#include "tavoservice/TextId.h"
 #include "tavoservice/datawindow/CIdentificationWindowLink.h"
 #include "tavoservice/datawindow/TmdiSubWindow.h"
 
@@ -71,7 +72,8 @@ const CSeriesDefinitions* CMainWindowLink::SeriesDefinitions() const
 
 void CMainWindowLink::ReportSeriesError(const QString& error)
 {
-    tavo::Dialogs().Message(&m_main, m_main.Text(125), error, tavo::MsgIcon::Error, {QStringLiteral("OK")});
+    tavo::Dialogs().Message(&m_main, m_main.Text(TextId::CaptionError), error, tavo::MsgIcon::Error,
+                            {QStringLiteral("OK")});
 }
 
 bool CMainWindowLink::PrepareSeriesGroup(int windowNumber, const QString& serialNumber)

@@ -128,14 +128,15 @@ void TmdiSubWindow::BindLibrary(const QString& folder)
     QString error;
     m_library = VeltranoLibrary::Load(path, &error);
     if (!m_library) {
-        tavo::Dialogs().Message(nullptr, QStringLiteral("Error"), QStringLiteral("libVeltrano.so is missing!"),
-                                tavo::MsgIcon::Error, {QStringLiteral("OK")});
+        tavo::Dialogs().Message(nullptr, CLanguage::GetText(CLanguage::kEnglish, TextId::CaptionError),
+                                QStringLiteral("libVeltrano.so is missing!"), tavo::MsgIcon::Error,
+                                {QStringLiteral("OK")});
         throw DataWindowError("libVeltrano.so is missing: " + error.toStdString());
     }
     for (int i = 0; i < 8; ++i) {
         m_entries[size_t(i)] = m_library->Resolve(kVeltranoEntries[i]);
         if (i < kRequiredEntries && !m_entries[size_t(i)]) {
-            tavo::Dialogs().Message(nullptr, QStringLiteral("Warnung"),
+            tavo::Dialogs().Message(nullptr, CLanguage::GetText(CLanguage::kGerman, TextId::CaptionWarning),
                                     QStringLiteral("Fehler in Funktionsdeklaration in libVeltrano.so!"),
                                     tavo::MsgIcon::Warning, {QStringLiteral("OK")});
             m_library.reset();
@@ -411,7 +412,7 @@ void TmdiSubWindow::FinishViewLayout()
     tavo::ChartAxis& bottom = graDataGraph->BottomAxis();
     bottom.SetDateTime(true);
     bottom.SetDateTimeFormat(QStringLiteral("hh:nn:ss"));
-    bottom.SetTitle(Text(133));  // "Zeit in hh:mm:ss" / "Time in hh:mm:ss"
+    bottom.SetTitle(Text(TextId::AxisTimeHms));  // "Zeit in hh:mm:ss" / "Time in hh:mm:ss"
     for (int i = 0; i < graDataGraph->SeriesCount(); ++i) {
         tavo::ChartSeries* s = graDataGraph->Series(i);
         s->SetMarksBackColor(kMarksRed);
@@ -625,7 +626,7 @@ void TmdiSubWindow::cmdEstablishConnectionClick()
 {
     const int n = m_tag;
     auto fail = [this](const QString& text) {
-        tavo::Dialogs().Message(this, Text(125), text, tavo::MsgIcon::Error, {QStringLiteral("OK")});
+        tavo::Dialogs().Message(this, Text(TextId::CaptionError), text, tavo::MsgIcon::Error, {QStringLiteral("OK")});
         m_portListEnabled = true;
         DeleteChannel();
     };
@@ -636,7 +637,7 @@ void TmdiSubWindow::cmdEstablishConnectionClick()
     if (!defs || !defs->Validate(&error)) {
         if (error.isEmpty())
             error = QStringLiteral("No series definitions are loaded.");
-        tavo::Dialogs().Message(this, Text(125), error, tavo::MsgIcon::Error, {QStringLiteral("OK")});
+        tavo::Dialogs().Message(this, Text(TextId::CaptionError), error, tavo::MsgIcon::Error, {QStringLiteral("OK")});
         return;
     }
 
@@ -659,11 +660,11 @@ void TmdiSubWindow::cmdEstablishConnectionClick()
     memInfo->clear();
     UpdateSeconds = cmbActual->currentText().toInt();
     if (!m_channel || !m_channel->ReadSettings()) {
-        fail(Text(434));
+        fail(Text(TextId::MsgCannotInitialiseDevice));
         return;
     }
     if (!m_channel->Open()) {
-        fail(Text(430));
+        fail(Text(TextId::MsgCannotOpenInterface));
         return;
     }
     m_channel->Resume(n);
@@ -711,9 +712,9 @@ void TmdiSubWindow::OnConnectionResult(int windowNumber, bool established)
         m_channel->SetPendingCommand(g0d, int(g0d.size()), c14, int(c14.size()), n, tavo::GReplyLength);
     }
     FileStem = FileStemOf(FileStem);
-    memInfo->appendPlainText(Text(118));
+    memInfo->appendPlainText(Text(TextId::InfoFileName));
     memInfo->appendPlainText(QlmFileName);  // as it is: names differ by case here
-    memInfo->appendPlainText(Text(199));
+    memInfo->appendPlainText(Text(TextId::InfoSerialNumber));
     memInfo->appendPlainText(QString::number(SerialNumber));
     m_host.EnableCommand(MainCommand::mnuControlPanel, true);
     m_host.SetCommandImageIndex(MainCommand::mnuControlPanel, -1);
@@ -758,8 +759,9 @@ void TmdiSubWindow::MakeRecordingFileName(int windowNumber)
 {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     for (;;) {
-        const QString chosen = tavo::Dialogs().SaveFileName(
-            this, Text(362), InDialogFolder(QString::number(SerialNumber)), QStringLiteral("CSV-Datei (*.csv)"));
+        const QString chosen = tavo::Dialogs().SaveFileName(this, Text(TextId::CaptionSaveDataFile),
+                                                            InDialogFolder(QString::number(SerialNumber)),
+                                                            QStringLiteral("CSV-Datei (*.csv)"));
         if (chosen.isEmpty()) {
             // Never "C:\default": a name of its own in the documents folder,
             // so that no earlier recording is overwritten.
@@ -773,7 +775,7 @@ void TmdiSubWindow::MakeRecordingFileName(int windowNumber)
         const QString name = StripRecordingExtension(chosen);
         SavePath = ChosenPath = FileStem = name;
         QlmFileName = FirstQlmFileName(name, windowNumber);
-        if (!QFile::exists(QlmFileName) || m_host.AskYesNo(Text(333)))
+        if (!QFile::exists(QlmFileName) || m_host.AskYesNo(Text(TextId::AskOverwriteFile)))
             return;
     }
 }
@@ -1016,12 +1018,13 @@ QString TmdiSubWindow::CheckTimeout(int windowNumber)
         TimeoutMessage = QStringLiteral("Channel: %1 Slave: %2 Date: %3\r\n%4")
                              .arg(windowNumber)
                              .arg(slave)
-                             .arg(tavo::DateTimeToStr(now), Text(423));
+                             .arg(tavo::DateTimeToStr(now), Text(TextId::MsgCommunicationErrors));
         tmrMessage->start();
-        return Text(126);
+        return Text(TextId::MarkTimeout);
     }
     case CRecordingCadence::TimeoutCheck::FirstTick:
-        memSerialData->appendPlainText(tavo::DateToStr(now) + u' ' + tavo::TimeToStr(now) + Text(119));
+        memSerialData->appendPlainText(tavo::DateToStr(now) + u' ' + tavo::TimeToStr(now)
+                                       + Text(TextId::LogRecordingStarted));
         return QString();
     case CRecordingCadence::TimeoutCheck::Counting:
         break;
@@ -1035,7 +1038,8 @@ void TmdiSubWindow::tmrMessageTimer()
     if (m_closed)
         return;
     QPointer<TmdiSubWindow> self(this);
-    tavo::Dialogs().Message(this, Text(265), TimeoutMessage, tavo::MsgIcon::Warning, {QStringLiteral("OK")});
+    tavo::Dialogs().Message(this, Text(TextId::CaptionWarning), TimeoutMessage, tavo::MsgIcon::Warning,
+                            {QStringLiteral("OK")});
     if (!self || m_closed)
         return;
     m_cadence.ResetTimeout();
@@ -1110,9 +1114,9 @@ void TmdiSubWindow::StartNewRecordingFile(const PartEnd& end)
     if (!protocol.isEmpty())
         memSerialData->setPlainText(protocol.join(u'\n'));
     memInfo->clear();
-    memInfo->appendPlainText(Text(118));
+    memInfo->appendPlainText(Text(TextId::InfoFileName));
     memInfo->appendPlainText(FileStem + u'_' + QString::number(m_tag) + QString::number(m_cadence.FileNumber()));
-    memInfo->appendPlainText(Text(199));
+    memInfo->appendPlainText(Text(TextId::InfoSerialNumber));
     memInfo->appendPlainText(QString::number(SerialNumber));
     graDataGraph->SetTitleLines({kept});
     const double axisStart = AbsoluteTimeAxis ? now : std::floor(now);
@@ -1301,7 +1305,7 @@ void TmdiSubWindow::cmdGraphRefreshClick()
     auto number = [this](QLineEdit* e, double& value) {
         const std::optional<double> v = tavo::ParseFloat(e->text());
         if (!v) {
-            tavo::Dialogs().Message(this, Text(125),
+            tavo::Dialogs().Message(this, Text(TextId::CaptionError),
                                     tavo::RecordingText(tavo::RecordingTextId::NotANumber, m_host.Language())
                                         .arg(e->text()),
                                     tavo::MsgIcon::Error, {QStringLiteral("OK")});
@@ -1314,7 +1318,7 @@ void TmdiSubWindow::cmdGraphRefreshClick()
         if (NumericTimeAxis)
             return number(e, value);
         if (!tavo::ParseDays(e->text().trimmed(), value)) {
-            tavo::Dialogs().Message(this, Text(125),
+            tavo::Dialogs().Message(this, Text(TextId::CaptionError),
                                     tavo::RecordingText(tavo::RecordingTextId::NotADateTime, m_host.Language())
                                         .arg(e->text()),
                                     tavo::MsgIcon::Error, {QStringLiteral("OK")});
@@ -1352,11 +1356,11 @@ void TmdiSubWindow::SetLanguageTexts(int language, int)
     SetConnectionCaptions(t);
     SetTimeAxisTexts(t);
     SetGraphTexts(t);
-    btnAlloff->setText(t(436));
-    btnAllon->setText(t(437));
+    btnAlloff->setText(t(TextId::ButtonDeselectAll));
+    btnAllon->setText(t(TextId::ButtonSelectAll));
     const QString title = graDataGraph->TitleLines().join(u'\n');
     if (title.contains(QStringLiteral("Daten")) || title.contains(QStringLiteral("Data")))
-        graDataGraph->SetTitleLines({t(90)});
+        graDataGraph->SetTitleLines({t(TextId::TitleDataRecording)});
     TranslateCaption(t);
 }
 

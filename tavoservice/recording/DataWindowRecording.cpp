@@ -5,6 +5,8 @@
 #include "platform/Dialogs.h"
 #include "platform/chart/Chart.h"
 #include "platform/chart/ChartSeriesList.h"
+#include "tavoservice/CLanguage.h"
+#include "tavoservice/TextId.h"
 #include "tavoservice/datawindow/IDataWindowHost.h"
 #include "tavoservice/datawindow/TmdiSubWindow.h"
 #include "recording/CsvRecordingReader.h"
@@ -206,15 +208,17 @@ bool DataWindowRecording::ReadCsvRecording(const QString& path, int n, const std
     const int language = m_host.Language();
     const tavo::CsvRecording file = tavo::CsvRecordingReader(graph.SeriesCount(), language).Read(path);
     if (file.status != tavo::CsvRecording::Status::NotCsv)
-        w->SetTimeAxisKind(false, m_texts.Text(89));
+        w->SetTimeAxisKind(false, m_texts.Text(TextId::AxisTime));
     switch (file.status) {
     case tavo::CsvRecording::Status::NotCsv:
     case tavo::CsvRecording::Status::NotRecording:
         return false;
     case tavo::CsvRecording::Status::CannotOpen:
     case tavo::CsvRecording::Status::BadHeader:
-        tavo::Dialogs().Error(m_parent, m_texts.Text(150),
-                              m_texts.Text(file.status == tavo::CsvRecording::Status::CannotOpen ? 152 : 153));
+        tavo::Dialogs().Error(
+            m_parent, m_texts.Text(TextId::CaptionFileError),
+            m_texts.Text(file.status == tavo::CsvRecording::Status::CannotOpen ? TextId::MsgCannotOpenFile
+                                                                               : TextId::MsgFaultyFileData));
         return false;
     case tavo::CsvRecording::Status::Read:
         break;
@@ -237,7 +241,7 @@ bool DataWindowRecording::ReadCsvRecording(const QString& path, int n, const std
     tavo::ChartAxis& bottom = graph.BottomAxis();
     bottom.SetDateTime(true);
     bottom.SetDateTimeFormat(QStringLiteral("hh:nn:ss"));
-    bottom.SetTitle(m_texts.Text(133));
+    bottom.SetTitle(m_texts.Text(TextId::AxisTimeHms));
     if (wait)
         wait(true);
     graph.hide();
@@ -250,7 +254,7 @@ bool DataWindowRecording::ReadCsvRecording(const QString& path, int n, const std
         wait(false);
     graph.show();
     if (!file.XError.isEmpty())
-        tavo::Dialogs().Error(m_parent, QStringLiteral("Fehler"), file.XError);
+        tavo::Dialogs().Error(m_parent, CLanguage::GetText(CLanguage::kGerman, TextId::CaptionError), file.XError);
 
     w->edTimeMin->setText(tavo::DateTimeToStr(bottom.Minimum()));
     w->edTimeMax->setText(tavo::DateTimeToStr(bottom.Maximum()));

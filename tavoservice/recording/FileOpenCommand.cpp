@@ -2,6 +2,8 @@
 
 #include "Spr.h"
 #include "platform/Dialogs.h"
+#include "tavoservice/CLanguage.h"
+#include "tavoservice/TextId.h"
 #include "tavoservice/recording/DataWindowRecording.h"
 #include "tavoservice/recording/PackageTreeView.h"
 #include "tavoservice/recording/QlmFileOpener.h"
@@ -29,14 +31,15 @@ bool FileOpenCommand::OpenQlmFile(const QString& path, int n)
     const QlmOpenResult r = QlmFileOpener::OpenQlmFile(path, n, PackageStream);
     switch (r.kind) {
     case QlmOpenResult::Kind::NotServiceFile:
-        tavo::Dialogs().Error(m_parent, QStringLiteral("Fehler"), QString::fromUtf8(QlmFileOpener::kNotServiceFileText));
+        tavo::Dialogs().Error(m_parent, CLanguage::GetText(CLanguage::kGerman, TextId::CaptionError),
+                              QString::fromUtf8(QlmFileOpener::kNotServiceFileText));
         return false;
     case QlmOpenResult::Kind::UnknownType:
-        tavo::Dialogs().Error(m_parent, m_texts.Text(150),
+        tavo::Dialogs().Error(m_parent, m_texts.Text(TextId::CaptionFileError),
                               tavo::RecordingText(tavo::RecordingTextId::QlmTypeUnknown, language).arg(r.Type));
         return false;
     case QlmOpenResult::Kind::Error:
-        tavo::Dialogs().Error(m_parent, m_texts.Text(150), r.Error);
+        tavo::Dialogs().Error(m_parent, m_texts.Text(TextId::CaptionFileError), r.Error);
         return false;
     case QlmOpenResult::Kind::ServiceData:
         if (IPackageView* view = m_viewOf ? m_viewOf(n) : nullptr) {
@@ -60,7 +63,7 @@ bool FileOpenCommand::ShowPackageTree(int n)
     PackageTreeView::FillTree(*tree, PackageTree::AddPackageFolder(folder));
     if (!PackageTree::CheckPackageFiles(PackageTreeView::Nodes(*tree), Spr::getFiles())) {
         tree->clear();
-        tavo::Dialogs().Error(m_parent, m_texts.Text(150),
+        tavo::Dialogs().Error(m_parent, m_texts.Text(TextId::CaptionFileError),
                               tavo::RecordingText(tavo::RecordingTextId::PackageRefused, m_recording.Saver().Language));
         return false;
     }

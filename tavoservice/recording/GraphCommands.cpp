@@ -6,6 +6,7 @@
 #include "platform/Dialogs.h"
 #include "platform/chart/Chart.h"
 #include "recording/PictureExport.h"
+#include "tavoservice/TextId.h"
 #include "tavoservice/recording/RecordingSaver.h"
 
 #include <QFileInfo>
@@ -23,9 +24,9 @@ void GraphCommands::ExportPicture(tavo::Chart& chart, const QString& path, int f
 void GraphCommands::mnuExportClick(tavo::Chart& chart, const tavo::TextSource& texts, QWidget* parent)
 {
     int index = 2;
-    QString path = tavo::Dialogs().SaveFileName(parent, texts.Text(360), InDialogFolder(QStringLiteral("Picture")),
-                                                RecordingSaver::DialogFilter(QString::fromLatin1(kPictureFilter)),
-                                                &index);
+    QString path = tavo::Dialogs().SaveFileName(
+        parent, texts.Text(TextId::CaptionSaveAs), InDialogFolder(QStringLiteral("Picture")),
+        RecordingSaver::DialogFilter(QString::fromLatin1(kPictureFilter)), &index);
     if (path.isEmpty())
         return;
     RememberDialogFolder(path);
@@ -34,7 +35,7 @@ void GraphCommands::mnuExportClick(tavo::Chart& chart, const tavo::TextSource& t
     try {
         ExportPicture(chart, path, index);
     } catch (const std::exception&) {
-        tavo::Dialogs().Warning(parent, texts.Text(265), texts.Text(322));
+        tavo::Dialogs().Warning(parent, texts.Text(TextId::CaptionWarning), texts.Text(TextId::MsgExportError));
     }
 }
 

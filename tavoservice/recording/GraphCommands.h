@@ -33,7 +33,7 @@ public:
 
     // mnuExportClick: the picture dialog ("Picture", JPEG preselected, ".jpg"
     // added to a name without extension), then the export; an error shows
-    // text 322 under caption 265.
+    // text MsgExportError under caption CaptionWarning.
     static void mnuExportClick(tavo::Chart& chart, const tavo::TextSource& texts, QWidget* parent = nullptr);
 
     // cmdTotalFocusClick: a view window returns to its saved ranges (a

@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/chart/ChartError.h"
+#include "tavoservice/TextId.h"
 #include "tavoservice/recording/CsvRecordingWriter.h"
 #include "tavoservice/recording/QlmRecordingWriter.h"
 #include "tavoservice/recording/RecordingChart.h"
@@ -37,8 +38,8 @@ QString RecordingSaver::ChooseName(const RecordingWindowState& window, bool& fil
 {
     if (!fileNameChosen && !SilentSave) {
         const QString start = m_dialogFileName.isEmpty() ? DialogFolder() : m_dialogFileName;
-        const QString name = tavo::Dialogs().SaveFileName(m_parent, m_texts.Text(362), start,
-                                                         DialogFilter(m_texts.Text(363)));
+        const QString name = tavo::Dialogs().SaveFileName(m_parent, m_texts.Text(TextId::CaptionSaveDataFile), start,
+                                                         DialogFilter(m_texts.Text(TextId::FilterSaveDataFile)));
         if (name.isEmpty())
             return QString();
         RememberDialogFolder(name);
@@ -91,14 +92,14 @@ void RecordingSaver::Report(int windowNumber, const char* writer, const QString&
     }
     const QString told = unsaved.isEmpty() ? message : message + u'\n' + unsaved;
     if (!SilentSave) {
-        tavo::Dialogs().Error(m_parent, m_texts.Text(150), told);
+        tavo::Dialogs().Error(m_parent, m_texts.Text(TextId::CaptionFileError), told);
         return;
     }
     const QString key = ReportKey(windowNumber, writer) + (cause.isEmpty() ? message : cause);
     if (m_reported.contains(key))
         return;
     m_reported.insert(key);
-    tavo::Dialogs().Notice(m_parent, m_texts.Text(150), told, tavo::MsgIcon::Error);
+    tavo::Dialogs().Notice(m_parent, m_texts.Text(TextId::CaptionFileError), told, tavo::MsgIcon::Error);
 }
 
 void RecordingSaver::TellEndFailures()
@@ -107,7 +108,7 @@ void RecordingSaver::TellEndFailures()
         return;
     const QString failures = tavo::JoinSaveFailures(m_endFailures);
     m_endFailures.clear();
-    tavo::Dialogs().Error(m_parent, m_texts.Text(150), failures);
+    tavo::Dialogs().Error(m_parent, m_texts.Text(TextId::CaptionFileError), failures);
 }
 
 void RecordingSaver::Succeeded(int windowNumber, const char* writer)
@@ -186,11 +187,13 @@ std::optional<RecordingSaveJob> RecordingSaver::PrepareCsv(const RecordingWindow
     if (name.isEmpty()) {
         // A silent save without a path has nowhere to go.
         if (SilentSave)
-            Fail(window.WindowNumber, kCsvWriter, 149, fileNameChosen, QString(), QString(), window.Unsaved);
+            Fail(window.WindowNumber, kCsvWriter, TextId::MsgCannotCreateFile, fileNameChosen, QString(), QString(),
+                 window.Unsaved);
         return std::nullopt;
     }
     if (!window.RecordingRunning || !window.Graph) {
-        Fail(window.WindowNumber, kCsvWriter, 149, fileNameChosen, QString(), QString(), window.Unsaved);
+        Fail(window.WindowNumber, kCsvWriter, TextId::MsgCannotCreateFile, fileNameChosen, QString(), QString(),
+             window.Unsaved);
         return std::nullopt;
     }
     RecordingSaveJob job;
@@ -231,11 +234,12 @@ RecordingSaveResult RecordingSaver::Run(const RecordingSaveJob& job)
         bool created = false;
         if (!SaveRecordingFile(job.FileName, bytes, &result.detail, &created)) {
             // Only the .csv writer tells a file it could not make apart.
-            result.text = job.kind == RecordingSaveJob::Kind::Csv && !created ? 149 : 151;
+            result.text = job.kind == RecordingSaveJob::Kind::Csv && !created ? TextId::MsgCannotCreateFile
+                                                                              : TextId::MsgCannotSaveFile;
             return result;
         }
     } catch (const std::exception& e) {
-        result.text = 151;
+        result.text = TextId::MsgCannotSaveFile;
         result.detail = QString::fromLocal8Bit(e.what());
         return result;
     }

@@ -14,6 +14,7 @@
 
 #include "platform/TextSource.h"
 #include "platform/chart/ChartStream.h"
+#include "tavoservice/TextId.h"
 #include "tavoservice/recording/CsvRecordingWriter.h"
 
 #include <QSet>
@@ -62,11 +63,11 @@ struct RecordingSaveJob {
     QString Unsaved;                  // as the window's state said
 };
 
-// How a job ended: ok, or the text number (149 the file could not be
-// made, 151 it could not be written) and the reason.
+// How a job ended: ok, or the text (MsgCannotCreateFile: the file could
+// not be made, MsgCannotSaveFile: it could not be written) and the reason.
 struct RecordingSaveResult {
     bool ok = false;
-    int text = 151;
+    int text = TextId::MsgCannotSaveFile;
     QString detail;
 };
 

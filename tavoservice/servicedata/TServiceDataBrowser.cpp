@@ -441,7 +441,7 @@ bool TServiceDataBrowser::eventFilter(QObject* watched, QEvent* event)
 
 void TServiceDataBrowser::Report(const QString& text)
 {
-    tavo::Dialogs().Error(this, CLanguage::GetText(m_host.Language(), 150), text);
+    tavo::Dialogs().Error(this, CLanguage::GetText(m_host.Language(), TextId::CaptionFileError), text);
 }
 
 void TServiceDataBrowser::OpenTextPart(const QString& path)

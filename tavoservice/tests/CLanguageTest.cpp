@@ -1,8 +1,13 @@
 #include "tavoservice/CLanguage.h"
 
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+
 #include <gtest/gtest.h>
 
 using tavoservice::CLanguage;
+using tavoservice::TextId;
 
 namespace {
 
@@ -75,6 +80,65 @@ TEST(TavoServiceLanguage, CurrentLanguageServesTextSource)
     language->SetLanguage(en);
     EXPECT_EQ(source.Text(125), "Error");
     EXPECT_EQ(language->GetCurrentText(0), "&File");
+}
+
+// The enumerators of TextId.h as written there: name and value, in order.
+// The compiler cannot list them, so the test reads the header.
+QList<std::pair<QString, int>> IdsInHeader()
+{
+    QFile file(qEnvironmentVariable("TAVO_SOURCE_DIR") + QStringLiteral("/tavoservice/TextId.h"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    static const QRegularExpression enumerator(QStringLiteral(R"(^\s+(\w+) = (\d+),)"));
+    QList<std::pair<QString, int>> ids;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n')) {
+        const QRegularExpressionMatch m = enumerator.match(line);
+        if (m.hasMatch())
+            ids.append({m.captured(1), m.captured(2).toInt()});
+    }
+    return ids;
+}
+
+TEST(TavoServiceLanguage, EachIdIsItsRowNumberAndEveryRowHasOne)
+{
+    const auto ids = IdsInHeader();
+    ASSERT_EQ(ids.size(), CLanguage::kTextCount);
+    QSet<QString> names;
+    for (int row = 0; row < ids.size(); ++row) {
+        EXPECT_EQ(ids[row].second, row) << ids[row].first.toStdString();
+        EXPECT_FALSE(names.contains(ids[row].first)) << ids[row].first.toStdString();
+        names.insert(ids[row].first);
+    }
+}
+
+struct NamedRow {
+    TextId::Id id;
+    const char* german;
+    const char* english;
+};
+
+TEST(TavoServiceLanguage, RowsByName)
+{
+    const NamedRow rows[] = {
+        {TextId::MenuFile, "&Datei", "&File"},
+        {TextId::AxisTemperature, "Temperatur in [°C]", "Temperature in [°C]"},
+        {TextId::CaptionError, "Fehler", "Error"},
+        {TextId::ChannelButton10, "Channel 10", "Channel 10"},
+        {TextId::FilterSaveDataFile, "Datendateien (*.qlm)|*.qlm", "Data files (*.qlm)|*.qlm"},
+        {TextId::IdentIdentified, " identifiziert.", ""},
+        {TextId::MsgCannotOpenInterface, "Angegebene Schnittstelle nicht verfügbar!", "Error opening interface!"},
+        {TextId::ButtonSelectAll, "Alle einblenden", "Select all"},
+    };
+    CLanguage* language = CLanguage::Instance();
+    for (const NamedRow& row : rows) {
+        SCOPED_TRACE(static_cast<int>(row.id));
+        EXPECT_EQ(CLanguage::GetText(de, row.id), QString::fromUtf8(row.german));
+        EXPECT_EQ(CLanguage::GetText(en, row.id), QString::fromUtf8(row.english));
+        language->SetLanguage(de);
+        EXPECT_EQ(language->GetCurrentText(row.id), QString::fromUtf8(row.german));
+        language->SetLanguage(en);
+        EXPECT_EQ(language->Text(row.id), QString::fromUtf8(row.english));
+    }
 }
 
 }  // namespace
