@@ -75,19 +75,22 @@ TEST(TavoLightLanguage, CurrentLanguageServesTextSource)
     EXPECT_EQ(source.Text(127), "Channel ");
 }
 
-// The enumerators of TextId.h as written there: name and value, in order.
-// The compiler cannot list them, so the test reads the header.
+// The enumerators of the program's TextId as written: the shared rows
+// (recording/CoreTextId.h), then the program's own (TextId.h); name and
+// value, in order. The compiler cannot list them, so the test reads the headers.
 QList<std::pair<QString, int>> IdsInHeader()
 {
-    QFile file(qEnvironmentVariable("TAVO_SOURCE_DIR") + QStringLiteral("/tavolight/TextId.h"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
     static const QRegularExpression enumerator(QStringLiteral(R"(^\s+(\w+) = (\d+),)"));
     QList<std::pair<QString, int>> ids;
-    for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n')) {
-        const QRegularExpressionMatch m = enumerator.match(line);
-        if (m.hasMatch())
-            ids.append({m.captured(1), m.captured(2).toInt()});
+    for (const char* header : {"/recording/CoreTextId.h", "/tavolight/TextId.h"}) {
+        QFile file(qEnvironmentVariable("TAVO_SOURCE_DIR") + QLatin1String(header));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n')) {
+            const QRegularExpressionMatch m = enumerator.match(line);
+            if (m.hasMatch())
+                ids.append({m.captured(1), m.captured(2).toInt()});
+        }
     }
     return ids;
 }
@@ -105,7 +108,7 @@ TEST(TavoLightLanguage, EachIdIsItsRowNumberAndEveryRowHasOne)
 }
 
 struct NamedRow {
-    TextId::Id id;
+    int id;
     const char* german;
     const char* english;
 };

@@ -82,19 +82,22 @@ TEST(TavoServiceLanguage, CurrentLanguageServesTextSource)
     EXPECT_EQ(language->GetCurrentText(0), "&File");
 }
 
-// The enumerators of TextId.h as written there: name and value, in order.
-// The compiler cannot list them, so the test reads the header.
+// The enumerators of the program's TextId as written: the shared rows
+// (recording/CoreTextId.h), then the program's own (TextId.h); name and
+// value, in order. The compiler cannot list them, so the test reads the headers.
 QList<std::pair<QString, int>> IdsInHeader()
 {
-    QFile file(qEnvironmentVariable("TAVO_SOURCE_DIR") + QStringLiteral("/tavoservice/TextId.h"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
     static const QRegularExpression enumerator(QStringLiteral(R"(^\s+(\w+) = (\d+),)"));
     QList<std::pair<QString, int>> ids;
-    for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n')) {
-        const QRegularExpressionMatch m = enumerator.match(line);
-        if (m.hasMatch())
-            ids.append({m.captured(1), m.captured(2).toInt()});
+    for (const char* header : {"/recording/CoreTextId.h", "/tavoservice/TextId.h"}) {
+        QFile file(qEnvironmentVariable("TAVO_SOURCE_DIR") + QLatin1String(header));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n')) {
+            const QRegularExpressionMatch m = enumerator.match(line);
+            if (m.hasMatch())
+                ids.append({m.captured(1), m.captured(2).toInt()});
+        }
     }
     return ids;
 }
@@ -112,7 +115,7 @@ TEST(TavoServiceLanguage, EachIdIsItsRowNumberAndEveryRowHasOne)
 }
 
 struct NamedRow {
-    TextId::Id id;
+    int id;
     const char* german;
     const char* english;
 };
