@@ -1,8 +1,6 @@
 #include "tavolight/CLanguage.h"
 
-#include <QFile>
-#include <QRegularExpression>
-#include <QSet>
+#include "recording/tests/TextIdTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -75,36 +73,9 @@ TEST(TavoLightLanguage, CurrentLanguageServesTextSource)
     EXPECT_EQ(source.Text(127), "Channel ");
 }
 
-// The enumerators of the program's TextId as written: the shared rows
-// (recording/CoreTextId.h), then the program's own (TextId.h); name and
-// value, in order. The compiler cannot list them, so the test reads the headers.
-QList<std::pair<QString, int>> IdsInHeader()
-{
-    static const QRegularExpression enumerator(QStringLiteral(R"(^\s+(\w+) = (\d+),)"));
-    QList<std::pair<QString, int>> ids;
-    for (const char* header : {"/recording/CoreTextId.h", "/tavolight/TextId.h"}) {
-        QFile file(qEnvironmentVariable("TAVO_SOURCE_DIR") + QLatin1String(header));
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n')) {
-            const QRegularExpressionMatch m = enumerator.match(line);
-            if (m.hasMatch())
-                ids.append({m.captured(1), m.captured(2).toInt()});
-        }
-    }
-    return ids;
-}
-
 TEST(TavoLightLanguage, EachIdIsItsRowNumberAndEveryRowHasOne)
 {
-    const auto ids = IdsInHeader();
-    ASSERT_EQ(ids.size(), CLanguage::kTextCount);
-    QSet<QString> names;
-    for (int row = 0; row < ids.size(); ++row) {
-        EXPECT_EQ(ids[row].second, row) << ids[row].first.toStdString();
-        EXPECT_FALSE(names.contains(ids[row].first)) << ids[row].first.toStdString();
-        names.insert(ids[row].first);
-    }
+    tavo::test::ExpectEachIdIsItsRowNumberAndEveryRowHasOne("/tavolight/TextId.h", CLanguage::kTextCount);
 }
 
 struct NamedRow {
