@@ -463,8 +463,9 @@ TfrmLicense* RecorderFrame::LicenceWindow()
 
 void RecorderFrame::mnuInformationClick()
 {
+    // Shown at its designed size: fitted to its text box, it would shrink
+    // to the box's small default.
     LicenceWindow();
-    frmLicense->adjustSize();
     frmLicense->move(geometry().center() - frmLicense->rect().center());
     frmLicense->open();
 }

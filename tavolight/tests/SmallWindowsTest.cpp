@@ -103,6 +103,7 @@ private slots:
             QVERIFY2(notice.contains(QLatin1String(component)), component);
         QVERIFY(frmLicense->isModal());
         QVERIFY(frmLicense->Memo1->isReadOnly());
+        QCOMPARE(frmLicense->size(), QSize(571, 504));
         frmLicense->close();
     }
 

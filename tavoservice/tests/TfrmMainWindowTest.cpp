@@ -424,6 +424,9 @@ private slots:
         QVERIFY(frmLicense->isVisible());
         QVERIFY(frmLicense->isModal());
         QVERIFY(frmLicense->Memo1->isReadOnly());
+        // Shown at its designed size, the notices readable without a
+        // scroll bar across.
+        QCOMPARE(frmLicense->size(), QSize(571, 504));
         const QString text = frmLicense->Memo1->toPlainText();
         for (const char* name : {"Qt", "QCustomPlot", "SQLite", "zlib", "libjpeg-turbo", "giflib", "libarchive"})
             QVERIFY2(text.contains(QLatin1String(name)), name);
