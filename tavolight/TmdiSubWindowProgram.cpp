@@ -817,7 +817,6 @@ namespace {
 // are out of range or no numbers, and then 20.0 and -1.
 SegmentEntry ReadSegmentEntry(TmdiSubWindow& w, const std::function<QString(int)>& text)
 {
-    SegmentEntry entry;
     const std::optional<double> temperature = tavo::ParseFloat(w.edTemperature->text(), false);
     std::optional<int> analog;
     if (w.edStirrer->text() == text(TextId::ItemUnchanged))

@@ -68,7 +68,6 @@ constexpr const char* kVeltranoEntries[8] = {
 constexpr int kRequiredEntries = 4;
 
 constexpr int kMarksRed = 0x0000FF;
-constexpr int kMarksLightYellow = 0x80FFFF;
 
 // Axis indexes of the stored range pairs: maximum at 2k, minimum at 2k+1.
 enum AxisIndex { kBottom = 0, kLeft = 1, kRight = 2 };

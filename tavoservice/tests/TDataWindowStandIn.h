@@ -34,7 +34,7 @@ public:
 
     const tavo::AxisRanges& StartRanges() const { return m_ranges; }
     // Writes the settings file as the real window's connect does.
-    void cmdEstablishConnectionClick();
+    void cmdEstablishConnectionClick() override;
 
     QWidget* tabDataGraph = nullptr;
 
