@@ -35,41 +35,50 @@ constexpr int kNewWindowHeight = 505;
 
 }  // namespace
 
+namespace {
+
+// What every program hands its frame: its language table, texts, window
+// flag and notices file.
+RecorderFrameConfig ProgramConfig(LanguageTable* language, RecorderFrameConfig::TextFunction text, bool* windowActive,
+                                  const QString& licenceNotices)
+{
+    RecorderFrameConfig c;
+    c.language = language;
+    c.text = text;
+    c.windowActive = windowActive;
+    c.licenceNotices = licenceNotices;
+    return c;
+}
+
+}  // namespace
+
 RecorderFrameConfig RecorderFrameConfig::Service(LanguageTable* language, TextFunction text, bool* windowActive,
                                                  const QString& licenceNotices)
 {
-    RecorderFrameConfig c;
+    RecorderFrameConfig c = ProgramConfig(language, text, windowActive, licenceNotices);
     c.captionSuffix = QStringLiteral(" complex analysis");
     c.iconGlyph = QStringLiteral("TS");
     c.iconColour = QColor(0, 90, 160);
     c.glyphShape = GlyphShape::Square;
     c.statusBarName = QStringLiteral("stbMain");
-    c.language = language;
-    c.text = text;
     c.settingsRules = SettingsRules::Service;
     c.maxWindows = 2;
     c.countsClosingWindows = false;
-    c.windowActive = windowActive;
-    c.licenceNotices = licenceNotices;
     return c;
 }
 
 RecorderFrameConfig RecorderFrameConfig::Light(LanguageTable* language, TextFunction text, bool* windowActive,
                                                const QString& licenceNotices)
 {
-    RecorderFrameConfig c;
+    RecorderFrameConfig c = ProgramConfig(language, text, windowActive, licenceNotices);
     c.captionSuffix = QStringLiteral(" simple analysis");
     c.iconGlyph = QStringLiteral("TL");
     c.iconColour = QColor(0, 120, 90);
     c.glyphShape = GlyphShape::Round;
     c.statusBarName = QStringLiteral("brStatusBar");
-    c.language = language;
-    c.text = text;
     c.settingsRules = SettingsRules::Light;
     c.maxWindows = 1;
     c.countsClosingWindows = true;
-    c.windowActive = windowActive;
-    c.licenceNotices = licenceNotices;
     return c;
 }
 

@@ -42,15 +42,15 @@ QComboBox* combo(QWidget* parent, const char* name, const QStringList& items, in
     return c;
 }
 
-QStringList numbers(int from, int to)
+}  // namespace
+
+QStringList RecorderWindow::SlaveNumbers()
 {
     QStringList items;
-    for (int i = from; i <= to; ++i)
+    for (int i = 1; i <= 30; ++i)
         items << QString::number(i);
     return items;
 }
-
-}  // namespace
 
 ConnectionPageStyle ConnectionPageStyle::Service()
 {
@@ -140,7 +140,7 @@ void RecorderWindow::BuildConnectionPage(const ConnectionPageStyle& style)
     cmbTimeAxisStyle =
         combo(grpCommParameters, "cmbTimeAxisStyle", {QStringLiteral("relativ"), QStringLiteral("absolut")}, 1);
     add(txtTimeAxisStyle, "txtTimeAxisStyle", "Zeitachsendarstellung", cmbTimeAxisStyle);
-    cmbSlave = combo(grpCommParameters, "cmbSlave", numbers(1, 30), 0);
+    cmbSlave = combo(grpCommParameters, "cmbSlave", SlaveNumbers(), 0);
     cmbSlave->setEnabled(false);
     add(txtSlave, "txtSlave", "Slave-Nummer", cmbSlave);
     edIPAddress = new QLineEdit(grpCommParameters);

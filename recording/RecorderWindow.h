@@ -189,6 +189,9 @@ public:
 protected:
     RecorderWindow(int windowNumber, QWidget* parent);
 
+    // The slave numbers an RS485 line offers: 1 to 30.
+    static QStringList SlaveNumbers();
+
     // The tabs fill the window.
     void BuildTabs();
     // The connection page, first tab of the window.

@@ -21,12 +21,10 @@ public:
     // (the language in force then); else whoever shows it sets the text.
     explicit TfrmWait(WaitLook look, QWidget* owner = nullptr, std::function<QString()> textOnShow = {});
 
-    // Shown, centred on the owner.
-    void ShowCentred() { show(); }
-
     QLabel* txtWait = nullptr;
 
 protected:
+    // Centred on the owner each time it shows.
     void showEvent(QShowEvent* event) override;
 
 private:

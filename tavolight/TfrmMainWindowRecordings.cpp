@@ -201,7 +201,7 @@ void TfrmMainWindow::ReadCsvFile(const QString& path, int n)
     chart.BottomAxis().SetTitle(Text(TextId::AxisTimeHms));
     ProcessPendingMessages();
     frmWait->txtWait->setText(m_texts->GetCurrentText(TextId::WaitLoadingFile));
-    frmWait->ShowCentred();
+    frmWait->show();
     ProcessPendingMessages();
 
     tavo::CsvRecordingReader reader(TmdiSubWindow::kSeriesCount, Language());

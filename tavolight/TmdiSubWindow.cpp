@@ -115,14 +115,6 @@ constexpr int kButtonView = 0x008000;
 constexpr int kButtonActiveRecording = 0xFFCE31;
 constexpr int kButtonActiveView = 0x00FF00;
 
-QStringList numbers(int from, int to)
-{
-    QStringList items;
-    for (int i = from; i <= to; ++i)
-        items << QString::number(i);
-    return items;
-}
-
 }  // namespace
 
 TmdiSubWindow::TmdiSubWindow(IChannelWindowHost& host, int windowNumber, QWidget* parent)
@@ -666,7 +658,7 @@ void TmdiSubWindow::cmbPortChange()
     // The slave numbers that recording windows already use on this line
     // are not offered.
     cmbSlave->clear();
-    cmbSlave->addItems(numbers(1, 30));
+    cmbSlave->addItems(SlaveNumbers());
     cmbSlave->setCurrentIndex(0);
     for (int i = 1; i <= kMaxChannel; ++i) {
         const tavo::CChannel* c = RecordingRs485Channel(i);

@@ -1275,7 +1275,7 @@ void TmdiSubWindow::btnStopTPClick()
                                  + Text(TextId::LogCanceledByUser));
     if (frmWait) {
         frmWait->txtWait->setText(Text(TextId::WaitStoppingProgram));
-        frmWait->ShowCentred();
+        frmWait->show();
     }
     ProgramRunning = false;
     SegmentHeld = false;

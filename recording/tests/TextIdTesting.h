@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <utility>
 
 namespace tavo::test {
@@ -45,6 +46,30 @@ inline void ExpectEachIdIsItsRowNumberAndEveryRowHasOne(const char* programHeade
         EXPECT_EQ(ids[row].second, row) << ids[row].first.toStdString();
         EXPECT_FALSE(names.contains(ids[row].first)) << ids[row].first.toStdString();
         names.insert(ids[row].first);
+    }
+}
+
+// A row named by its id, with its text in both languages.
+struct NamedRow {
+    int id;
+    const char* german;
+    const char* english;
+};
+
+// Each named row gives its texts through every way of asking a program's
+// language table: by language, and in the current language.
+template <class Language>
+void ExpectNamedRows(std::initializer_list<NamedRow> rows)
+{
+    Language* language = Language::Instance();
+    for (const NamedRow& row : rows) {
+        SCOPED_TRACE(row.id);
+        EXPECT_EQ(Language::GetText(Language::kGerman, row.id), QString::fromUtf8(row.german));
+        EXPECT_EQ(Language::GetText(Language::kEnglish, row.id), QString::fromUtf8(row.english));
+        language->SetLanguage(Language::kGerman);
+        EXPECT_EQ(language->GetCurrentText(row.id), QString::fromUtf8(row.german));
+        language->SetLanguage(Language::kEnglish);
+        EXPECT_EQ(language->Text(row.id), QString::fromUtf8(row.english));
     }
 }
 

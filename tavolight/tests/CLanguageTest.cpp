@@ -78,15 +78,9 @@ TEST(TavoLightLanguage, EachIdIsItsRowNumberAndEveryRowHasOne)
     tavo::test::ExpectEachIdIsItsRowNumberAndEveryRowHasOne("/tavolight/TextId.h", CLanguage::kTextCount);
 }
 
-struct NamedRow {
-    int id;
-    const char* german;
-    const char* english;
-};
-
 TEST(TavoLightLanguage, RowsByName)
 {
-    const NamedRow rows[] = {
+    tavo::test::ExpectNamedRows<CLanguage>({
         {TextId::MenuFile, "&Datei", "&File"},
         {TextId::AxisTemperature, "Temperatur in [°C]", "Temperature in [°C]"},
         {TextId::CaptionError, "Fehler", "Error"},
@@ -94,17 +88,7 @@ TEST(TavoLightLanguage, RowsByName)
         {TextId::CaptionWarning, "Warnung", "Warning"},
         {TextId::IdentIdentified, " identifiziert.", ""},
         {TextId::MsgNoValidFileExtension, "Keine gültige Dateiendung!", "No valid file extension!"},
-    };
-    CLanguage* language = CLanguage::Instance();
-    for (const NamedRow& row : rows) {
-        SCOPED_TRACE(static_cast<int>(row.id));
-        EXPECT_EQ(CLanguage::GetText(de, row.id), QString::fromUtf8(row.german));
-        EXPECT_EQ(CLanguage::GetText(en, row.id), QString::fromUtf8(row.english));
-        language->SetLanguage(de);
-        EXPECT_EQ(language->GetCurrentText(row.id), QString::fromUtf8(row.german));
-        language->SetLanguage(en);
-        EXPECT_EQ(language->Text(row.id), QString::fromUtf8(row.english));
-    }
+    });
 }
 
 }  // namespace

@@ -145,6 +145,16 @@ private:
         return program;
     }
 
+    // 100 events and three info lines: a protocol of two pages.
+    static void fillProtocol(TmdiSubWindow& w)
+    {
+        QStringList events;
+        for (int i = 0; i < 100; ++i)
+            events << QStringLiteral("event %1").arg(i);
+        w.memSerialData->setPlainText(events.join(u'\n'));
+        w.memInfo->setPlainText(QStringLiteral("a\nb\nc"));
+    }
+
 private slots:
     void initTestCase()
     {
@@ -449,11 +459,7 @@ private slots:
         LightProgram program(QStringLiteral("record"), QStringLiteral("en_US"), launcher());
         program.Start();
         TmdiSubWindow* w = program.Window();
-        QStringList events;
-        for (int i = 0; i < 100; ++i)
-            events << QStringLiteral("event %1").arg(i);
-        w->memSerialData->setPlainText(events.join(u'\n'));
-        w->memInfo->setPlainText(QStringLiteral("a\nb\nc"));
+        fillProtocol(*w);
         QPrinter& printer = *program.frame->GetPrinter();
         printer.setOutputFormat(QPrinter::PdfFormat);
         // 8 head lines and 48 events on page 1, the other 52 on page 2.
@@ -492,11 +498,7 @@ private slots:
         LightProgram program(QStringLiteral("record"), QStringLiteral("de_DE"), launcher());
         program.Start();
         TmdiSubWindow* w = program.Window();
-        QStringList events;
-        for (int i = 0; i < 100; ++i)
-            events << QStringLiteral("event %1").arg(i);
-        w->memSerialData->setPlainText(events.join(u'\n'));
-        w->memInfo->setPlainText(QStringLiteral("a\nb\nc"));
+        fillProtocol(*w);
         QTemporaryDir dir;
         const QString report = dir.filePath(QStringLiteral("report"));
         dialogs.AnswerFile(report);

@@ -85,15 +85,9 @@ TEST(TavoServiceLanguage, EachIdIsItsRowNumberAndEveryRowHasOne)
     tavo::test::ExpectEachIdIsItsRowNumberAndEveryRowHasOne("/tavoservice/TextId.h", CLanguage::kTextCount);
 }
 
-struct NamedRow {
-    int id;
-    const char* german;
-    const char* english;
-};
-
 TEST(TavoServiceLanguage, RowsByName)
 {
-    const NamedRow rows[] = {
+    tavo::test::ExpectNamedRows<CLanguage>({
         {TextId::MenuFile, "&Datei", "&File"},
         {TextId::AxisTemperature, "Temperatur in [°C]", "Temperature in [°C]"},
         {TextId::CaptionError, "Fehler", "Error"},
@@ -102,17 +96,7 @@ TEST(TavoServiceLanguage, RowsByName)
         {TextId::IdentIdentified, " identifiziert.", ""},
         {TextId::MsgCannotOpenInterface, "Angegebene Schnittstelle nicht verfügbar!", "Error opening interface!"},
         {TextId::ButtonSelectAll, "Alle einblenden", "Select all"},
-    };
-    CLanguage* language = CLanguage::Instance();
-    for (const NamedRow& row : rows) {
-        SCOPED_TRACE(static_cast<int>(row.id));
-        EXPECT_EQ(CLanguage::GetText(de, row.id), QString::fromUtf8(row.german));
-        EXPECT_EQ(CLanguage::GetText(en, row.id), QString::fromUtf8(row.english));
-        language->SetLanguage(de);
-        EXPECT_EQ(language->GetCurrentText(row.id), QString::fromUtf8(row.german));
-        language->SetLanguage(en);
-        EXPECT_EQ(language->Text(row.id), QString::fromUtf8(row.english));
-    }
+    });
 }
 
 }  // namespace
