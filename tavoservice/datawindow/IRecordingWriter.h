@@ -18,7 +18,9 @@ public:
         // window (nothing added when empty).
         QString unsaved;
         // Called on the GUI thread once both files were tried: true when
-        // both were written. Never called after the writer has gone.
+        // every file that can be written was written (a file whose key is
+        // not set cannot be, until the user sets it, and does not count).
+        // Never called after the writer has gone.
         std::function<void(bool written)> done;
     };
 

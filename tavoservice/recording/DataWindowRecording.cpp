@@ -170,15 +170,20 @@ void DataWindowRecording::SaveQlm(int n, const QString& unsaved, const std::shar
 {
     const TmdiSubWindow* w = n >= 1 && n <= 10 ? m_host.SubWindow(n) : nullptr;
     std::optional<RecordingSaveJob> job;
+    bool keyMissing = false;
     if (w) {
         m_saver.Language = m_host.Language();
         const QScopedValueRollback<bool> silent(m_saver.SilentSave, true);
         m_lastCopy = {};
         RecordingWindowState state = StateOf(*w);
         state.Unsaved = unsaved;
-        job = m_saver.PrepareQlm(state, FileNameChosen[n], [this](const tavo::Chart& g) { return TakeGraph(g); });
+        job = m_saver.PrepareQlm(
+            state, FileNameChosen[n], [this](const tavo::Chart& g) { return TakeGraph(g); }, &keyMissing);
     }
-    Write(std::move(job), written);
+    // A file that no save can write until the user sets its key does not
+    // count against the save: otherwise a recording without the key would
+    // never leave its first part.
+    Write(std::move(job), keyMissing ? nullptr : written);
 }
 
 void DataWindowRecording::SaveCsv(int n, const QString& unsaved, const std::shared_ptr<bool>& written)

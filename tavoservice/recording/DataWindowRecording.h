@@ -39,7 +39,8 @@ public:
     void SaveQlmRecording(int windowNumber) { SaveQlm(windowNumber, {}, nullptr); }
     void SaveCsvRecording(int windowNumber) { SaveCsv(windowNumber, {}, nullptr); }
     // Both, as the seam saves; save.done hears of them after both were
-    // written or told.
+    // written or told. A .qlm file left out for want of the recording key
+    // (told once) counts as written: the .csv file decides.
     void SaveRecording(int windowNumber, Save save) override;
     // Makes the room for a window's copies ready on the saving thread.
     void ReserveRecording(int windowNumber, int seriesCount, int pointsPerSeries) override;

@@ -150,8 +150,10 @@ RecordingSaver::GraphCopy CopyOf(const tavo::Chart& graph, const RecordingSaver:
 }  // namespace
 
 std::optional<RecordingSaveJob> RecordingSaver::PrepareQlm(const RecordingWindowState& window, bool& fileNameChosen,
-                                                           const TakeGraph& takeGraph)
+                                                           const TakeGraph& takeGraph, bool* keyMissing)
 {
+    if (keyMissing)
+        *keyMissing = false;
     // Without an identified device there is nothing to record; the .csv
     // writer that follows reports it.
     if (!window.RecordingRunning || !window.Graph)
@@ -163,8 +165,10 @@ std::optional<RecordingSaveJob> RecordingSaver::PrepareQlm(const RecordingWindow
     const QByteArray key = QlmRecordingWriter::ConfiguredRecordingKey(&error);
     if (key.isEmpty()) {
         fileNameChosen = false;
-        Report(window.WindowNumber, kQlmWriter, tavo::RecordingText(tavo::RecordingTextId::NoRecordingKey, Language).arg(error),
-               QString(), window.Unsaved);
+        if (keyMissing)
+            *keyMissing = true;
+        // Nothing said of unsaved points: the .csv file takes them.
+        Report(window.WindowNumber, kQlmWriter, tavo::RecordingText(tavo::RecordingTextId::NoRecordingKey, Language).arg(error));
         return std::nullopt;
     }
     RecordingSaveJob job;

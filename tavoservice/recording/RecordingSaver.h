@@ -96,9 +96,11 @@ public:
 
     // The three steps of each writer. Prepare gives no job when there is
     // nothing to write (after its message, if any); takeGraph copies the
-    // graph (ChartStream::Take when none is given).
+    // graph (ChartStream::Take when none is given). keyMissing, when given,
+    // says whether the .qlm file was left out only because no usable
+    // recording key is set: no save can write it until the user sets one.
     std::optional<RecordingSaveJob> PrepareQlm(const RecordingWindowState& window, bool& fileNameChosen,
-                                               const TakeGraph& takeGraph = {});
+                                               const TakeGraph& takeGraph = {}, bool* keyMissing = nullptr);
     std::optional<RecordingSaveJob> PrepareCsv(const RecordingWindowState& window, bool& fileNameChosen,
                                                const TakeGraph& takeGraph = {});
     static RecordingSaveResult Run(const RecordingSaveJob& job);

@@ -229,9 +229,12 @@ private slots:
     }
 
     // Automatic saves that fail (no recording key, the folder gone) say so
-    // once per cause, without holding the tick: points go on being plotted,
-    // the files that can be written still are, and the part is kept until
-    // both of its files are written.
+    // once per cause, without holding the tick: points go on being plotted
+    // and the files that can be written still are. Without the key the
+    // .qlm file can never be written: the part changes every twelve hours
+    // all the same, its .csv file holding every point of it. A file that
+    // could be written but was not (the folder gone) keeps the part until
+    // it is written.
     void failingAutosavesDoNotHoldTheTick()
     {
         const auto quarter = tavo::testing::QuarterTime();
@@ -246,41 +249,63 @@ private slots:
         // A user reads each box for three ticks before pressing OK.
         h.dialogs.modalMs = tavo::ScaledMs(9000);
         h.Start();
+        SavingThreadGate gate(h.program->Recordings().Recording());
+        auto rows = [&](const QString& name) {
+            const tavo::CsvRecording csv = tavo::CsvRecordingReader(59).Read(folder.filePath(name));
+            return csv.status == tavo::CsvRecording::Status::Read ? int(csv.X.size()) : -1;
+        };
         TmdiSubWindow* w = h.RecordData();
         h.Connect(w, sim, true, folder.filePath(QStringLiteral("run")));
         QVERIFY(h.WaitRecording(w));
         QTRY_VERIFY_WITH_TIMEOUT(ProgramHarness::Points(w) > 1, kBound);
 
-        // Twelve hours pass: the tick saves both files; the .qlm file
-        // cannot be written, so the part stays, and the next timed save
-        // tries again.
+        // Twelve hours pass (the saving thread held, so that the part's
+        // points are known): the .csv file takes the whole part, there is
+        // no .qlm file, and the window drops the part's points and keeps
+        // those taken since, as at every change.
         QElapsedTimer clock;
         clock.start();
         const double start = tavo::NowDays();
         double offset = 0;
         tavo::SetNowForTests([&] { return start + offset + clock.elapsed() / 86400000.0; });
+        QVERIFY(gate.Hold());
         offset += 0.5;
-        QVERIFY(QTest::qWaitFor([&] { return w->Cadence().SplitState() == CRecordingCadence::Split::Failed; }, kBound));
-        QVERIFY(QFile::exists(folder.filePath(QStringLiteral("run_11.csv"))));
-        QVERIFY(ProgramHarness::TickToTimedSave(w));
+        QVERIFY(QTest::qWaitFor([&] { return w->Cadence().SplitState() == CRecordingCadence::Split::Saving; }, kBound));
+        QTRY_VERIFY_WITH_TIMEOUT(w->Cadence().PointsSinceSave() > 1, kBound);
+        const int taken = ProgramHarness::Points(w);
+        const int since = w->Cadence().PointsSinceSave();
+        gate.Release();
         h.WaitForSaves();
-        QCOMPARE(w->RecordingFileNumber(), 1);
+        QCOMPARE(w->RecordingFileNumber(), 2);
+        QCOMPARE(rows(QStringLiteral("run_11.csv")), taken - since);
+        QCOMPARE(ProgramHarness::Points(w), since);
+        QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("run_11.qlm"))));
         const QString noKey = QStringLiteral("recording_prefix");
         QCOMPARE(h.Asked(noKey, QStringLiteral("notice")), 1);
         QCOMPARE(h.Asked(noKey), 0);  // no box that waits
         for (const auto& a : h.dialogs.asked)
-            if (a.text.contains(noKey))  // says what is missing once, and what was not saved
+            if (a.text.contains(noKey))  // says what is missing once, and nothing of unsaved points
                 QVERIFY2(a.text.count(QStringLiteral("No key configured")) == 1 && a.text.contains(QStringLiteral(".qlm"))
-                             && a.text.contains(QStringLiteral(" points since ")),
+                             && !a.text.contains(QStringLiteral(" points since ")),
                          qPrintable(a.text));
 
-        // The folder goes: a second cause, said once too.
+        // Twelve more hours: the next part, without a word more.
+        offset += 0.5;
+        QVERIFY(QTest::qWaitFor([&] { return w->RecordingFileNumber() == 3; }, kBound));
+        h.WaitForSaves();
+        QVERIFY(rows(QStringLiteral("run_12.csv")) > 0);
+        QCOMPARE(h.Asked(noKey, QStringLiteral("notice")), 1);
+
+        // The folder goes: a second cause, said once too; the part is kept
+        // at its twelve hours and at the timed saves after them.
         QVERIFY(folder.remove());
+        offset += 0.5;
+        QVERIFY(QTest::qWaitFor([&] { return w->Cadence().SplitState() == CRecordingCadence::Split::Failed; }, kBound));
         for (int save = 0; save < 2; ++save) {
             QVERIFY(ProgramHarness::TickToTimedSave(w));
             h.WaitForSaves();
         }
-        QCOMPARE(w->RecordingFileNumber(), 1);
+        QCOMPARE(w->RecordingFileNumber(), 3);
         QCOMPARE(h.Asked(CLanguage::GetText(CLanguage::kEnglish, 149), QStringLiteral("notice")), 1);
         QCOMPARE(h.Asked(noKey, QStringLiteral("notice")), 1);
         for (const auto& a : h.dialogs.asked)

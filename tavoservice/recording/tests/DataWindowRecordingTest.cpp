@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
@@ -392,6 +393,65 @@ private slots:
         const QByteArray csv = tavo::test::ReadBytes(files.filePath("rec_21.csv"));
         QVERIFY(csv.contains(";Unit 7;"));
         QVERIFY(csv.contains("\r\n46000,5;0;3;20,5;"));
+    }
+
+    // What a save through the seam tells its window (whose part changes
+    // only on "written"): written once every file that can be written was.
+    // A .qlm file that cannot be, for want of the recording key, leaves it
+    // to the .csv file, and its notice (once) says nothing of unsaved
+    // points, which the .csv file took; a file that could be written but
+    // was not (a folder in its way) tells the save unwritten, and what
+    // stays unsaved.
+    void seamTellsWhetherTheFilesWereWritten_data()
+    {
+        QTest::addColumn<bool>("key");
+        QTest::addColumn<QString>("blocked");  // the file with a folder in its way
+        QTest::addColumn<bool>("written");
+        QTest::newRow("both written") << true << QString() << true;
+        QTest::newRow("no key") << false << QString() << true;
+        QTest::newRow(".qlm blocked") << true << QStringLiteral("qlm") << false;
+        QTest::newRow(".csv blocked") << true << QStringLiteral("csv") << false;
+        QTest::newRow("no key, .csv blocked") << false << QStringLiteral("csv") << false;
+    }
+
+    void seamTellsWhetherTheFilesWereWritten()
+    {
+        QFETCH(bool, key);
+        QFETCH(QString, blocked);
+        QFETCH(bool, written);
+        if (!key)
+            qunsetenv("TAVO_RECORDING_KEY_PREFIX");  // set again by init()
+        QTemporaryDir folder;
+        NumberTexts texts;
+        tavo::ScriptedDialogs dialogs;
+        TmdiSubWindow* w = makeWindow(2, TmdiSubWindow::RecordingMode);
+        w->RecordingRunning = true;
+        w->SavePath = folder.filePath("rec");
+        w->graDataGraph->Series(0)->Add(46000.5, 20.5);
+        if (!blocked.isEmpty())
+            QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("rec_21.") + blocked));
+        DataWindowRecording recording(*host, texts);
+        SetRecordingWriter(&recording);
+        const auto unregister = qScopeGuard([] { SetRecordingWriter(nullptr); });
+        const QString unsaved = QStringLiteral("the points since then");
+        QList<bool> told;
+        for (int save = 0; save < 2; ++save)
+            RecordingWriter()->SaveRecording(2, {unsaved, [&](bool done) { told << done; }});
+        recording.WaitForSaves();
+
+        QCOMPARE(told, QList<bool>(2, written));
+        QCOMPARE(QFileInfo(folder.filePath("rec_21.qlm")).isFile(), key && blocked != u"qlm");
+        QCOMPARE(QFileInfo(folder.filePath("rec_21.csv")).isFile(), blocked != u"csv");
+        int noKey = 0, failed = 0;
+        for (const auto& a : dialogs.asked) {
+            QCOMPARE(a.kind, QStringLiteral("notice"));
+            const bool aboutKey = a.text.contains(QStringLiteral("recording_prefix"));
+            noKey += aboutKey ? 1 : 0;
+            failed += aboutKey ? 0 : 1;
+            QVERIFY2(a.text.contains(unsaved) != aboutKey, qPrintable(a.text));
+        }
+        QCOMPARE(noKey, key ? 0 : 1);
+        QCOMPARE(failed, blocked.isEmpty() ? 0 : 1);
     }
 
     // The wall clock goes back an hour (end of daylight saving) while a
