@@ -55,18 +55,67 @@ public:
     using SprError::SprError;
 };
 
+// What the entries of an archive take, as their headers give it; not
+// complete when the count stopped before the archive's end.
+struct ArchiveSize {
+    qint64 bytes = 0;
+    bool complete = true;
+};
+
+// Adds what the rest of the archive takes (the current entry's data is
+// skipped) to size. A package refused for want of room is read on only to
+// name what it needs, and no further than kMaxInflated: a bomb is not
+// inflated to the end for a message.
+void CountRest(archive* reader, ArchiveSize& size)
+{
+    const la_int64_t start = archive_filter_bytes(reader, 0);
+    auto beyondBound = [&] { return archive_filter_bytes(reader, 0) - start > kMaxInflated; };
+    for (;;) {
+        const void* block = nullptr;
+        size_t length = 0;
+        la_int64_t offset = 0;
+        for (;;) {
+            if (beyondBound()) {
+                size.complete = false;
+                return;
+            }
+            const int r = archive_read_data_block(reader, &block, &length, &offset);
+            if (r == ARCHIVE_EOF)
+                break;
+            if (r < ARCHIVE_WARN) {
+                size.complete = false;
+                return;
+            }
+        }
+        archive_entry* entry = nullptr;
+        const int rc = archive_read_next_header(reader, &entry);
+        if (rc == ARCHIVE_EOF)
+            return;
+        if (rc < ARCHIVE_WARN) {
+            size.complete = false;
+            return;
+        }
+        if (archive_entry_size_is_set(entry))
+            size.bytes += qMax<qint64>(archive_entry_size(entry), 0);
+    }
+}
+
 // Stops an archive before it leaves the file system of the folder it is
 // unpacked into with less than the room kept free: before each entry (with
 // the size its header gives) and, within an entry, every kRoomCheckBytes.
 // A bomb that inflates past the disk is stopped while it streams.
 class DiskGuard {
 public:
-    explicit DiskGuard(const QString& folder) : m_folder(folder) {}
-
-    void Entry(const QString& name, qint64 size)
+    // subject: what the message calls the package, with its size.
+    DiskGuard(const QString& folder, archive* reader, const QString& subject)
+        : m_folder(folder), m_reader(reader), m_subject(subject)
     {
-        m_name = name;
+    }
+
+    void Entry(qint64 size)
+    {
         m_sinceCheck = 0;
+        m_sizes.bytes += qMax<qint64>(size, 0);
         Check(qMax<qint64>(size, 0), 1);
     }
 
@@ -82,24 +131,37 @@ public:
 
 private:
     // coming: bytes (and entries) about to be written.
-    void Check(qint64 coming, qint64 entries) const
+    void Check(qint64 coming, qint64 entries)
     {
         const detail::DiskRoom room = detail::FreeRoom(m_folder);
-        if (room.bytes >= 0 && room.bytes - coming < detail::kKeptFreeBytes)
-            throw NoRoomError(QStringLiteral("The service package does not fit on the disk of the temporary folder %1: "
-                                          "%2 unpacked, \"%3\" needs %4 more, %5 are free and %6 must stay free.")
-                               .arg(Shown(detail::TempDir()), detail::SizeText(m_written), m_name, detail::SizeText(coming),
-                                    detail::SizeText(room.bytes), detail::SizeText(detail::kKeptFreeBytes)));
-        if (room.entries >= 0 && room.entries - entries < detail::kKeptFreeEntries)
-            throw NoRoomError(QStringLiteral("The service package does not fit on the disk of the temporary folder %1: "
-                                          "its file system has room for %2 more files, and room for %3 must stay.")
-                               .arg(Shown(detail::TempDir()))
-                               .arg(room.entries)
-                               .arg(detail::kKeptFreeEntries));
+        const qint64 keptBytes = detail::KeptFreeBytes(room);
+        if (room.bytes >= 0 && room.bytes - coming < keptBytes) {
+            // What unpacking needs in all, against the room there was
+            // before this package took any of it.
+            ArchiveSize needed = m_sizes;
+            CountRest(m_reader, needed);
+            needed.bytes = qMax(needed.bytes, m_written + coming);
+            const QString need = needed.complete
+                                     ? detail::SizeText(needed.bytes)
+                                     : QStringLiteral("at least %1").arg(detail::SizeText(needed.bytes));
+            throw NoRoomError(QStringLiteral("%1 does not fit on the disk of the temporary folder %2: "
+                                             "unpacking it needs %3, %4 are free and %5 must stay free.")
+                                  .arg(m_subject, Shown(detail::TempDir()), need,
+                                       detail::SizeText(room.bytes + m_written), detail::SizeText(keptBytes)));
+        }
+        const qint64 keptEntries = detail::KeptFreeEntries(room);
+        if (room.entries >= 0 && room.entries - entries < keptEntries)
+            throw NoRoomError(QStringLiteral("%1 does not fit on the disk of the temporary folder %2: "
+                                             "its file system has room for %3 more files, and room for %4 must stay.")
+                                  .arg(m_subject, Shown(detail::TempDir()))
+                                  .arg(room.entries)
+                                  .arg(keptEntries));
     }
 
     QString m_folder;
-    QString m_name;
+    archive* m_reader;
+    QString m_subject;
+    ArchiveSize m_sizes;  // the entries' sizes up to the current one
     qint64 m_written = 0;
     qint64 m_sinceCheck = 0;
 };
@@ -245,10 +307,23 @@ detail::DiskRoom detail::FreeRoom(const QString& folder)
         return {};
     DiskRoom room;
     room.bytes = qint64(fs.f_bavail) * qint64(fs.f_frsize);
+    room.totalBytes = qint64(fs.f_blocks) * qint64(fs.f_frsize);
     // A file system that counts no entries (f_files 0) has no such bound.
-    if (fs.f_files > 0)
+    if (fs.f_files > 0) {
         room.entries = qint64(fs.f_favail);
+        room.totalEntries = qint64(fs.f_files);
+    }
     return room;
+}
+
+qint64 detail::KeptFreeBytes(const DiskRoom& room)
+{
+    return room.totalBytes < 0 ? kKeptFreeBytes : qMin(kKeptFreeBytes, room.totalBytes / kKeptFreeShare);
+}
+
+qint64 detail::KeptFreeEntries(const DiskRoom& room)
+{
+    return room.totalEntries < 0 ? kKeptFreeEntries : qMin(kKeptFreeEntries, room.totalEntries / kKeptFreeShare);
 }
 
 void detail::SetDiskRoomProbe(DiskRoomProbe probe)
@@ -379,10 +454,12 @@ namespace {
 
 // Unpacks the archive that reader reads into root (a folder without links
 // in its path). Before an error of the reader is reported, failed() may
-// raise the error of the stage that feeds the reader instead.
-void ExtractArchive(archive* reader, const QString& root, const std::function<void()>& failed)
+// raise the error of the stage that feeds the reader instead. subject names
+// the package in a message that it does not fit.
+void ExtractArchive(archive* reader, const QString& root, const std::function<void()>& failed,
+                    const QString& subject)
 {
-    DiskGuard disk(root);
+    DiskGuard disk(root, reader, subject);
     auto readError = [&] {
         failed();
         return SprError(QStringLiteral("The package archive cannot be read: %1").arg(ArchiveError(reader)));
@@ -428,7 +505,7 @@ void ExtractArchive(archive* reader, const QString& root, const std::function<vo
         }
         archive_entry_copy_pathname(entry, (rootBytes + QFile::encodeName(name)).constData());
         detail::MakeModeSafe(entry);
-        disk.Entry(name, archive_entry_size_is_set(entry) ? archive_entry_size(entry) : 0);
+        disk.Entry(archive_entry_size_is_set(entry) ? archive_entry_size(entry) : 0);
 
         if (archive_write_header(writer.a, entry) < ARCHIVE_WARN)
             throw SprError(QStringLiteral("Cannot unpack \"%1\": %2").arg(name, ArchiveError(writer.a)));
@@ -510,7 +587,8 @@ void unpackTar(int slot)
     SupportTar(reader.a);
     if (archive_read_open_filename(reader.a, QFile::encodeName(tarFile).constData(), 64 * 1024) != ARCHIVE_OK)
         throw SprError(QStringLiteral("The package archive cannot be read: %1").arg(ArchiveError(reader.a)));
-    ExtractArchive(reader.a, root, [] {});
+    ExtractArchive(reader.a, root, [] {},
+                   QStringLiteral("The package archive (%1)").arg(detail::SizeText(QFileInfo(tarFile).size())));
 }
 
 void unpackPackage(QIODevice& in, int slot)
@@ -563,12 +641,19 @@ void unpackPackage(QIODevice& in, int slot)
                 std::rethrow_exception(source.error);
             throw SprError(QStringLiteral("The package archive cannot be read: %1").arg(ArchiveError(reader.a)));
         }
-        ExtractArchive(reader.a, root, [&] {
-            if (source.error)
-                std::rethrow_exception(source.error);
-        });
+        const QString subject = in.isSequential()
+                                    ? QStringLiteral("The service package")
+                                    : QStringLiteral("The service package (%1)").arg(detail::SizeText(in.size()));
+        ExtractArchive(
+            reader.a, root,
+            [&] {
+                if (source.error)
+                    std::rethrow_exception(source.error);
+            },
+            subject);
     } catch (const NoRoomError&) {
-        // The disk is given back; the rest of the body is not looked at.
+        // The disk is given back; the body's errors behind what was
+        // counted for the message are not looked for.
         discard();
         throw;
     } catch (const SprError& archiveError) {

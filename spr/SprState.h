@@ -79,16 +79,24 @@ private:
 };
 
 // The room left on the file system that holds a folder: bytes and file
-// entries an unprivileged writer may still use (-1: not known).
+// entries an unprivileged writer may still use, and the file system's size
+// in both (-1: not known).
 struct DiskRoom {
     qint64 bytes = -1;
     qint64 entries = -1;
+    qint64 totalBytes = -1;
+    qint64 totalEntries = -1;
 };
 using DiskRoomProbe = std::function<DiskRoom(const QString& folder)>;
 // What unpacking leaves free on the temporary folder's file system at the
-// least: an archive that would take more is stopped while it streams.
+// least: an archive that would take more is stopped while it streams. A
+// tenth of the file system, and no more than these: a small file system (a
+// container's, a small partition) must still take a small package.
 constexpr qint64 kKeptFreeBytes = qint64(256) << 20;
 constexpr qint64 kKeptFreeEntries = 10000;
+constexpr int kKeptFreeShare = 10;
+qint64 KeptFreeBytes(const DiskRoom& room);
+qint64 KeptFreeEntries(const DiskRoom& room);
 // The room of folder (statvfs), or what a probe set for tests answers;
 // an empty probe puts statvfs back.
 DiskRoom FreeRoom(const QString& folder);

@@ -207,8 +207,42 @@ void TfrmPanelLight::FitToTexts()
         return;  // not built yet
     const QSize content = layout()->totalSizeHint();
     const QSize size(std::max({kFormWidth, content.width(), CaptionWidth()}), std::max(kFormHeight, content.height()));
-    if (size != minimumSize() || size != maximumSize())
-        setFixedSize(size);
+    if (size == minimumSize() && size == maximumSize())
+        return;
+    const QRect before = frameGeometry();
+    const QSize growth = size - this->size();
+    setFixedSize(size);
+    // Once placed, the panel keeps its place as its texts change.
+    if (testAttribute(Qt::WA_Moved))
+        KeepWithinFrame(before, growth);
+}
+
+void TfrmPanelLight::KeepWithinFrame(const QRect& before, const QSize& growth)
+{
+    // It grows and shrinks away from the frame's nearer edges, so that a
+    // panel put in the lower right corner keeps its right and lower edges
+    // and comes back to its place when its texts get shorter again.
+    const QRect frame = m_frame.geometry();
+    QRect placed(before.topLeft(), before.size() + growth);
+    if (before.center().x() > frame.center().x())
+        placed.moveRight(before.right());
+    if (before.center().y() > frame.center().y())
+        placed.moveBottom(before.bottom());
+    // A panel inside the frame stays inside; one the user put beside it
+    // (on another screen, say) is left there. Where it cannot be inside,
+    // its caption with the close button stays in reach.
+    if (frame.contains(before)) {
+        if (placed.right() > frame.right())
+            placed.moveRight(frame.right());
+        if (placed.left() < frame.left())
+            placed.moveLeft(frame.left());
+        if (placed.bottom() > frame.bottom())
+            placed.moveBottom(frame.bottom());
+        if (placed.top() < frame.top())
+            placed.moveTop(frame.top());
+    }
+    if (placed.topLeft() != before.topLeft())
+        move(placed.topLeft());
 }
 
 bool TfrmPanelLight::event(QEvent* event)

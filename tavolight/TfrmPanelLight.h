@@ -83,6 +83,9 @@ public:
     void FitToTexts();
     // The width the caption needs in a title bar with its icon and buttons.
     int CaptionWidth() const;
+    // Places the panel, whose frame stood at before and changed its size by
+    // growth, within the main window.
+    void KeepWithinFrame(const QRect& before, const QSize& growth);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

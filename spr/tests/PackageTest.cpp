@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <archive.h>
+#include <archive_entry.h>
 #include <climits>
 #include <cstdlib>
 #include <functional>
@@ -296,6 +298,8 @@ struct DiskRoomBudget {
     QString root;
     qint64 bytes = -1;
     qint64 entries = -1;
+    qint64 totalBytes = -1;
+    qint64 totalEntries = -1;
     int generousAnswers = 0;
     int answers = 0;
 
@@ -316,6 +320,8 @@ struct DiskRoomBudget {
         }
         room.bytes = bytes < 0 ? -1 : bytes - used;
         room.entries = entries < 0 ? -1 : entries - files;
+        room.totalBytes = totalBytes;
+        room.totalEntries = totalEntries;
         return room;
     }
 };
@@ -336,10 +342,10 @@ protected:
 
     // Unpacks the package into slot 6 on the streamed road; the error's
     // message, empty when it unpacked.
-    QString Unpack(const QByteArray& tar)
+    QString Unpack(const QByteArray& file)
     {
         QBuffer package;
-        package.setData(MakePackage(tar, Wrap::Gzip, kKey, kIv));
+        package.setData(file);
         package.open(QIODevice::ReadOnly);
         EXPECT_TRUE(Spr::readQlmHeader(package, 6));
         Spr::setDateTimeTag(6);
@@ -350,35 +356,55 @@ protected:
             return e.message();
         }
     }
+
+    // How a refusal begins: the package with its size, and the folder.
+    QString Refusal(const QString& subject) const
+    {
+        return subject + " does not fit on the disk of the temporary folder " + QDir::cleanPath(temp_) + ": ";
+    }
 };
 
 TEST_F(SprPackageDisk, APackageIsBoundByTheRoomOnTheDisk)
 {
     const qint64 kMiB = qint64(1) << 20;
+    const qint64 kLarge = qint64(1) << 40;  // a file system whose tenth is more than 256 MiB
     const qint64 kept = Spr::detail::kKeptFreeBytes;
     const QByteArray zeros(8 * kMiB, '\0');
     QList<TarEntry> many;
     for (int i = 0; i < 40; ++i)
         many << TarFile("spr/data/part" + QByteArray::number(i) + ".bin", zeros.left(kMiB));
+    const QList<TarEntry> two = {TarFile("spr/small.bin", "xy"), TarFile("spr/a.bin", zeros)};
     struct Case {
         const char* what;
         QList<TarEntry> entries;
-        qint64 bytes;
-        qint64 files;
+        qint64 bytes;         // free before unpacking
+        qint64 totalBytes;    // the file system's size
+        qint64 files;         // entries free before unpacking
+        qint64 totalFiles;
         int generous;
-        const char* message;  // part of the message; empty: unpacks
+        const char* message;  // what follows the refusal's beginning; empty: unpacks
+        qsizetype cutTo = 0;  // the archive cut to this many bytes
     };
     const Case cases[] = {
-        {"room for it and the margin", {TarFile("spr/a.bin", zeros)}, kept + 9 * kMiB, -1, 0, ""},
-        {"an entry larger than the room above the margin",
-         {TarFile("spr/small.bin", "xy"), TarFile("spr/a.bin", zeros)}, kept + 4 * kMiB, -1, 0,
-         "2 bytes unpacked, \"spr/a.bin\" needs 8 MiB more, 260.0 MiB are free and 256 MiB must stay free."},
-        {"a bomb of many entries stops before the disk fills", many, kept + 3 * kMiB, -1, 0,
-         "3 MiB unpacked, \"spr/data/part3.bin\" needs 1 MiB more, 256 MiB are free"},
+        {"a tiny package on a small file system",
+         {TarFolder("spr"), TarFile("spr/list.qlm", Pattern(60000)), TarFile("spr/a.bin", Pattern(100))},
+         qint64(192.8 * kMiB), 200'000'000, 8000, 8192, 0, ""},
+        {"room for it and the margin", {TarFile("spr/a.bin", zeros)}, kept + 9 * kMiB, kLarge, -1, -1, 0, ""},
+        {"a package that would leave less than a tenth of a small file system free", two, 20 * kMiB,
+         160 * kMiB, -1, -1, 0, "unpacking it needs 8.0 MiB, 20 MiB are free and 16 MiB must stay free."},
+        {"at most 256 MiB must stay free", two, kept + 4 * kMiB, kLarge, -1, -1, 0,
+         "unpacking it needs 8.0 MiB, 260 MiB are free and 256 MiB must stay free."},
+        {"a bomb of many entries is stopped before the disk fills and counted", many, kept + 3 * kMiB, kLarge, -1,
+         -1, 0, "unpacking it needs 40 MiB, 259 MiB are free and 256 MiB must stay free."},
         {"room that goes while an entry streams", {TarFile("spr/a.bin", QByteArray(40 * kMiB, '\0'))},
-         kept + kMiB, -1, 1, " unpacked, \"spr/a.bin\" needs 16 MiB more"},
-        {"no room for more files", many, -1, Spr::detail::kKeptFreeEntries + 5, 0,
+         kept + kMiB, -1, -1, -1, 1, "unpacking it needs 40 MiB, 257 MiB are free and 256 MiB must stay free."},
+        {"an archive that breaks off behind the entry that does not fit",
+         two + QList<TarEntry>{TarFile("spr/b.bin", zeros)}, 20 * kMiB, 160 * kMiB, -1, -1, 0,
+         "unpacking it needs at least 16.0 MiB, 20 MiB are free and 16 MiB must stay free.", 12 * kMiB},
+        {"no room for more files", many, -1, -1, Spr::detail::kKeptFreeEntries + 5, 1'000'000, 0,
          "its file system has room for 10000 more files, and room for 10000 must stay."},
+        {"a tenth of a small file system's files stays free", many, -1, -1, 830, 8192, 0,
+         "its file system has room for 819 more files, and room for 819 must stay."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -386,19 +412,23 @@ TEST_F(SprPackageDisk, APackageIsBoundByTheRoomOnTheDisk)
         WriteFile(temp_ + "spr6/19990101000000/old.txt", "old");
         DiskRoomBudget budget;
         budget.bytes = c.bytes;
+        budget.totalBytes = c.totalBytes;
         budget.entries = c.files;
+        budget.totalEntries = c.totalFiles;
         budget.generousAnswers = c.generous;
         Probe(budget);
-        const QString message = Unpack(MakeTar(c.entries));
+        QByteArray tar = MakeTar(c.entries);
+        if (c.cutTo)
+            tar.truncate(c.cutTo);
+        const QByteArray package = MakePackage(tar, Wrap::Gzip, kKey, kIv);
+        const QString message = Unpack(package);
         if (*c.message == 0) {
             EXPECT_TRUE(message.isEmpty()) << qPrintable(message);
             EXPECT_TRUE(QFileInfo::exists(temp_ + "spr6/" + Spr::getExtractDir(6) + "/spr/a.bin"));
             continue;
         }
-        EXPECT_TRUE(message.startsWith("The service package does not fit on the disk of the temporary folder " +
-                                       QDir::cleanPath(temp_) + ": "))
-            << qPrintable(message);
-        EXPECT_TRUE(message.contains(QString::fromUtf8(c.message))) << qPrintable(message);
+        const QString subject = "The service package (" + Spr::detail::SizeText(package.size()) + ")";
+        EXPECT_EQ(message.toStdString(), (Refusal(subject) + QString::fromUtf8(c.message)).toStdString());
         // What was unpacked goes, and the slot keeps its folders.
         EXPECT_FALSE(QFileInfo::exists(temp_ + "spr6.unpacking"));
         EXPECT_EQ(ReadFile(temp_ + "spr6/19990101000000/old.txt"), "old");
@@ -406,10 +436,102 @@ TEST_F(SprPackageDisk, APackageIsBoundByTheRoomOnTheDisk)
     }
 }
 
+// The step-by-step road unpacks blob.tar with the same guard and names the
+// archive, the one size it knows.
+TEST_F(SprPackageDisk, TheArchiveOnDiskIsBoundAlike)
+{
+    const qint64 kMiB = qint64(1) << 20;
+    const QByteArray tar = MakeTar({TarFile("spr/small.bin", "xy"), TarFile("spr/a.bin", QByteArray(8 * kMiB, '\0'))});
+    const QByteArray tiny = MakeTar({TarFile("spr/a.bin", Pattern(60000))});
+    DiskRoomBudget budget;
+    budget.bytes = 20 * kMiB;
+    budget.totalBytes = 160 * kMiB;
+    Probe(budget);
+    Spr::setDateTimeTag(6);
+    auto unpack = [&](const QByteArray& archive) {
+        WriteFile(temp_ + "blob.tar", archive);
+        Spr::deleteDirectories(6);
+        Spr::createDirectory(6);
+        try {
+            Spr::unpackTar(6);
+            return QString();
+        } catch (const Spr::SprError& e) {
+            return e.message();
+        }
+    };
+    EXPECT_EQ(unpack(tiny).toStdString(), "");
+    EXPECT_EQ(ReadFile(temp_ + "spr6/" + Spr::getExtractDir(6) + "/spr/a.bin"), Pattern(60000));
+    EXPECT_EQ(unpack(tar).toStdString(),
+              (Refusal("The package archive (" + Spr::detail::SizeText(tar.size()) + ")") +
+               "unpacking it needs 8.0 MiB, 20 MiB are free and 16 MiB must stay free.")
+                  .toStdString());
+}
+
+// A package refused for want of room is read on to name what it needs, but
+// a bomb is not inflated to its end for that: past 1 GiB the count stops.
+TEST_F(SprPackageDisk, WhatARefusedPackageNeedsIsCountedNoFurtherThanABound)
+{
+    // One entry of zeros beyond the bound, deflated as libarchive writes it.
+    const qint64 entrySize = (qint64(1) << 30) + (qint64(64) << 20);
+    z_stream z{};
+    ASSERT_EQ(deflateInit2(&z, 1, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    struct Sink {
+        z_stream* z;
+        QByteArray body;
+        void Put(const void* data, size_t size, int flush)
+        {
+            QByteArray out(1 << 16, Qt::Uninitialized);
+            z->next_in = static_cast<Bytef*>(const_cast<void*>(data));
+            z->avail_in = static_cast<uInt>(size);
+            do {
+                z->next_out = reinterpret_cast<Bytef*>(out.data());
+                z->avail_out = out.size();
+                deflate(z, flush);
+                body.append(out.constData(), out.size() - z->avail_out);
+            } while (z->avail_out == 0);
+        }
+    } sink{&z, {}};
+    archive* a = archive_write_new();
+    archive_write_set_format_pax_restricted(a);
+    archive_write_open(
+        a, &sink, nullptr,
+        [](archive*, void* context, const void* data, size_t size) -> la_ssize_t {
+            static_cast<Sink*>(context)->Put(data, size, Z_NO_FLUSH);
+            return la_ssize_t(size);
+        },
+        nullptr);
+    archive_entry* entry = archive_entry_new();
+    archive_entry_set_pathname(entry, "spr/huge.bin");
+    archive_entry_set_filetype(entry, AE_IFREG);
+    archive_entry_set_perm(entry, 0644);
+    archive_entry_set_size(entry, entrySize);
+    ASSERT_EQ(archive_write_header(a, entry), ARCHIVE_OK);
+    archive_entry_free(entry);
+    const QByteArray zeros(1 << 20, '\0');
+    for (qint64 left = entrySize; left > 0; left -= zeros.size())
+        ASSERT_EQ(archive_write_data(a, zeros.constData(), zeros.size()), zeros.size());
+    archive_write_close(a);
+    archive_write_free(a);
+    sink.Put(nullptr, 0, Z_FINISH);
+    deflateEnd(&z);
+    const QByteArray package = MakeQlm(PadZeros(sink.body), kKey, kIv, "SERVICE_ARCHIVE");
+
+    DiskRoomBudget budget;
+    budget.bytes = 20 << 20;
+    budget.totalBytes = 160 << 20;
+    Probe(budget);
+    EXPECT_EQ(Unpack(package).toStdString(),
+              (Refusal("The service package (" + Spr::detail::SizeText(package.size()) + ")") +
+               "unpacking it needs at least 1.1 GiB, 20 MiB are free and 16 MiB must stay free.")
+                  .toStdString());
+    EXPECT_FALSE(QFileInfo::exists(temp_ + "spr6.unpacking"));
+}
+
 TEST_F(SprPackageDisk, RoomIsTheFileSystemsAndSizesAreNamed)
 {
     const Spr::detail::DiskRoom room = Spr::detail::FreeRoom(temp_);
     EXPECT_GT(room.bytes, 0);
+    EXPECT_GE(room.totalBytes, room.bytes);
     EXPECT_EQ(Spr::detail::FreeRoom(temp_ + "no/such/folder").bytes, -1);
     const struct {
         qint64 bytes;

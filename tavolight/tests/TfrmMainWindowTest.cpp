@@ -18,6 +18,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -449,6 +450,72 @@ private slots:
         program.panel->close();
         QVERIFY(!program.panel->isVisible());
         QCOMPARE(TfrmMainWindow::ImageIndex(f.mnuControlPanel), 40);
+    }
+
+    // The panel grows with its texts on a language switch (German ones are
+    // longer). Placed inside the main window, it stays inside, growing away
+    // from the window's nearer edges; placed outside by the user, it is
+    // left there.
+    void panelStaysWithinTheFrameAcrossLanguages_data()
+    {
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<int>("anchor");  // 1 right and lower edges stay, -1 left and upper ones, 0 either
+        QTest::addColumn<bool>("inside");
+        QTest::newRow("where the channel window puts it") << "new window" << 1 << true;
+        QTest::newRow("moved to the upper left") << "upper left" << -1 << true;
+        QTest::newRow("moved out beside the main window") << "beside" << 1 << false;
+        QTest::newRow("left of the middle of a narrow main window") << "narrow" << 0 << true;
+    }
+
+    void panelStaysWithinTheFrameAcrossLanguages()
+    {
+        QFETCH(QString, place);
+        QFETCH(int, anchor);
+        QFETCH(bool, inside);
+        tavo::ScriptedDialogs dialogs;
+        LightProgram program(QStringLiteral("record"), QStringLiteral("en_US.UTF-8"));
+        TfrmMainWindow& f = *program.frame;
+        // Shown as main.cpp shows it: maximised on the whole screen.
+        f.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+        f.showMaximized();
+        f.FormShow();
+        TfrmPanelLight& panel = *program.panel;
+        QVERIFY(panel.isVisible());
+        const QRect screen = f.geometry();
+        if (place == u"upper left") {
+            panel.move(screen.topLeft() + QPoint(10, 10));
+        } else if (place == u"beside") {
+            panel.move(screen.right() - 20, screen.top() + 100);
+        } else if (place == u"narrow") {
+            f.showNormal();
+            f.setGeometry(screen.left(), screen.top(), 240, screen.height());
+            QCOMPARE(f.geometry().width(), 240);
+            panel.move(f.geometry().left() + 20, f.geometry().top() + 100);
+        }
+        QCoreApplication::processEvents();
+        const QRect placed = panel.frameGeometry();
+        QCOMPARE(f.geometry().contains(placed), inside);
+        auto shown = [&](const QRect& r) {
+            return QStringLiteral("panel %1..%2 x %3..%4 in %5..%6 x %7..%8")
+                .arg(r.left()).arg(r.right()).arg(r.top()).arg(r.bottom())
+                .arg(f.geometry().left()).arg(f.geometry().right()).arg(f.geometry().top()).arg(f.geometry().bottom());
+        };
+        for (int language : {0, 1, 0, 1}) {
+            language == 1 ? f.mnuEnglishClick() : f.mnuGermanClick();
+            QCoreApplication::processEvents();
+            const QRect now = panel.frameGeometry();
+            if (language == 0)
+                QVERIFY2(now.width() > placed.width(), qPrintable(shown(now)));
+            QVERIFY2(f.geometry().contains(now) == inside, qPrintable(shown(now)));
+            if (anchor > 0) {
+                QCOMPARE(now.right(), placed.right());
+                QCOMPARE(now.bottom(), placed.bottom());
+            } else if (anchor < 0) {
+                QCOMPARE(now.topLeft(), placed.topLeft());
+            }
+        }
+        if (anchor != 0)
+            QCOMPARE(panel.frameGeometry(), placed);
     }
 
     void logoThreadShowsAndHidesTheTitle()
