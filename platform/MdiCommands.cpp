@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPainter>
 
 namespace tavo {
@@ -42,6 +43,18 @@ void ArrangeMinimizedSubWindows(QMdiArea& area)
             continue;
         sub->move(x, bottom - sub->height());
         x += sub->width();
+    }
+}
+
+void LeaveKeysToFrame(QMdiSubWindow& sub, const QList<QKeySequence>& frameKeys)
+{
+    const QMenu* menu = sub.systemMenu();
+    if (!menu)
+        return;
+    for (QAction* a : menu->actions()) {
+        QList<QKeySequence> kept = a->shortcuts();
+        if (kept.removeIf([&frameKeys](const QKeySequence& k) { return frameKeys.contains(k); }) > 0)
+            a->setShortcuts(kept);
     }
 }
 

@@ -6,10 +6,13 @@
 
 #include <QColor>
 #include <QIcon>
+#include <QList>
 #include <QString>
 
 class QAction;
+class QKeySequence;
 class QMdiArea;
+class QMdiSubWindow;
 
 namespace tavo {
 
@@ -19,6 +22,10 @@ void TileSubWindows(QMdiArea& area, Qt::Orientation orientation);
 void MinimizeSubWindows(QMdiArea& area);
 // Minimised windows in one row along the bottom edge.
 void ArrangeMinimizedSubWindows(QMdiArea& area);
+// The sub-window's system menu gives up the keys the frame's commands
+// use: its Close takes Ctrl+W besides Ctrl+F4 on Linux, and a key that two
+// commands share does nothing.
+void LeaveKeysToFrame(QMdiSubWindow& sub, const QList<QKeySequence>& frameKeys);
 // "cut", "copy" or "paste" on the focused widget, when it has one.
 void ForwardToFocus(const char* member);
 

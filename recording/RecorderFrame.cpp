@@ -142,8 +142,10 @@ QAction* RecorderFrame::AddMenuAction(QMenu* menu, const char* name, const QKeyS
 {
     auto* a = new QAction(this);
     a->setObjectName(QLatin1String(name));
-    if (!shortcut.isEmpty())
+    if (!shortcut.isEmpty()) {
         a->setShortcut(shortcut);
+        m_commandKeys << shortcut;
+    }
     menu->addAction(a);
     return a;
 }
@@ -627,6 +629,7 @@ RecorderWindow* RecorderFrame::CreateChannelWindow(const QString& caption, int n
     window->setWindowTitle(caption);
     QMdiSubWindow* sub = m_mdiArea->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    LeaveKeysToFrame(*sub, m_commandKeys);
     m_dataWindows[n] = window;
     m_subWindows[n] = sub;
     connect(sub, &QObject::destroyed, this, [this, n, sub] {

@@ -276,6 +276,8 @@ private:
     QPointer<RecorderWindow> m_dataWindows[kMaxWindowNumber + 1];
     QPointer<QMdiSubWindow> m_subWindows[kMaxWindowNumber + 1];
     std::array<QAction*, size_t(MainCommand::Count)> m_commands{};
+    // The keys of the menus' entries, which the sub-windows leave alone.
+    QList<QKeySequence> m_commandKeys;
     std::unique_ptr<QPrinter> m_printer;
     bool m_formShowDone = false;
     bool m_terminated = false;

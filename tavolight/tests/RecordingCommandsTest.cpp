@@ -12,6 +12,7 @@
 #include "platform/DateTime.h"
 #include "platform/Dialogs.h"
 #include "platform/chart/Chart.h"
+#include "recording/tests/ShortcutProbe.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -451,6 +452,56 @@ private slots:
         TmdiSubWindow::SetAxisRange(chart.RightAxis(), 0, 10);
         program->frame->cmdTotalFocusClick();
         QCOMPARE(chart.RightAxis().Maximum(), 10.0);
+    }
+
+    // Every key of the menus reaches its command from the view window and
+    // from a record window, with the focus in the graph after a click into
+    // it, in a text field or in the control panel; the channel window's own
+    // keys take none of them.
+    void menuShortcutsFromTheWindows()
+    {
+        const QString path = m_files.filePath(QStringLiteral("keys.csv"));
+        QVERIFY(writeBytes(path, sampleRecording()));
+        tavo::ScriptedDialogs dialogs;
+        auto program = openView(path, dialogs);
+        TfrmMainWindow& f = *program->frame;
+        // The menus' keys.
+        const std::set<QString> keys{
+            "Ctrl+N", "Ctrl+G", "Ctrl+P", "Ctrl+E", "Ctrl+O", "Ctrl+K", "Ctrl+S", "Ctrl+Alt+X",
+            "Ctrl+X", "Ctrl+C", "Ctrl+V", "F4", "F6", "F5", "F8", "F9",
+            "Ctrl+T", "Ctrl+W", "Ctrl+Alt+W", "Ctrl+R", "Ctrl+B", "Ctrl+I"};
+        QCOMPARE(tavo::testing::ShortcutTexts(tavo::testing::MenuShortcutActions(f)), keys);
+        TmdiSubWindow* w = program->Window();
+        QVERIFY(w && w->ViewOnly);
+        QVERIFY(tavo::testing::Activate(f));
+        tavo::testing::PressEveryShortcutAround(f, *w);
+        if (QTest::currentTestFailed())
+            return;
+
+        // Arrange left axis after a click into the graph: the axis as the
+        // command arranges it.
+        tavo::ChartAxis& left = w->graDataGraph->LeftAxis();
+        w->AlignLeftAxis(1);
+        const std::pair arranged{left.Minimum(), left.Maximum()};
+        TmdiSubWindow::SetAxisRange(left, 0, 1);
+        QTest::keySequence(tavo::testing::ClickIntoGraph(*w), QKeySequence(QStringLiteral("Ctrl+W")));
+        QCOMPARE(std::pair(left.Minimum(), left.Maximum()), arranged);
+
+        // The control panel floats beside the frame and keeps its keys working.
+        QVERIFY(tavo::testing::Activate(*program->panel));
+        QTest::mouseClick(program->panel->edChannelLabel, Qt::LeftButton);
+        tavo::testing::PressEveryShortcut(f, program->panel->edChannelLabel, "the control panel");
+        if (QTest::currentTestFailed())
+            return;
+        program.reset();
+
+        LightProgram record(QStringLiteral("record"), QStringLiteral("en_US"), launcher());
+        record.Start();
+        QVERIFY(record.Window());
+        QVERIFY(tavo::testing::Activate(*record.frame));
+        tavo::testing::PressEveryShortcutAround(*record.frame, *record.Window());
+        for (const auto& a : dialogs.asked)
+            QVERIFY2(a.kind != u"message", qPrintable(a.text));
     }
 
     void printing()

@@ -17,6 +17,7 @@
 #include "recording/CsvRecordingReader.h"
 #include "recording/RecordingTexts.h"
 #include "platform/tests/FullDisk.h"
+#include "recording/tests/ShortcutProbe.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -822,6 +823,46 @@ private slots:
         main.cmdTotalFocus->trigger();
         main.mnuSeriesShowLeft->trigger();
         main.cmdSeriesShowRight->trigger();
+        for (const auto& a : h.dialogs.asked)
+            QVERIFY2(a.kind != QLatin1String("message"), qPrintable(a.text));
+    }
+
+    // Every key of the menus reaches its command from a view window and
+    // from a record window, with the focus in the graph after a click into
+    // it or in a text field; the sub-window's own keys take none of them.
+    void menuShortcutsFromTheDataWindows()
+    {
+        ProgramHarness h;
+        TfrmMainWindow& main = h.Start(QStringLiteral("view")).Main();
+        // The menus' keys.
+        const std::set<QString> keys{
+            "Ctrl+N", "Ctrl+G", "Ctrl+P", "Ctrl+E", "Ctrl+O", "Ctrl+K", "Ctrl+S", "Ctrl+Alt+X",
+            "Ctrl+X", "Ctrl+C", "Ctrl+V", "F4", "F6", "F5", "F8", "F9",
+            "Ctrl+T", "Ctrl+W", "Ctrl+Alt+W", "Ctrl+B", "Ctrl+I"};
+        QCOMPARE(tavo::testing::ShortcutTexts(tavo::testing::MenuShortcutActions(main)), keys);
+
+        h.dialogs.AnswerFile(writeCsv(QStringLiteral("keys_11.csv"), {1.5, 2.5}));
+        main.FormShow();
+        TmdiSubWindow* view = h.Window(1);
+        QVERIFY(view);
+        QVERIFY(tavo::testing::Activate(main));
+        tavo::testing::PressEveryShortcutAround(main, *view);
+        if (QTest::currentTestFailed())
+            return;
+
+        // Arrange left axis after a click into the graph: the axis as the
+        // command arranges it.
+        tavo::ChartAxis& left = view->graDataGraph->LeftAxis();
+        view->AlignLeftAxis();
+        const std::pair arranged{left.Minimum(), left.Maximum()};
+        left.SetRange(-500, 500);
+        QTest::keySequence(tavo::testing::ClickIntoGraph(*view), QKeySequence(QStringLiteral("Ctrl+W")));
+        QCOMPARE(std::pair(left.Minimum(), left.Maximum()), arranged);
+
+        TmdiSubWindow* record = h.RecordData();
+        QVERIFY(record);
+        tavo::testing::PressEveryShortcutAround(main, *record);
+        QCOMPARE(main.DataWindowCount(), 2);
         for (const auto& a : h.dialogs.asked)
             QVERIFY2(a.kind != QLatin1String("message"), qPrintable(a.text));
     }
