@@ -401,27 +401,49 @@ TEST_F(Job, AcceptingGoesOnAfterAFloodUsedEveryDescriptor)
     EXPECT_EQ(ReadAll(m_folder + files[0]), config.Package);
 }
 
-// A reply without its line end is taken once no further byte came.
-TEST_F(Job, RepliesWithoutLineEnds)
+// A reply comes in pieces, with or without its line end: a reply whose
+// length field promises more waits for the rest however long the pause;
+// one complete without its line end is taken once no further byte came;
+// one whose promised bytes never come leaves the job to its time-outs.
+TEST_F(Job, RepliesInPieces)
 {
     tavo::SetTimeScale(0.25);
-    for (int pieces : {1, 3}) {
-        SCOPED_TRACE(pieces);
+    const struct {
+        const char* name;
+        int pieces;
+        int gapMs;
+        bool noLineEnd;
+        int withheld;  // bytes at each reply's end never sent
+        bool stored;
+    } cases[] = {
+        {"without line ends", 1, 20, true, 0, true},
+        {"without line ends, three pieces", 3, 20, true, 0, true},
+        {"two pieces 0.4 s apart", 2, 400, false, 0, true},
+        {"without line ends, two pieces 0.4 s apart", 2, 400, true, 0, true},
+        {"the byte sum and line end never come", 1, 20, false, 4, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         window->memUpMessages->clear();
         tavo::JobUnitConfig config;
-        config.Package = "no line ends";
-        config.NoLineEnd = true;
-        config.ReplyPieces = pieces;
-        config.PieceGapMs = 20;
+        config.Package = "in pieces";
+        config.ReplyPieces = c.pieces;
+        config.PieceGapMs = c.gapMs;
+        config.NoLineEnd = c.noLineEnd;
+        config.WithheldBytes = c.withheld;
         unit.SetConfig(config);
         window->btnUpload->click();
         ASSERT_TRUE(WaitFor([&] { return window->Dialogue().busy(); }, 1000));
         ASSERT_TRUE(WaitIdle());
         const QStringList lines = UpLines();
         ASSERT_FALSE(lines.isEmpty());
-        EXPECT_TRUE(lines.last().endsWith("saved successfully!")) << lines.join('\n').toStdString();
-        EXPECT_TRUE(lines.contains("...serial number received: 123456")) << lines.join('\n').toStdString();
         EXPECT_FALSE(lines.contains("...communication error!")) << lines.join('\n').toStdString();
+        if (c.stored) {
+            EXPECT_TRUE(lines.last().endsWith("saved successfully!")) << lines.join('\n').toStdString();
+            EXPECT_TRUE(lines.contains("...serial number received: 123456")) << lines.join('\n').toStdString();
+        } else {
+            EXPECT_EQ(lines.last(), "...communication timeout!") << lines.join('\n').toStdString();
+        }
     }
 }
 

@@ -136,8 +136,11 @@ void JobUnitSimulator::CallNow()
 
 QByteArray JobUnitSimulator::finish(const QByteArray& body) const
 {
-    const QByteArray frame = Finish(body);
-    return m_config.NoLineEnd ? frame.chopped(2) : frame;
+    QByteArray frame = Finish(body);
+    if (m_config.NoLineEnd)
+        frame.chop(2);
+    frame.chop(m_config.WithheldBytes);
+    return frame;
 }
 
 void JobUnitSimulator::reply(QTcpSocket* socket, const QByteArray& body)

@@ -9,9 +9,10 @@
 // keeps (and stores) what it received and closes with uploadCreateFile.
 //
 // Scriptable: silence, an "EA"/"EL" answer to every command, no answer to
-// the serial-number request, replies split into pieces or merged into one
-// delivery or sent without their line end, the delay before the call, no
-// call at all, or a call held back until the test makes it.
+// the serial-number request, replies split into pieces (a pause between
+// them) or merged into one delivery or sent without their line end or cut
+// short, the delay before the call, no call at all, or a call held back
+// until the test makes it.
 //
 // The object lives in the thread that created it.
 
@@ -39,6 +40,7 @@ struct JobUnitConfig {
     int PieceGapMs = 30;
     bool MergeReplies = false;          // the serial-number reply goes out with the next reply
     bool NoLineEnd = false;             // replies end with their byte sum, without CR LF
+    int WithheldBytes = 0;              // the last bytes of each reply are never sent
     int CallDelayMs = 100;              // from the job command to the call
     bool NoCall = false;                // confirms the job, never calls
     bool HoldCall = false;              // confirms the job, calls when CallNow() is called
