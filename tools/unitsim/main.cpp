@@ -13,7 +13,7 @@
 //   unitsim --job ADDRESS [--job-port 8101] [--serial N] [--package FILE]
 //           [--store FILE] [--silent] [--job-error EA|EL] [--no-serial-reply]
 //           [--pieces N] [--piece-gap MS] [--withhold N] [--merged]
-//           [--call-delay MS] [--no-call]
+//           [--call-delay MS] [--upload-rate BYTES] [--upload-stall BYTES] [--no-call]
 //           [--closing uploadCreateFile|uploadModuleCreateFile]
 
 #include "JobUnitSimulator.h"
@@ -62,6 +62,8 @@ int RunJobUnit(const QCommandLineParser& parser)
     config.WithheldBytes = parser.value("withhold").toInt();
     config.MergeReplies = parser.isSet("merged");
     config.CallDelayMs = parser.value("call-delay").toInt();
+    config.UploadRate = parser.value("upload-rate").toInt();
+    config.UploadStallAfter = parser.value("upload-stall").toLongLong();
     config.NoCall = parser.isSet("no-call");
     config.ClosingCall = parser.value("closing").toLatin1();
 
@@ -119,6 +121,9 @@ int main(int argc, char** argv)
         {"withhold", "Job: never send the last N bytes of each reply.", "N", "0"},
         {"merged", "Job: send the serial-number reply together with the next reply."},
         {"call-delay", "Job: ms from the job command to the call.", "MS", "100"},
+        {"upload-rate", "Job: bytes a second of the upload's body (0: at once).", "BYTES", "0"},
+        {"upload-stall", "Job: the upload sends no more after this many bytes of its body (-1: never).", "BYTES",
+         "-1"},
         {"no-call", "Job: confirm the job, never call."},
         {"closing", "Job: the download's closing call.", "NAME", "uploadCreateFile"},
     });
