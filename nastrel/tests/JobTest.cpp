@@ -307,6 +307,54 @@ TEST_F(Job, UnattendedRunEndsAtItsDeadline)
     EXPECT_FALSE(QFile::exists(m_dir.filePath("Nastrel.ini")));
 }
 
+// The unattended upload of a unit whose package takes longer than the
+// service time-out (2.5 s here): its time-out waits while the package
+// comes; a package that stalls part way is ended by the server's bound on
+// a body, and the job as at its time-out.
+TEST_F(Job, TheServiceTimeOutWaitsWhileTheUploadComes)
+{
+    tavo::SetTimeScale(0.1);
+    const QString advice = "...please read message(s) on Corvane for further advice!";
+    const struct {
+        const char* name;
+        qint64 stallAfter;  // body bytes; -1: never
+        int exitCode;
+        QString last;       // the job's last line; empty: the package's
+    } cases[] = {
+        {"80 kB at 20 kB a second", -1, 0, ""},
+        {"stalls after 60 kB", 60000, 1, advice},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        window = std::make_unique<TfrmNastrel>(m_dir.filePath("Nastrel.ini"));
+        window->Server().SetIdleTimeoutMs(5000);
+        for (const QString& f : QDir(m_folder).entryList(QDir::Files))
+            QFile::remove(m_folder + f);
+        tavo::JobUnitConfig config;
+        config.Package = sprtest::Pattern(60000, 3);
+        config.UploadRate = 20000;
+        config.UploadStallAfter = c.stallAfter;
+        unit.SetConfig(config);
+        std::optional<int> exitCode;
+        QObject::connect(window.get(), &TfrmNastrel::Terminate, [&](int code) { exitCode = code; });
+        ASSERT_TRUE(window->FormCreate({unitAddress.toString(), "127.0.0.1", QString::number(port), m_folder}));
+        ASSERT_TRUE(WaitFor([&] { return exitCode.has_value(); }, 90000));
+        EXPECT_EQ(*exitCode, c.exitCode);
+        const QStringList lines = UpLines();
+        ASSERT_FALSE(lines.isEmpty());
+        const QStringList files = QDir(m_folder).entryList(QDir::Files);
+        if (c.last.isEmpty()) {
+            ASSERT_EQ(files.size(), 1);
+            EXPECT_EQ(ReadAll(m_folder + files[0]), config.Package);
+            EXPECT_TRUE(lines.last().endsWith("saved successfully!")) << lines.join('\n').toStdString();
+        } else {
+            EXPECT_TRUE(files.isEmpty());
+            EXPECT_EQ(lines.last(), c.last) << lines.join('\n').toStdString();
+            EXPECT_FALSE(window->Server().IsListening());
+        }
+    }
+}
+
 // ---- hostile peers ------------------------------------------------------------------------
 
 // Slow connections from another address hold no place the unit's call
