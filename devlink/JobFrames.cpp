@@ -2,11 +2,15 @@
 
 #include "devlink/UnitFrames.h"
 
+#include <cctype>
 #include <utility>
 
 namespace tavo {
 
 namespace {
+
+// Where each of the unit's reply frames begins.
+constexpr char ReplyStart[] = "[S01";
 
 QByteArray Hex4(qint64 value)
 {
@@ -44,7 +48,7 @@ JobReply JobReplyReader::Classify(const QByteArray& line)
 {
     using Kind = JobReply::Kind;
     // The frame starts at "[S01"; anything before it is noise.
-    const qsizetype start = line.indexOf("[S01");
+    const qsizetype start = line.indexOf(ReplyStart);
     const QByteArray frame = start < 0 ? QByteArray() : line.mid(start);
     const bool good = SumIsRight(frame);
     if (good && frame.startsWith("[S01Q230A5B"))
@@ -74,6 +78,22 @@ JobReply JobReplyReader::Classify(const QByteArray& line)
     return {Kind::CommunicationError, QString()};
 }
 
+// One line: a reply, or several where a frame begins inside it (a frame
+// cut short, followed by the next one).
+void JobReplyReader::Take(QByteArrayView line, QList<JobReply>& replies)
+{
+    if (line.isEmpty())
+        return;
+    // Noise before the first frame stays with it.
+    const qsizetype first = line.indexOf(ReplyStart);
+    for (qsizetype next = first < 0 ? -1 : line.indexOf(ReplyStart, first + 1); next >= 0;
+         next = line.indexOf(ReplyStart, 1)) {
+        replies << Classify(line.first(next).toByteArray());
+        line = line.sliced(next);
+    }
+    replies << Classify(line.toByteArray());
+}
+
 QList<JobReply> JobReplyReader::Feed(const QByteArray& bytes)
 {
     QList<JobReply> replies;
@@ -82,10 +102,8 @@ QList<JobReply> JobReplyReader::Feed(const QByteArray& bytes)
     for (qsizetype i = 0; i < m_buffer.size(); ++i) {
         if (m_buffer[i] != '\r' && m_buffer[i] != '\n')
             continue;
-        const QByteArray line = m_buffer.mid(start, i - start);
+        Take(QByteArrayView(m_buffer).sliced(start, i - start), replies);
         start = i + 1;
-        if (!line.isEmpty())
-            replies << Classify(line);
     }
     m_buffer.remove(0, start);
     if (m_buffer.size() > MaxReplyBytes) {
@@ -97,10 +115,38 @@ QList<JobReply> JobReplyReader::Feed(const QByteArray& bytes)
 
 QList<JobReply> JobReplyReader::Flush()
 {
-    const QByteArray line = std::exchange(m_buffer, QByteArray());
-    if (line.isEmpty())
-        return {};
-    return {Classify(line)};
+    QList<JobReply> replies;
+    Take(std::exchange(m_buffer, QByteArray()), replies);
+    return replies;
+}
+
+bool JobReplyReader::AwaitsMore() const
+{
+    const QByteArrayView start(ReplyStart);
+    const qsizetype at = m_buffer.lastIndexOf(start);
+    if (at < 0) {
+        // "[", "[S" or "[S0" at the end: a frame's start.
+        for (qsizetype n = start.size() - 1; n > 0; --n)
+            if (m_buffer.endsWith(start.first(n)))
+                return true;
+        return false;
+    }
+    // "[S01", the command letter, two hex digits of the body's length, the
+    // fields, then two hex digits of its sum. The replies to the job's
+    // frames (T, Q) carry the length; others, such as the "EA" of a unit
+    // that does not know a command, are taken by the quiet time.
+    const QByteArrayView frame = QByteArrayView(m_buffer).sliced(at);
+    const qsizetype letter = start.size();
+    if (frame.size() <= letter)
+        return true;
+    if (frame[letter] != 'T' && frame[letter] != 'Q')
+        return false;
+    if (frame.size() < letter + 3)
+        return true;
+    const QByteArrayView digits = frame.sliced(letter + 1, 2);
+    if (!std::isxdigit(static_cast<unsigned char>(digits[0])) || !std::isxdigit(static_cast<unsigned char>(digits[1])))
+        return false;
+    return frame.size() < digits.toByteArray().toInt(nullptr, 16) + 2;
 }
 
 }  // namespace tavo

@@ -42,11 +42,14 @@ struct JobReply {
 
 // Collects the unit's replies as they arrive: each reply ends at a line
 // end (CR LF, or either alone), so a reply split over several deliveries or
-// several replies in one delivery are each read once, whole. A unit may
+// several replies in one delivery are each read once, whole; a frame that
+// begins before the previous one ended is a reply of its own. A unit may
 // also send a reply without its line end: once no further byte came for a
-// while (ReplyQuietMs), what arrived is taken as a reply. A reply is taken
-// as confirmation only when its byte sum is right; the serial number is
-// taken relative to "[S01T".
+// while (ReplyQuietMs), what arrived is taken as a reply, unless its frame
+// is not whole yet by its length field: then it waits for the rest, which
+// may come after any pause (the job's own time-outs bound the wait). A
+// reply is taken as confirmation only when its byte sum is right; the
+// serial number is taken relative to "[S01T".
 class JobReplyReader {
 public:
     static constexpr int MaxReplyBytes = 1024;
@@ -57,11 +60,17 @@ public:
     // a reply.
     QList<JobReply> Flush();
     bool Pending() const { return !m_buffer.isEmpty(); }
+    // The bytes since the last line end end in a frame that is not whole
+    // yet: its start, its command letter or its length field is still to
+    // come, or fewer bytes came than its length field and sum make.
+    bool AwaitsMore() const;
     void Clear() { m_buffer.clear(); }
 
     static JobReply Classify(const QByteArray& line);
 
 private:
+    static void Take(QByteArrayView line, QList<JobReply>& replies);
+
     QByteArray m_buffer;
 };
 

@@ -224,7 +224,9 @@ void CJobDialogue::ipsocketDataIn()
     if (!m_busy)
         return;
     handleReplies(m_replies.Feed(bytes));
-    if (m_busy && m_replies.Pending())
+    // A frame whose length says more is to come waits for it, however long
+    // the unit pauses; the job's own time-outs bound that wait.
+    if (m_busy && m_replies.Pending() && !m_replies.AwaitsMore())
         m_quiet->start();
     else
         m_quiet->stop();

@@ -98,8 +98,10 @@ qsizetype HttpRequestReader::feedHead(QByteArrayView data)
         while (skipped < data.size() && (data[skipped] == '\r' || data[skipped] == '\n'))
             ++skipped;
     data = data.sliced(skipped);
+    // Only what the limit allows is looked through, so the head is refused
+    // or taken alike however its bytes were cut into pieces.
     const qsizetype old = m_buffer.size();
-    const qsizetype room = MaxHeadBytes + 4 - old;
+    const qsizetype room = MaxHeadBytes - old;
     m_buffer.append(data.first(std::min<qsizetype>(data.size(), room)));
     // The head ends at the first empty line ("\r\n\r\n", or bare line feeds).
     qsizetype end = -1;
@@ -116,7 +118,7 @@ qsizetype HttpRequestReader::feedHead(QByteArrayView data)
         }
     }
     if (end < 0) {
-        if (m_buffer.size() > MaxHeadBytes)
+        if (m_buffer.size() >= MaxHeadBytes)
             return fail(431, "Request Header Fields Too Large", skipped + data.size());
         return skipped + data.size();
     }

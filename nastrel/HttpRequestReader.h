@@ -30,6 +30,8 @@ class HttpRequestReader {
 public:
     enum class State { Head, HeadReady, Body, Complete, Failed };
 
+    // The longest head, its closing empty line included (empty lines before
+    // the request line are not counted).
     static constexpr int MaxHeadBytes = 16 * 1024;
 
     explicit HttpRequestReader(qint64 maxBodyBytes);

@@ -20,6 +20,14 @@ public:
     virtual void StopServiceTimeout() = 0;
     // Starts the job's time-out afresh with this interval.
     virtual void RestartServiceTimeout(int ms) = 0;
+    // The unit's call came in: its head was read, its body follows. A body
+    // (a large service package over a slow line) may take longer than the
+    // job's time-out, so the time-out waits while it comes; the server's
+    // own bounds on a body end one that stalls.
+    virtual void CallBegun() = 0;
+    // The call's body was read whole (its operation runs next), or it broke
+    // off before (stalled, cut, refused by the server's bounds).
+    virtual void CallEnded(bool whole) = 0;
     // Ends the job; the service takes no further call for it.
     virtual void StopConnection() = 0;
 

@@ -49,8 +49,9 @@ HttpResponse XmlResponse(int status, const QByteArray& reason, const QByteArray&
 // its file on the way, the operation run when the call is complete.
 class SoapCallHandler : public HttpRequestHandler {
 public:
-    explicit SoapCallHandler(TWebservicesImpl& service)
+    SoapCallHandler(TWebservicesImpl& service, IJobHost& host)
         : m_service(service),
+          m_host(host),
           m_reader({[this](const QByteArray& name) { return operation(name); },
                     [this](std::optional<qint32> arg0) { bytesBegin(arg0); },
                     [this](QByteArrayView bytes) {
@@ -58,12 +59,21 @@ public:
                             m_package->Write(bytes);
                     }})
     {
+        m_host.CallBegun();
+    }
+
+    ~SoapCallHandler() override
+    {
+        if (!m_read)
+            m_host.CallEnded(false);
     }
 
     void Body(QByteArrayView bytes) override { m_reader.Feed(bytes); }
 
     HttpResponse Finish() override
     {
+        m_read = true;
+        m_host.CallEnded(true);
         if (!m_reader.Finish())
             return fault(m_reader.Error());
         const OperationInfo& op = Info(*m_operation);
@@ -119,7 +129,9 @@ private:
     }
 
     TWebservicesImpl& m_service;
+    IJobHost& m_host;
     SoapRequestReader m_reader;
+    bool m_read = false;  // the body came whole
     std::optional<Operation> m_operation;
     std::unique_ptr<PackageWriter> m_package;
 };
@@ -167,7 +179,7 @@ std::unique_ptr<HttpRequestHandler> TWebModule1::Route(const HttpRequestHead& he
             *refusal = HttpResponse::Error(403, "Forbidden", "calls are taken from the job's unit only");
             return nullptr;
         }
-        return std::make_unique<SoapCallHandler>(m_service);
+        return std::make_unique<SoapCallHandler>(m_service, m_host);
     }
     if (HasPrefix(head.path, "/wsdl")) {
         const QByteArray host = head.Header("host");

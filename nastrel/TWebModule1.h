@@ -10,7 +10,9 @@
 // are refused as they come; the job's messages name each address refused
 // (a unit with two interfaces, or behind a NAT, calls from another one).
 // Each reply is the response envelope of that call's own operation and
-// result.
+// result. The job is told when a call's head was read and when its body
+// was read whole or broke off, so that its time-out waits while a body
+// comes.
 
 #include "HttpServer.h"
 #include "IJobHost.h"

@@ -23,7 +23,9 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace nastrel {
 
@@ -349,6 +351,7 @@ void TfrmNastrel::stopConnection()
     m_dialogue.stopConnection();
     m_module.ClearWaitingCaller();
     tmrServiceTimeout->stop();
+    m_heldTimeoutMs = -1;
 }
 
 void TfrmNastrel::AppEventsIdle()
@@ -412,11 +415,37 @@ QString TfrmNastrel::DownloadFolder() const
 void TfrmNastrel::StopServiceTimeout()
 {
     tmrServiceTimeout->stop();
+    m_heldTimeoutMs = -1;
 }
 
 void TfrmNastrel::RestartServiceTimeout(int ms)
 {
     tmrServiceTimeout->start(tavo::ScaledMs(ms));
+    m_heldTimeoutMs = -1;
+}
+
+// The unit's call has arrived: from now on only the server's bounds on its
+// body can end it. A package over a slow line takes longer than the time-out.
+void TfrmNastrel::CallBegun()
+{
+    if (m_callsOpen++ > 0)
+        return;
+    m_heldTimeoutMs = tmrServiceTimeout->isActive() ? std::max(0, tmrServiceTimeout->remainingTime()) : -1;
+    tmrServiceTimeout->stop();
+}
+
+void TfrmNastrel::CallEnded(bool whole)
+{
+    if (m_callsOpen == 0 || --m_callsOpen > 0)
+        return;
+    const int held = std::exchange(m_heldTimeoutMs, -1);
+    if (held < 0 || !m_dialogue.busy())
+        return;
+    // Read whole, the call's operation ends or extends the job, or the
+    // time-out goes on with what was left of it. A body that broke off ends
+    // the job as the time-out would have: the timer fires on the next pass
+    // of the event loop, once the server is done with the connection.
+    tmrServiceTimeout->start(whole ? held : 0);
 }
 
 void TfrmNastrel::PackageStored(const QString&)

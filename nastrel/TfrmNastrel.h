@@ -67,6 +67,8 @@ public:
     void ProgressLine(const QString& line) override;
     void StopServiceTimeout() override;
     void RestartServiceTimeout(int ms) override;
+    void CallBegun() override;
+    void CallEnded(bool whole) override;
     void StopConnection() override { stopConnection(); }
     void PackageStored(const QString& path) override;
     void JobFailed(const QString& message) override;
@@ -123,6 +125,8 @@ private:
     CJobDialogue m_dialogue;
     QPlainTextEdit* messageMemo = nullptr;
     QByteArray jobCommand;
+    int m_callsOpen = 0;         // the unit's calls whose bodies are being read
+    int m_heldTimeoutMs = -1;    // what was left of the job's time-out when they began; -1: none ran
     bool m_silentMode = false;
     int m_exitCode = 1;
 };

@@ -1,7 +1,7 @@
 // libFuzzer: the unit's replies to the job dialogue, as they arrive, and
 // what is left without a line end when no further byte comes. Read whole
-// and in pieces they must give the same replies; a serial number is never
-// longer than its six characters.
+// and in pieces they must give the same replies (a line holding several
+// frames too); a serial number is never longer than its six characters.
 
 #include "devlink/JobFrames.h"
 #include "platform/fuzz/FuzzSplit.h"
@@ -18,7 +18,12 @@ QList<std::pair<int, QString>> Read(QByteArrayView data, bool pieces)
         for (const tavo::JobReply& r : replies)
             out.append({static_cast<int>(r.kind), r.text});
     };
-    auto feed = [&](QByteArrayView piece) { take(reader.Feed(piece.toByteArray())); };
+    auto feed = [&](QByteArrayView piece) {
+        take(reader.Feed(piece.toByteArray()));
+        // Only bytes that came can wait for their rest.
+        if (reader.AwaitsMore() && !reader.Pending())
+            std::abort();
+    };
     if (pieces)
         FeedInPieces(data, feed);
     else

@@ -43,7 +43,8 @@ TEST(JobReplyReader, ReadsRepliesByTheirLineEndsAndSums)
         QList<QByteArray> deliveries;
         QList<K> kinds;
         QString serial = QString();
-        bool quiet = false;  // then no further byte came for a while
+        bool quiet = false;   // then no further byte came for a while
+        bool awaits = false;  // a frame not whole yet waits for its rest
     } cases[] = {
         {"serial number", {serial}, {K::SerialNumber}, "123456"},
         {"five digits and blanks", {Reply("[S01T0F\" 1234\"")}, {K::SerialNumber}, "1234"},
@@ -67,13 +68,24 @@ TEST(JobReplyReader, ReadsRepliesByTheirLineEndsAndSums)
          {K::AddressConfigured}, "", true},
         {"quiet after a whole reply", {serial}, {K::SerialNumber}, "123456", true},
         {"endless line", {QByteArray(JobReplyReader::MaxReplyBytes + 1, 'x')}, {K::CommunicationError}},
+        {"sum still to come", {serial.chopped(4)}, {}, "", true, true},
+        {"length field still to come", {"[S01T0"}, {}, "", true, true},
+        {"command letter still to come", {"[S01"}, {}, "", true, true},
+        {"frame start still to come", {"xx[S"}, {}, "", true, true},
+        {"the rest after a pause", {address.left(12), address.mid(12).chopped(2)}, {K::AddressConfigured}, "", true},
+        {"no length field", {"[S01TZZ\"123456\""}, {K::CommunicationError}, "", true},
+        {"EA without a length field", {Reply("[S01EA").chopped(2)}, {K::CommandUnknown}, "", true},
+        {"cut short, then the next frame", {serial.chopped(4), address}, {K::CommunicationError, K::AddressConfigured}},
+        {"cut short, then the next frame without a line end",
+         {serial.chopped(4), address.chopped(2)}, {K::CommunicationError, K::AddressConfigured}, "", true},
     };
     for (const auto& c : cases) {
         JobReplyReader reader;
         QList<JobReply> replies;
         for (const QByteArray& d : c.deliveries)
             replies += reader.Feed(d);
-        if (c.quiet)
+        EXPECT_EQ(reader.AwaitsMore(), c.awaits) << c.name;
+        if (c.quiet && !reader.AwaitsMore())
             replies += reader.Flush();
         QList<K> kinds;
         for (const JobReply& r : replies) {

@@ -307,6 +307,54 @@ TEST_F(Job, UnattendedRunEndsAtItsDeadline)
     EXPECT_FALSE(QFile::exists(m_dir.filePath("Nastrel.ini")));
 }
 
+// The unattended upload of a unit whose package takes longer than the
+// service time-out (2.5 s here): its time-out waits while the package
+// comes; a package that stalls part way is ended by the server's bound on
+// a body, and the job as at its time-out.
+TEST_F(Job, TheServiceTimeOutWaitsWhileTheUploadComes)
+{
+    tavo::SetTimeScale(0.1);
+    const QString advice = "...please read message(s) on Corvane for further advice!";
+    const struct {
+        const char* name;
+        qint64 stallAfter;  // body bytes; -1: never
+        int exitCode;
+        QString last;       // the job's last line; empty: the package's
+    } cases[] = {
+        {"80 kB at 20 kB a second", -1, 0, ""},
+        {"stalls after 60 kB", 60000, 1, advice},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        window = std::make_unique<TfrmNastrel>(m_dir.filePath("Nastrel.ini"));
+        window->Server().SetIdleTimeoutMs(5000);
+        for (const QString& f : QDir(m_folder).entryList(QDir::Files))
+            QFile::remove(m_folder + f);
+        tavo::JobUnitConfig config;
+        config.Package = sprtest::Pattern(60000, 3);
+        config.UploadRate = 20000;
+        config.UploadStallAfter = c.stallAfter;
+        unit.SetConfig(config);
+        std::optional<int> exitCode;
+        QObject::connect(window.get(), &TfrmNastrel::Terminate, [&](int code) { exitCode = code; });
+        ASSERT_TRUE(window->FormCreate({unitAddress.toString(), "127.0.0.1", QString::number(port), m_folder}));
+        ASSERT_TRUE(WaitFor([&] { return exitCode.has_value(); }, 90000));
+        EXPECT_EQ(*exitCode, c.exitCode);
+        const QStringList lines = UpLines();
+        ASSERT_FALSE(lines.isEmpty());
+        const QStringList files = QDir(m_folder).entryList(QDir::Files);
+        if (c.last.isEmpty()) {
+            ASSERT_EQ(files.size(), 1);
+            EXPECT_EQ(ReadAll(m_folder + files[0]), config.Package);
+            EXPECT_TRUE(lines.last().endsWith("saved successfully!")) << lines.join('\n').toStdString();
+        } else {
+            EXPECT_TRUE(files.isEmpty());
+            EXPECT_EQ(lines.last(), c.last) << lines.join('\n').toStdString();
+            EXPECT_FALSE(window->Server().IsListening());
+        }
+    }
+}
+
 // ---- hostile peers ------------------------------------------------------------------------
 
 // Slow connections from another address hold no place the unit's call
@@ -401,27 +449,49 @@ TEST_F(Job, AcceptingGoesOnAfterAFloodUsedEveryDescriptor)
     EXPECT_EQ(ReadAll(m_folder + files[0]), config.Package);
 }
 
-// A reply without its line end is taken once no further byte came.
-TEST_F(Job, RepliesWithoutLineEnds)
+// A reply comes in pieces, with or without its line end: a reply whose
+// length field promises more waits for the rest however long the pause;
+// one complete without its line end is taken once no further byte came;
+// one whose promised bytes never come leaves the job to its time-outs.
+TEST_F(Job, RepliesInPieces)
 {
     tavo::SetTimeScale(0.25);
-    for (int pieces : {1, 3}) {
-        SCOPED_TRACE(pieces);
+    const struct {
+        const char* name;
+        int pieces;
+        int gapMs;
+        bool noLineEnd;
+        int withheld;  // bytes at each reply's end never sent
+        bool stored;
+    } cases[] = {
+        {"without line ends", 1, 20, true, 0, true},
+        {"without line ends, three pieces", 3, 20, true, 0, true},
+        {"two pieces 0.4 s apart", 2, 400, false, 0, true},
+        {"without line ends, two pieces 0.4 s apart", 2, 400, true, 0, true},
+        {"the byte sum and line end never come", 1, 20, false, 4, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         window->memUpMessages->clear();
         tavo::JobUnitConfig config;
-        config.Package = "no line ends";
-        config.NoLineEnd = true;
-        config.ReplyPieces = pieces;
-        config.PieceGapMs = 20;
+        config.Package = "in pieces";
+        config.ReplyPieces = c.pieces;
+        config.PieceGapMs = c.gapMs;
+        config.NoLineEnd = c.noLineEnd;
+        config.WithheldBytes = c.withheld;
         unit.SetConfig(config);
         window->btnUpload->click();
         ASSERT_TRUE(WaitFor([&] { return window->Dialogue().busy(); }, 1000));
         ASSERT_TRUE(WaitIdle());
         const QStringList lines = UpLines();
         ASSERT_FALSE(lines.isEmpty());
-        EXPECT_TRUE(lines.last().endsWith("saved successfully!")) << lines.join('\n').toStdString();
-        EXPECT_TRUE(lines.contains("...serial number received: 123456")) << lines.join('\n').toStdString();
         EXPECT_FALSE(lines.contains("...communication error!")) << lines.join('\n').toStdString();
+        if (c.stored) {
+            EXPECT_TRUE(lines.last().endsWith("saved successfully!")) << lines.join('\n').toStdString();
+            EXPECT_TRUE(lines.contains("...serial number received: 123456")) << lines.join('\n').toStdString();
+        } else {
+            EXPECT_EQ(lines.last(), "...communication timeout!") << lines.join('\n').toStdString();
+        }
     }
 }
 

@@ -378,6 +378,40 @@ TEST(HttpRequestReader, ReadsRequestsInAnyPieces)
     }
 }
 
+// One limit for the head, its closing empty line included, however the
+// head is cut: whole, or in two pieces cut anywhere near the limit.
+TEST(HttpRequestReader, TheHeadLimitHoldsWhateverThePieces)
+{
+    constexpr int Max = HttpRequestReader::MaxHeadBytes;
+    const struct {
+        const char* name;
+        QByteArray lead, end;  // before the head; the closing empty line
+    } kinds[] = {{"CR LF", "", "\r\n\r\n"}, {"bare line feeds", "", "\n\n"}, {"after empty lines", "\r\n\n", "\r\n\r\n"}};
+    for (const auto& kind : kinds) {
+        for (int length = Max - 3; length <= Max + 3; ++length) {
+            QByteArray head = "GET / HTTP/1.1\r\nA: ";
+            head += QByteArray(length - head.size() - kind.end.size(), 'a') + kind.end;
+            ASSERT_EQ(head.size(), length);
+            const QByteArray request = kind.lead + head;
+            for (qsizetype cut = kind.lead.size() + Max - 4; cut <= kind.lead.size() + Max + 4; ++cut) {
+                HttpRequestReader reader(0);
+                const std::string what = std::string(kind.name) + ", length " + std::to_string(length)
+                    + (cut >= request.size() ? std::string(", whole") : ", cut at " + std::to_string(cut));
+                QByteArrayView rest(request);
+                for (QByteArrayView piece : {rest.first(std::min(cut, rest.size())), rest.sliced(std::min(cut, rest.size()))})
+                    if (reader.state() == HttpRequestReader::State::Head)
+                        reader.Feed(piece);
+                if (length <= Max) {
+                    EXPECT_EQ(reader.state(), HttpRequestReader::State::HeadReady) << what;
+                } else {
+                    EXPECT_EQ(reader.state(), HttpRequestReader::State::Failed) << what;
+                    EXPECT_EQ(reader.ErrorStatus(), 431) << what;
+                }
+            }
+        }
+    }
+}
+
 TEST(HttpRequestReader, StopsAtTheHeadUntilAccepted)
 {
     HttpRequestReader reader(100);

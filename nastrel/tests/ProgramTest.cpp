@@ -124,6 +124,10 @@ TEST_F(Program, UnattendedRunEndings)
         const char* err;  // on the standard error
     } cases[] = {
         {"package stored", {"--package", m_package}, true, 0.05, 0, ""},
+        // About 6 s for the package's 93 kB of base64 text, the service
+        // time-out 2.5 s: the time-out waits while the upload comes.
+        {"slow upload, longer than the service time-out", {"--package", m_package, "--upload-rate", "15000"}, true,
+         0.1, 0, ""},
         {"unit silent", {"--silent"}, true, 0.05, 1, "...communication timeout!"},
         {"no controller address", {}, false, 0.05, 1, "......ip address error!"},
         {"unit never calls", {"--no-call"}, true, 0.05, 1,

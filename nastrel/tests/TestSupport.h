@@ -71,6 +71,8 @@ public:
     QStringList failures;   // JobFailed messages
     QStringList messages;   // caption + "|" + text
     QStringList refusals;   // CallRefused lines
+    int callsOpen = 0;      // CallBegun without CallEnded
+    QStringList callEnds;   // "whole" or "broken", one per CallEnded
     nastrel::TWebModule1* module = nullptr;  // the job's end closes its door
 
     QString UploadFolder() const override { return upload; }
@@ -79,6 +81,12 @@ public:
     void ProgressLine(const QString& line) override { lines << line; }
     void StopServiceTimeout() override { calls << "StopServiceTimeout"; }
     void RestartServiceTimeout(int ms) override { calls << QStringLiteral("RestartServiceTimeout(%1)").arg(ms); }
+    void CallBegun() override { ++callsOpen; }
+    void CallEnded(bool whole) override
+    {
+        --callsOpen;
+        callEnds << (whole ? "whole" : "broken");
+    }
     void StopConnection() override
     {
         calls << "StopConnection";

@@ -102,6 +102,9 @@ TEST_F(WebService, EachOperationAnswersWithItsOwnEnvelope)
         EXPECT_EQ(reply.body, Envelope(c.op, c.value)) << c.op.constData();
         EXPECT_EQ(host.lines, c.lines) << c.op.constData();
         EXPECT_EQ(host.calls, c.calls) << c.op.constData();
+        // The job's time-out waited while the body came.
+        EXPECT_EQ(host.callEnds, QStringList{"whole"}) << c.op.constData();
+        EXPECT_EQ(host.callsOpen, 0) << c.op.constData();
     }
     EXPECT_EQ(ReadAll(stored), package);
     EXPECT_EQ(Uploaded(), QStringList{"20230515_143007_123456_ServicePackage.qlm"});
@@ -181,6 +184,9 @@ TEST_F(WebService, AnUploadCutOffLeavesNothing)
     EXPECT_TRUE(Uploaded().isEmpty()) << Uploaded().join(' ').toStdString();
     EXPECT_TRUE(host.Untouched());
     EXPECT_TRUE(module.Waiting());
+    // The job learns that the call it waited for broke off.
+    EXPECT_EQ(host.callEnds, QStringList{"broken"});
+    EXPECT_EQ(host.callsOpen, 0);
 }
 
 // ---- downloads -------------------------------------------------------------------------

@@ -6,6 +6,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <memory>
+
 namespace tavo {
 
 namespace {
@@ -136,8 +138,11 @@ void JobUnitSimulator::CallNow()
 
 QByteArray JobUnitSimulator::finish(const QByteArray& body) const
 {
-    const QByteArray frame = Finish(body);
-    return m_config.NoLineEnd ? frame.chopped(2) : frame;
+    QByteArray frame = Finish(body);
+    if (m_config.NoLineEnd)
+        frame.chop(2);
+    frame.chop(m_config.WithheldBytes);
+    return frame;
 }
 
 void JobUnitSimulator::reply(QTcpSocket* socket, const QByteArray& body)
@@ -190,6 +195,32 @@ void JobUnitSimulator::runJob(bool upload)
     });
 }
 
+void JobUnitSimulator::sendUploadBody(QTcpSocket* socket, const QByteArray& body)
+{
+    const qsizetype end = m_config.UploadStallAfter < 0 ? body.size()
+                                                       : std::min<qint64>(m_config.UploadStallAfter, body.size());
+    if (m_config.UploadRate <= 0) {
+        socket->write(body.left(end));
+        return;
+    }
+    // As much as the rate allows by now, a little every few ms: a busy
+    // machine that wakes the timer late sends more at once.
+    auto* pace = new QTimer(socket);
+    auto clock = std::make_shared<QElapsedTimer>();
+    auto sent = std::make_shared<qsizetype>(0);
+    clock->start();
+    connect(pace, &QTimer::timeout, socket, [socket, pace, body, end, clock, sent, rate = m_config.UploadRate] {
+        const qsizetype due = std::min<qint64>(end, clock->elapsed() * rate / 1000);
+        if (due > *sent) {
+            socket->write(body.mid(*sent, due - *sent));
+            *sent = due;
+        }
+        if (*sent >= end)
+            pace->stop();
+    });
+    pace->start(20);
+}
+
 // One SOAP call over HTTP/1.1 from the unit's own address; the answer is
 // read to the end of the connection.
 void JobUnitSimulator::call(const QByteArray& operation, const QByteArray& args,
@@ -199,10 +230,15 @@ void JobUnitSimulator::call(const QByteArray& operation, const QByteArray& args,
     socket->bind(m_address, 0);
     const QByteArray body = Envelope(operation, args);
     const QByteArray host = m_pcAddress.toString().toLatin1() + ':' + QByteArray::number(m_pcPort);
-    connect(socket, &QTcpSocket::connected, socket, [socket, body, host] {
+    const bool upload = operation == "uploadServicePackage";
+    connect(socket, &QTcpSocket::connected, socket, [this, socket, body, host, upload] {
         socket->write("POST /soap/IWebservices HTTP/1.1\r\nHost: " + host
                       + "\r\nContent-Type: text/xml; charset=utf-8\r\nSOAPAction: \"\"\r\nContent-Length: "
-                      + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+                      + QByteArray::number(body.size()) + "\r\n\r\n");
+        if (upload)
+            sendUploadBody(socket, body);
+        else
+            socket->write(body);
     });
     auto finish = [this, socket, operation, then] {
         if (socket->property("done").toBool())

@@ -9,9 +9,10 @@
 // keeps (and stores) what it received and closes with uploadCreateFile.
 //
 // Scriptable: silence, an "EA"/"EL" answer to every command, no answer to
-// the serial-number request, replies split into pieces or merged into one
-// delivery or sent without their line end, the delay before the call, no
-// call at all, or a call held back until the test makes it.
+// the serial-number request, replies split into pieces (a pause between
+// them) or merged into one delivery or sent without their line end or cut
+// short, the delay before the call, an upload sent slowly or stalling part
+// way, no call at all, or a call held back until the test makes it.
 //
 // The object lives in the thread that created it.
 
@@ -39,7 +40,10 @@ struct JobUnitConfig {
     int PieceGapMs = 30;
     bool MergeReplies = false;          // the serial-number reply goes out with the next reply
     bool NoLineEnd = false;             // replies end with their byte sum, without CR LF
+    int WithheldBytes = 0;              // the last bytes of each reply are never sent
     int CallDelayMs = 100;              // from the job command to the call
+    int UploadRate = 0;                 // bytes a second of the upload call's body; 0: at once
+    qint64 UploadStallAfter = -1;       // the upload call sends no more of its body after this many bytes
     bool NoCall = false;                // confirms the job, never calls
     bool HoldCall = false;              // confirms the job, calls when CallNow() is called
     QByteArray ClosingCall = "uploadCreateFile";  // or "uploadModuleCreateFile"
@@ -90,6 +94,8 @@ private:
     void reply(QTcpSocket* socket, const QByteArray& body);
     void sendPieces(QTcpSocket* socket, const QByteArray& bytes);
     void call(const QByteArray& operation, const QByteArray& args, std::function<void(const JobUnitCall&)> then);
+    // The upload's body, at its rate and up to where it stalls.
+    void sendUploadBody(QTcpSocket* socket, const QByteArray& body);
     void runJob(bool upload);
 
     JobUnitConfig m_config;

@@ -12,7 +12,8 @@
 //
 //   unitsim --job ADDRESS [--job-port 8101] [--serial N] [--package FILE]
 //           [--store FILE] [--silent] [--job-error EA|EL] [--no-serial-reply]
-//           [--pieces N] [--merged] [--call-delay MS] [--no-call]
+//           [--pieces N] [--piece-gap MS] [--withhold N] [--merged]
+//           [--call-delay MS] [--upload-rate BYTES] [--upload-stall BYTES] [--no-call]
 //           [--closing uploadCreateFile|uploadModuleCreateFile]
 
 #include "JobUnitSimulator.h"
@@ -57,8 +58,12 @@ int RunJobUnit(const QCommandLineParser& parser)
     config.ErrorReply = parser.value("job-error").toLatin1();
     config.NoSerialReply = parser.isSet("no-serial-reply");
     config.ReplyPieces = parser.value("pieces").toInt();
+    config.PieceGapMs = parser.value("piece-gap").toInt();
+    config.WithheldBytes = parser.value("withhold").toInt();
     config.MergeReplies = parser.isSet("merged");
     config.CallDelayMs = parser.value("call-delay").toInt();
+    config.UploadRate = parser.value("upload-rate").toInt();
+    config.UploadStallAfter = parser.value("upload-stall").toLongLong();
     config.NoCall = parser.isSet("no-call");
     config.ClosingCall = parser.value("closing").toLatin1();
 
@@ -112,8 +117,13 @@ int main(int argc, char** argv)
         {"store", "Job: where a download stores the create file.", "FILE"},
         {"job-error", "Job: answer every command with EA or EL.", "CODE"},
         {"no-serial-reply", "Job: leave the serial-number request unanswered."},
+        {"piece-gap", "Job: ms between the pieces of a reply (--pieces).", "MS", "30"},
+        {"withhold", "Job: never send the last N bytes of each reply.", "N", "0"},
         {"merged", "Job: send the serial-number reply together with the next reply."},
         {"call-delay", "Job: ms from the job command to the call.", "MS", "100"},
+        {"upload-rate", "Job: bytes a second of the upload's body (0: at once).", "BYTES", "0"},
+        {"upload-stall", "Job: the upload sends no more after this many bytes of its body (-1: never).", "BYTES",
+         "-1"},
         {"no-call", "Job: confirm the job, never call."},
         {"closing", "Job: the download's closing call.", "NAME", "uploadCreateFile"},
     });
