@@ -1,11 +1,15 @@
 // libFuzzer harness: a service package opened as TavoService opens one.
 // The input is the package's tar archive (first byte even) or its
-// compressed body (first byte odd); the harness compresses it where needed,
+// compressed body (first byte odd); with the first byte's second bit set,
+// the temporary folder's disk is a small one with a few KiB free, so that
+// the refusal for want of room, which reads on to count what the package
+// needs, is reached too. The harness compresses the input where needed,
 // encrypts it and puts the header records in front, so that every mutation
 // reaches the inflating and unpacking, with their checks against archives
 // that would leave their folder.
 
 #include "Spr.h"
+#include "SprState.h"
 #include "TDCP_rijndael.h"
 
 #include <QBuffer>
@@ -56,6 +60,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0)
         return 0;
     const QByteArray input(reinterpret_cast<const char*>(data) + 1, static_cast<qsizetype>(size - 1));
+    if (data[0] & 2) {
+        const qint64 free = qint64(data[0] >> 2) * 1024 + 16 * 1024 * 1024;
+        Spr::detail::SetDiskRoomProbe([free](const QString&) {
+            Spr::detail::DiskRoom room;
+            room.bytes = free;
+            room.totalBytes = 160 * 1024 * 1024;
+            return room;
+        });
+    } else {
+        Spr::detail::SetDiskRoomProbe({});
+    }
     QByteArray body = data[0] % 2 == 0 ? Deflate(input) : input;
     body.append((16 - body.size() % 16) % 16, '\0');
     TDCP_rijndael cipher;
