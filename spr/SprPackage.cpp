@@ -134,7 +134,7 @@ private:
     void Check(qint64 coming, qint64 entries)
     {
         const detail::DiskRoom room = detail::FreeRoom(m_folder);
-        const qint64 keptBytes = detail::KeptFreeBytes(room);
+        const qint64 keptBytes = detail::KeptFree(room.totalBytes, detail::kKeptFreeBytes);
         if (room.bytes >= 0 && room.bytes - coming < keptBytes) {
             // What unpacking needs in all, against the room there was
             // before this package took any of it.
@@ -149,7 +149,7 @@ private:
                                   .arg(m_subject, Shown(detail::TempDir()), need,
                                        detail::SizeText(room.bytes + m_written), detail::SizeText(keptBytes)));
         }
-        const qint64 keptEntries = detail::KeptFreeEntries(room);
+        const qint64 keptEntries = detail::KeptFree(room.totalEntries, detail::kKeptFreeEntries);
         if (room.entries >= 0 && room.entries - entries < keptEntries)
             throw NoRoomError(QStringLiteral("%1 does not fit on the disk of the temporary folder %2: "
                                              "its file system has room for %3 more files, and room for %4 must stay.")
@@ -316,14 +316,9 @@ detail::DiskRoom detail::FreeRoom(const QString& folder)
     return room;
 }
 
-qint64 detail::KeptFreeBytes(const DiskRoom& room)
+qint64 detail::KeptFree(qint64 total, qint64 cap)
 {
-    return room.totalBytes < 0 ? kKeptFreeBytes : qMin(kKeptFreeBytes, room.totalBytes / kKeptFreeShare);
-}
-
-qint64 detail::KeptFreeEntries(const DiskRoom& room)
-{
-    return room.totalEntries < 0 ? kKeptFreeEntries : qMin(kKeptFreeEntries, room.totalEntries / kKeptFreeShare);
+    return total < 0 ? cap : qMin(cap, total / kKeptFreeShare);
 }
 
 void detail::SetDiskRoomProbe(DiskRoomProbe probe)

@@ -95,8 +95,9 @@ using DiskRoomProbe = std::function<DiskRoom(const QString& folder)>;
 constexpr qint64 kKeptFreeBytes = qint64(256) << 20;
 constexpr qint64 kKeptFreeEntries = 10000;
 constexpr int kKeptFreeShare = 10;
-qint64 KeptFreeBytes(const DiskRoom& room);
-qint64 KeptFreeEntries(const DiskRoom& room);
+// What stays free of a file system of total (bytes or entries; -1: not
+// known): its share, at most cap.
+qint64 KeptFree(qint64 total, qint64 cap);
 // The room of folder (statvfs), or what a probe set for tests answers;
 // an empty probe puts statvfs back.
 DiskRoom FreeRoom(const QString& folder);

@@ -83,9 +83,6 @@ public:
     void FitToTexts();
     // The width the caption needs in a title bar with its icon and buttons.
     int CaptionWidth() const;
-    // Places the panel, whose frame stood at before and changed its size by
-    // growth, within the main window.
-    void KeepWithinFrame(const QRect& before, const QSize& growth);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -93,6 +90,9 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // Places the panel, whose frame stood at before and changed its size by
+    // growth, within the main window.
+    void KeepWithinFrame(const QRect& before, const QSize& growth);
     // The preconditions of a device command: an open channel window that
     // records a unit, and a sender the command accepts.
     bool DeviceCommandAllowed(int n, bool senderAccepted) const;

@@ -126,8 +126,11 @@ void JobUnitSimulator::handleFrame(QTcpSocket* socket, const QByteArray& frame)
     if (body == "[M01Q13081723940000" || body == "[M01Q130817234E0000") {
         reply(socket, "[S01" + body.mid(4));
         m_uploadJob = body.contains("2394");
+        // The unit calls once its reply is out, its last piece included.
+        const int replyTime = (std::max(1, m_config.ReplyPieces) - 1) * m_config.PieceGapMs;
         if (!m_config.NoCall && !m_config.HoldCall)
-            QTimer::singleShot(m_config.CallDelayMs, this, [this, upload = m_uploadJob] { runJob(upload); });
+            QTimer::singleShot(replyTime + m_config.CallDelayMs, this,
+                               [this, upload = m_uploadJob] { runJob(upload); });
     }
 }
 

@@ -41,7 +41,7 @@ struct JobUnitConfig {
     bool MergeReplies = false;          // the serial-number reply goes out with the next reply
     bool NoLineEnd = false;             // replies end with their byte sum, without CR LF
     int WithheldBytes = 0;              // the last bytes of each reply are never sent
-    int CallDelayMs = 100;              // from the job command to the call
+    int CallDelayMs = 100;              // from the reply to the job command (its last piece) to the call
     int UploadRate = 0;                 // bytes a second of the upload call's body; 0: at once
     qint64 UploadStallAfter = -1;       // the upload call sends no more of its body after this many bytes
     bool NoCall = false;                // confirms the job, never calls

@@ -120,7 +120,7 @@ int main(int argc, char** argv)
         {"piece-gap", "Job: ms between the pieces of a reply (--pieces).", "MS", "30"},
         {"withhold", "Job: never send the last N bytes of each reply.", "N", "0"},
         {"merged", "Job: send the serial-number reply together with the next reply."},
-        {"call-delay", "Job: ms from the job command to the call.", "MS", "100"},
+        {"call-delay", "Job: ms from the reply to the job command to the call.", "MS", "100"},
         {"upload-rate", "Job: bytes a second of the upload's body (0: at once).", "BYTES", "0"},
         {"upload-stall", "Job: the upload sends no more after this many bytes of its body (-1: never).", "BYTES",
          "-1"},
