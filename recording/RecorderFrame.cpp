@@ -33,10 +33,6 @@ constexpr int kCascadeHeight = 503;
 constexpr int kNewWindowWidth = 850;
 constexpr int kNewWindowHeight = 505;
 
-}  // namespace
-
-namespace {
-
 // What every program hands its frame: its language table, texts, window
 // flag and notices file.
 RecorderFrameConfig ProgramConfig(LanguageTable* language, RecorderFrameConfig::TextFunction text, bool* windowActive,
