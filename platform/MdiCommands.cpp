@@ -7,6 +7,8 @@
 #include <QMenu>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace tavo {
 
 void TileSubWindows(QMdiArea& area, Qt::Orientation orientation)
@@ -51,10 +53,18 @@ void LeaveKeysToFrame(QMdiSubWindow& sub, const QList<QKeySequence>& frameKeys)
     const QMenu* menu = sub.systemMenu();
     if (!menu)
         return;
+    const QList<QKeySequence> closeKeys = QKeySequence::keyBindings(QKeySequence::Close);
+    const QKeySequence mdiClose(Qt::CTRL | Qt::Key_F4);
     for (QAction* a : menu->actions()) {
         QList<QKeySequence> kept = a->shortcuts();
-        if (kept.removeIf([&frameKeys](const QKeySequence& k) { return frameKeys.contains(k); }) > 0)
-            a->setShortcuts(kept);
+        const bool closes = std::any_of(kept.begin(), kept.end(),
+                                        [&closeKeys](const QKeySequence& k) { return closeKeys.contains(k); });
+        if (kept.removeIf([&frameKeys](const QKeySequence& k) { return frameKeys.contains(k); }) == 0)
+            continue;
+        // X11 gives Close Ctrl+W alone: the window keeps MDI's Ctrl+F4.
+        if (closes && kept.isEmpty() && !frameKeys.contains(mdiClose))
+            kept << mdiClose;
+        a->setShortcuts(kept);
     }
 }
 

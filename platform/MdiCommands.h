@@ -23,8 +23,9 @@ void MinimizeSubWindows(QMdiArea& area);
 // Minimised windows in one row along the bottom edge.
 void ArrangeMinimizedSubWindows(QMdiArea& area);
 // The sub-window's system menu gives up the keys the frame's commands
-// use: its Close takes Ctrl+W besides Ctrl+F4 on Linux, and a key that two
-// commands share does nothing.
+// use: its Close takes Ctrl+W on Linux (X11: Ctrl+W alone), and a key that
+// two commands share does nothing. A Close left without a key takes
+// Ctrl+F4, unless the frame uses that too.
 void LeaveKeysToFrame(QMdiSubWindow& sub, const QList<QKeySequence>& frameKeys);
 // "cut", "copy" or "paste" on the focused widget, when it has one.
 void ForwardToFocus(const char* member);
