@@ -22,8 +22,9 @@ public:
     virtual void RestartServiceTimeout(int ms) = 0;
     // The unit's call came in: its head was read, its body follows. A body
     // (a large service package over a slow line) may take longer than the
-    // job's time-out, so the time-out waits while it comes; the server's
-    // own bounds on a body end one that stalls.
+    // job's time-out, so the time-out (and the unattended run's deadline)
+    // waits while it comes; the server's own bounds on a body end one that
+    // stalls.
     virtual void CallBegun() = 0;
     // The call's body was read whole (its operation runs next), or it broke
     // off before (stalled, cut, refused by the server's bounds).

@@ -88,6 +88,14 @@ void PrintLine(FILE* stream, const QString& line)
     std::fflush(stream);
 }
 
+// Stops a running timer; what was left of it, or -1 when it did not run.
+int Hold(QTimer* timer)
+{
+    const int left = timer->isActive() ? std::max(0, timer->remainingTime()) : -1;
+    timer->stop();
+    return left;
+}
+
 }  // namespace
 
 TfrmNastrel::TfrmNastrel(const QString& iniPath, QWidget* parent)
@@ -425,19 +433,24 @@ void TfrmNastrel::RestartServiceTimeout(int ms)
 }
 
 // The unit's call has arrived: from now on only the server's bounds on its
-// body can end it. A package over a slow line takes longer than the time-out.
+// body can end it. A package over a slow line takes longer than the job's
+// time-out and than the unattended run's deadline.
 void TfrmNastrel::CallBegun()
 {
     if (m_callsOpen++ > 0)
         return;
-    m_heldTimeoutMs = tmrServiceTimeout->isActive() ? std::max(0, tmrServiceTimeout->remainingTime()) : -1;
-    tmrServiceTimeout->stop();
+    m_heldTimeoutMs = Hold(tmrServiceTimeout);
+    m_heldDeadlineMs = Hold(tmrDeadline);
 }
 
 void TfrmNastrel::CallEnded(bool whole)
 {
     if (m_callsOpen == 0 || --m_callsOpen > 0)
         return;
+    // The run's deadline goes on with what was left of it, however the call
+    // ended: it bounds the waiting for the unit, not the reading of its call.
+    if (const int deadline = std::exchange(m_heldDeadlineMs, -1); deadline >= 0)
+        tmrDeadline->start(deadline);
     const int held = std::exchange(m_heldTimeoutMs, -1);
     if (held < 0 || !m_dialogue.busy())
         return;
@@ -475,12 +488,15 @@ void TfrmNastrel::ShowMessage(const QString& caption, const QString& text)
         tavo::Dialogs().Notice(this, caption, text, tavo::MsgIcon::Error);
 }
 
-// The unattended run ends about a second later with this exit code.
+// The unattended run ends about a second later with this exit code; its
+// deadline, passing meanwhile, would end it with another.
 void TfrmNastrel::endRun(int exitCode, const QString& message)
 {
     if (!message.isEmpty())
         PrintLine(stderr, message);
     m_exitCode = exitCode;
+    tmrDeadline->stop();
+    m_heldDeadlineMs = -1;
     tmrTerminator->start(tavo::ScaledMs(TimerMs));
 }
 

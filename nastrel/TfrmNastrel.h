@@ -35,7 +35,10 @@ namespace nastrel {
 class TfrmNastrel : public QWidget, public IJobHost, public IJobDialogueOwner {
     Q_OBJECT
 public:
-    // The longest an unattended run may take.
+    // The longest an unattended run may wait for its package. The time in
+    // which the unit's call is being read does not count: a large package
+    // over a slow line may take longer, and the server's bounds on a body
+    // end one that stalls.
     static constexpr int UnattendedDeadlineMs = 10 * 60 * 1000;
 
     // Reads the settings file at iniPath.
@@ -127,6 +130,7 @@ private:
     QByteArray jobCommand;
     int m_callsOpen = 0;         // the unit's calls whose bodies are being read
     int m_heldTimeoutMs = -1;    // what was left of the job's time-out when they began; -1: none ran
+    int m_heldDeadlineMs = -1;   // what was left of the run's deadline then; -1: none ran
     bool m_silentMode = false;
     int m_exitCode = 1;
 };

@@ -32,6 +32,9 @@ public:
     void ProgressLine(const QString& line) override { print(line); }
     void StopServiceTimeout() override {}
     void RestartServiceTimeout(int) override {}
+    // No time-out to hold while a call is read.
+    void CallBegun() override {}
+    void CallEnded(bool) override {}
     void StopConnection() override { module->SetWaitingCaller(caller); }  // the next job waits at once
     void PackageStored(const QString&) override
     {

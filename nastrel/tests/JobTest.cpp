@@ -308,31 +308,40 @@ TEST_F(Job, UnattendedRunEndsAtItsDeadline)
 }
 
 // The unattended upload of a unit whose package takes longer than the
-// service time-out (2.5 s here): its time-out waits while the package
+// service time-out or the run's deadline: both wait while the package
 // comes; a package that stalls part way is ended by the server's bound on
-// a body, and the job as at its time-out.
-TEST_F(Job, TheServiceTimeOutWaitsWhileTheUploadComes)
+// a body (its idle time here), and then the job as at its time-out or, with
+// no time-out running, the run at what was left of its deadline.
+TEST_F(Job, TimeLimitsWaitWhileTheUploadComes)
 {
-    tavo::SetTimeScale(0.1);
     const QString advice = "...please read message(s) on Corvane for further advice!";
+    const QString late = "...no service package arrived in time; the run ends!";
     const struct {
         const char* name;
+        double scale;       // 0.1: a time-out of 2.5 s, a deadline of 60 s; 0.01: 0.25 s, 6 s
+        bool serialReply;   // without it no service time-out runs
+        int rate;           // body bytes a second
         qint64 stallAfter;  // body bytes; -1: never
         int exitCode;
         QString last;       // the job's last line; empty: the package's
     } cases[] = {
-        {"80 kB at 20 kB a second", -1, 0, ""},
-        {"stalls after 60 kB", 60000, 1, advice},
+        {"80 kB at 20 kB a second, longer than the time-out", 0.1, true, 20000, -1, 0, ""},
+        {"stalls after 60 kB: the time-out ends the job", 0.1, true, 20000, 60000, 1, advice},
+        {"80 kB at 10 kB a second, longer than the deadline", 0.01, false, 10000, -1, 0, ""},
+        {"stalls after 30 kB: the deadline ends the run", 0.01, false, 10000, 30000, 1, late},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        tavo::SetTimeScale(c.scale);
         window = std::make_unique<TfrmNastrel>(m_dir.filePath("Nastrel.ini"));
         window->Server().SetIdleTimeoutMs(5000);
         for (const QString& f : QDir(m_folder).entryList(QDir::Files))
             QFile::remove(m_folder + f);
+        const qsizetype callsBefore = unit.Calls().size();
         tavo::JobUnitConfig config;
         config.Package = sprtest::Pattern(60000, 3);
-        config.UploadRate = 20000;
+        config.NoSerialReply = !c.serialReply;
+        config.UploadRate = c.rate;
         config.UploadStallAfter = c.stallAfter;
         unit.SetConfig(config);
         std::optional<int> exitCode;
@@ -351,8 +360,26 @@ TEST_F(Job, TheServiceTimeOutWaitsWhileTheUploadComes)
             EXPECT_TRUE(files.isEmpty());
             EXPECT_EQ(lines.last(), c.last) << lines.join('\n').toStdString();
             EXPECT_FALSE(window->Server().IsListening());
+            // The server's bound ended the stalled call, not the job's end.
+            ASSERT_TRUE(WaitFor([&] { return unit.Calls().size() > callsBefore; }));
+            EXPECT_EQ(unit.Calls().last().Status, 408);
         }
     }
+}
+
+// A package stored just before the run's deadline passes ends the run with
+// success: the deadline no longer counts once the run's end is decided.
+TEST_F(Job, APackageStoredAsTheDeadlinePassesEndsTheRunWithSuccess)
+{
+    std::optional<int> exitCode;
+    QObject::connect(window.get(), &TfrmNastrel::Terminate, [&](int code) { exitCode = code; });
+    ASSERT_TRUE(window->FormCreate({unitAddress.toString(), "127.0.0.1", QString::number(port), m_folder}));
+    window->tmrAutoStart->stop();
+    // The deadline passes within the second the run takes to end.
+    window->tmrDeadline->start(1);
+    window->PackageStored(m_folder + "package.qlm");
+    ASSERT_TRUE(WaitFor([&] { return exitCode.has_value(); }));
+    EXPECT_EQ(*exitCode, 0);
 }
 
 // ---- hostile peers ------------------------------------------------------------------------

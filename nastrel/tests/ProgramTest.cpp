@@ -128,6 +128,15 @@ TEST_F(Program, UnattendedRunEndings)
         // time-out 2.5 s: the time-out waits while the upload comes.
         {"slow upload, longer than the service time-out", {"--package", m_package, "--upload-rate", "15000"}, true,
          0.1, 0, ""},
+        // The run's deadline is 30 s here; without the serial number no
+        // service time-out runs. About 37 s for the package's text: the
+        // deadline waits while the upload comes. One that stalls is ended
+        // by the server's bound on a body (20 s), the run then at what was
+        // left of its deadline.
+        {"slow upload, longer than the run's deadline",
+         {"--package", m_package, "--upload-rate", "2500", "--no-serial-reply"}, true, 0.05, 0, ""},
+        {"upload stalls", {"--package", m_package, "--upload-stall", "1000", "--no-serial-reply"}, true, 0.05, 1,
+         "...no service package arrived in time; the run ends!"},
         {"unit silent", {"--silent"}, true, 0.05, 1, "...communication timeout!"},
         {"no controller address", {}, false, 0.05, 1, "......ip address error!"},
         {"unit never calls", {"--no-call"}, true, 0.05, 1,
