@@ -340,9 +340,9 @@ protected:
         Spr::detail::SetDiskRoomProbe([&budget](const QString& folder) { return budget(folder); });
     }
 
-    // Unpacks the package into slot 6 on the streamed road; the error's
-    // message, empty when it unpacked.
-    QString Unpack(const QByteArray& file)
+    // Unpacks the package into slot 6 on the road; the error's message,
+    // empty when it unpacked.
+    QString Unpack(const QByteArray& file, Road road = Road::Streamed)
     {
         QBuffer package;
         package.setData(file);
@@ -350,7 +350,7 @@ protected:
         EXPECT_TRUE(Spr::readQlmHeader(package, 6));
         Spr::setDateTimeTag(6);
         try {
-            Spr::unpackPackage(package, 6);
+            UnpackBody(package, 6, road);
             return QString();
         } catch (const Spr::SprError& e) {
             return e.message();
@@ -433,6 +433,92 @@ TEST_F(SprPackageDisk, APackageIsBoundByTheRoomOnTheDisk)
         EXPECT_FALSE(QFileInfo::exists(temp_ + "spr6.unpacking"));
         EXPECT_EQ(ReadFile(temp_ + "spr6/19990101000000/old.txt"), "old");
         EXPECT_FALSE(QFileInfo::exists(temp_ + "spr6/" + Spr::getExtractDir(6)));
+    }
+}
+
+// A package that fits beside the room kept free is taken with nothing or
+// a little to spare; one that does not is refused naming what it needs, the
+// same at every room, and leaves nothing of itself behind. An entry takes
+// the size its header gives, also when its data runs on past it.
+TEST_F(SprPackageDisk, APackageThatFitsIsTakenAndARefusalNamesOneNeed)
+{
+    const qint64 kMiB = qint64(1) << 20;
+    const qint64 kept = Spr::detail::kKeptFreeBytes;  // the file system's size is not known
+    const QByteArray list = Pattern(60000);
+    struct Package {
+        const char* what;
+        QByteArray tar;
+        QList<QPair<QString, qint64>> files;  // what it unpacks, with the sizes
+    };
+    const Package packages[] = {
+        {"one 24 MiB file", MakeTar({TarFile("spr/a.bin", Pattern(24 * kMiB, 1))}), {{"spr/a.bin", 24 * kMiB}}},
+        {"several files, one across two looks at the room",
+         MakeTar({TarFolder("spr"), TarFile("spr/list.qlm", list), TarFile("spr/a.bin", Pattern(7 * kMiB, 2)),
+                  TarFile("spr/b.bin", Pattern(7 * kMiB, 3)), TarFile("spr/c.bin", Pattern(33 * kMiB + 5, 4))}),
+         {{"spr/list.qlm", list.size()}, {"spr/a.bin", 7 * kMiB}, {"spr/b.bin", 7 * kMiB},
+          {"spr/c.bin", 33 * kMiB + 5}}},
+        {"an entry whose data runs on past its header's size",
+         TarEntryPastItsSize("spr/a.bin", Pattern(40 * kMiB, 5), 3 * kMiB) + MakeTar({TarFile("spr/list.qlm", list)}),
+         {{"spr/a.bin", 3 * kMiB}, {"spr/list.qlm", list.size()}}},
+    };
+    const qint64 spares[] = {0, 1, kMiB, 2 * kMiB, 9 * kMiB, 16 * kMiB};
+    // The files below the temporary folder.
+    auto files = [&] {
+        QStringList found;
+        QDirIterator it(temp_, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found << it.next();
+        found.sort();
+        return found;
+    };
+    for (const Package& p : packages) {
+        SCOPED_TRACE(p.what);
+        qint64 need = 0;
+        for (const auto& f : p.files)
+            need += f.second;
+        const QByteArray file = MakePackage(p.tar, Wrap::Gzip, kKey, kIv);
+        for (Road road : kRoads) {
+            SCOPED_TRACE(RoadName(road));
+            const QString subject = road == Road::Streamed
+                                        ? "The service package (" + Spr::detail::SizeText(file.size()) + ")"
+                                        : "The package archive (" + Spr::detail::SizeText(p.tar.size()) + ")";
+            // The slot holds an earlier package's folder.
+            auto prepare = [&] {
+                QDir(temp_ + "spr6").removeRecursively();
+                WriteFile(temp_ + "spr6/19990101000000/old.txt", "old");
+            };
+            DiskRoomBudget budget;
+            Probe(budget);
+            auto unpackAt = [&](qint64 room) {
+                budget = DiskRoomBudget();
+                budget.bytes = room;
+                return Unpack(file, road);
+            };
+            for (qint64 spare : spares) {
+                SCOPED_TRACE(spare);
+                prepare();
+                const QString message = unpackAt(kept + need + spare);
+                EXPECT_TRUE(message.isEmpty()) << qPrintable(message);
+                for (const auto& f : p.files)
+                    EXPECT_EQ(QFileInfo(temp_ + "spr6/" + Spr::getExtractDir(6) + "/" + f.first).size(), f.second)
+                        << qPrintable(f.first);
+            }
+            // Short of it by a byte and more, down to no room beyond the margin.
+            for (qint64 lack : {qint64(1), kMiB, 8 * kMiB, need}) {
+                SCOPED_TRACE(-lack);
+                prepare();
+                const QStringList before = files();
+                const qint64 room = kept + need - lack;
+                EXPECT_EQ(unpackAt(room).toStdString(),
+                          (Refusal(subject) + "unpacking it needs " + Spr::detail::SizeText(need) + ", " +
+                           Spr::detail::SizeText(room) + " are free and 256 MiB must stay free.")
+                              .toStdString());
+                // The road's own steps may have removed the slot's old folder.
+                const QStringList after = files();
+                for (const QString& f : after)
+                    EXPECT_TRUE(before.contains(f)) << qPrintable(f);
+            }
+        }
     }
 }
 
