@@ -123,16 +123,21 @@ public:
         Check(m_entryLeft, 1);
     }
 
-    // Before bytes of the current entry's data (within its size) are written.
-    void Writing(qint64 bytes)
+    // Before bytes of the current entry's data (within its size) are
+    // written: how many of them to write before the next look, which falls
+    // on a whole kRoomCheckBytes of the entry, where no block of the file
+    // is filled in part.
+    qint64 Writing(qint64 bytes)
     {
-        if (m_sinceCheck + bytes > kRoomCheckBytes) {
+        if (m_sinceCheck == kRoomCheckBytes) {
             m_sinceCheck = 0;
             Check(m_entryLeft, 0);
         }
-        m_sinceCheck += bytes;
-        m_entryLeft = qMax<qint64>(m_entryLeft - bytes, 0);
-        m_written += bytes;
+        const qint64 piece = qMin(bytes, kRoomCheckBytes - m_sinceCheck);
+        m_sinceCheck += piece;
+        m_entryLeft = qMax<qint64>(m_entryLeft - piece, 0);
+        m_written += piece;
+        return piece;
     }
 
 private:
@@ -524,10 +529,17 @@ void ExtractArchive(archive* reader, const QString& root, const std::function<vo
                 // may run on) is not written: the disk writer would drop it.
                 if (offset < 0 || offset >= entrySize)
                     continue;
-                size = size_t(qMin<la_int64_t>(la_int64_t(size), entrySize - offset));
-                disk.Writing(qint64(size));
-                if (archive_write_data_block(writer.a, block, size, offset) < ARCHIVE_WARN)
-                    throw SprError(QStringLiteral("Cannot unpack \"%1\": %2").arg(name, ArchiveError(writer.a)));
+                qint64 left = qMin<la_int64_t>(la_int64_t(size), entrySize - offset);
+                const char* data = static_cast<const char*>(block);
+                while (left > 0) {
+                    const qint64 piece = disk.Writing(left);
+                    if (archive_write_data_block(writer.a, data, size_t(piece), offset) < ARCHIVE_WARN)
+                        throw SprError(
+                            QStringLiteral("Cannot unpack \"%1\": %2").arg(name, ArchiveError(writer.a)));
+                    data += piece;
+                    offset += piece;
+                    left -= piece;
+                }
             }
         }
         if (archive_write_finish_entry(writer.a) < ARCHIVE_WARN)

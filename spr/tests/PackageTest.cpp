@@ -292,14 +292,16 @@ TEST_F(SprPackage, BodiesThatCannotBeUnpacked)
 // TavoService's road streams the archive onto the disk: its size is bound
 // by the room on the temporary folder's file system, which keeps a margin
 // free. A probe stands in for statvfs: it gives a budget of room less what
-// the unpacked tree already takes, after a number of answers with room
-// to spare (so that a check while an entry streams can be reached).
+// the unpacked tree already takes (each file in whole blocks, as a file
+// system keeps it), after a number of answers with room to spare (so that
+// a check while an entry streams can be reached).
 struct DiskRoomBudget {
     QString root;
     qint64 bytes = -1;
     qint64 entries = -1;
     qint64 totalBytes = -1;
     qint64 totalEntries = -1;
+    qint64 block = 1;
     int generousAnswers = 0;
     int answers = 0;
 
@@ -315,7 +317,7 @@ struct DiskRoomBudget {
         QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QFileInfo entry(it.next());
-            used += entry.isFile() ? entry.size() : 0;
+            used += entry.isFile() ? (entry.size() + block - 1) / block * block : 0;
             ++files;
         }
         room.bytes = bytes < 0 ? -1 : bytes - used;
@@ -489,19 +491,28 @@ TEST_F(SprPackageDisk, APackageThatFitsIsTakenAndARefusalNamesOneNeed)
             };
             DiskRoomBudget budget;
             Probe(budget);
-            auto unpackAt = [&](qint64 room) {
+            auto unpackAt = [&](qint64 room, qint64 block = 1) {
                 budget = DiskRoomBudget();
                 budget.bytes = room;
+                budget.block = block;
                 return Unpack(file, road);
             };
-            for (qint64 spare : spares) {
-                SCOPED_TRACE(spare);
-                prepare();
-                const QString message = unpackAt(kept + need + spare);
-                EXPECT_TRUE(message.isEmpty()) << qPrintable(message);
+            // Counted in bytes, and in blocks as a file system counts: the
+            // looks at the room while a file streams see no block in part.
+            for (qint64 block : {qint64(1), qint64(4096)}) {
+                qint64 taken = 0;
                 for (const auto& f : p.files)
-                    EXPECT_EQ(QFileInfo(temp_ + "spr6/" + Spr::getExtractDir(6) + "/" + f.first).size(), f.second)
-                        << qPrintable(f.first);
+                    taken += (f.second + block - 1) / block * block;
+                for (qint64 spare : spares) {
+                    SCOPED_TRACE(QString("%1 bytes to spare in blocks of %2").arg(spare).arg(block).toStdString());
+                    prepare();
+                    const QString message = unpackAt(kept + taken + spare, block);
+                    EXPECT_TRUE(message.isEmpty()) << qPrintable(message);
+                    for (const auto& f : p.files)
+                        EXPECT_EQ(QFileInfo(temp_ + "spr6/" + Spr::getExtractDir(6) + "/" + f.first).size(),
+                                  f.second)
+                            << qPrintable(f.first);
+                }
             }
             // Short of it by a byte and more, down to no room beyond the margin.
             for (qint64 lack : {qint64(1), kMiB, 8 * kMiB, need}) {
