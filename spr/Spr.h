@@ -105,8 +105,9 @@ void unpackStream(QIODevice& in, QBuffer& out);
 // Writes the whole stream to tempDir + fileName (a plain file name).
 void saveBlobToTemp(QIODevice& stream, const QString& fileName);
 // Extracts tempDir/blob.tar into the slot's extraction folder. Entries with
-// "..", absolute paths and links out of the folder are refused (SprError).
-// blob.tar is removed when it ends.
+// "..", absolute paths and links out of the folder are refused (SprError);
+// an archive the disk has no room for leaves the folder empty. blob.tar is
+// removed when it ends.
 void unpackTar(int slot);
 // TavoService's road in one pass: the body from in's position (where
 // readQlmHeader left it) decrypted, inflated and unpacked in chunks into

@@ -101,9 +101,12 @@ void CountRest(archive* reader, ArchiveSize& size)
 }
 
 // Stops an archive before it leaves the file system of the folder it is
-// unpacked into with less than the room kept free: before each entry (with
-// the size its header gives) and, within an entry, every kRoomCheckBytes.
-// A bomb that inflates past the disk is stopped while it streams.
+// unpacked into with less than the room kept free. An entry takes no more
+// than the size its header gives (ExtractArchive writes nothing past it),
+// and the room is looked at for that: before each entry, and again every
+// kRoomCheckBytes of its data for what it still holds, since others may take
+// room meanwhile. A package that fits beside the room kept free with nothing
+// to spare passes every look; a bomb is stopped while it streams.
 class DiskGuard {
 public:
     // subject: what the message calls the package, with its size.
@@ -114,33 +117,40 @@ public:
 
     void Entry(qint64 size)
     {
+        m_entryLeft = qMax<qint64>(size, 0);
         m_sinceCheck = 0;
-        m_sizes.bytes += qMax<qint64>(size, 0);
-        Check(qMax<qint64>(size, 0), 1);
+        m_sizes.bytes += m_entryLeft;
+        Check(m_entryLeft, 1);
     }
 
-    void Wrote(qint64 bytes)
+    // Before bytes of the current entry's data (within its size) are
+    // written: how many of them to write before the next look, which falls
+    // on a whole kRoomCheckBytes of the entry, where no block of the file
+    // is filled in part.
+    qint64 Writing(qint64 bytes)
     {
-        m_written += bytes;
-        m_sinceCheck += bytes;
-        if (m_sinceCheck >= kRoomCheckBytes) {
+        if (m_sinceCheck == kRoomCheckBytes) {
             m_sinceCheck = 0;
-            Check(kRoomCheckBytes, 0);
+            Check(m_entryLeft, 0);
         }
+        const qint64 piece = qMin(bytes, kRoomCheckBytes - m_sinceCheck);
+        m_sinceCheck += piece;
+        m_entryLeft = qMax<qint64>(m_entryLeft - piece, 0);
+        m_written += piece;
+        return piece;
     }
 
 private:
-    // coming: bytes (and entries) about to be written.
+    // coming: bytes (and entries) still to be written of the current entry.
     void Check(qint64 coming, qint64 entries)
     {
         const detail::DiskRoom room = detail::FreeRoom(m_folder);
         const qint64 keptBytes = detail::KeptFree(room.totalBytes, detail::kKeptFreeBytes);
         if (room.bytes >= 0 && room.bytes - coming < keptBytes) {
-            // What unpacking needs in all, against the room there was
-            // before this package took any of it.
+            // What unpacking needs in all, from the entries' sizes alone,
+            // against the room there was before this package took any of it.
             ArchiveSize needed = m_sizes;
             CountRest(m_reader, needed);
-            needed.bytes = qMax(needed.bytes, m_written + coming);
             const QString need = needed.complete
                                      ? detail::SizeText(needed.bytes)
                                      : QStringLiteral("at least %1").arg(detail::SizeText(needed.bytes));
@@ -161,7 +171,8 @@ private:
     QString m_folder;
     archive* m_reader;
     QString m_subject;
-    ArchiveSize m_sizes;  // the entries' sizes up to the current one
+    ArchiveSize m_sizes;     // the entries' sizes up to the current one
+    qint64 m_entryLeft = 0;  // what the current entry's size still holds
     qint64 m_written = 0;
     qint64 m_sinceCheck = 0;
 };
@@ -504,7 +515,7 @@ void ExtractArchive(archive* reader, const QString& root, const std::function<vo
 
         if (archive_write_header(writer.a, entry) < ARCHIVE_WARN)
             throw SprError(QStringLiteral("Cannot unpack \"%1\": %2").arg(name, ArchiveError(writer.a)));
-        if (archive_entry_size(entry) > 0) {
+        if (const la_int64_t entrySize = archive_entry_size(entry); entrySize > 0) {
             const void* block = nullptr;
             size_t size = 0;
             la_int64_t offset = 0;
@@ -514,9 +525,21 @@ void ExtractArchive(archive* reader, const QString& root, const std::function<vo
                     break;
                 if (r < ARCHIVE_WARN)
                     throw readError();
-                if (archive_write_data_block(writer.a, block, size, offset) < ARCHIVE_WARN)
-                    throw SprError(QStringLiteral("Cannot unpack \"%1\": %2").arg(name, ArchiveError(writer.a)));
-                disk.Wrote(qint64(size));
+                // Data past the size the header gives (a sparse entry's map
+                // may run on) is not written: the disk writer would drop it.
+                if (offset < 0 || offset >= entrySize)
+                    continue;
+                qint64 left = qMin<la_int64_t>(la_int64_t(size), entrySize - offset);
+                const char* data = static_cast<const char*>(block);
+                while (left > 0) {
+                    const qint64 piece = disk.Writing(left);
+                    if (archive_write_data_block(writer.a, data, size_t(piece), offset) < ARCHIVE_WARN)
+                        throw SprError(
+                            QStringLiteral("Cannot unpack \"%1\": %2").arg(name, ArchiveError(writer.a)));
+                    data += piece;
+                    offset += piece;
+                    left -= piece;
+                }
             }
         }
         if (archive_write_finish_entry(writer.a) < ARCHIVE_WARN)
@@ -582,8 +605,22 @@ void unpackTar(int slot)
     SupportTar(reader.a);
     if (archive_read_open_filename(reader.a, QFile::encodeName(tarFile).constData(), 64 * 1024) != ARCHIVE_OK)
         throw SprError(QStringLiteral("The package archive cannot be read: %1").arg(ArchiveError(reader.a)));
-    ExtractArchive(reader.a, root, [] {},
-                   QStringLiteral("The package archive (%1)").arg(detail::SizeText(QFileInfo(tarFile).size())));
+    try {
+        ExtractArchive(reader.a, root, [] {},
+                       QStringLiteral("The package archive (%1)").arg(detail::SizeText(QFileInfo(tarFile).size())));
+    } catch (const NoRoomError&) {
+        // The disk is given back: the folder stays, empty.
+        QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        while (it.hasNext()) {
+            it.next();
+            try {
+                detail::RemoveTree(it.filePath());
+            } catch (const SprError& e) {
+                qCWarning(lcSpr).noquote() << e.message();
+            }
+        }
+        throw;
+    }
 }
 
 void unpackPackage(QIODevice& in, int slot)

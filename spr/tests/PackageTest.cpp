@@ -292,14 +292,16 @@ TEST_F(SprPackage, BodiesThatCannotBeUnpacked)
 // TavoService's road streams the archive onto the disk: its size is bound
 // by the room on the temporary folder's file system, which keeps a margin
 // free. A probe stands in for statvfs: it gives a budget of room less what
-// the unpacked tree already takes, after a number of answers with room
-// to spare (so that a check while an entry streams can be reached).
+// the unpacked tree already takes (each file in whole blocks, as a file
+// system keeps it), after a number of answers with room to spare (so that
+// a check while an entry streams can be reached).
 struct DiskRoomBudget {
     QString root;
     qint64 bytes = -1;
     qint64 entries = -1;
     qint64 totalBytes = -1;
     qint64 totalEntries = -1;
+    qint64 block = 1;
     int generousAnswers = 0;
     int answers = 0;
 
@@ -315,7 +317,7 @@ struct DiskRoomBudget {
         QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QFileInfo entry(it.next());
-            used += entry.isFile() ? entry.size() : 0;
+            used += entry.isFile() ? (entry.size() + block - 1) / block * block : 0;
             ++files;
         }
         room.bytes = bytes < 0 ? -1 : bytes - used;
@@ -340,9 +342,9 @@ protected:
         Spr::detail::SetDiskRoomProbe([&budget](const QString& folder) { return budget(folder); });
     }
 
-    // Unpacks the package into slot 6 on the streamed road; the error's
-    // message, empty when it unpacked.
-    QString Unpack(const QByteArray& file)
+    // Unpacks the package into slot 6 on the road; the error's message,
+    // empty when it unpacked.
+    QString Unpack(const QByteArray& file, Road road = Road::Streamed)
     {
         QBuffer package;
         package.setData(file);
@@ -350,7 +352,7 @@ protected:
         EXPECT_TRUE(Spr::readQlmHeader(package, 6));
         Spr::setDateTimeTag(6);
         try {
-            Spr::unpackPackage(package, 6);
+            UnpackBody(package, 6, road);
             return QString();
         } catch (const Spr::SprError& e) {
             return e.message();
@@ -433,6 +435,101 @@ TEST_F(SprPackageDisk, APackageIsBoundByTheRoomOnTheDisk)
         EXPECT_FALSE(QFileInfo::exists(temp_ + "spr6.unpacking"));
         EXPECT_EQ(ReadFile(temp_ + "spr6/19990101000000/old.txt"), "old");
         EXPECT_FALSE(QFileInfo::exists(temp_ + "spr6/" + Spr::getExtractDir(6)));
+    }
+}
+
+// A package that fits beside the room kept free is taken with nothing or
+// a little to spare; one that does not is refused naming what it needs, the
+// same at every room, and leaves nothing of itself behind. An entry takes
+// the size its header gives, also when its data runs on past it.
+TEST_F(SprPackageDisk, APackageThatFitsIsTakenAndARefusalNamesOneNeed)
+{
+    const qint64 kMiB = qint64(1) << 20;
+    const qint64 kept = Spr::detail::kKeptFreeBytes;  // the file system's size is not known
+    const QByteArray list = Pattern(60000);
+    struct Package {
+        const char* what;
+        QByteArray tar;
+        QList<QPair<QString, qint64>> files;  // what it unpacks, with the sizes
+    };
+    const Package packages[] = {
+        {"one 24 MiB file", MakeTar({TarFile("spr/a.bin", Pattern(24 * kMiB, 1))}), {{"spr/a.bin", 24 * kMiB}}},
+        {"several files, one across two looks at the room",
+         MakeTar({TarFolder("spr"), TarFile("spr/list.qlm", list), TarFile("spr/a.bin", Pattern(7 * kMiB, 2)),
+                  TarFile("spr/b.bin", Pattern(7 * kMiB, 3)), TarFile("spr/c.bin", Pattern(33 * kMiB + 5, 4))}),
+         {{"spr/list.qlm", list.size()}, {"spr/a.bin", 7 * kMiB}, {"spr/b.bin", 7 * kMiB},
+          {"spr/c.bin", 33 * kMiB + 5}}},
+        {"an entry whose data runs on past its header's size",
+         TarEntryPastItsSize("spr/a.bin", Pattern(40 * kMiB, 5), 3 * kMiB) + MakeTar({TarFile("spr/list.qlm", list)}),
+         {{"spr/a.bin", 3 * kMiB}, {"spr/list.qlm", list.size()}}},
+    };
+    const qint64 spares[] = {0, 1, kMiB, 2 * kMiB, 9 * kMiB, 16 * kMiB};
+    // The files below the temporary folder.
+    auto files = [&] {
+        QStringList found;
+        QDirIterator it(temp_, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found << it.next();
+        found.sort();
+        return found;
+    };
+    for (const Package& p : packages) {
+        SCOPED_TRACE(p.what);
+        qint64 need = 0;
+        for (const auto& f : p.files)
+            need += f.second;
+        const QByteArray file = MakePackage(p.tar, Wrap::Gzip, kKey, kIv);
+        for (Road road : kRoads) {
+            SCOPED_TRACE(RoadName(road));
+            const QString subject = road == Road::Streamed
+                                        ? "The service package (" + Spr::detail::SizeText(file.size()) + ")"
+                                        : "The package archive (" + Spr::detail::SizeText(p.tar.size()) + ")";
+            // The slot holds an earlier package's folder.
+            auto prepare = [&] {
+                QDir(temp_ + "spr6").removeRecursively();
+                WriteFile(temp_ + "spr6/19990101000000/old.txt", "old");
+            };
+            DiskRoomBudget budget;
+            Probe(budget);
+            auto unpackAt = [&](qint64 room, qint64 block = 1) {
+                budget = DiskRoomBudget();
+                budget.bytes = room;
+                budget.block = block;
+                return Unpack(file, road);
+            };
+            // Counted in bytes, and in blocks as a file system counts: the
+            // looks at the room while a file streams see no block in part.
+            for (qint64 block : {qint64(1), qint64(4096)}) {
+                qint64 taken = 0;
+                for (const auto& f : p.files)
+                    taken += (f.second + block - 1) / block * block;
+                for (qint64 spare : spares) {
+                    SCOPED_TRACE(QString("%1 bytes to spare in blocks of %2").arg(spare).arg(block).toStdString());
+                    prepare();
+                    const QString message = unpackAt(kept + taken + spare, block);
+                    EXPECT_TRUE(message.isEmpty()) << qPrintable(message);
+                    for (const auto& f : p.files)
+                        EXPECT_EQ(QFileInfo(temp_ + "spr6/" + Spr::getExtractDir(6) + "/" + f.first).size(),
+                                  f.second)
+                            << qPrintable(f.first);
+                }
+            }
+            // Short of it by a byte and more, down to no room beyond the margin.
+            for (qint64 lack : {qint64(1), kMiB, 8 * kMiB, need}) {
+                SCOPED_TRACE(-lack);
+                prepare();
+                const QStringList before = files();
+                const qint64 room = kept + need - lack;
+                EXPECT_EQ(unpackAt(room).toStdString(),
+                          (Refusal(subject) + "unpacking it needs " + Spr::detail::SizeText(need) + ", " +
+                           Spr::detail::SizeText(room) + " are free and 256 MiB must stay free.")
+                              .toStdString());
+                // The road's own steps may have removed the slot's old folder.
+                const QStringList after = files();
+                for (const QString& f : after)
+                    EXPECT_TRUE(before.contains(f)) << qPrintable(f);
+            }
+        }
     }
 }
 

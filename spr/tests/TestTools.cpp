@@ -167,6 +167,58 @@ QByteArray MakeTar(const QList<TarEntry>& entries)
     return out;
 }
 
+namespace {
+
+QByteArray PadToBlock(QByteArray b)
+{
+    b.append((512 - b.size() % 512) % 512, '\0');
+    return b;
+}
+
+// A ustar header block of a file (typeflag '0') or a pax header ('x').
+QByteArray UstarHeader(const QByteArray& name, qint64 size, char type)
+{
+    QByteArray h(512, '\0');
+    auto put = [&h](int at, const QByteArray& field) { h.replace(at, field.size(), field); };
+    put(0, name.left(99));
+    put(100, QByteArray::number(0644, 8).rightJustified(7, '0'));
+    put(108, "0000000");
+    put(116, "0000000");
+    put(124, QByteArray::number(size, 8).rightJustified(11, '0'));
+    put(136, "00000000000");
+    h[156] = type;
+    put(257, QByteArray("ustar\0" "00", 8));
+    put(148, "        ");
+    unsigned sum = 0;
+    for (char c : h)
+        sum += static_cast<unsigned char>(c);
+    put(148, QByteArray::number(sum, 8).rightJustified(6, '0') + '\0' + ' ');
+    return h;
+}
+
+// A pax record: "<length> <key>=<value>\n", the length counting itself.
+QByteArray PaxRecord(const QByteArray& key, const QByteArray& value)
+{
+    const QByteArray body = ' ' + key + '=' + value + '\n';
+    qsizetype length = body.size() + 1;
+    while (QByteArray::number(length).size() + body.size() != length)
+        ++length;
+    return QByteArray::number(length) + body;
+}
+
+}  // namespace
+
+QByteArray TarEntryPastItsSize(const QByteArray& name, const QByteArray& data, qint64 headerSize)
+{
+    const QByteArray pax = PaxRecord("GNU.sparse.major", "1") + PaxRecord("GNU.sparse.minor", "0") +
+                           PaxRecord("GNU.sparse.name", name) +
+                           PaxRecord("GNU.sparse.realsize", QByteArray::number(headerSize));
+    // The sparse map (one region: offset 0, all of data) leads the data.
+    const QByteArray map = PadToBlock("1\n0\n" + QByteArray::number(data.size()) + "\n");
+    return UstarHeader("PaxHeaders/" + name, pax.size(), 'x') + PadToBlock(pax) +
+           UstarHeader("GNUSparseFile/" + name, map.size() + data.size(), '0') + map + PadToBlock(data);
+}
+
 QList<TarEntry> TreeEntries(const QString& root)
 {
     QList<TarEntry> entries;

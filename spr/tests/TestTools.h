@@ -59,6 +59,10 @@ TarEntry TarFolder(const QByteArray& name, int mode = -1);
 
 // A ustar/pax archive of the entries, written with libarchive.
 QByteArray MakeTar(const QList<TarEntry>& entries);
+// One file entry, without the archive's end (put it in front of MakeTar's
+// archive), whose header gives headerSize while its data runs on to all of
+// data: a GNU sparse entry (pax, format 1.0) with one region over the data.
+QByteArray TarEntryPastItsSize(const QByteArray& name, const QByteArray& data, qint64 headerSize);
 // The files and folders below root, names relative to root.
 QList<TarEntry> TreeEntries(const QString& root);
 
