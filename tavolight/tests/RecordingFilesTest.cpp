@@ -169,6 +169,57 @@ TEST(LightCsvRecording, WrittenFileReadsBack)
               (QStringList{"T308:run_11.csv", "T310:02.03.2023", "T199:12345"}));
 }
 
+// What the writer writes ends soundly for either program's reading, with
+// its sections and without them (the file cut after its last row): values
+// and times of every form it writes, marks, no points at all.
+TEST(LightCsvRecording, WrittenFilesHaveNoDamagedRow)
+{
+    auto recording = [](std::vector<double> x, std::vector<double> y) {
+        LightCsvSource source = sample();
+        for (LightCsvSeries& s : source.Series) {
+            s.Y = y;
+            if (!x.empty())
+                s.X = x;
+            else
+                s.X.resize(y.size(), 45000.5);
+        }
+        return source;
+    };
+    const struct {
+        const char* what;
+        LightCsvSource source;
+        size_t rows;
+    } cases[] = {
+        {"the sample", sample(), 2},
+        {"negative, fractional and large values", recording({}, {-0.5, -1234.5678, 123456789012.25, -0.0004}), 4},
+        {"times written with an exponent", recording({1e-5, 2.5e-5, -3e-7}, {1, 2, 3}), 3},
+        {"no points", recording({}, {}), 0},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sound_11.csv"));
+    for (const auto& c : cases) {
+        const QByteArray file = BuildLightCsv(c.source);
+        for (const QByteArray& bytes : {file, file.left(file.indexOf("[PROTOCOL]"))}) {
+            ASSERT_TRUE(writeBytes(path, bytes));
+            for (const bool timeAsNumber : {true, false}) {
+                SCOPED_TRACE(std::string(c.what) + (bytes == file ? "" : ", no sections")
+                             + (timeAsNumber ? ", time as a number" : ", time as a text"));
+                tavo::CsvRecordingReader reader(24);
+                reader.SetTimeAsNumber(timeAsNumber);
+                const tavo::CsvRecording r = reader.Read(path);
+                ASSERT_EQ(r.status, tavo::CsvRecording::Status::Read);
+                EXPECT_EQ(r.DamagedRow, 0);
+                EXPECT_TRUE(r.XError.isEmpty()) << r.XError.toStdString();
+                ASSERT_EQ(r.X.size(), c.rows);
+                EXPECT_EQ(r.RowsRead(), int(c.rows));
+                for (size_t k = 0; k < c.rows; ++k)
+                    EXPECT_DOUBLE_EQ(r.Y[0][k], std::round(c.source.Series[0].Y[k] * 1000) / 1000);
+                EXPECT_EQ(r.SectionsRead, bytes == file);
+            }
+        }
+    }
+}
+
 namespace {
 
 struct ReaderCase {
