@@ -66,7 +66,7 @@ struct CsvRecording {
     // data ended before the start of the sections, the "$" line or the end
     // of the file; the rows after it are not read. 0 when the data ended at
     // one of those.
-    int DamagedRow = 0;
+    qint64 DamagedRow = 0;
 
     // The values read, gaps counted.
     int PointCount() const;
@@ -158,7 +158,7 @@ private:
     qint64 m_size = 0;
     qint64 m_pos = 0;
     CsvRecording* m_result = nullptr;
-    int m_row = 0;             // the data row being read, from 1
+    qint64 m_row = 0;          // the data row being read, from 1
     qint64 m_rowStart = 0;     // where it starts in the file
     bool m_fieldCut = false;   // the last field found ran into the file's end
     bool m_dollarStarts = false;  // the last "$" found began its field

@@ -8,6 +8,7 @@
 #include "tavolight/XluFile.h"
 
 #include "recording/CsvRecordingReader.h"
+#include "recording/tests/CsvReadingTesting.h"
 
 #include "platform/DateTime.h"
 #include "platform/TextSource.h"
@@ -188,35 +189,15 @@ TEST(LightCsvRecording, WrittenFilesHaveNoDamagedRow)
     const struct {
         const char* what;
         LightCsvSource source;
-        size_t rows;
     } cases[] = {
-        {"the sample", sample(), 2},
-        {"negative, fractional and large values", recording({}, {-0.5, -1234.5678, 123456789012.25, -0.0004}), 4},
-        {"times written with an exponent", recording({1e-5, 2.5e-5, -3e-7}, {1, 2, 3}), 3},
-        {"no points", recording({}, {}), 0},
+        {"the sample", sample()},
+        {"negative, fractional and large values", recording({}, {-0.5, -1234.5678, 123456789012.25, -0.0004})},
+        {"times written with an exponent", recording({1e-5, 2.5e-5, -3e-7}, {1, 2, 3})},
+        {"no points", recording({}, {})},
     };
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("sound_11.csv"));
     for (const auto& c : cases) {
-        const QByteArray file = BuildLightCsv(c.source);
-        for (const QByteArray& bytes : {file, file.left(file.indexOf("[PROTOCOL]"))}) {
-            ASSERT_TRUE(writeBytes(path, bytes));
-            for (const bool timeAsNumber : {true, false}) {
-                SCOPED_TRACE(std::string(c.what) + (bytes == file ? "" : ", no sections")
-                             + (timeAsNumber ? ", time as a number" : ", time as a text"));
-                tavo::CsvRecordingReader reader(24);
-                reader.SetTimeAsNumber(timeAsNumber);
-                const tavo::CsvRecording r = reader.Read(path);
-                ASSERT_EQ(r.status, tavo::CsvRecording::Status::Read);
-                EXPECT_EQ(r.DamagedRow, 0);
-                EXPECT_TRUE(r.XError.isEmpty()) << r.XError.toStdString();
-                ASSERT_EQ(r.X.size(), c.rows);
-                EXPECT_EQ(r.RowsRead(), int(c.rows));
-                for (size_t k = 0; k < c.rows; ++k)
-                    EXPECT_DOUBLE_EQ(r.Y[0][k], std::round(c.source.Series[0].Y[k] * 1000) / 1000);
-                EXPECT_EQ(r.SectionsRead, bytes == file);
-            }
-        }
+        SCOPED_TRACE(c.what);
+        tavo::test::ExpectReadToTheEnd(BuildLightCsv(c.source), c.source.Series[0].Y);
     }
 }
 

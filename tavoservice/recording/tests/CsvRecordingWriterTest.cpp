@@ -2,6 +2,7 @@
 
 #include "recording/CsvRecordingReader.h"
 
+#include "recording/tests/CsvReadingTesting.h"
 #include "recording/tests/TestFiles.h"
 #include "platform/DateTime.h"
 
@@ -11,8 +12,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-#include <cmath>
 
 namespace tavoservice {
 namespace {
@@ -280,34 +279,14 @@ TEST(CsvRecordingWriter, WrittenFilesHaveNoDamagedRow)
     const struct {
         const char* what;
         CsvRecordingSource source;
-        size_t rows;
     } cases[] = {
-        {"negative, fractional and large values", window({}, {-0.5, -1234.5678, 123456789012.25, -0.0004}), 4},
-        {"times written with an exponent", window({1e-5, 2.5e-5, -3e-7}, {1, 2, 3}), 3},
-        {"no points", window({}, {}), 0},
+        {"negative, fractional and large values", window({}, {-0.5, -1234.5678, 123456789012.25, -0.0004})},
+        {"times written with an exponent", window({1e-5, 2.5e-5, -3e-7}, {1, 2, 3})},
+        {"no points", window({}, {})},
     };
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("sound_11.csv"));
     for (const auto& c : cases) {
-        const QByteArray file = CsvRecordingWriter().Build(c.source);
-        for (const QByteArray& bytes : {file, file.left(file.indexOf("[PROTOCOL]"))}) {
-            ASSERT_TRUE(tavo::test::WriteBytes(path, bytes));
-            for (const bool timeAsNumber : {true, false}) {
-                SCOPED_TRACE(std::string(c.what) + (bytes == file ? "" : ", no sections")
-                             + (timeAsNumber ? ", time as a number" : ", time as a text"));
-                tavo::CsvRecordingReader reader(40);
-                reader.SetTimeAsNumber(timeAsNumber);
-                const tavo::CsvRecording r = reader.Read(path);
-                ASSERT_EQ(r.status, tavo::CsvRecording::Status::Read);
-                EXPECT_EQ(r.DamagedRow, 0);
-                EXPECT_TRUE(r.XError.isEmpty()) << r.XError.toStdString();
-                ASSERT_EQ(r.X.size(), c.rows);
-                EXPECT_EQ(r.RowsRead(), int(c.rows));
-                for (size_t k = 0; k < c.rows; ++k)
-                    EXPECT_DOUBLE_EQ(r.Y[0][k], std::round(c.source.Series[0].Y[k] * 1000) / 1000);
-                EXPECT_EQ(r.SectionsRead, bytes == file);
-            }
-        }
+        SCOPED_TRACE(c.what);
+        tavo::test::ExpectReadToTheEnd(CsvRecordingWriter().Build(c.source), c.source.Series[0].Y);
     }
 }
 
