@@ -239,6 +239,7 @@ CsvRecordingReader::FieldEnd CsvRecordingReader::scanField(Field& field)
     // and is passed over otherwise; an LF ends the row, after the field
     // that stands before it.
     qint64 start = m_pos;
+    m_fieldCut = false;
     for (;;) {
         while (m_pos < m_size && !kStop[static_cast<unsigned char>(m_data[m_pos])])
             ++m_pos;
@@ -266,11 +267,13 @@ CsvRecordingReader::FieldEnd CsvRecordingReader::scanField(Field& field)
             field = {m_data + start, length};
             return FieldEnd::Field;
         default:  // '$'
+            m_dollarStarts = length == 0;
             return FieldEnd::Dollar;
         }
     }
     if (m_size > start) {
         field = {m_data + start, m_size - start};
+        m_fieldCut = true;
         return FieldEnd::Field;
     }
     return FieldEnd::EndOfFile;
@@ -426,7 +429,23 @@ CsvRecordingReader::FieldEnd CsvRecordingReader::EndData(bool sections)
     return FieldEnd::EndOfFile;
 }
 
-CsvRecordingReader::FieldEnd CsvRecordingReader::SkipRestOfRow()
+CsvRecordingReader::FieldEnd CsvRecordingReader::EndDataDamaged(bool sections)
+{
+    m_result->DamagedRow = m_row;
+    return EndData(sections);
+}
+
+bool CsvRecordingReader::RowHasContent() const
+{
+    for (qint64 i = m_rowStart; i < m_pos; ++i) {
+        const char b = m_data[i];
+        if (b != ' ' && b != '\t' && b != ';' && b != '\r')
+            return true;
+    }
+    return false;
+}
+
+CsvRecordingReader::FieldEnd CsvRecordingReader::SkipRestOfRow(bool timeless)
 {
     Field field;
     for (;;) {
@@ -437,8 +456,9 @@ CsvRecordingReader::FieldEnd CsvRecordingReader::SkipRestOfRow()
         case FieldEnd::LineEnd:
             return FieldEnd::LineEnd;
         case FieldEnd::Dollar:
+            return EndDataDamaged(false);
         case FieldEnd::EndOfFile:
-            return EndData(false);
+            return timeless && RowHasContent() ? EndDataDamaged(false) : EndData(false);
         }
     }
 }
@@ -451,20 +471,23 @@ std::optional<double> CsvRecordingReader::ReadRowTime(FieldEnd& end)
     if (end == FieldEnd::LineEnd)
         return std::nullopt;  // an empty line
     if (end == FieldEnd::Empty || (end == FieldEnd::Field && isBlank(field.data, field.size))) {
-        end = SkipRestOfRow();  // values without a time have no place
+        end = SkipRestOfRow(true);  // values without a time have no place
         return std::nullopt;
     }
     if (end != FieldEnd::Field) {
-        end = EndData(false);
+        // The "$" line or the file's end; a "$" inside the time is none.
+        end = end == FieldEnd::Dollar && !m_dollarStarts ? EndDataDamaged(false) : EndData(false);
         return std::nullopt;
     }
+    // A row beginning with "[" is the sections' title line.
+    const bool sections = field.data[0] == '[';
     if (m_timeAsNumber) {
         const std::optional<double> x = NumberOf(field);
         if (!x)
-            end = EndData(true);
+            end = sections ? EndData(true) : EndDataDamaged(true);
         return x;
     }
-    if (field.data[0] == '[') {
+    if (sections) {
         end = EndData(true);
         return std::nullopt;
     }
@@ -477,7 +500,7 @@ std::optional<double> CsvRecordingReader::ReadRowTime(FieldEnd& end)
     }
     if (!x) {
         r.XError = RecordingText(RecordingTextId::NotANumber, m_language).arg(text);
-        end = EndData(false);
+        end = EndDataDamaged(false);
     }
     return x;
 }
@@ -516,7 +539,10 @@ void CsvRecordingReader::ReadRows()
         }
     };
     Field field;
+    m_row = 0;
     while (!CsvEndOfData) {
+        ++m_row;
+        m_rowStart = m_pos;
         if (r.X.size() == readyRows && readyRows < r.X.capacity()) {
             const size_t from = readyRows;
             readyRows = std::min(readyRows + kRowsAhead, r.X.capacity());
@@ -539,12 +565,12 @@ void CsvRecordingReader::ReadRows()
         end = scanField(field);
         if (end == FieldEnd::Field) {
             if (field.data[0] == '[') {
-                EndData(true);
+                EndDataDamaged(true);
                 break;
             }
             label = TextOf(field);
         } else if (end == FieldEnd::Dollar || end == FieldEnd::EndOfFile) {
-            EndData(false);
+            EndDataDamaged(false);
             break;
         }
 
@@ -555,11 +581,11 @@ void CsvRecordingReader::ReadRows()
                 if (seconds)
                     r.UpdateSeconds = static_cast<int>(std::trunc(std::clamp(*seconds, -1e9, 1e9)));
                 else if (!isBlank(field.data, field.size)) {
-                    EndData(true);
+                    EndDataDamaged(true);
                     break;
                 }
             } else if (end == FieldEnd::Dollar || end == FieldEnd::EndOfFile) {
-                EndData(false);
+                EndDataDamaged(false);
                 break;
             }
         }
@@ -580,13 +606,13 @@ void CsvRecordingReader::ReadRows()
                     continue;
                 }
                 if (!isBlank(field.data, field.size)) {
-                    EndData(true);
+                    EndDataDamaged(true);
                     break;
                 }
             } else if (end == FieldEnd::LineEnd) {
                 break;
             } else if (end != FieldEnd::Empty) {
-                EndData(false);
+                EndDataDamaged(false);
                 break;
             }
             gap(i);
@@ -598,6 +624,11 @@ void CsvRecordingReader::ReadRows()
             gap(i);
         if (end == FieldEnd::LineEnd)
             continue;
+        // A last value that the file's end cuts off may have lost digits.
+        if (m_fieldCut) {
+            EndDataDamaged(false);
+            break;
+        }
         // The usual end of a row right behind its last value, else the
         // fields beyond the columns are passed over.
         if (m_pos + 1 < m_size && m_data[m_pos] == '\r' && m_data[m_pos + 1] == '\n')
@@ -605,7 +636,7 @@ void CsvRecordingReader::ReadRows()
         else if (m_pos < m_size && m_data[m_pos] == '\n')
             ++m_pos;
         else
-            SkipRestOfRow();
+            SkipRestOfRow(false);
     }
 }
 

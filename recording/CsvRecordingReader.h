@@ -9,6 +9,12 @@
 // and fields of any length, a file cut anywhere, rows with fewer or more
 // fields than columns, more columns than the graph has series are all
 // taken without reading past the file.
+//
+// Both programs end the table at the start of a row: with the sections,
+// whose titles begin with "[" ("[PROTOCOL]" first), or, without them, with
+// the file's "$" line or its end. Data that end anywhere else (a field that
+// is no number, a "$" or a "[" inside a row, the file's end inside a row or
+// inside its last number) end in a damaged row, which the result names.
 
 #include "platform/TextSource.h"
 
@@ -56,6 +62,11 @@ struct CsvRecording {
     QStringList Protocol, Memo, Info;
 
     QString XError;  // an X field that is no number ended the reading here
+    // The data row (counted from 1 over the lines of the table) in which the
+    // data ended before the start of the sections, the "$" line or the end
+    // of the file; the rows after it are not read. 0 when the data ended at
+    // one of those.
+    qint64 DamagedRow = 0;
 
     // The values read, gaps counted.
     int PointCount() const;
@@ -122,9 +133,16 @@ private:
     // The time of the next row; none for an empty line or a row without a
     // time (passed over) and at the end of the data (CsvEndOfData set).
     std::optional<double> ReadRowTime(FieldEnd& end);
-    FieldEnd SkipRestOfRow();
+    // Passes over the rest of the row. A "$" in it ends the data in a
+    // damaged row; so does the file's end, in a row without a time that
+    // holds more than blanks (timeless), else that is the data's end.
+    FieldEnd SkipRestOfRow(bool timeless);
     // Ends the data table, after reading the sections when asked.
     FieldEnd EndData(bool sections);
+    // The same, in the row being read: it is the damaged row.
+    FieldEnd EndDataDamaged(bool sections);
+    // The row read so far holds more than blanks and empty fields.
+    bool RowHasContent() const;
     // The field as the programs' 100-byte buffer holds it ("." as "," in
     // a number field; "?" for a number field longer than the buffer).
     static QByteArray FieldBytes(const Field& field, bool numeric);
@@ -140,6 +158,10 @@ private:
     qint64 m_size = 0;
     qint64 m_pos = 0;
     CsvRecording* m_result = nullptr;
+    qint64 m_row = 0;          // the data row being read, from 1
+    qint64 m_rowStart = 0;     // where it starts in the file
+    bool m_fieldCut = false;   // the last field found ran into the file's end
+    bool m_dollarStarts = false;  // the last "$" found began its field
 };
 
 }  // namespace tavo

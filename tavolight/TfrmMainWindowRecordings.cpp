@@ -262,6 +262,11 @@ void TfrmMainWindow::ReadCsvFile(const QString& path, int n)
     window->KeepLoadedAxes();
     const int rows = window->SeriesCount > 0 ? file.PointCount() / window->SeriesCount : 0;
     window->ShowCsvRecording(file, false, *m_texts, rows);
+    // The rows before a damaged one are shown; the user learns where the
+    // file stopped being readable.
+    if (file.DamagedRow > 0)
+        tavo::Dialogs().Warning(this, Text(TextId::CaptionWarning),
+                                Text(TextId::MsgDataRowUnreadable).arg(file.DamagedRow));
 }
 
 // ---------------------------------------------------------------- zoom

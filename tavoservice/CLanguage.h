@@ -14,7 +14,7 @@ extern const LanguageText g_LanguageTexts[];
 
 class CLanguage : public tavo::LanguageTable {
 public:
-    static constexpr int kTextCount = 438;  // numbers 0 to 437
+    static constexpr int kTextCount = 439;  // numbers 0 to 438
 
     // The one language object of the program, created on first use.
     static CLanguage* Instance();

@@ -20,11 +20,12 @@ struct TextId : tavo::CoreTextId {
         CaptionWelcome = 435,                     // "Welcome to"
         ButtonDeselectAll = 436,
         ButtonSelectAll = 437,
+        MsgDataRowUnreadable = 438,               // "Data row %1 could not be read completely; ..."
     };
 };
 static_assert(TextId::MsgCannotOpenInterface == tavo::kCoreTextIdCount, "TavoService's own rows follow the shared ones");
 
 // One past the last row: the table's size.
-inline constexpr int kTextIdCount = TextId::ButtonSelectAll + 1;
+inline constexpr int kTextIdCount = TextId::MsgDataRowUnreadable + 1;
 
 }  // namespace tavoservice

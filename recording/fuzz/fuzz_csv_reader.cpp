@@ -1,6 +1,7 @@
 // libFuzzer harness of the .csv recording reader: any bytes as a recording
-// file (both flavours, any graph size), and the quick number reading held
-// against the general one on the same field.
+// file (both flavours, any graph size, read as either program reads it),
+// and the quick number reading held against the general one on the same
+// field.
 
 #include "platform/Formats.h"
 #include "platform/Cp1252.h"
@@ -65,7 +66,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         file.write(bytes);
     }
     const int maxSeries = size > 0 ? data[size - 1] % 64 : 40;
-    const tavo::CsvRecording r = tavo::CsvRecordingReader(maxSeries).Read(ScratchFile());
+    // TavoLight reads the time as a number, TavoService as a text.
+    const bool timeAsNumber = size > 1 && (data[size - 2] & 1);
+    tavo::CsvRecordingReader reader(maxSeries);
+    reader.SetTimeAsNumber(timeAsNumber);
+    const tavo::CsvRecording r = reader.Read(ScratchFile());
+    // A damaged row is a line of the file, at or after every row read, and
+    // a time that is no number always names one.
+    if (r.DamagedRow < 0 || r.DamagedRow > bytes.count('\n') + 1
+        || (r.DamagedRow > 0 && r.X.size() > size_t(r.DamagedRow)) || (!r.XError.isEmpty() && r.DamagedRow == 0))
+        std::abort();
     // What the view window relies on: one label per row, no series longer
     // than the rows, no more series than the graph has.
     if (r.Labels.size() != r.X.size() || r.FileSeriesCount > maxSeries || int(r.Y.size()) != r.FileSeriesCount)

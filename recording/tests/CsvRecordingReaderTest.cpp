@@ -144,6 +144,105 @@ TEST_F(CsvRecordingReaderTest, DataEndings)
     }
 }
 
+// Where the data end: at the start of a row with the sections, the "$"
+// line or the file's end, the file is sound; anywhere else the row in which
+// they ended is named, and the rows before it are read as they stand. Both
+// flavours, read as either program reads them (TavoLight takes the time as
+// a number, TavoService as a text).
+TEST_F(CsvRecordingReaderTest, DataThatEndInsideARowNameTheRow)
+{
+    // 96 rows of two values, as both programs write them.
+    auto rows = [](int count) {
+        QByteArray bytes;
+        for (int k = 1; k <= count; ++k)
+            bytes += QByteArray::number(46000 + k) + ",5;0;5;-" + QByteArray::number(k) + ",25;" + QByteArray::number(k)
+                     + ";\r\n";
+        return bytes;
+    };
+    const QByteArray table = rows(96);
+    const QByteArray sections = "[PROTOCOL];\r\nconnected;\r\n\xA7;\r\n[MEMO];\r\n\xA7;\r\n[INFO];\r\n\xA7;\r\n$;\r\n";
+    // Row 4 with its first value changed.
+    QByteArray badValue = table;
+    badValue.replace("46004,5;0;5;-4,25;", "46004,5;0;5;-4x25;");
+    QByteArray dollarInRow = table;
+    dollarInRow.replace("46004,5;0;5;-4,25;", "46004,5;0;5;$4,25;");
+    QByteArray badTime = table;
+    badTime.replace("46004,5;0;5;", "46004:5;0;5;");
+    QByteArray bracketMark = table;
+    bracketMark.replace("46004,5;0;5;", "46004,5;[x];5;");
+    QByteArray emptyField = table;  // an empty field is a gap, no damage
+    emptyField.replace("46004,5;0;5;-4,25;", "46004,5;0;5;;");
+    QByteArray shortRow = table;  // so is a row that ends early
+    shortRow.replace("-4,25;4;\r\n", "-4,25;\r\n");
+    const QByteArray lastRow = "46096,5;0;5;-96,25;96;\r\n";
+    const QByteArray beforeLast = table.left(table.size() - lastRow.size());
+
+    struct Case {
+        const char* what;
+        QByteArray rows;
+        int damagedRow;
+        size_t xCount;  // rows with a time read
+        int rowsRead;   // as the reader counts them
+    } cases[] = {
+        {"sections after the last row", table + sections, 0, 96, 96},
+        {"no sections", table, 0, 96, 96},
+        {"the $ line after the last row", table + "$;\r\n", 0, 96, 96},
+        {"no rows, sections", sections, 0, 0, 0},
+        {"no rows, no sections", "", 0, 0, 0},
+        {"cut right after a row's line end", beforeLast, 0, 95, 95},
+        {"cut after the last field's ;", table.left(table.size() - 2), 0, 96, 96},
+        {"cut between CR and LF", table.left(table.size() - 1), 0, 96, 96},
+        {"a blank line at the end", table + "  \r\n", 0, 96, 96},
+        {"an empty field", emptyField + sections, 0, 96, 96},
+        {"a short row", shortRow + sections, 0, 96, 96},
+        {"value no number in row 4 of 96", badValue + sections, 4, 4, 3},
+        {"time no number in row 4", badTime + sections, 4, 3, 3},
+        {"$ inside row 4", dollarInRow + sections, 4, 4, 3},
+        {"[ as the mark of row 4", bracketMark + sections, 4, 3, 3},
+        {"cut inside a row", beforeLast + "46096,5;0;5;-96,25;", 96, 96, 95},
+        {"cut inside the last number", beforeLast + "46096,5;0;5;-96,25;9", 96, 96, 96},
+        {"cut inside the time", beforeLast + "4609", 96, 95, 95},
+        {"cut inside a row without a time", table + ";0;5;1", 97, 96, 96},
+    };
+    const QByteArray heads[] = {
+        "\xA7;13.12.2026;14:05:06;/r.csv;V1;;Quelmar;Service;Quelmar Service;\r\n[DATA];\r\n"
+        "Date|Time;Error;TimeStep;A;B;\r\n",
+        "$;13.12.2026;09:00:00;/r.csv;TL1.4.4;;;;o;\r\n[DATA];\r\nDate|Time;Error;TimeStep;A;B;\r\n"
+        "0000FF;00FF00;\r\nL;R;\r\n",
+    };
+    for (const QByteArray& head : heads) {
+        for (const bool timeAsNumber : {true, false}) {
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::string(c.what) + (head[0] == '$' ? ", $ file" : ", \xA7 file")
+                             + (timeAsNumber ? ", time as a number" : ", time as a text"));
+                const QString path = m_dir.filePath(QStringLiteral("run_11.csv"));
+                ASSERT_TRUE(WriteBytes(path, head + c.rows));
+                CsvRecordingReader reader(40);
+                reader.SetTimeAsNumber(timeAsNumber);
+                const CsvRecording r = reader.Read(path);
+                ASSERT_EQ(r.status, CsvRecording::Status::Read);
+                EXPECT_EQ(r.DamagedRow, c.damagedRow);
+                EXPECT_EQ(r.X.size(), c.xCount);
+                EXPECT_EQ(r.RowsRead(), c.rowsRead);
+                // The rows before the damaged one as they stand.
+                for (size_t k = 0; k < std::min<size_t>(r.X.size(), 3); ++k) {
+                    EXPECT_EQ(r.X[k], 46000.5 + double(k + 1));
+                    EXPECT_EQ(r.Y[0][k], -double(k + 1) - 0.25);
+                }
+                if (c.damagedRow == 0) {
+                    EXPECT_EQ(r.SectionsRead, c.rows.endsWith(sections));
+                }
+            }
+        }
+    }
+    // TavoService's reading says what the time was, in the same box.
+    const QString path = m_dir.filePath(QStringLiteral("run_11.csv"));
+    ASSERT_TRUE(WriteBytes(path, heads[0] + badTime + sections));
+    const CsvRecording r = CsvRecordingReader(40).Read(path);
+    EXPECT_EQ(r.DamagedRow, 4);
+    EXPECT_FALSE(r.XError.isEmpty());
+}
+
 // Long files, read through many stretches of rows, where the first row
 // makes the guess of the number of rows too small (a long first row: the
 // lists grow as they go) or too large (a short one): every row arrives, in
@@ -215,14 +314,38 @@ TEST_F(CsvRecordingReaderTest, LongSectionLinesAndBadColoursAreKept)
     EXPECT_EQ(r.Colours, std::vector<quint32>{0});
 }
 
+// A cut anywhere reads without harm; it names a damaged row exactly when
+// it falls inside a data row, after its start and before its last ";".
 TEST_F(CsvRecordingReaderTest, EveryCutOfAFileReadsWithoutHarm)
 {
+    struct Row {
+        int number;
+        qsizetype start, lastSeparator;
+    };
+    std::vector<Row> rows;
+    for (qsizetype start = kShort.indexOf("46000,5;"); start < kShort.indexOf("[PROTOCOL]");) {
+        const qsizetype end = kShort.indexOf('\n', start) + 1;
+        rows.push_back({int(rows.size()) + 1, start, kShort.lastIndexOf(';', end)});
+        start = end;
+    }
+    ASSERT_EQ(rows.size(), 2u);
+    const QString path = m_dir.filePath(QStringLiteral("cut_11.csv"));
     for (int size = 0; size <= kShort.size(); ++size) {
-        SCOPED_TRACE(size);
-        const CsvRecording r = ReadFile(kShort.left(size));
-        EXPECT_LE(r.X.size(), 2u);
-        for (const auto& y : r.Y)
-            EXPECT_LE(y.size(), r.X.size());
+        int damaged = 0;
+        for (const Row& row : rows)
+            if (size > row.start && size <= row.lastSeparator)
+                damaged = row.number;
+        for (const bool timeAsNumber : {true, false}) {
+            SCOPED_TRACE(testing::Message() << size << (timeAsNumber ? " time as a number" : " time as a text"));
+            ASSERT_TRUE(WriteBytes(path, kShort.left(size)));
+            CsvRecordingReader reader(40);
+            reader.SetTimeAsNumber(timeAsNumber);
+            const CsvRecording r = reader.Read(path);
+            EXPECT_LE(r.X.size(), 2u);
+            for (const auto& y : r.Y)
+                EXPECT_LE(y.size(), r.X.size());
+            EXPECT_EQ(r.DamagedRow, damaged);
+        }
     }
 }
 

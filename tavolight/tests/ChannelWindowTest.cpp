@@ -402,13 +402,16 @@ private slots:
         sim.Sim().ClearFrames();
         QTest::qWait(tavo::ScaledMs(6000));
         QVERIFY(sim.Sim().FrameTexts().isEmpty());
-        // The recording reopens in a view window.
+        // The recording reopens in a view window, every row, without a word.
+        const size_t asked = dialogs->asked.size();
         dialogs->AnswerFile(written);
         program->frame->actFileOpenExecute(OpenSender::MenuItem);
         TmdiSubWindow* view = program->Window();
         QVERIFY(view && view->ViewOnly);
-        QVERIFY(view->graDataGraph->Series(0)->Count() >= 3);
+        QCOMPARE(size_t(view->graDataGraph->Series(0)->Count()), r.X.size());
         QCOMPARE(view->graDataGraph->Series(0)->Title(), QStringLiteral("Tjacket [°C]"));
+        for (size_t i = asked; i < dialogs->asked.size(); ++i)
+            QVERIFY2(dialogs->asked[i].kind != u"message", qPrintable(dialogs->asked[i].text));
     }
 
     void savesEveryThirtyMinutesAndStartsAPartAfterTwelveHours()

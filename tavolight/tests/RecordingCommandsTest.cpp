@@ -267,6 +267,87 @@ private slots:
         QVERIFY(lines(w->memSerialData).last().endsWith(QStringLiteral(" 2 data sets read!")));
     }
 
+    // Data that end inside a row: the rows before it are shown, and a box
+    // says which row could not be read. Rows as the writer writes them,
+    // with negative values and the marks of a recording.
+    void damagedCsvNamesTheRow_data()
+    {
+        LightCsvSource source;
+        source.FilePath = QStringLiteral("/data/long_11.csv");
+        source.Version = QStringLiteral("TL1.4.4");
+        source.TimeStep = 3;
+        for (const char* title : {"TIntern", "TProzess", "Sollwert"}) {
+            LightCsvSeries s;
+            s.Tag = 1;
+            s.Title = QLatin1String(title);
+            for (int k = 1; k <= 96; ++k) {
+                s.X.push_back(45000.5 + k * 3 * tavo::kOneSecond);
+                s.Y.push_back(-k - 0.25 * (source.Series.size() + 1));
+            }
+            source.Series.push_back(s);
+        }
+        source.Series[2].Labels = {"Neue Datenaufzeichnung!"};
+        source.Protocol = {QStringLiteral("recorded")};
+        const QByteArray sound = BuildLightCsv(source);
+        const qsizetype sections = sound.indexOf("[PROTOCOL]");
+        const qsizetype row96 = sound.lastIndexOf("\r\n", sections - 3) + 2;
+        const qsizetype row4 = sound.indexOf(";-4,25;");
+        QVERIFY(row4 > 0 && row96 > row4);
+        QByteArray badValue = sound;
+        badValue.replace(row4, 7, ";-4x25;");
+        // TavoService's flavour: its header, no colour and axis lines.
+        QList<QByteArray> serviceLines = badValue.split('\n');
+        serviceLines[0] = "\xA7;13.12.2026;14:05:06;/r.csv;V1;;Quelmar;Service;Quelmar Service;\r";
+        serviceLines.remove(3, 2);
+        const QByteArray service = serviceLines.join('\n');
+
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("points");  // of TIntern
+        QTest::addColumn<int>("rowsRead");
+        const QString english = QStringLiteral("Warning|Data row %1 could not be read completely; the rows after it are not shown.");
+        QTest::newRow("sound") << sound << "en_US" << QString() << 96 << 96;
+        QTest::newRow("sound, no sections") << sound.left(sections) << "en_US" << QString() << 96 << 96;
+        QTest::newRow("value no number in row 4") << badValue << "en_US" << english.arg(4) << 3 << 3;
+        QTest::newRow("in German") << badValue << "de_DE"
+                                   << QStringLiteral("Warnung|Datenzeile 4 konnte nicht vollständig gelesen werden; "
+                                                     "die Zeilen danach werden nicht angezeigt.")
+                                   << 3 << 3;
+        QTest::newRow("TavoService's flavour") << service << "en_US" << english.arg(4) << 3 << 3;
+        QTest::newRow("cut inside a row") << sound.left(sound.indexOf(";-96,5;", row96) + 1) << "en_US"
+                                          << english.arg(96) << 96 << 95;
+        QTest::newRow("cut inside a number") << sound.left(sound.indexOf(";-96,75;", row96) + 4) << "en_US"
+                                             << english.arg(96) << 96 << 96;
+        QTest::newRow("cut right after a row") << sound.left(row96) << "en_US" << QString() << 95 << 95;
+    }
+
+    void damagedCsvNamesTheRow()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, locale);
+        QFETCH(QString, message);
+        QFETCH(int, points);
+        QFETCH(int, rowsRead);
+        const QString path = m_files.filePath(QStringLiteral("long_11.csv"));
+        QVERIFY(writeBytes(path, bytes));
+        tavo::ScriptedDialogs dialogs;
+        auto program = openView(path, dialogs, locale);
+        TmdiSubWindow* w = program->Window();
+        QVERIFY(w && w->ViewOnly);
+        QStringList messages;
+        for (const auto& a : dialogs.asked)
+            if (a.kind == u"message")
+                messages << a.caption + u'|' + a.text;
+        QCOMPARE(messages, message.isEmpty() ? QStringList() : QStringList{message});
+        const tavo::ChartSeries* first = w->graDataGraph->Series(0);
+        QCOMPARE(first->Count(), points);
+        for (int k = 0; k < std::min(points, 3); ++k)
+            QCOMPARE(first->YValue(k), -k - 1.25);
+        QVERIFY(lines(w->memSerialData).last().endsWith(
+            QStringLiteral(" %1").arg(rowsRead) + CLanguage::GetText(locale == u"de_DE" ? 0 : 1, 134)));
+    }
+
     void labelsFileGivesTheAxisTitles()
     {
         QVERIFY(writeBytes(m_launcher.filePath(QStringLiteral("Labels.txt")),

@@ -8,6 +8,7 @@
 #include "tavolight/XluFile.h"
 
 #include "recording/CsvRecordingReader.h"
+#include "recording/tests/CsvReadingTesting.h"
 
 #include "platform/DateTime.h"
 #include "platform/TextSource.h"
@@ -167,6 +168,37 @@ TEST(LightCsvRecording, WrittenFileReadsBack)
     EXPECT_EQ(r.Info, (QStringList{"File name:", "Serial number: ", "12345"}));
     EXPECT_EQ(r.GraphTitle(NumberTexts()),
               (QStringList{"T308:run_11.csv", "T310:02.03.2023", "T199:12345"}));
+}
+
+// What the writer writes ends soundly for either program's reading, with
+// its sections and without them (the file cut after its last row): values
+// and times of every form it writes, marks, no points at all.
+TEST(LightCsvRecording, WrittenFilesHaveNoDamagedRow)
+{
+    auto recording = [](std::vector<double> x, std::vector<double> y) {
+        LightCsvSource source = sample();
+        for (LightCsvSeries& s : source.Series) {
+            s.Y = y;
+            if (!x.empty())
+                s.X = x;
+            else
+                s.X.resize(y.size(), 45000.5);
+        }
+        return source;
+    };
+    const struct {
+        const char* what;
+        LightCsvSource source;
+    } cases[] = {
+        {"the sample", sample()},
+        {"negative, fractional and large values", recording({}, {-0.5, -1234.5678, 123456789012.25, -0.0004})},
+        {"times written with an exponent", recording({1e-5, 2.5e-5, -3e-7}, {1, 2, 3})},
+        {"no points", recording({}, {})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tavo::test::ExpectReadToTheEnd(BuildLightCsv(c.source), c.source.Series[0].Y);
+    }
 }
 
 namespace {

@@ -258,8 +258,16 @@ bool DataWindowRecording::ReadCsvRecording(const QString& path, int n, const std
     if (wait)
         wait(false);
     graph.show();
-    if (!file.XError.isEmpty())
-        tavo::Dialogs().Error(m_parent, CLanguage::GetText(CLanguage::kGerman, TextId::CaptionError), file.XError);
+    // The rows before a damaged one are shown; the box says where the file
+    // stopped being readable (after what was wrong with a time).
+    if (file.DamagedRow > 0) {
+        const QString damaged = m_texts.Text(TextId::MsgDataRowUnreadable).arg(file.DamagedRow);
+        if (!file.XError.isEmpty())
+            tavo::Dialogs().Error(m_parent, CLanguage::GetText(CLanguage::kGerman, TextId::CaptionError),
+                                  file.XError + u'\n' + damaged);
+        else
+            tavo::Dialogs().Warning(m_parent, m_texts.Text(TextId::CaptionWarning), damaged);
+    }
 
     w->edTimeMin->setText(tavo::DateTimeToStr(bottom.Minimum()));
     w->edTimeMax->setText(tavo::DateTimeToStr(bottom.Maximum()));

@@ -16,9 +16,9 @@ TEST(TavoServiceLanguage, TableHoldsEveryNumberOnceInOrder)
 {
     for (int key = 0; key < CLanguage::kTextCount; ++key)
         ASSERT_EQ(tavoservice::g_LanguageTexts[key].key, key);
-    EXPECT_EQ(CLanguage::kTextCount, 438);
-    EXPECT_FALSE(CLanguage::GetText(en, 437).isEmpty());
-    EXPECT_TRUE(CLanguage::GetText(en, 438).isEmpty());
+    EXPECT_EQ(CLanguage::kTextCount, 439);
+    EXPECT_FALSE(CLanguage::GetText(en, 438).isEmpty());
+    EXPECT_TRUE(CLanguage::GetText(en, 439).isEmpty());
 }
 
 struct Row {
@@ -60,7 +60,7 @@ TEST(TavoServiceLanguage, Rows)
 
 TEST(TavoServiceLanguage, NumbersAndLanguagesOutsideTheTableGiveEmptyText)
 {
-    for (int key : {-1, 438, 100000})
+    for (int key : {-1, 439, 100000})
         EXPECT_TRUE(CLanguage::GetText(en, key).isEmpty()) << key;
     for (int language : {-1, 2, 7})
         EXPECT_TRUE(CLanguage::GetText(language, 0).isEmpty()) << language;
@@ -96,6 +96,8 @@ TEST(TavoServiceLanguage, RowsByName)
         {TextId::IdentIdentified, " identifiziert.", ""},
         {TextId::MsgCannotOpenInterface, "Angegebene Schnittstelle nicht verfügbar!", "Error opening interface!"},
         {TextId::ButtonSelectAll, "Alle einblenden", "Select all"},
+        {TextId::MsgDataRowUnreadable, "Datenzeile %1 konnte nicht vollständig gelesen werden; die Zeilen danach werden nicht angezeigt.",
+         "Data row %1 could not be read completely; the rows after it are not shown."},
     });
 }
 

@@ -18,6 +18,7 @@
 #include "recording/RecordingTexts.h"
 #include "platform/tests/FullDisk.h"
 #include "recording/tests/ShortcutProbe.h"
+#include "recording/tests/TestFiles.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -602,6 +603,89 @@ private slots:
         QCOMPARE(view->memMemo->toPlainText(), QStringLiteral("Pumpe 3 $ 50 , S5 ok"));
         QCOMPARE(view->graDataGraph->TitleLines().value(0),
                  CLanguage::GetText(CLanguage::kEnglish, 308) + QStringLiteral("Run_11.csv"));
+    }
+
+    // A recording the program wrote opens without a word; one whose data
+    // end inside a row (a value or a time that is no number, the file cut)
+    // shows the rows before it and says which row could not be read.
+    void damagedRecordingSaysWhichRow()
+    {
+        tavo::UnitSimulatorThread sim;
+        QVERIFY(sim.Start(tavo::UnitSimulatorThread::Transport::Tcp));
+        tavo::SimUnit unit;
+        unit.Values = {{1, quint16(65536 - 1234)}};  // -12,34
+        sim.Sim().SetUnit(1, unit);
+        ProgramHarness h;
+        TfrmMainWindow& main = h.Start().Main();
+        TmdiSubWindow* w = h.RecordData();
+        QTemporaryDir folder;
+        h.Connect(w, sim, true, folder.filePath(QStringLiteral("Own")));
+        QVERIFY(h.WaitRecording(w));
+        QTRY_VERIFY_WITH_TIMEOUT(ProgramHarness::Points(w) > 2, kBound);
+        h.dialogs.AnswerButton(0);
+        QVERIFY(main.SubWindow(1)->close());
+        h.WaitForSaves();
+        ProgramHarness::FlushDeletes();
+        const QString own = folder.filePath(QStringLiteral("Own_11.csv"));
+        const QByteArray recorded = tavo::test::ReadBytes(own);
+        QVERIFY2(recorded.contains(";-12,34;"), recorded.constData());
+        const int recordedRows = int(recorded.left(recorded.indexOf("[PROTOCOL]")).count('\n')) - 3;
+        QVERIFY(recordedRows > 2);
+
+        auto open = [&](const QString& path) {
+            h.dialogs.asked.clear();
+            h.dialogs.AnswerFile(path);
+            main.mnuOpenFile->trigger();
+            ProgramHarness::FlushDeletes();
+            QStringList messages;
+            for (const auto& a : h.dialogs.asked)
+                if (a.kind == u"message")
+                    messages << a.caption + u'|' + a.text;
+            return messages;
+        };
+        const QString warning = CLanguage::GetText(CLanguage::kEnglish, TextId::CaptionWarning) + u'|';
+        auto damaged = [](int row) {
+            return CLanguage::GetText(CLanguage::kEnglish, TextId::MsgDataRowUnreadable).arg(row);
+        };
+
+        QCOMPARE(open(own), QStringList());
+        QCOMPARE(ProgramHarness::Points(h.Active()), recordedRows);
+        QCOMPARE(h.Active()->graDataGraph->Series(0)->YValue(0), -12.34);
+
+        // Its last row cut inside a number.
+        const QString cut = folder.filePath(QStringLiteral("cut_11.csv"));
+        const qsizetype lastRow = recorded.lastIndexOf("\r\n", recorded.indexOf("[PROTOCOL]") - 3) + 2;
+        QVERIFY(tavo::test::WriteBytes(cut, recorded.left(recorded.indexOf(";-12,34", lastRow) + 5)));
+        QCOMPARE(open(cut), QStringList{warning + damaged(recordedRows)});
+        QCOMPARE(ProgramHarness::Points(h.Active()), recordedRows);  // the row's first value
+
+        // 96 rows with row 4 damaged: the three rows before it are shown.
+        std::vector<double> values;
+        for (int k = 1; k <= 96; ++k)
+            values.push_back(-k - 0.25);
+        const QByteArray sound = tavo::test::ReadBytes(writeCsv(QStringLiteral("sound_11.csv"), values));
+        const QByteArray row4 = "46000,5000347222;0;1;-4,25;";
+        QVERIFY2(sound.contains(row4), sound.constData());
+        QByteArray badValue = sound, badTime = sound;
+        badValue.replace(row4, "46000,5000347222;0;1;-4#25;");
+        badTime.replace(row4, "46000.5000347222;0;1;-4,25;");
+        const QString valuePath = file(QStringLiteral("value_11.csv"));
+        const QString timePath = file(QStringLiteral("time_11.csv"));
+        QVERIFY(tavo::test::WriteBytes(valuePath, badValue));
+        QVERIFY(tavo::test::WriteBytes(timePath, badTime));
+        QCOMPARE(open(valuePath), QStringList{warning + damaged(4)});
+        tavo::ChartSeries* first = h.Active()->graDataGraph->Series(0);
+        QCOMPARE(first->Count(), 3);
+        QCOMPARE(first->YValue(2), -3.25);
+        QVERIFY(h.Active()->memSerialData->toPlainText().endsWith(QStringLiteral(" 3 data sets read!")));
+        // A time that is no number: what was wrong with it, and the row.
+        QCOMPARE(open(timePath),
+                 QStringList{QStringLiteral("Fehler|")
+                             + tavo::RecordingText(tavo::RecordingTextId::NotANumber, CLanguage::kEnglish)
+                                   .arg(QStringLiteral("46000.5000347222"))
+                             + u'\n' + damaged(4)});
+        QCOMPARE(ProgramHarness::Points(h.Active()), 3);
+        h.Shot(QStringLiteral("damaged-recording"));
     }
 
     // A settings file that cannot be read is said under "Fehler"; the

@@ -2,6 +2,7 @@
 
 #include "recording/CsvRecordingReader.h"
 
+#include "recording/tests/CsvReadingTesting.h"
 #include "recording/tests/TestFiles.h"
 #include "platform/DateTime.h"
 
@@ -258,6 +259,35 @@ TEST(CsvRecordingWriter, TheReaderReadsWhatTheWriterWrites)
     }
     EXPECT_EQ(r.Memo, (QStringList{"one", "", "three"}));
     EXPECT_EQ(r.GraphTitle(tavo::test::NumberTexts()).last(), QStringLiteral("T199:777"));
+}
+
+// What the writer writes ends soundly for either program's reading, with
+// its sections and without them (the file cut after its last row): values
+// and times of every form it writes, marks, no points at all.
+TEST(CsvRecordingWriter, WrittenFilesHaveNoDamagedRow)
+{
+    auto window = [](std::vector<double> x, std::vector<double> y) {
+        CsvRecordingSource src;
+        src.UpdateSeconds = 2;
+        RecordingSeries s = Series(1, y, {QStringLiteral("Neue Datenaufzeichnung!"), QString(), QStringLiteral("Timeout!")});
+        if (!x.empty())
+            s.X = std::move(x);
+        src.Series = {s, Series(3, y), Series(100, y)};
+        src.Protocol = {QStringLiteral("connected")};
+        return src;
+    };
+    const struct {
+        const char* what;
+        CsvRecordingSource source;
+    } cases[] = {
+        {"negative, fractional and large values", window({}, {-0.5, -1234.5678, 123456789012.25, -0.0004})},
+        {"times written with an exponent", window({1e-5, 2.5e-5, -3e-7}, {1, 2, 3})},
+        {"no points", window({}, {})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tavo::test::ExpectReadToTheEnd(CsvRecordingWriter().Build(c.source), c.source.Series[0].Y);
+    }
 }
 
 }  // namespace
