@@ -4,11 +4,13 @@
 //
 // A frame is "[M01" + command letter + two hex digits of the body's length
 // + fields in upper-case hex, then two hex digits of the byte sum of the
-// body, then CR LF. The unit answers with frames "[S01..." of the same form.
+// body, then CR LF. The unit answers with frames "[S01..." + sum: a
+// confirmation echoes the frame it confirms, or only its confirming text.
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <functional>
 
 namespace tavo {
 
@@ -44,34 +46,54 @@ struct JobReply {
 // end (CR LF, or either alone), so a reply split over several deliveries or
 // several replies in one delivery are each read once, whole; a frame that
 // begins before the previous one ended is a reply of its own. A unit may
-// also send a reply without its line end: once no further byte came for a
-// while (ReplyQuietMs), what arrived is taken as a reply, unless its frame
-// is not whole yet by its length field: then it waits for the rest, which
-// may come after any pause (the job's own time-outs bound the wait). A
-// reply is taken as confirmation only when its byte sum is right; the
-// serial number is taken relative to "[S01T".
+// also send a reply without its line end. A reply is known by its text,
+// never by a length field: one of known text (the echo of a frame sent in
+// this job, a short confirmation "[S01Q230A5B" or "[S01Q130817" + sum, an
+// "EA"/"EL" frame) ends with its last byte. Any other is taken once no
+// further byte came for a while (ReplyQuietMs), but for bytes at the end
+// that begin a reply the unit is still sending: the start of a reply of
+// known text, or a serial number reply ("[S01T" + length + number) not yet
+// long enough to carry its number, what its length field counts, and its
+// sum. Those wait for the rest, which may come after any pause (the job's
+// own time-outs bound the wait). A reply is taken as confirmation only
+// when its byte sum is right; the serial number is taken relative to
+// "[S01T".
 class JobReplyReader {
 public:
     static constexpr int MaxReplyBytes = 1024;
     static constexpr int ReplyQuietMs = 200;
 
+    // A frame the dialogue sent in this job: the unit may echo it whole.
+    void Sent(const QByteArray& frame);
     QList<JobReply> Feed(const QByteArray& bytes);
-    // No further byte came: the bytes since the last line end, if any, are
-    // a reply.
+    // No further byte came for the quiet time: the bytes since the last
+    // line end are replies, but for a reply still coming at their end,
+    // which stays.
     QList<JobReply> Flush();
     bool Pending() const { return !m_buffer.isEmpty(); }
-    // The bytes since the last line end end in a frame that is not whole
-    // yet: its start, its command letter or its length field is still to
-    // come, or fewer bytes came than its length field and sum make.
-    bool AwaitsMore() const;
-    void Clear() { m_buffer.clear(); }
+    // Every byte since the last line end begins a reply still coming: a
+    // quiet time takes nothing.
+    bool AwaitsMore() const { return Pending() && StillComing() == 0; }
+    // A new job: nothing received, nothing sent.
+    void Clear();
 
     static JobReply Classify(const QByteArray& line);
 
 private:
     static void Take(QByteArrayView line, QList<JobReply>& replies);
+    // Where the reply still coming at the buffer's end begins; its size
+    // when there is none.
+    qsizetype StillComing() const;
+    // The frame, from "[S01" on, is the start, but not the whole, of a
+    // reply the unit may be sending.
+    bool BeginsAReply(QByteArrayView frame) const;
+    // The bytes end in a whole reply of known text.
+    bool EndsInAWholeReply(QByteArrayView bytes) const;
+    // test holds for one of the replies of known text.
+    bool AnyReply(const std::function<bool(const QByteArray&)>& test) const;
 
     QByteArray m_buffer;
+    QList<QByteArray> m_echoes;  // of the frames sent in this job
 };
 
 }  // namespace tavo

@@ -164,6 +164,9 @@ void CJobDialogue::sendJobCommand()
 
 void CJobDialogue::send(const QByteArray& frame)
 {
+    // The unit may echo it whole: its echo is then a reply still coming
+    // until its last byte came.
+    m_replies.Sent(frame);
     if (m_socket->state() != QAbstractSocket::ConnectedState || m_socket->write(frame) != frame.size())
         fail(QStringLiteral("...") + m_socket->errorString());
 }
@@ -224,8 +227,8 @@ void CJobDialogue::ipsocketDataIn()
     if (!m_busy)
         return;
     handleReplies(m_replies.Feed(bytes));
-    // A frame whose length says more is to come waits for it, however long
-    // the unit pauses; the job's own time-outs bound that wait.
+    // A reply still coming waits for its rest, however long the unit
+    // pauses; the job's own time-outs bound that wait.
     if (m_busy && m_replies.Pending() && !m_replies.AwaitsMore())
         m_quiet->start();
     else

@@ -9,8 +9,9 @@
 // a row ends the job. The socket's events drive it on; nothing is shared
 // with another thread. Waits go through the program's clock scale; the
 // quiet time after which a reply without its line end is taken does not,
-// as it belongs to the unit's sending. A reply that its length field says
-// is not whole yet is not taken by the quiet time: it waits for the rest.
+// as it belongs to the unit's sending. A reply still coming (the start of
+// a reply the unit answers with) is not taken by the quiet time: it waits
+// for the rest.
 
 #include "devlink/JobFrames.h"
 

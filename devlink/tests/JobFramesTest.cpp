@@ -57,12 +57,16 @@ TEST(JobReplyReader, ReadsRepliesByTheirLineEndsAndSums)
         {"CR alone, LF alone", {Reply("[S01Q1308172394").chopped(1), "\n" + Reply("[S01X00").chopped(2) + "\n"},
          {K::CallingWebService, K::Ignored}},
         {"EA", {Reply("[S01EA")}, {K::CommandUnknown}},
+        {"a short confirmation and EA in one delivery", {"[S01Q230A5BADEA\r\n"}, {K::CommandUnknown}},
         {"EL without a frame", {"EL\r\n"}, {K::CommandUnknown}},
         {"address with a wrong sum", {QByteArray(address).replace("0001", "0002")}, {K::CommandUnknown}},
         {"serial number with a wrong sum", {QByteArray(serial).replace("123", "124")}, {K::CommunicationError}},
         {"other reply", {Reply("[S01P04")}, {K::Ignored}},
         {"not a reply", {"hello\r\n"}, {K::CommunicationError}},
         {"no line end yet", {serial.chopped(2)}, {}},
+        {"short confirmations without a line end, taken with their last byte",
+         {Reply("[S01Q230A5B").chopped(2), Reply("[S01Q130817").chopped(2)},
+         {K::AddressConfigured, K::CallingWebService}},
         {"no line end, then quiet", {serial.chopped(2)}, {K::SerialNumber}, "123456", true},
         {"in pieces without a line end, then quiet", {address.left(9), address.mid(9).chopped(2)},
          {K::AddressConfigured}, "", true},
@@ -73,7 +77,10 @@ TEST(JobReplyReader, ReadsRepliesByTheirLineEndsAndSums)
         {"command letter still to come", {"[S01"}, {}, "", true, true},
         {"frame start still to come", {"xx[S"}, {}, "", true, true},
         {"the rest after a pause", {address.left(12), address.mid(12).chopped(2)}, {K::AddressConfigured}, "", true},
+        {"a longer number, cut where its last digits read as the sum", {"[S01T11\"00000007"}, {}, "", true, true},
         {"no length field", {"[S01TZZ\"123456\""}, {K::CommunicationError}, "", true},
+        {"other reply without a line end", {Reply("[S01P04").chopped(2)}, {K::Ignored}, "", true},
+        {"the echo of a frame not sent, cut short", {"[S01Q230A5B00C0"}, {K::CommunicationError}, "", true},
         {"EA without a length field", {Reply("[S01EA").chopped(2)}, {K::CommandUnknown}, "", true},
         {"cut short, then the next frame", {serial.chopped(4), address}, {K::CommunicationError, K::AddressConfigured}},
         {"cut short, then the next frame without a line end",
@@ -95,6 +102,100 @@ TEST(JobReplyReader, ReadsRepliesByTheirLineEndsAndSums)
             }
         }
         EXPECT_EQ(kinds, c.kinds) << c.name;
+    }
+}
+
+// The replies as a list of words, for messages that show what went wrong.
+QStringList Words(const QList<JobReply>& replies)
+{
+    QStringList words;
+    for (const JobReply& r : replies) {
+        switch (r.kind) {
+        case JobReply::Kind::AddressConfigured: words << "address"; break;
+        case JobReply::Kind::CallingWebService: words << "calling"; break;
+        case JobReply::Kind::SerialNumber: words << "serial " + r.text; break;
+        case JobReply::Kind::CommandUnknown: words << "unknown"; break;
+        case JobReply::Kind::Ignored: words << "ignored"; break;
+        case JobReply::Kind::CommunicationError: words << "error"; break;
+        }
+    }
+    return words;
+}
+
+// Reads the pieces as the job dialogue does: each fed as it comes; where
+// the pause before the next one is longer than the quiet time, and once
+// the last one came, what does not wait for more is taken.
+QList<JobReply> ReadAsTheDialogue(JobReplyReader& reader, const QList<QByteArray>& pieces, int gapMs)
+{
+    QList<JobReply> replies;
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        replies += reader.Feed(pieces[i]);
+        const bool quiet = i + 1 == pieces.size() || gapMs > JobReplyReader::ReplyQuietMs;
+        if (quiet && reader.Pending() && !reader.AwaitsMore())
+            replies += reader.Flush();
+    }
+    return replies;
+}
+
+// Each reply the unit may send, in the job that asked for it, with and
+// without its line end and followed by the next one: read whole, cut at
+// every point (so also followed by only the first 1-3 bytes of the next
+// reply), and byte by byte, the pieces 0.1, 0.3 and 1 s apart, it gives
+// the replies that the whole read gives.
+TEST(JobReplyReader, EveryCutGivesTheRepliesOfTheWholeRead)
+{
+    const QByteArray address = buildAddressCommand("192.168.1.2", 8080);
+    const struct {
+        const char* name;
+        QByteArray body;
+        const char* job;
+        const char* word;
+    } replies[] = {
+        {"serial number", "[S01T0F\"123456\"", UploadJobCommand, "serial 123456"},
+        {"address, whole echo", "[S01Q230A5B00C000A8000100021F900001", UploadJobCommand, "address"},
+        {"address, short", "[S01Q230A5B", UploadJobCommand, "address"},
+        {"upload, whole echo", "[S01Q13081723940000", UploadJobCommand, "calling"},
+        {"download, whole echo", "[S01Q130817234E0000", DownloadJobCommand, "calling"},
+        {"job, short", "[S01Q130817", UploadJobCommand, "calling"},
+        {"EA", "[S01EA", UploadJobCommand, "unknown"},
+    };
+    const int gaps[] = {100, 300, 1000};
+    const qsizetype count = std::size(replies);
+    for (bool lineEnd : {true, false}) {
+        for (qsizetype r = 0; r < count; ++r) {
+            const auto& reply = replies[r];
+            const auto& next = replies[(r + 1) % count];
+            auto frame = [&](const QByteArray& body) { return lineEnd ? Reply(body) : Reply(body).chopped(2); };
+            const QByteArray stream = frame(reply.body) + frame(next.body);
+            const QStringList expected = {reply.word, next.word};
+            QList<QList<QByteArray>> cuts = {{stream}};
+            for (qsizetype at = 1; at < stream.size(); ++at)
+                cuts.append({stream.left(at), stream.mid(at)});
+            QList<QByteArray> bytes;
+            for (char c : stream)
+                bytes.append(QByteArray(1, c));
+            cuts.append(bytes);
+            QStringList wrong;
+            for (int gap : gaps) {
+                for (const auto& pieces : cuts) {
+                    JobReplyReader reader;
+                    reader.Sent(FinishJobFrame(SerialNumberRequest));
+                    reader.Sent(address);
+                    reader.Sent(FinishJobFrame(reply.job));
+                    reader.Sent(FinishJobFrame(next.job));
+                    const QStringList read = Words(ReadAsTheDialogue(reader, pieces, gap));
+                    if (read != expected || reader.Pending())
+                        wrong << QString::number(gap) + " ms apart, "
+                                     + QString::fromLatin1(pieces.size() > 2 ? "byte by byte" : pieces.first() + '|')
+                                           .replace('\r', "\\r").replace('\n', "\\n")
+                                     + ": " + read.join(", ");
+                }
+            }
+            EXPECT_TRUE(wrong.isEmpty()) << reply.name << (lineEnd ? " with" : " without") << " CR LF, then "
+                                         << next.name << ": " << wrong.size() << " reads differ from "
+                                         << expected.join(", ").toStdString() << ", e.g.\n"
+                                         << wrong.mid(0, 4).join('\n').toStdString();
+        }
     }
 }
 

@@ -476,10 +476,11 @@ TEST_F(Job, AcceptingGoesOnAfterAFloodUsedEveryDescriptor)
     EXPECT_EQ(ReadAll(m_folder + files[0]), config.Package);
 }
 
-// A reply comes in pieces, with or without its line end: a reply whose
-// length field promises more waits for the rest however long the pause;
-// one complete without its line end is taken once no further byte came;
-// one whose promised bytes never come leaves the job to its time-outs.
+// A reply comes in pieces, with or without its line end, confirming with
+// the whole echo or the short text: a reply still coming waits for the rest
+// however long the pause; one complete without its line end is taken, and
+// the first bytes of the next reply wait for theirs; one whose bytes never
+// come leaves the job to its time-outs.
 TEST_F(Job, RepliesInPieces)
 {
     tavo::SetTimeScale(0.25);
@@ -490,12 +491,21 @@ TEST_F(Job, RepliesInPieces)
         bool noLineEnd;
         int withheld;  // bytes at each reply's end never sent
         bool stored;
+        bool shortReplies = false;
+        bool merged = false;
     } cases[] = {
         {"without line ends", 1, 20, true, 0, true},
         {"without line ends, three pieces", 3, 20, true, 0, true},
         {"two pieces 0.4 s apart", 2, 400, false, 0, true},
         {"without line ends, two pieces 0.4 s apart", 2, 400, true, 0, true},
         {"the byte sum and line end never come", 1, 20, false, 4, false},
+        {"short confirmations", 1, 20, false, 0, true, true},
+        {"short confirmations without line ends", 1, 20, true, 0, true, true},
+        {"short confirmations without line ends, three pieces 0.3 s apart", 3, 300, true, 0, true, true},
+        // The serial number's reply and the first bytes of the address
+        // confirmation come, then a pause.
+        {"merged without line ends, three pieces 0.3 s apart", 3, 300, false, 2, true, false, true},
+        {"merged short confirmations without line ends, three pieces 0.3 s apart", 3, 300, false, 2, true, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -506,16 +516,21 @@ TEST_F(Job, RepliesInPieces)
         config.PieceGapMs = c.gapMs;
         config.NoLineEnd = c.noLineEnd;
         config.WithheldBytes = c.withheld;
+        config.ShortReplies = c.shortReplies;
+        config.MergeReplies = c.merged;
         unit.SetConfig(config);
         window->btnUpload->click();
         ASSERT_TRUE(WaitFor([&] { return window->Dialogue().busy(); }, 1000));
         ASSERT_TRUE(WaitIdle());
         const QStringList lines = UpLines();
         ASSERT_FALSE(lines.isEmpty());
-        EXPECT_FALSE(lines.contains("...communication error!")) << lines.join('\n').toStdString();
         if (c.stored) {
+            EXPECT_FALSE(lines.contains("...communication error!")) << lines.join('\n').toStdString();
             EXPECT_TRUE(lines.last().endsWith("saved successfully!")) << lines.join('\n').toStdString();
-            EXPECT_TRUE(lines.contains("...serial number received: 123456")) << lines.join('\n').toStdString();
+            EXPECT_EQ(lines.mid(1, 3), QStringList({"...serial number received: 123456",
+                                                    "...ip address and port configured successfully",
+                                                    "...calling web service"}))
+                << lines.join('\n').toStdString();
         } else {
             EXPECT_EQ(lines.last(), "...communication timeout!") << lines.join('\n').toStdString();
         }

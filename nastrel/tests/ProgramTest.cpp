@@ -137,6 +137,14 @@ TEST_F(Program, UnattendedRunEndings)
          {"--package", m_package, "--upload-rate", "2500", "--no-serial-reply"}, true, 0.05, 0, ""},
         {"upload stalls", {"--package", m_package, "--upload-stall", "1000", "--no-serial-reply"}, true, 0.05, 1,
          "...no service package arrived in time; the run ends!"},
+        {"short confirmations", {"--package", m_package, "--short-replies"}, true, 0.05, 0, ""},
+        {"short confirmations without line ends", {"--package", m_package, "--short-replies", "--withhold", "2"},
+         true, 0.05, 0, ""},
+        // The serial number's reply and the address confirmation's first
+        // byte, a pause, then the rest in two pieces.
+        {"merged replies without line ends, three pieces 0.3 s apart",
+         {"--package", m_package, "--merged", "--withhold", "2", "--pieces", "3", "--piece-gap", "300"}, true, 0.25,
+         0, ""},
         {"unit silent", {"--silent"}, true, 0.05, 1, "...communication timeout!"},
         {"no controller address", {}, false, 0.05, 1, "......ip address error!"},
         {"unit never calls", {"--no-call"}, true, 0.05, 1,
@@ -161,6 +169,7 @@ TEST_F(Program, UnattendedRunEndings)
             ASSERT_EQ(files.size(), 1);
             EXPECT_EQ(ReadAll(m_folder + "/" + files[0]), ReadAll(m_package));
             EXPECT_TRUE(run.out.contains("saved successfully!")) << run.out.constData();
+            EXPECT_TRUE(run.out.contains("...calling web service")) << run.out.constData();
         } else {
             EXPECT_TRUE(files.isEmpty());
         }

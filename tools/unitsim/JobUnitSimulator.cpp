@@ -120,14 +120,13 @@ void JobUnitSimulator::handleFrame(QTcpSocket* socket, const QByteArray& frame)
             octets << QString::number(fields.mid(i * 4, 4).toUInt(nullptr, 16));
         m_pcAddress = QHostAddress(octets.join('.'));
         m_pcPort = fields.mid(16, fields.size() - 20).toUInt(nullptr, 16);
-        reply(socket, "[S01" + body.mid(4));
+        reply(socket, m_config.ShortReplies ? QByteArray("[S01Q230A5B") : "[S01" + body.mid(4));
         return;
     }
     if (body == "[M01Q13081723940000" || body == "[M01Q130817234E0000") {
-        reply(socket, "[S01" + body.mid(4));
-        m_uploadJob = body.contains("2394");
         // The unit calls once its reply is out, its last piece included.
-        const int replyTime = (std::max(1, m_config.ReplyPieces) - 1) * m_config.PieceGapMs;
+        const int replyTime = reply(socket, m_config.ShortReplies ? QByteArray("[S01Q130817") : "[S01" + body.mid(4));
+        m_uploadJob = body.contains("2394");
         if (!m_config.NoCall && !m_config.HoldCall)
             QTimer::singleShot(replyTime + m_config.CallDelayMs, this,
                                [this, upload = m_uploadJob] { runJob(upload); });
@@ -148,27 +147,36 @@ QByteArray JobUnitSimulator::finish(const QByteArray& body) const
     return frame;
 }
 
-void JobUnitSimulator::reply(QTcpSocket* socket, const QByteArray& body)
+int JobUnitSimulator::reply(QTcpSocket* socket, const QByteArray& body)
 {
     QByteArray bytes = m_held + finish(body);
     m_held.clear();
-    sendPieces(socket, bytes);
+    return sendPieces(socket, bytes);
 }
 
-void JobUnitSimulator::sendPieces(QTcpSocket* socket, const QByteArray& bytes)
+int JobUnitSimulator::sendPieces(QTcpSocket* socket, const QByteArray& bytes)
 {
     const int pieces = std::max(1, m_config.ReplyPieces);
     const qsizetype size = (bytes.size() + pieces - 1) / pieces;
+    // One reply after the other: this one's pieces follow the last piece
+    // of the one before, which may still be going out.
+    const QVariant busyUntil = socket->property("busyUntil");
+    const qint64 now = m_clock.elapsed();
+    const int after = busyUntil.isValid() && busyUntil.toLongLong() >= now
+        ? static_cast<int>(busyUntil.toLongLong() - now) + 1
+        : 0;
     QPointer<QTcpSocket> guard(socket);
+    int last = after;
     for (int i = 0; i < pieces; ++i) {
         const QByteArray piece = bytes.mid(i * size, size);
         if (piece.isEmpty())
             break;
-        if (i == 0) {
+        last = after + i * m_config.PieceGapMs;
+        if (last == 0) {
             socket->write(piece);
             socket->flush();
         } else {
-            QTimer::singleShot(i * m_config.PieceGapMs, this, [guard, piece] {
+            QTimer::singleShot(last, Qt::PreciseTimer, this, [guard, piece] {
                 if (guard) {
                     guard->write(piece);
                     guard->flush();
@@ -176,6 +184,8 @@ void JobUnitSimulator::sendPieces(QTcpSocket* socket, const QByteArray& bytes)
             });
         }
     }
+    socket->setProperty("busyUntil", now + last);
+    return last;
 }
 
 void JobUnitSimulator::runJob(bool upload)

@@ -11,7 +11,7 @@
 // Scriptable: silence, an "EA"/"EL" answer to every command, no answer to
 // the serial-number request, replies split into pieces (a pause between
 // them) or merged into one delivery or sent without their line end or cut
-// short, the delay before the call, an upload sent slowly or stalling part
+// short, confirmations with the whole echo or the short text, the delay before the call, an upload sent slowly or stalling part
 // way, no call at all, or a call held back until the test makes it.
 //
 // The object lives in the thread that created it.
@@ -40,6 +40,7 @@ struct JobUnitConfig {
     int PieceGapMs = 30;
     bool MergeReplies = false;          // the serial-number reply goes out with the next reply
     bool NoLineEnd = false;             // replies end with their byte sum, without CR LF
+    bool ShortReplies = false;          // confirms with "[S01Q230A5B"/"[S01Q130817" + sum, not the whole echo
     int WithheldBytes = 0;              // the last bytes of each reply are never sent
     int CallDelayMs = 100;              // from the reply to the job command (its last piece) to the call
     int UploadRate = 0;                 // bytes a second of the upload call's body; 0: at once
@@ -91,8 +92,9 @@ private:
     void handleFrame(QTcpSocket* socket, const QByteArray& frame);
     // A reply frame as this unit sends it.
     QByteArray finish(const QByteArray& body) const;
-    void reply(QTcpSocket* socket, const QByteArray& body);
-    void sendPieces(QTcpSocket* socket, const QByteArray& bytes);
+    // Both return the ms until the reply's last piece goes out.
+    int reply(QTcpSocket* socket, const QByteArray& body);
+    int sendPieces(QTcpSocket* socket, const QByteArray& bytes);
     void call(const QByteArray& operation, const QByteArray& args, std::function<void(const JobUnitCall&)> then);
     // The upload's body, at its rate and up to where it stalls.
     void sendUploadBody(QTcpSocket* socket, const QByteArray& body);

@@ -12,7 +12,7 @@
 //
 //   unitsim --job ADDRESS [--job-port 8101] [--serial N] [--package FILE]
 //           [--store FILE] [--silent] [--job-error EA|EL] [--no-serial-reply]
-//           [--pieces N] [--piece-gap MS] [--withhold N] [--merged]
+//           [--pieces N] [--piece-gap MS] [--withhold N] [--merged] [--short-replies]
 //           [--call-delay MS] [--upload-rate BYTES] [--upload-stall BYTES] [--no-call]
 //           [--closing uploadCreateFile|uploadModuleCreateFile]
 
@@ -61,6 +61,7 @@ int RunJobUnit(const QCommandLineParser& parser)
     config.PieceGapMs = parser.value("piece-gap").toInt();
     config.WithheldBytes = parser.value("withhold").toInt();
     config.MergeReplies = parser.isSet("merged");
+    config.ShortReplies = parser.isSet("short-replies");
     config.CallDelayMs = parser.value("call-delay").toInt();
     config.UploadRate = parser.value("upload-rate").toInt();
     config.UploadStallAfter = parser.value("upload-stall").toLongLong();
@@ -120,6 +121,7 @@ int main(int argc, char** argv)
         {"piece-gap", "Job: ms between the pieces of a reply (--pieces).", "MS", "30"},
         {"withhold", "Job: never send the last N bytes of each reply.", "N", "0"},
         {"merged", "Job: send the serial-number reply together with the next reply."},
+        {"short-replies", "Job: confirm the address and the job command with their confirming text and sum only."},
         {"call-delay", "Job: ms from the reply to the job command to the call.", "MS", "100"},
         {"upload-rate", "Job: bytes a second of the upload's body (0: at once).", "BYTES", "0"},
         {"upload-stall", "Job: the upload sends no more after this many bytes of its body (-1: never).", "BYTES",
