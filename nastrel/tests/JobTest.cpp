@@ -10,6 +10,8 @@
 #include "TestTools.h"
 #include "TfrmNastrel.h"
 #include "UnitAddress.h"
+#include "devlink/JobFrames.h"
+#include "devlink/UnitFrames.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 
@@ -22,6 +24,7 @@
 #include <QTabWidget>
 #include <QTcpSocket>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -534,6 +537,41 @@ TEST_F(Job, RepliesInPieces)
         } else {
             EXPECT_EQ(lines.last(), "...communication timeout!") << lines.join('\n').toStdString();
         }
+    }
+}
+
+// The simulated unit sends one reply after the other, however the next
+// command meets the last piece of the reply before: here it comes when
+// that piece is due but its timer has not run yet.
+TEST_F(Job, TheSimulatedUnitsRepliesNeverInterleave)
+{
+    for (const bool shortReplies : {false, true}) {
+        SCOPED_TRACE(shortReplies ? "short confirmations" : "whole echoes");
+        tavo::JobUnitConfig config;
+        config.ReplyPieces = 3;
+        config.PieceGapMs = 50;
+        config.ShortReplies = shortReplies;
+        config.NoCall = true;
+        unit.SetConfig(config);
+        QTcpSocket client;
+        QByteArray received;
+        QObject::connect(&client, &QTcpSocket::readyRead, [&] { received += client.readAll(); });
+        client.connectToHost(unitAddress, tavo::JobPort);
+        ASSERT_TRUE(client.waitForConnected(5000));
+        client.write(tavo::FinishJobFrame(tavo::SerialNumberRequest));
+        ASSERT_TRUE(WaitFor([&] { return !received.isEmpty(); }));
+        // The next command is there when the reply's last piece falls due,
+        // while nothing runs here.
+        const QByteArray address = tavo::buildAddressCommand("127.0.0.1", 8080);
+        client.write(address);
+        client.flush();
+        QThread::msleep(150);
+        const QByteArray serialReply = "[S01T0F\"123456\"52\r\n";
+        const QByteArray addressReply = shortReplies ? QByteArray("[S01Q230A5BAD\r\n")
+                                                     : "[S01" + address.mid(4).chopped(4)
+                                                           + tavo::FrameSum("[S01" + address.mid(4).chopped(4)) + "\r\n";
+        ASSERT_TRUE(WaitFor([&] { return received.size() >= serialReply.size() + addressReply.size(); }));
+        EXPECT_EQ(received, serialReply + addressReply);
     }
 }
 

@@ -159,12 +159,12 @@ int JobUnitSimulator::sendPieces(QTcpSocket* socket, const QByteArray& bytes)
     const int pieces = std::max(1, m_config.ReplyPieces);
     const qsizetype size = (bytes.size() + pieces - 1) / pieces;
     // One reply after the other: this one's pieces follow the last piece
-    // of the one before, which may still be going out.
-    const QVariant busyUntil = socket->property("busyUntil");
+    // of the one before while that is still to go out, also when its time
+    // has come but its timer has not run yet.
+    const int waiting = socket->property("piecesWaiting").toInt();
     const qint64 now = m_clock.elapsed();
-    const int after = busyUntil.isValid() && busyUntil.toLongLong() >= now
-        ? static_cast<int>(busyUntil.toLongLong() - now) + 1
-        : 0;
+    const qint64 lastPieceAt = socket->property("lastPieceAt").toLongLong();
+    const int after = waiting > 0 ? static_cast<int>(std::max<qint64>(lastPieceAt - now, 0)) + 1 : 0;
     QPointer<QTcpSocket> guard(socket);
     int last = after;
     for (int i = 0; i < pieces; ++i) {
@@ -176,15 +176,17 @@ int JobUnitSimulator::sendPieces(QTcpSocket* socket, const QByteArray& bytes)
             socket->write(piece);
             socket->flush();
         } else {
+            socket->setProperty("piecesWaiting", socket->property("piecesWaiting").toInt() + 1);
             QTimer::singleShot(last, Qt::PreciseTimer, this, [guard, piece] {
                 if (guard) {
+                    guard->setProperty("piecesWaiting", guard->property("piecesWaiting").toInt() - 1);
                     guard->write(piece);
                     guard->flush();
                 }
             });
         }
     }
-    socket->setProperty("busyUntil", now + last);
+    socket->setProperty("lastPieceAt", now + last);
     return last;
 }
 
