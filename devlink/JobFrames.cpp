@@ -119,17 +119,15 @@ QList<JobReply> JobReplyReader::Feed(const QByteArray& bytes)
     QList<JobReply> replies;
     const qsizetype before = m_buffer.size();
     m_buffer += bytes;
-    // A reply ends at a line end, or where what came ends in one of the
-    // replies of known text: no byte after it can belong to it. Bytes that
-    // follow it in the same delivery stay on its line (a confirmation with
-    // an "EA" behind it confirms nothing).
+    // A reply ends at a line end, or with its last byte where it is one of
+    // the replies of known text: no byte after it can belong to it.
     qsizetype start = 0;
     for (qsizetype i = before; i < m_buffer.size(); ++i) {
         if (m_buffer[i] == '\r' || m_buffer[i] == '\n') {
             Take(QByteArrayView(m_buffer).sliced(start, i - start), replies);
             start = i + 1;
         } else if (const QByteArrayView line = QByteArrayView(m_buffer).sliced(start, i + 1 - start);
-                   i + 1 == m_buffer.size() && EndsInAWholeReply(line)) {
+                   EndsInAWholeReply(line)) {
             Take(line, replies);
             start = i + 1;
         }

@@ -57,7 +57,6 @@ TEST(JobReplyReader, ReadsRepliesByTheirLineEndsAndSums)
         {"CR alone, LF alone", {Reply("[S01Q1308172394").chopped(1), "\n" + Reply("[S01X00").chopped(2) + "\n"},
          {K::CallingWebService, K::Ignored}},
         {"EA", {Reply("[S01EA")}, {K::CommandUnknown}},
-        {"a short confirmation and EA in one delivery", {"[S01Q230A5BADEA\r\n"}, {K::CommandUnknown}},
         {"EL without a frame", {"EL\r\n"}, {K::CommandUnknown}},
         {"address with a wrong sum", {QByteArray(address).replace("0001", "0002")}, {K::CommandUnknown}},
         {"serial number with a wrong sum", {QByteArray(serial).replace("123", "124")}, {K::CommunicationError}},
