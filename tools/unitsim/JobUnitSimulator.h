@@ -11,8 +11,10 @@
 // Scriptable: silence, an "EA"/"EL" answer to every command, no answer to
 // the serial-number request, replies split into pieces (a pause between
 // them) or merged into one delivery or sent without their line end or cut
-// short, confirmations with the whole echo or the short text, the delay before the call, an upload sent slowly or stalling part
-// way, no call at all, or a call held back until the test makes it.
+// short, confirmations with the whole echo or the short text, the delay
+// before the call, an upload sent slowly or stalling part way, no call at
+// all, or a call held back until the test makes it. Replies go out one
+// after the other, never interleaved.
 //
 // The object lives in the thread that created it.
 
