@@ -111,16 +111,13 @@ void OpenPackageRoad(const QByteArray& file, int n, Road road = Road::Streamed)
     Spr::decryptFileList(n);
 }
 
-// Runs f as the unprivileged user "nobody" in a child process when the
-// test runs as root (as CI does): folder modes only bind other users. The
-// child's exit code, f's result.
-int RunUnprivileged(const std::function<int()>& f)
+// Runs f in a child process once prepare has set the child up (false: it
+// could not); the child's exit code, f's result. What f raises is printed.
+int RunInChild(const std::function<bool()>& prepare, const std::function<int()>& f)
 {
-    if (::geteuid() != 0)
-        return f();
     const pid_t pid = ::fork();
     if (pid == 0) {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+        if (!prepare())
             ::_exit(90);
         int rc = 91;
         try {
@@ -136,6 +133,17 @@ int RunUnprivileged(const std::function<int()>& f)
     int status = 0;
     ::waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 99;
+}
+
+// Runs f as the unprivileged user "nobody" in a child process when the
+// test runs as root (as CI does): folder modes only bind other users. The
+// child's exit code, f's result.
+int RunUnprivileged(const std::function<int()>& f)
+{
+    if (::geteuid() != 0)
+        return f();
+    return RunInChild([] { return ::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0; },
+                      f);
 }
 
 class SprPackage : public testing::Test {
@@ -382,28 +390,25 @@ TEST_F(SprPackage, AFileThatCannotBeWrittenWholeIsRemoved)
     const QByteArray file = MakePackage(
         MakeTar({TarFile("spr/a.bin", Pattern(3000, 1)), TarFile("spr/b.bin", Pattern(5 * kMiB, 2))}), Wrap::Gzip,
         kKey, kIv);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::signal(SIGXFSZ, SIG_IGN);
-        const rlimit bound{rlim_t(kMiB), rlim_t(kMiB)};
-        int rc = ::setrlimit(RLIMIT_FSIZE, &bound) == 0 ? 10 : 90;
-        try {
-            OpenPackageRoad(file, 1);
-        } catch (const Spr::SprError& e) {
-            const QString message = e.message();
-            std::fprintf(stderr, "%s\n", qPrintable(message));
-            if (rc == 10 && message.startsWith("Cannot unpack \"spr/b.bin\": ") &&
-                message.endsWith("; it was removed."))
-                rc = 0;
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "%s\n", e.what());
-        }
-        std::fflush(stderr);
-        ::_exit(rc);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const int rc = RunInChild(
+        [] {
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit bound{rlim_t(kMiB), rlim_t(kMiB)};
+            return ::setrlimit(RLIMIT_FSIZE, &bound) == 0;
+        },
+        [&] {
+            try {
+                OpenPackageRoad(file, 1);
+                return 10;
+            } catch (const Spr::SprError& e) {
+                const QString message = e.message();
+                std::fprintf(stderr, "%s\n", qPrintable(message));
+                return message.startsWith("Cannot unpack \"spr/b.bin\": ") && message.endsWith("; it was removed.")
+                           ? 0
+                           : 11;
+            }
+        });
+    EXPECT_EQ(rc, 0);
     const QString root = temp_ + "spr1/20240131120505/spr/";
     EXPECT_EQ(ReadFile(root + "a.bin"), Pattern(3000, 1));
     EXPECT_FALSE(QFileInfo::exists(root + "b.bin"));

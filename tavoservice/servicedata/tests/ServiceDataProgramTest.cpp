@@ -26,6 +26,7 @@
 #include <QTableView>
 #include <QTreeWidget>
 #include <QtTest>
+#include <memory>
 
 using namespace tavoservice;
 using namespace tavoservice::test;
@@ -47,6 +48,27 @@ class ServiceDataProgramTest : public QObject {
         QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(found[0]).center());
     }
 
+    // The program as main.cpp builds it, started with word, its main
+    // window shown.
+    std::unique_ptr<TavoServiceProgram> Start(const char* word)
+    {
+        auto program = std::make_unique<TavoServiceProgram>(
+            QStringList{"source002", QString::fromLatin1(word), m_launcher.path() + u'/', "V1.0 Test"});
+        program->Link().LibraryFolder = QStringLiteral(SUITE_DIR);
+        program->Main().resize(1300, 850);
+        program->Main().show();
+        return program;
+    }
+
+    // The windows left open close without their question at the end.
+    static void CloseQuietly(TfrmMainWindow& main)
+    {
+        main.SilentSave = true;
+        for (int i = 1; i <= 10; ++i)
+            if (tavo::RecorderWindow* d = main.DataWindow(i))
+                d->SetCloseWithoutQuery(true);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -60,12 +82,9 @@ private slots:
 
     void everyPartOfAPackage()
     {
-        TavoServiceProgram program({"source002", "record", m_launcher.path() + u'/', "V1.0 Test"});
-        TfrmMainWindow& main = program.Main();
-        CMainWindowLink& link = program.Link();
-        link.LibraryFolder = QStringLiteral(SUITE_DIR);
-        main.resize(1300, 850);
-        main.show();
+        const auto program = Start("record");
+        TfrmMainWindow& main = program->Main();
+        CMainWindowLink& link = program->Link();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
 
         const QString package = m_files.filePath("service.qlm");
@@ -134,10 +153,7 @@ private slots:
         QVERIFY(!vb->TreeView1()->isVisible());
         QCOMPARE(v->graDataGraph->SeriesCount(), 3);
         QVERIFY(v->graDataGraph->isVisible());
-        main.SilentSave = true;
-        for (int i = 1; i <= 10; ++i)
-            if (tavo::RecorderWindow* d = main.DataWindow(i))
-                d->SetCloseWithoutQuery(true);
+        CloseQuietly(main);
     }
 
     // The view window with a package is replaced by one with a recording,
@@ -146,12 +162,9 @@ private slots:
     // taken away with it.
     void machineDataAfterTheViewWindowWasReplaced()
     {
-        TavoServiceProgram program({"source002", "view", m_launcher.path() + u'/', "V1.0 Test"});
-        TfrmMainWindow& main = program.Main();
-        CMainWindowLink& link = program.Link();
-        link.LibraryFolder = QStringLiteral(SUITE_DIR);
-        main.resize(1300, 850);
-        main.show();
+        const auto program = Start("view");
+        TfrmMainWindow& main = program->Main();
+        CMainWindowLink& link = program->Link();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
 
         const QString package = m_files.filePath("replaced.qlm");
@@ -188,10 +201,7 @@ private slots:
         QCOMPARE(b->SimTree->topLevelItem(0)->childCount(), 36);
         for (const auto& asked : dialogs.asked)
             QVERIFY2(asked.kind != QLatin1String("message"), qPrintable(asked.text));
-        main.SilentSave = true;
-        for (int i = 1; i <= 10; ++i)
-            if (tavo::RecorderWindow* d = main.DataWindow(i))
-                d->SetCloseWithoutQuery(true);
+        CloseQuietly(main);
     }
 
     // A package that fits the temporary folder's disk opens again and again
@@ -219,12 +229,9 @@ private slots:
         });
         const auto noProbe = qScopeGuard([] { Spr::detail::SetDiskRoomProbe({}); });
 
-        TavoServiceProgram program({"source002", "record", m_launcher.path() + u'/', "V1.0 Test"});
-        TfrmMainWindow& main = program.Main();
-        CMainWindowLink& link = program.Link();
-        link.LibraryFolder = QStringLiteral(SUITE_DIR);
-        main.resize(1300, 850);
-        main.show();
+        const auto program = Start("record");
+        TfrmMainWindow& main = program->Main();
+        CMainWindowLink& link = program->Link();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         const QString package = m_files.filePath("large.qlm");
         sprtest::WriteFile(package, ServicePackage(m_files.path(), 20, kSignalFile, QByteArray(),
@@ -273,7 +280,7 @@ private slots:
         // files go.
         int nodesWhileUnpacking = -1;
         whileUnpacking = [&] { nodesWhileUnpacking = b->TreeView1()->topLevelItemCount(); };
-        program.Recordings().OpenChosenFile(package, n);
+        program->Recordings().OpenChosenFile(package, n);
         whileUnpacking = nullptr;
         QCOMPARE(nodesWhileUnpacking, 0);
         QVERIFY(shown());
@@ -284,10 +291,7 @@ private slots:
             if (asked.kind == QLatin1String("message"))
                 messages << asked.text;
         QCOMPARE(messages, QStringList{QStringLiteral("Datenkanal %1 WIRKLICH schließen?").arg(n)});
-        main.SilentSave = true;
-        for (int i = 1; i <= 10; ++i)
-            if (tavo::RecorderWindow* d = main.DataWindow(i))
-                d->SetCloseWithoutQuery(true);
+        CloseQuietly(main);
     }
 
     // A package whose machine database is a view recursing without end: the
@@ -297,12 +301,9 @@ private slots:
     void aHostileMachineDatabase()
     {
         MachineDatabase::SetLimits(2'000'000, MachineDatabase::kCellLimit);
-        TavoServiceProgram program({"source002", "record", m_launcher.path() + u'/', "V1.0 Test"});
-        TfrmMainWindow& main = program.Main();
-        CMainWindowLink& link = program.Link();
-        link.LibraryFolder = QStringLiteral(SUITE_DIR);
-        main.resize(1300, 850);
-        main.show();
+        const auto program = Start("record");
+        TfrmMainWindow& main = program->Main();
+        CMainWindowLink& link = program->Link();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
 
         const QString package = m_files.filePath("hostile.qlm");
@@ -328,10 +329,7 @@ private slots:
         DoubleClick(*b, QStringLiteral("Data/Servicedata_2"));
         QCOMPARE(b->tabDataControl2->currentIndex(), int(TServiceDataBrowser::kVisualization));
         QCOMPARE(w->graDataGraph->SeriesCount(), 3);
-        main.SilentSave = true;
-        for (int i = 1; i <= 10; ++i)
-            if (tavo::RecorderWindow* d = main.DataWindow(i))
-                d->SetCloseWithoutQuery(true);
+        CloseQuietly(main);
     }
 
 private:
