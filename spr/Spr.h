@@ -106,22 +106,25 @@ void unpackStream(QIODevice& in, QBuffer& out);
 void saveBlobToTemp(QIODevice& stream, const QString& fileName);
 // Extracts tempDir/blob.tar into the slot's extraction folder. Entries with
 // "..", absolute paths and links out of the folder are refused (SprError);
-// an archive the disk has no room for leaves the folder empty. blob.tar is
-// removed when it ends.
+// an archive the disk has no room for leaves the folder empty; an archive
+// that fails otherwise leaves the entries it unpacked whole (links leading
+// out removed): a file whose data the archive's end or an error cut is
+// removed, and the message names it. blob.tar is removed when it ends.
 void unpackTar(int slot);
-// TavoService's road in one pass: the body from in's position (where
-// readQlmHeader left it) decrypted, inflated and unpacked in chunks into
-// the slot's extraction folder, which replaces the slot's earlier folders
-// (deleteDirectories, createDirectory). Nothing of the archive is written
-// to disk and memory stays bounded whatever the package's size; the tree is
-// bounded by the disk: unpacking stops with SprError, naming the sizes,
-// before it would leave the temporary folder's file system with less than
-// 256 MiB or 10000 files free (unpackTar likewise). The tree,
-// the checks and the errors are those of decryptStream, unpackStream,
-// saveBlobToTemp, deleteDirectories, createDirectory and unpackTar in turn:
-// a body that cannot be inflated, and an archive the disk has no room for,
-// leave the slot's folders as they were; an archive that fails otherwise
-// leaves what it unpacked before (links leading out removed).
+// TavoService's road in one pass: the slot's earlier folders are removed
+// first (deleteDirectories), so that their room counts, then the body from
+// in's position (where readQlmHeader left it) is decrypted, inflated and
+// unpacked in chunks into the slot's new extraction folder
+// (createDirectory). Nothing of the archive is written to disk and memory
+// stays bounded whatever the package's size; the tree is bounded by the
+// disk: unpacking stops with SprError, naming the sizes, before it would
+// leave the temporary folder's file system with less than 256 MiB or 10000
+// files free (unpackTar likewise). The tree, the checks and the errors are
+// those of decryptStream, unpackStream, saveBlobToTemp, deleteDirectories,
+// createDirectory and unpackTar, except that a body that cannot be
+// inflated, and an archive the disk has no room for, leave the slot without
+// folders; an archive that fails otherwise leaves what unpackTar leaves.
+// The caller must show nothing of the slot's earlier package any more.
 // setDateTimeTag must have been called.
 void unpackPackage(QIODevice& in, int slot);
 // Nastrel: folder holds list.qlm; -1 when it has none, otherwise 0.

@@ -13,6 +13,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -184,7 +185,15 @@ struct ArchiveReader {
 
 struct DiskWriter {
     archive* a = archive_write_disk_new();
-    ~DiskWriter() { archive_write_free(a); }
+    ~DiskWriter() { Free(); }
+    // Lets go of the files: the entry being written is finished (its file
+    // gets the size its header gives) and folders get their times.
+    void Free()
+    {
+        if (a)
+            archive_write_free(a);
+        a = nullptr;
+    }
 };
 
 QString ArchiveError(archive* a)
@@ -515,7 +524,22 @@ void ExtractArchive(archive* reader, const QString& root, const std::function<vo
 
         if (archive_write_header(writer.a, entry) < ARCHIVE_WARN)
             throw SprError(QStringLiteral("Cannot unpack \"%1\": %2").arg(name, ArchiveError(writer.a)));
+        // A file whose data stops short holds only part of it, and the disk
+        // writer, letting go of it, fills it up with zeros to the size its
+        // header gives: it would look whole. Such a file goes, once the
+        // writer has let go of it.
+        const QByteArray onDisk = rootBytes + QFile::encodeName(name);
+        auto removeFile = [&] {
+            writer.Free();
+            struct stat st {};
+            return ::lstat(onDisk.constData(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(onDisk.constData()) == 0;
+        };
+        auto writeFailed = [&] {
+            const QString message = QStringLiteral("Cannot unpack \"%1\": %2").arg(name, ArchiveError(writer.a));
+            return SprError(removeFile() ? message + QStringLiteral("; it was removed.") : message);
+        };
         if (const la_int64_t entrySize = archive_entry_size(entry); entrySize > 0) {
+            la_int64_t written = 0;  // how far the data written reaches
             const void* block = nullptr;
             size_t size = 0;
             la_int64_t offset = 0;
@@ -523,8 +547,16 @@ void ExtractArchive(archive* reader, const QString& root, const std::function<vo
                 const int r = archive_read_data_block(reader, &block, &size, &offset);
                 if (r == ARCHIVE_EOF)
                     break;
-                if (r < ARCHIVE_WARN)
-                    throw readError();
+                if (r < ARCHIVE_WARN) {
+                    // The body's own error, when there is one, comes first:
+                    // nothing of the package is kept then.
+                    const SprError error = readError();
+                    // The archive may end in the padding behind the data.
+                    if (written >= entrySize || !removeFile())
+                        throw error;
+                    throw SprError(
+                        QStringLiteral("%1; \"%2\" was cut short and was removed.").arg(error.message(), name));
+                }
                 // Data past the size the header gives (a sparse entry's map
                 // may run on) is not written: the disk writer would drop it.
                 if (offset < 0 || offset >= entrySize)
@@ -533,17 +565,18 @@ void ExtractArchive(archive* reader, const QString& root, const std::function<vo
                 const char* data = static_cast<const char*>(block);
                 while (left > 0) {
                     const qint64 piece = disk.Writing(left);
-                    if (archive_write_data_block(writer.a, data, size_t(piece), offset) < ARCHIVE_WARN)
-                        throw SprError(
-                            QStringLiteral("Cannot unpack \"%1\": %2").arg(name, ArchiveError(writer.a)));
+                    // A write the disk refuses is only a warning to libarchive.
+                    if (archive_write_data_block(writer.a, data, size_t(piece), offset) < ARCHIVE_OK)
+                        throw writeFailed();
                     data += piece;
                     offset += piece;
                     left -= piece;
                 }
+                written = qMax(written, offset);
             }
         }
         if (archive_write_finish_entry(writer.a) < ARCHIVE_WARN)
-            throw SprError(QStringLiteral("Cannot unpack \"%1\": %2").arg(name, ArchiveError(writer.a)));
+            throw writeFailed();
     }
     if (archive_write_close(writer.a) < ARCHIVE_WARN)
         throw SprError(QStringLiteral("Cannot unpack the package archive: %1").arg(ArchiveError(writer.a)));
@@ -626,39 +659,28 @@ void unpackTar(int slot)
 void unpackPackage(QIODevice& in, int slot)
 {
     const QString slotDir = detail::TempDir() + QStringLiteral("spr") + QString::number(slot);
-    const QString target = detail::ExtractDir(slot);
-    // No archive file is written; one left by an earlier version goes.
+    // No archive file is written; one left by an earlier version goes, as
+    // does a tree it left half staged beside the slot's folder.
     QFile::remove(detail::TempDir() + QStringLiteral("blob.tar"));
+    try {
+        detail::RemoveTree(slotDir + QStringLiteral(".unpacking"));
+    } catch (const SprError& e) {
+        qCWarning(lcSpr).noquote() << e.message();
+    }
 
-    // The tree is built beside the slot's folder and takes its place only
-    // once the package has unpacked: a body that cannot be inflated leaves
-    // the slot as it was.
-    const QString staging = slotDir + QStringLiteral(".unpacking");
-    detail::RemoveTree(staging);
-    if (!QDir().mkdir(staging))
-        throw SprError(QStringLiteral("Cannot create the folder %1.").arg(staging));
-    const QString root = QFileInfo(staging).canonicalFilePath();
-    auto discard = [&] {
-        try {
-            detail::RemoveTree(staging);
-        } catch (const SprError& e) {
-            qCWarning(lcSpr).noquote() << e.message();
-        }
-    };
-    // The staged tree becomes the slot's extraction folder.
-    auto install = [&] {
-        deleteDirectories(slot);
-        try {
-            createDirectory(slot);
-        } catch (const SprError&) {
-            discard();
-            throw;
-        }
-        if (!QDir().rmdir(target) || ::rename(QFile::encodeName(staging).constData(), QFile::encodeName(target).constData()) != 0) {
-            discard();
-            throw SprError(QStringLiteral("Cannot move the unpacked package to %1.").arg(target));
-        }
-    };
+    // The slot's earlier packages give their room back before this one
+    // unpacks, as on the road step by step, so that a package that fits the
+    // disk opens however often it is opened in the slot.
+    deleteDirectories(slot);
+    createDirectory(slot);
+    const QString target = detail::ExtractDir(slot);
+    // The root without links, as in unpackTar.
+    const QString root = QFileInfo(target).canonicalFilePath();
+    if (root.isEmpty() || !QFileInfo(root).isDir())
+        throw SprError(QStringLiteral("The extraction folder %1 does not exist.").arg(target));
+    // A package whose body cannot be inflated, or which does not fit the
+    // disk, leaves nothing of itself.
+    auto discard = [&] { deleteDirectories(slot); };
 
     // The archive streams onto the disk: its size is bounded by the disk's
     // room (ExtractArchive), not by memory.
@@ -688,7 +710,7 @@ void unpackPackage(QIODevice& in, int slot)
         // counted for the message are not looked for.
         discard();
         throw;
-    } catch (const SprError& archiveError) {
+    } catch (const SprError&) {
         if (source.error) {
             discard();
             throw;
@@ -700,10 +722,8 @@ void unpackPackage(QIODevice& in, int slot)
             discard();
             throw;
         }
-        // What was unpacked before the archive failed stays, as it would
-        // have in the slot's folder.
-        install();
-        throw archiveError;
+        // What was unpacked before the archive failed stays.
+        throw;
     }
     try {
         inflater.Drain(kMaxBehindArchive);
@@ -711,7 +731,6 @@ void unpackPackage(QIODevice& in, int slot)
         discard();
         throw;
     }
-    install();
 }
 
 namespace {

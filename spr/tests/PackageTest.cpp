@@ -13,9 +13,11 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <grp.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -52,6 +54,15 @@ QString PhysicalLinkTarget(const QString& link)
     if (::realpath(full.left(slash).constData(), resolved))
         return QFile::decodeName(resolved) + QFile::decodeName(full.mid(slash));
     return QString();
+}
+
+// Where the header of the entry name begins in a tar archive; -1: nowhere.
+qsizetype HeaderOf(const QByteArray& tar, const QByteArray& name)
+{
+    for (qsizetype at = 0; at + 512 <= tar.size(); at += 512)
+        if (tar.mid(at, name.size() + 1) == name + '\0')
+            return at;
+    return -1;
 }
 
 QByteArray PadZeros(QByteArray b)
@@ -100,16 +111,13 @@ void OpenPackageRoad(const QByteArray& file, int n, Road road = Road::Streamed)
     Spr::decryptFileList(n);
 }
 
-// Runs f as the unprivileged user "nobody" in a child process when the
-// test runs as root (as CI does): folder modes only bind other users. The
-// child's exit code, f's result.
-int RunUnprivileged(const std::function<int()>& f)
+// Runs f in a child process once prepare has set the child up (false: it
+// could not); the child's exit code, f's result. What f raises is printed.
+int RunInChild(const std::function<bool()>& prepare, const std::function<int()>& f)
 {
-    if (::geteuid() != 0)
-        return f();
     const pid_t pid = ::fork();
     if (pid == 0) {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+        if (!prepare())
             ::_exit(90);
         int rc = 91;
         try {
@@ -125,6 +133,17 @@ int RunUnprivileged(const std::function<int()>& f)
     int status = 0;
     ::waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 99;
+}
+
+// Runs f as the unprivileged user "nobody" in a child process when the
+// test runs as root (as CI does): folder modes only bind other users. The
+// child's exit code, f's result.
+int RunUnprivileged(const std::function<int()>& f)
+{
+    if (::geteuid() != 0)
+        return f();
+    return RunInChild([] { return ::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0; },
+                      f);
 }
 
 class SprPackage : public testing::Test {
@@ -266,10 +285,13 @@ TEST_F(SprPackage, BodiesThatCannotBeUnpacked)
             EXPECT_TRUE(e.message().contains(tc.message)) << e.what();
         }
         // In a package (zero-padded to whole blocks): the same error on
-        // both roads, and the slot keeps its folders.
-        WriteFile(temp_ + "spr1/19990101000000/old.txt", "old");
+        // both roads, and nothing of the package stays. The road step by
+        // step stops before it removes the slot's earlier folders; the
+        // streamed road has given their room back before it reads the body.
         QString messages[2];
         for (Road road : kRoads) {
+            SCOPED_TRACE(RoadName(road));
+            WriteFile(temp_ + "spr1/19990101000000/old.txt", "old");
             QBuffer package;
             package.setData(MakeQlm(PadZeros(tc.body), kKey, kIv, "SERVICE_ARCHIVE"));
             package.open(QIODevice::ReadOnly);
@@ -280,13 +302,116 @@ TEST_F(SprPackage, BodiesThatCannotBeUnpacked)
             } catch (const Spr::SprError& e) {
                 messages[road == Road::Streamed ? 0 : 1] = e.message();
             }
+            if (road == Road::Streamed)
+                EXPECT_FALSE(QFileInfo::exists(temp_ + "spr1"));
+            else
+                EXPECT_EQ(ReadFile(temp_ + "spr1/19990101000000/old.txt"), "old");
+            EXPECT_FALSE(QFileInfo::exists(temp_ + "spr1/" + Spr::getExtractDir(1)));
+            EXPECT_FALSE(QFileInfo::exists(temp_ + "spr1.unpacking"));
         }
         EXPECT_EQ(messages[0], messages[1]);
         EXPECT_TRUE(messages[0].startsWith("The service package")) << qPrintable(messages[0]);
-        EXPECT_EQ(ReadFile(temp_ + "spr1/19990101000000/old.txt"), "old");
-        EXPECT_FALSE(QFileInfo::exists(temp_ + "spr1/" + Spr::getExtractDir(1)));
-        EXPECT_FALSE(QFileInfo::exists(temp_ + "spr1.unpacking"));
     }
+}
+
+// An archive that ends early keeps the entries it gave whole; a file whose
+// data its end cut goes (the disk writer would fill it up with zeros to the
+// size its header gives), and the message names it. Both roads alike.
+TEST_F(SprPackage, AnArchiveCutShortKeepsItsWholeEntries)
+{
+    const qint64 kMiB = qint64(1) << 20;
+    const QByteArray first = Pattern(3000, 1), second = Pattern(5 * kMiB, 2);
+    const QByteArray tar =
+        MakeTar({TarFile("spr/a.bin", first), TarFile("spr/b.bin", second), TarFile("spr/c.bin", "c")});
+    const qsizetype a = HeaderOf(tar, "spr/a.bin"), b = HeaderOf(tar, "spr/b.bin");
+    ASSERT_GE(a, 0);
+    ASSERT_GT(b, a);
+    struct Case {
+        const char* where;
+        qsizetype cut;         // the archive's length
+        QStringList kept;      // the files left, whole
+        const char* cutEntry;  // named in the message as cut; nullptr: none
+        bool fails;
+    };
+    const Case cases[] = {
+        {"inside the first entry's data", a + 512 + 1000, {}, "spr/a.bin", true},
+        {"inside a later entry's data", b + 512 + kMiB, {"spr/a.bin"}, "spr/b.bin", true},
+        {"a byte short of a later entry's end", b + 512 + 5 * kMiB - 1, {"spr/a.bin"}, "spr/b.bin", true},
+        {"inside a header", b + 100, {"spr/a.bin"}, nullptr, true},
+        {"at the end of an entry's data, before its padding", a + 512 + 3000, {"spr/a.bin"}, nullptr, true},
+        {"at an entry's end, without the archive's end", b, {"spr/a.bin"}, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        QString messages[2];
+        for (Road road : kRoads) {
+            SCOPED_TRACE(std::string(c.where) + ", " + RoadName(road));
+            QDir(temp_ + "spr1").removeRecursively();
+            QBuffer package;
+            package.setData(MakePackage(tar.left(c.cut), Wrap::Gzip, kKey, kIv));
+            package.open(QIODevice::ReadOnly);
+            ASSERT_TRUE(Spr::readQlmHeader(package, 1));
+            Spr::setDateTimeTag(1);
+            QString& message = messages[road == Road::Streamed ? 0 : 1];
+            try {
+                UnpackBody(package, 1, road);
+            } catch (const Spr::SprError& e) {
+                message = e.message();
+            }
+            if (c.fails) {
+                EXPECT_TRUE(message.startsWith("The package archive cannot be read: ")) << qPrintable(message);
+            } else {
+                EXPECT_EQ(message.toStdString(), "");
+            }
+            if (c.cutEntry) {
+                EXPECT_TRUE(message.endsWith(QString("; \"%1\" was cut short and was removed.").arg(c.cutEntry)))
+                    << qPrintable(message);
+            } else {
+                EXPECT_FALSE(message.contains("cut short")) << qPrintable(message);
+            }
+            const QString root = temp_ + "spr1/" + Spr::getExtractDir(1) + "/";
+            QStringList files;
+            QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+            while (it.hasNext())
+                files << it.next().mid(root.size());
+            EXPECT_EQ(files, c.kept);
+            if (c.kept.contains("spr/a.bin")) {
+                EXPECT_EQ(ReadFile(root + "spr/a.bin"), first);
+            }
+        }
+        EXPECT_EQ(messages[0], messages[1]) << c.where;
+    }
+}
+
+// A file the disk stops taking (here at the process's bound on a file's
+// size) goes as well, and the message names it.
+TEST_F(SprPackage, AFileThatCannotBeWrittenWholeIsRemoved)
+{
+    const qint64 kMiB = qint64(1) << 20;
+    const QByteArray file = MakePackage(
+        MakeTar({TarFile("spr/a.bin", Pattern(3000, 1)), TarFile("spr/b.bin", Pattern(5 * kMiB, 2))}), Wrap::Gzip,
+        kKey, kIv);
+    const int rc = RunInChild(
+        [] {
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit bound{rlim_t(kMiB), rlim_t(kMiB)};
+            return ::setrlimit(RLIMIT_FSIZE, &bound) == 0;
+        },
+        [&] {
+            try {
+                OpenPackageRoad(file, 1);
+                return 10;
+            } catch (const Spr::SprError& e) {
+                const QString message = e.message();
+                std::fprintf(stderr, "%s\n", qPrintable(message));
+                return message.startsWith("Cannot unpack \"spr/b.bin\": ") && message.endsWith("; it was removed.")
+                           ? 0
+                           : 11;
+            }
+        });
+    EXPECT_EQ(rc, 0);
+    const QString root = temp_ + "spr1/20240131120505/spr/";
+    EXPECT_EQ(ReadFile(root + "a.bin"), Pattern(3000, 1));
+    EXPECT_FALSE(QFileInfo::exists(root + "b.bin"));
 }
 
 // TavoService's road streams the archive onto the disk: its size is bound
@@ -297,6 +422,7 @@ TEST_F(SprPackage, BodiesThatCannotBeUnpacked)
 // a check while an entry streams can be reached).
 struct DiskRoomBudget {
     QString root;
+    QString measured;  // when set, what lies below it takes the room, as on a file system
     qint64 bytes = -1;
     qint64 entries = -1;
     qint64 totalBytes = -1;
@@ -314,7 +440,8 @@ struct DiskRoomBudget {
             return room;
         }
         qint64 used = 0, files = 0;
-        QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+        QDirIterator it(measured.isEmpty() ? folder : measured, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                        QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QFileInfo entry(it.next());
             used += entry.isFile() ? (entry.size() + block - 1) / block * block : 0;
@@ -431,10 +558,10 @@ TEST_F(SprPackageDisk, APackageIsBoundByTheRoomOnTheDisk)
         }
         const QString subject = "The service package (" + Spr::detail::SizeText(package.size()) + ")";
         EXPECT_EQ(message.toStdString(), (Refusal(subject) + QString::fromUtf8(c.message)).toStdString());
-        // What was unpacked goes, and the slot keeps its folders.
+        // What was unpacked goes, as do the slot's earlier folders, which
+        // gave their room back first.
         EXPECT_FALSE(QFileInfo::exists(temp_ + "spr6.unpacking"));
-        EXPECT_EQ(ReadFile(temp_ + "spr6/19990101000000/old.txt"), "old");
-        EXPECT_FALSE(QFileInfo::exists(temp_ + "spr6/" + Spr::getExtractDir(6)));
+        EXPECT_FALSE(QFileInfo::exists(temp_ + "spr6"));
     }
 }
 
@@ -562,6 +689,32 @@ TEST_F(SprPackageDisk, TheArchiveOnDiskIsBoundAlike)
               (Refusal("The package archive (" + Spr::detail::SizeText(tar.size()) + ")") +
                "unpacking it needs 8.0 MiB, 20 MiB are free and 16 MiB must stay free.")
                   .toStdString());
+}
+
+// The slot's earlier package gives its room back before the next one
+// unpacks: a package that fits the temporary folder's file system beside
+// the room kept free opens however often it is opened in one slot.
+TEST_F(SprPackageDisk, APackageThatFitsOpensAgainAndAgainInItsSlot)
+{
+    const qint64 kMiB = qint64(1) << 20;
+    const QByteArray file = MakePackage(
+        MakeTar({TarFile("spr/list.qlm", ListEntryData()), TarFile("spr/a.bin", Pattern(24 * kMiB, 1))}), Wrap::Gzip,
+        kKey, kIv);
+    // A file system of 35 MiB, of which 3.5 MiB stay free, holding the
+    // temporary folder.
+    DiskRoomBudget budget;
+    budget.measured = temp_;
+    budget.bytes = 35 * kMiB;
+    budget.totalBytes = 35 * kMiB;
+    Probe(budget);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        tavo::SetNowForTests([round] { return tavo::ToDays(QDateTime(QDate(2024, 1, 31), QTime(12, 5, 5 + round))); });
+        EXPECT_EQ(Unpack(file).toStdString(), "");
+        EXPECT_EQ(QFileInfo(temp_ + "spr6/" + Spr::getExtractDir(6) + "/spr/a.bin").size(), 24 * kMiB);
+        EXPECT_EQ(QDir(temp_ + "spr6").entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                  QStringList{Spr::getExtractDir(6)});
+    }
 }
 
 // A package refused for want of room is read on to name what it needs, but

@@ -28,7 +28,12 @@ bool FileOpenCommand::OpenFile(const QString& path, int n)
 bool FileOpenCommand::OpenQlmFile(const QString& path, int n)
 {
     const int language = m_recording.Saver().Language;
-    const QlmOpenResult r = QlmFileOpener::OpenQlmFile(path, n, PackageStream);
+    // The window's earlier package is removed before the new one unpacks:
+    // the window shows nothing of it any more.
+    const QlmOpenResult r = QlmFileOpener::OpenQlmFile(path, n, PackageStream, [this, n] {
+        if (IPackageView* view = m_viewOf ? m_viewOf(n) : nullptr)
+            view->ClearPackage();
+    });
     switch (r.kind) {
     case QlmOpenResult::Kind::NotServiceFile:
         tavo::Dialogs().Error(m_parent, CLanguage::GetText(CLanguage::kGerman, TextId::CaptionError),

@@ -32,6 +32,9 @@ public:
     // then GroupBox5 "Servicedaten" without the tree.
     virtual void ShowServiceDataView(const QByteArray& qlmFile) = 0;
     virtual void HideGraph() = 0;
+    // The package shown goes, its tree and identity: a new package is about
+    // to replace its files.
+    virtual void ClearPackage() = 0;
 };
 
 class FileOpenCommand {

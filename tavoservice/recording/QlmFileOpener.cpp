@@ -15,7 +15,8 @@ QString QlmFileOpener::PackageFolder(int windowNumber)
            + Spr::getExtractDir(windowNumber) + QStringLiteral("/spr/");
 }
 
-QlmOpenResult QlmFileOpener::OpenQlmFile(const QString& path, int n, QBuffer& packageStream)
+QlmOpenResult QlmFileOpener::OpenQlmFile(const QString& path, int n, QBuffer& packageStream,
+                                         const std::function<void()>& unpacking)
 {
     QlmOpenResult result;
     try {
@@ -32,6 +33,8 @@ QlmOpenResult QlmFileOpener::OpenQlmFile(const QString& path, int n, QBuffer& pa
         }
         result.Type = Spr::getType(n);
         if (result.Type == QLatin1String("SERVICE_ARCHIVE")) {
+            if (unpacking)
+                unpacking();
             Spr::setDateTimeTag(n);
             packageStream.close();
             packageStream.setData(QByteArray());

@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 namespace tavoservice {
 
@@ -31,7 +32,10 @@ public:
 
     // A package is unpacked as it is read, without holding its archive:
     // packageStream (the main window's PackageStream) is left empty.
-    static QlmOpenResult OpenQlmFile(const QString& path, int windowNumber, QBuffer& packageStream);
+    // unpacking is called before the window's earlier package is removed,
+    // so that the window lets go of it first.
+    static QlmOpenResult OpenQlmFile(const QString& path, int windowNumber, QBuffer& packageStream,
+                                     const std::function<void()>& unpacking = {});
 
     // The package's extraction folder with its subfolder "spr", where the
     // file list, spr.ini and the parts are.

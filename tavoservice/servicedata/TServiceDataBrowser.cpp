@@ -285,6 +285,12 @@ void TServiceDataBrowser::ShowServiceDataView(const QByteArray& qlmFile)
 
 void TServiceDataBrowser::HideGraph() { m_window.graDataGraph->hide(); }
 
+void TServiceDataBrowser::ClearPackage()
+{
+    m_tree->clear();
+    Panel5->hide();
+}
+
 // ---------------------------------------------------------------- parts tree
 
 QString TServiceDataBrowser::PartFolderPath(const QTreeWidgetItem* node) const

@@ -66,6 +66,7 @@ public:
     void ShowPackage(const PackageIdentity& identity, int panelWidth) override;
     void ShowServiceDataView(const QByteArray& qlmFile) override;
     void HideGraph() override;
+    void ClearPackage() override;
 
     // ---- the parts tree ----
     // The folder of a node, from the temporary folder on:

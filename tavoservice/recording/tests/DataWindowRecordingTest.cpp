@@ -57,6 +57,11 @@ public:
         calls << QStringLiteral("servicedata");
     }
     void HideGraph() override { calls << QStringLiteral("hide"); }
+    void ClearPackage() override
+    {
+        tree.clear();
+        calls << QStringLiteral("clear");
+    }
 };
 
 QByteArray OpensslDecrypt(const QByteArray& cipherText, const QByteArray& key, const QByteArray& iv)
@@ -240,14 +245,14 @@ private slots:
             << ServicePackage({{"spr/list.qlm", ListQlm("/devinfo.qlm\r\n")},
                                {"spr/devinfo.qlm", "x"},
                                {"spr/devlog.qlm", "x"}})
-            << "p.qlm" << false << QStringList{"hide"} << "PackageRefused";
+            << "p.qlm" << false << QStringList{"hide", "clear"} << "PackageRefused";
         QTest::newRow("unknown type") << sprtest::MakeQlm("x", test::kKey, test::kIV, "CREATE_FILE") << "c.qlm"
                                       << false << QStringList{"hide"} << "CREATE_FILE";
         QTest::newRow("no qlm file") << QByteArray("plain text") << "t.qlm" << false << QStringList{"hide"}
                                      << "Inhalt der Datei kein Servicepaket";
         QTest::newRow("hostile package")
             << ServicePackage({{"spr/list.qlm", ListQlm("/devinfo.qlm\r\n")}, {"../../escaped.qlm", "x"}})
-            << "h.qlm" << false << QStringList{"hide"} << "T150:";
+            << "h.qlm" << false << QStringList{"hide", "clear"} << "T150:";
         QTest::newRow("xlu") << QByteArray("x") << "old.xlu" << false << QStringList{"hide"} << "";
     }
 
@@ -316,7 +321,7 @@ private slots:
         // The list names the parts from the package's root ("/devinfo.qlm").
         QVERIFY2(!Spr::getFiles().isEmpty(), "the package's file list came back empty");
         QVERIFY(shown);
-        QCOMPARE(view.calls, (QStringList{"hide", "package 1"}));
+        QCOMPARE(view.calls, (QStringList{"hide", "clear", "package 1"}));
         QCOMPARE(view.identity.Type, QStringLiteral("Gerätetyp: Unistat 7"));
         QCOMPARE(view.identity.Serial, QStringLiteral("Serienummer: no serial number"));
         QCOMPARE(view.tree.topLevelItemCount(), 2);

@@ -125,9 +125,11 @@ inline QByteArray HourOfSignals()
 // A whole service package with a part of every kind, as a unit exports it:
 // a signal file in folder "Data" (capital D), the history records, the
 // machine-data database of rows rows (or the database machineDb when given),
-// three device texts, a part at the top and a file that is no part.
+// three device texts, a part at the top and a file that is no part (and
+// the further files that are no parts).
 inline QByteArray ServicePackage(const QString& workFolder, int rows = 20, const QByteArray& signalFile = kSignalFile,
-                                 const QByteArray& machineDb = QByteArray())
+                                 const QByteArray& machineDb = QByteArray(),
+                                 const QList<sprtest::TarEntry>& others = {})
 {
     const QList<std::pair<QByteArray, QByteArray>> parts = {
         {"Data/Servicedata_2.qlm", Qlm(signalFile)},
@@ -148,6 +150,7 @@ inline QByteArray ServicePackage(const QString& workFolder, int rows = 20, const
     entries << sprtest::TarFile("spr/list.qlm", Qlm(list, "FILELIST"));
     entries << sprtest::TarFile("spr/spr.ini", "[SPR]\r\nDevice=Unistat 705\r\nSerialNo=4711\r\nDate=11.12.2012\r\n");
     entries << sprtest::TarFile("spr/readme.txt", "no part");
+    entries << others;
     return sprtest::MakePackage(sprtest::MakeTar(entries), sprtest::Wrap::Gzip, kKey, kIV);
 }
 

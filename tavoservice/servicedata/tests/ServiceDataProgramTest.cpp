@@ -9,19 +9,24 @@
 #include "platform/Dialogs.h"
 #include "platform/chart/Chart.h"
 #include "spr/Spr.h"
+#include "spr/SprState.h"
 #include "tavoservice/TavoServiceProgram.h"
 #include "tavoservice/TfrmMainWindow.h"
 #include "tavoservice/datawindow/CMainWindowLink.h"
 #include "tavoservice/datawindow/TmdiSubWindow.h"
 #include "tavoservice/recording/CsvRecordingWriter.h"
+#include "tavoservice/recording/MainWindowRecordings.h"
 
 #include <QAction>
+#include <QDirIterator>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTreeWidget>
 #include <QtTest>
+#include <memory>
 
 using namespace tavoservice;
 using namespace tavoservice::test;
@@ -43,6 +48,27 @@ class ServiceDataProgramTest : public QObject {
         QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(found[0]).center());
     }
 
+    // The program as main.cpp builds it, started with word, its main
+    // window shown.
+    std::unique_ptr<TavoServiceProgram> Start(const char* word)
+    {
+        auto program = std::make_unique<TavoServiceProgram>(
+            QStringList{"source002", QString::fromLatin1(word), m_launcher.path() + u'/', "V1.0 Test"});
+        program->Link().LibraryFolder = QStringLiteral(SUITE_DIR);
+        program->Main().resize(1300, 850);
+        program->Main().show();
+        return program;
+    }
+
+    // The windows left open close without their question at the end.
+    static void CloseQuietly(TfrmMainWindow& main)
+    {
+        main.SilentSave = true;
+        for (int i = 1; i <= 10; ++i)
+            if (tavo::RecorderWindow* d = main.DataWindow(i))
+                d->SetCloseWithoutQuery(true);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -56,12 +82,9 @@ private slots:
 
     void everyPartOfAPackage()
     {
-        TavoServiceProgram program({"source002", "record", m_launcher.path() + u'/', "V1.0 Test"});
-        TfrmMainWindow& main = program.Main();
-        CMainWindowLink& link = program.Link();
-        link.LibraryFolder = QStringLiteral(SUITE_DIR);
-        main.resize(1300, 850);
-        main.show();
+        const auto program = Start("record");
+        TfrmMainWindow& main = program->Main();
+        CMainWindowLink& link = program->Link();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
 
         const QString package = m_files.filePath("service.qlm");
@@ -130,10 +153,7 @@ private slots:
         QVERIFY(!vb->TreeView1()->isVisible());
         QCOMPARE(v->graDataGraph->SeriesCount(), 3);
         QVERIFY(v->graDataGraph->isVisible());
-        main.SilentSave = true;
-        for (int i = 1; i <= 10; ++i)
-            if (tavo::RecorderWindow* d = main.DataWindow(i))
-                d->SetCloseWithoutQuery(true);
+        CloseQuietly(main);
     }
 
     // The view window with a package is replaced by one with a recording,
@@ -142,12 +162,9 @@ private slots:
     // taken away with it.
     void machineDataAfterTheViewWindowWasReplaced()
     {
-        TavoServiceProgram program({"source002", "view", m_launcher.path() + u'/', "V1.0 Test"});
-        TfrmMainWindow& main = program.Main();
-        CMainWindowLink& link = program.Link();
-        link.LibraryFolder = QStringLiteral(SUITE_DIR);
-        main.resize(1300, 850);
-        main.show();
+        const auto program = Start("view");
+        TfrmMainWindow& main = program->Main();
+        CMainWindowLink& link = program->Link();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
 
         const QString package = m_files.filePath("replaced.qlm");
@@ -184,10 +201,97 @@ private slots:
         QCOMPARE(b->SimTree->topLevelItem(0)->childCount(), 36);
         for (const auto& asked : dialogs.asked)
             QVERIFY2(asked.kind != QLatin1String("message"), qPrintable(asked.text));
-        main.SilentSave = true;
-        for (int i = 1; i <= 10; ++i)
-            if (tavo::RecorderWindow* d = main.DataWindow(i))
-                d->SetCloseWithoutQuery(true);
+        CloseQuietly(main);
+    }
+
+    // A package that fits the temporary folder's disk opens again and again
+    // in the same window number: after its view was closed, from the view
+    // that shows it (the open command replaces the view), and into that
+    // view itself. The window's earlier package gives its room back first,
+    // and no view shows it while the new one unpacks. The disk is a file
+    // system of 35 MiB, 3.5 MiB of which stay free, holding the temporary
+    // folder; the package takes 24 MiB of it.
+    void aPackageThatFitsOpensAgainInItsWindow()
+    {
+        const qint64 kMiB = qint64(1) << 20;
+        const QString temp = m_temp.path();
+        std::function<void()> whileUnpacking;
+        Spr::detail::SetDiskRoomProbe([&](const QString&) {
+            if (whileUnpacking)
+                whileUnpacking();
+            Spr::detail::DiskRoom room;
+            room.totalBytes = 35 * kMiB;
+            room.bytes = room.totalBytes;
+            QDirIterator it(temp, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+            while (it.hasNext())
+                room.bytes -= QFileInfo(it.next()).size();
+            return room;
+        });
+        const auto noProbe = qScopeGuard([] { Spr::detail::SetDiskRoomProbe({}); });
+
+        const auto program = Start("record");
+        TfrmMainWindow& main = program->Main();
+        CMainWindowLink& link = program->Link();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        const QString package = m_files.filePath("large.qlm");
+        sprtest::WriteFile(package, ServicePackage(m_files.path(), 20, kSignalFile, QByteArray(),
+                                                   {sprtest::TarFile("spr/data.bin", QByteArray(24 * kMiB, '\1'))}));
+        tavo::ScriptedDialogs dialogs;
+        // The view in front shows the package, and the temporary folder
+        // holds it once.
+        auto shown = [&]() -> TServiceDataBrowser* {
+            TmdiSubWindow* w = link.SubWindow(main.ActiveChannelNumber());
+            TServiceDataBrowser* b = w ? TServiceDataBrowser::Of(*w) : nullptr;
+            if (!b || b->TreeView1()->topLevelItemCount() != 7 || !b->Panel5->isVisible())
+                return nullptr;
+            const QString slot = temp + "/spr" + QString::number(main.ActiveChannelNumber());
+            if (QDir(slot).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size() != 1)
+                return nullptr;
+            return b;
+        };
+
+        dialogs.AnswerFile(package);
+        main.actFileOpenExecute();
+        QVERIFY(shown());
+        const int n = main.ActiveChannelNumber();
+
+        // The view closed with its question answered Yes, the package
+        // opened again: into a new view of the same number.
+        dialogs.AnswerButton(0);
+        QVERIFY(main.SubWindow(n)->close());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(main.DataWindowCount(), 0);
+        dialogs.AnswerFile(package);
+        main.actFileOpenExecute();
+        QCOMPARE(main.ActiveChannelNumber(), n);
+        QVERIFY(shown());
+
+        // Again from the view in front, which the open command replaces.
+        dialogs.AnswerFile(package);
+        main.btnFileOpen->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(main.DataWindowCount(), 1);
+        QCOMPARE(main.ActiveChannelNumber(), n);
+        TServiceDataBrowser* b = shown();
+        QVERIFY(b);
+
+        // Into the view that shows it, as the open command does when no new
+        // view can be opened: the view has let go of the package before its
+        // files go.
+        int nodesWhileUnpacking = -1;
+        whileUnpacking = [&] { nodesWhileUnpacking = b->TreeView1()->topLevelItemCount(); };
+        program->Recordings().OpenChosenFile(package, n);
+        whileUnpacking = nullptr;
+        QCOMPARE(nodesWhileUnpacking, 0);
+        QVERIFY(shown());
+
+        // Nothing was refused; the one message was the closing question.
+        QStringList messages;
+        for (const auto& asked : dialogs.asked)
+            if (asked.kind == QLatin1String("message"))
+                messages << asked.text;
+        QCOMPARE(messages, QStringList{QStringLiteral("Datenkanal %1 WIRKLICH schließen?").arg(n)});
+        CloseQuietly(main);
     }
 
     // A package whose machine database is a view recursing without end: the
@@ -197,12 +301,9 @@ private slots:
     void aHostileMachineDatabase()
     {
         MachineDatabase::SetLimits(2'000'000, MachineDatabase::kCellLimit);
-        TavoServiceProgram program({"source002", "record", m_launcher.path() + u'/', "V1.0 Test"});
-        TfrmMainWindow& main = program.Main();
-        CMainWindowLink& link = program.Link();
-        link.LibraryFolder = QStringLiteral(SUITE_DIR);
-        main.resize(1300, 850);
-        main.show();
+        const auto program = Start("record");
+        TfrmMainWindow& main = program->Main();
+        CMainWindowLink& link = program->Link();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
 
         const QString package = m_files.filePath("hostile.qlm");
@@ -228,10 +329,7 @@ private slots:
         DoubleClick(*b, QStringLiteral("Data/Servicedata_2"));
         QCOMPARE(b->tabDataControl2->currentIndex(), int(TServiceDataBrowser::kVisualization));
         QCOMPARE(w->graDataGraph->SeriesCount(), 3);
-        main.SilentSave = true;
-        for (int i = 1; i <= 10; ++i)
-            if (tavo::RecorderWindow* d = main.DataWindow(i))
-                d->SetCloseWithoutQuery(true);
+        CloseQuietly(main);
     }
 
 private:
