@@ -317,8 +317,9 @@ private slots:
         QTest::newRow("TavoService's flavour") << service << "en_US" << english.arg(4) << 3 << 3;
         QTest::newRow("cut inside a row") << sound.left(sound.indexOf(";-96,5;", row96) + 1) << "en_US"
                                           << english.arg(96) << 96 << 95;
+        // Sollwert's -96,75 cut to -96: the row keeps its other values.
         QTest::newRow("cut inside a number") << sound.left(sound.indexOf(";-96,75;", row96) + 4) << "en_US"
-                                             << english.arg(96) << 96 << 96;
+                                             << english.arg(96) << 96 << 95;
         QTest::newRow("cut right after a row") << sound.left(row96) << "en_US" << QString() << 95 << 95;
     }
 
@@ -342,8 +343,12 @@ private slots:
         QCOMPARE(messages, message.isEmpty() ? QStringList() : QStringList{message});
         const tavo::ChartSeries* first = w->graDataGraph->Series(0);
         QCOMPARE(first->Count(), points);
-        for (int k = 0; k < std::min(points, 3); ++k)
-            QCOMPARE(first->YValue(k), -k - 1.25);
+        // Every point shown holds the value written for its row.
+        for (int i = 0; i < 3; ++i) {
+            const tavo::ChartSeries* s = w->graDataGraph->Series(i);
+            for (int k = 0; k < s->Count(); ++k)
+                QCOMPARE(s->YValue(k), -k - 1 - 0.25 * (i + 1));
+        }
         QVERIFY(lines(w->memSerialData).last().endsWith(
             QStringLiteral(" %1").arg(rowsRead) + CLanguage::GetText(locale == u"de_DE" ? 0 : 1, 134)));
     }

@@ -652,12 +652,15 @@ private slots:
         QCOMPARE(ProgramHarness::Points(h.Active()), recordedRows);
         QCOMPARE(h.Active()->graDataGraph->Series(0)->YValue(0), -12.34);
 
-        // Its last row cut inside a number.
+        // Its last row cut inside a number: -12,34 cut to -12, is not
+        // shown; the row has no value before it.
         const QString cut = folder.filePath(QStringLiteral("cut_11.csv"));
         const qsizetype lastRow = recorded.lastIndexOf("\r\n", recorded.indexOf("[PROTOCOL]") - 3) + 2;
         QVERIFY(tavo::test::WriteBytes(cut, recorded.left(recorded.indexOf(";-12,34", lastRow) + 5)));
         QCOMPARE(open(cut), QStringList{warning + damaged(recordedRows)});
-        QCOMPARE(ProgramHarness::Points(h.Active()), recordedRows);  // the row's first value
+        QCOMPARE(ProgramHarness::Points(h.Active()), recordedRows - 1);
+        for (int k = 0; k < recordedRows - 1; ++k)
+            QCOMPARE(h.Active()->graDataGraph->Series(0)->YValue(k), -12.34);
 
         // 96 rows with row 4 damaged: the three rows before it are shown.
         std::vector<double> values;
