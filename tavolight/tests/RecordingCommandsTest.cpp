@@ -516,6 +516,44 @@ private slots:
         QVERIFY(dialogs.asked.back().text.startsWith(QStringLiteral("Error in making the file!")));
     }
 
+    // A mark beginning with "[" (one taken from a file read from elsewhere)
+    // is saved so that the file opens again with all its rows, without a
+    // word, the mark's "[" as "(".
+    void savedBracketMarkOpensAgain()
+    {
+        tavo::ScriptedDialogs dialogs;
+        QString written;
+        {
+            LightProgram program(QStringLiteral("record"), QStringLiteral("en_US"), launcher());
+            program.Start();
+            TmdiSubWindow* w = program.Window();
+            w->Recording = true;
+            w->cmdEstablishConnection->setEnabled(false);
+            w->FilePath = m_files.filePath(QStringLiteral("Marked"));
+            for (int i = 0; i < 3; ++i) {
+                w->graDataGraph->Series(i)->SetTag(1);
+                for (int k = 0; k < 4; ++k)
+                    w->graDataGraph->Series(i)->Add(45000.5 + k * tavo::kOneSecond, 20 + i + k);
+            }
+            w->graDataGraph->Series(2)->SetLabel(1, QStringLiteral("[Alarm] 12"));
+            program.frame->btnFileSaveClick(false);
+            written = m_files.filePath(QStringLiteral("Marked_11.csv"));
+            QVERIFY(QFile::exists(written));
+        }
+        dialogs.asked.clear();
+        auto view = openView(written, dialogs);
+        TmdiSubWindow* w = view->Window();
+        QVERIFY(w && w->ViewOnly);
+        for (const auto& a : dialogs.asked)
+            QVERIFY2(a.kind != u"message", qPrintable(a.caption + u'|' + a.text));
+        const tavo::Chart& chart = *w->graDataGraph;
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(chart.Series(i)->Count(), 4);
+        QCOMPARE(chart.Series(2)->YValue(3), 25.0);
+        QCOMPARE(chart.Series(2)->Label(1), QStringLiteral("(Alarm] 12"));
+        QVERIFY(lines(w->memSerialData).last().endsWith(QStringLiteral(" 4 data sets read!")));
+    }
+
     void zoomCommandsOnAView()
     {
         const QString path = m_files.filePath(QStringLiteral("zoom.csv"));

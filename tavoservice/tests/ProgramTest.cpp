@@ -691,6 +691,46 @@ private slots:
         h.Shot(QStringLiteral("damaged-recording"));
     }
 
+    // A mark beginning with "[" (one taken from a file read from elsewhere)
+    // is saved so that the recording opens again with all its rows, without
+    // a word, the mark's "[" as "(".
+    void savedBracketMarkOpensAgain()
+    {
+        tavo::UnitSimulatorThread sim;
+        QVERIFY(sim.Start(tavo::UnitSimulatorThread::Transport::Tcp));
+        tavo::SimUnit unit;
+        unit.Values = {{1, quint16(1234)}};  // 12,34
+        sim.Sim().SetUnit(1, unit);
+        ProgramHarness h;
+        TfrmMainWindow& main = h.Start().Main();
+        TmdiSubWindow* w = h.RecordData();
+        QTemporaryDir folder;
+        h.Connect(w, sim, true, folder.filePath(QStringLiteral("Marked")));
+        QVERIFY(h.WaitRecording(w));
+        QTRY_VERIFY_WITH_TIMEOUT(ProgramHarness::Points(w) > 2, kBound);
+        w->graDataGraph->Series(0)->SetLabel(1, QStringLiteral("[Alarm] 12"));
+        h.dialogs.AnswerButton(0);
+        QVERIFY(main.SubWindow(1)->close());
+        h.WaitForSaves();
+        ProgramHarness::FlushDeletes();
+        const QString marked = folder.filePath(QStringLiteral("Marked_11.csv"));
+        const QByteArray recorded = tavo::test::ReadBytes(marked);
+        const int recordedRows = int(recorded.left(recorded.indexOf("[PROTOCOL]")).count('\n')) - 3;
+
+        h.dialogs.asked.clear();
+        h.dialogs.AnswerFile(marked);
+        main.mnuOpenFile->trigger();
+        ProgramHarness::FlushDeletes();
+        for (const auto& a : h.dialogs.asked)
+            QVERIFY2(a.kind != u"message", qPrintable(a.caption + u'|' + a.text));
+        TmdiSubWindow* view = h.Active();
+        QVERIFY(view && view->IsViewWindow());
+        QCOMPARE(ProgramHarness::Points(view), recordedRows);
+        QCOMPARE(view->graDataGraph->Series(0)->Label(1), QStringLiteral("(Alarm] 12"));
+        QCOMPARE(view->graDataGraph->Series(0)->YValue(recordedRows - 1), 12.34);
+        QVERIFY2(recorded.contains(";(Alarm] 12;"), recorded.constData());
+    }
+
     // A settings file that cannot be read is said under "Fehler"; the
     // window opens with the defaults.
     void unreadableSettingsFileIsReported()
