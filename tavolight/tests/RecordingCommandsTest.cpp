@@ -146,6 +146,17 @@ private:
         return program;
     }
 
+    // A recording window as the recording start leaves it, saving under
+    // the name given.
+    static TmdiSubWindow* recordingWindow(LightProgram& program, const QString& path)
+    {
+        TmdiSubWindow* w = program.Window();
+        w->Recording = true;
+        w->cmdEstablishConnection->setEnabled(false);
+        w->FilePath = path;
+        return w;
+    }
+
     // 100 events and three info lines: a protocol of two pages.
     static void fillProtocol(TmdiSubWindow& w)
     {
@@ -468,11 +479,7 @@ private slots:
         tavo::ScriptedDialogs dialogs;
         LightProgram program(QStringLiteral("record"), QStringLiteral("en_US"), launcher());
         program.Start();
-        TmdiSubWindow* w = program.Window();
-        // A recording window as the recording start leaves it.
-        w->Recording = true;
-        w->cmdEstablishConnection->setEnabled(false);
-        w->FilePath = m_files.filePath(QStringLiteral("Unit 7"));
+        TmdiSubWindow* w = recordingWindow(program, m_files.filePath(QStringLiteral("Unit 7")));
         w->TimeStep = 10;
         w->DeviceText = QStringLiteral("Unit 7");
         for (int i = 0; i < 3; ++i) {
@@ -526,10 +533,7 @@ private slots:
         {
             LightProgram program(QStringLiteral("record"), QStringLiteral("en_US"), launcher());
             program.Start();
-            TmdiSubWindow* w = program.Window();
-            w->Recording = true;
-            w->cmdEstablishConnection->setEnabled(false);
-            w->FilePath = m_files.filePath(QStringLiteral("Marked"));
+            TmdiSubWindow* w = recordingWindow(program, m_files.filePath(QStringLiteral("Marked")));
             for (int i = 0; i < 3; ++i) {
                 w->graDataGraph->Series(i)->SetTag(1);
                 for (int k = 0; k < 4; ++k)

@@ -605,9 +605,11 @@ private slots:
                  CLanguage::GetText(CLanguage::kEnglish, 308) + QStringLiteral("Run_11.csv"));
     }
 
-    // A recording the program wrote opens without a word; one whose data
-    // end inside a row (a value or a time that is no number, the file cut)
-    // shows the rows before it and says which row could not be read.
+    // A recording the program wrote opens without a word, also with a mark
+    // beginning with "[" (one taken from a file read from elsewhere: it is
+    // written "("); one whose data end inside a row (a value or a time that
+    // is no number, the file cut) shows the rows before it and says which
+    // row could not be read.
     void damagedRecordingSaysWhichRow()
     {
         tavo::UnitSimulatorThread sim;
@@ -622,6 +624,7 @@ private slots:
         h.Connect(w, sim, true, folder.filePath(QStringLiteral("Own")));
         QVERIFY(h.WaitRecording(w));
         QTRY_VERIFY_WITH_TIMEOUT(ProgramHarness::Points(w) > 2, kBound);
+        w->graDataGraph->Series(0)->SetLabel(1, QStringLiteral("[Alarm] 12"));
         h.dialogs.AnswerButton(0);
         QVERIFY(main.SubWindow(1)->close());
         h.WaitForSaves();
@@ -651,6 +654,7 @@ private slots:
         QCOMPARE(open(own), QStringList());
         QCOMPARE(ProgramHarness::Points(h.Active()), recordedRows);
         QCOMPARE(h.Active()->graDataGraph->Series(0)->YValue(0), -12.34);
+        QCOMPARE(h.Active()->graDataGraph->Series(0)->Label(1), QStringLiteral("(Alarm] 12"));
 
         // Its last row cut inside a number: -12,34 cut to -12, is not
         // shown; the row has no value before it.
@@ -689,46 +693,6 @@ private slots:
                              + u'\n' + damaged(4)});
         QCOMPARE(ProgramHarness::Points(h.Active()), 3);
         h.Shot(QStringLiteral("damaged-recording"));
-    }
-
-    // A mark beginning with "[" (one taken from a file read from elsewhere)
-    // is saved so that the recording opens again with all its rows, without
-    // a word, the mark's "[" as "(".
-    void savedBracketMarkOpensAgain()
-    {
-        tavo::UnitSimulatorThread sim;
-        QVERIFY(sim.Start(tavo::UnitSimulatorThread::Transport::Tcp));
-        tavo::SimUnit unit;
-        unit.Values = {{1, quint16(1234)}};  // 12,34
-        sim.Sim().SetUnit(1, unit);
-        ProgramHarness h;
-        TfrmMainWindow& main = h.Start().Main();
-        TmdiSubWindow* w = h.RecordData();
-        QTemporaryDir folder;
-        h.Connect(w, sim, true, folder.filePath(QStringLiteral("Marked")));
-        QVERIFY(h.WaitRecording(w));
-        QTRY_VERIFY_WITH_TIMEOUT(ProgramHarness::Points(w) > 2, kBound);
-        w->graDataGraph->Series(0)->SetLabel(1, QStringLiteral("[Alarm] 12"));
-        h.dialogs.AnswerButton(0);
-        QVERIFY(main.SubWindow(1)->close());
-        h.WaitForSaves();
-        ProgramHarness::FlushDeletes();
-        const QString marked = folder.filePath(QStringLiteral("Marked_11.csv"));
-        const QByteArray recorded = tavo::test::ReadBytes(marked);
-        const int recordedRows = int(recorded.left(recorded.indexOf("[PROTOCOL]")).count('\n')) - 3;
-
-        h.dialogs.asked.clear();
-        h.dialogs.AnswerFile(marked);
-        main.mnuOpenFile->trigger();
-        ProgramHarness::FlushDeletes();
-        for (const auto& a : h.dialogs.asked)
-            QVERIFY2(a.kind != u"message", qPrintable(a.caption + u'|' + a.text));
-        TmdiSubWindow* view = h.Active();
-        QVERIFY(view && view->IsViewWindow());
-        QCOMPARE(ProgramHarness::Points(view), recordedRows);
-        QCOMPARE(view->graDataGraph->Series(0)->Label(1), QStringLiteral("(Alarm] 12"));
-        QCOMPARE(view->graDataGraph->Series(0)->YValue(recordedRows - 1), 12.34);
-        QVERIFY2(recorded.contains(";(Alarm] 12;"), recorded.constData());
     }
 
     // A settings file that cannot be read is said under "Fehler"; the
