@@ -28,6 +28,10 @@ QString CsvFieldText(const QString& text, CsvField field)
             break;
         }
     }
+    // Both readers take a data field beginning with "[" for the title of
+    // the sections; one beginning with a blank they take as text.
+    if (field == CsvField::DataRow && out.startsWith(u'['))
+        out[0] = u'(';
     return out;
 }
 

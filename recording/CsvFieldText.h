@@ -6,7 +6,8 @@
 // that it depends on where the field stands:
 // - a header field (path, version, device): nothing more;
 // - a field of a data row: "$" ends the data for both readers, so it
-//   becomes "S";
+//   becomes "S"; a "[" at its start begins the sections, so it becomes
+//   "(" (a "[" further in is text);
 // - a line of the [PROTOCOL], [MEMO] or [INFO] section: "§" ends the
 //   section for both readers, so it becomes "S"; "$" is kept.
 

@@ -554,6 +554,10 @@ void CsvRecordingReader::ReadRows()
         // A row is one line: time, mark, time step and the values. An
         // empty field has no value, so its series gets no point in this
         // row; a row that ends early leaves the columns it lacks empty.
+        // A field that runs into the file's end may have lost its last
+        // digits: the row ends before it, keeping the values it has, as if
+        // the file ended there (a cut time or mark leaves no time step, so
+        // the row is not read).
         FieldEnd end = FieldEnd::Field;
         const std::optional<double> x = ReadRowTime(end);
         if (CsvEndOfData)
@@ -576,6 +580,10 @@ void CsvRecordingReader::ReadRows()
 
         if (end != FieldEnd::LineEnd) {
             end = scanField(field);
+            if (end == FieldEnd::Field && m_fieldCut) {
+                EndDataDamaged(false);
+                break;
+            }
             if (end == FieldEnd::Field) {
                 const std::optional<double> seconds = NumberOf(field);
                 if (seconds)
@@ -597,6 +605,10 @@ void CsvRecordingReader::ReadRows()
         for (; i < columns; ++i) {
             end = scanField(field);
             if (end == FieldEnd::Field) [[likely]] {
+                if (m_fieldCut) [[unlikely]] {
+                    EndDataDamaged(false);
+                    break;
+                }
                 bool decided = false;
                 std::optional<double> y = QuickNumber(field.data, field.size, true, decided);
                 if (!decided)
@@ -624,11 +636,6 @@ void CsvRecordingReader::ReadRows()
             gap(i);
         if (end == FieldEnd::LineEnd)
             continue;
-        // A last value that the file's end cuts off may have lost digits.
-        if (m_fieldCut) {
-            EndDataDamaged(false);
-            break;
-        }
         // The usual end of a row right behind its last value, else the
         // fields beyond the columns are passed over.
         if (m_pos + 1 < m_size && m_data[m_pos] == '\r' && m_data[m_pos + 1] == '\n')

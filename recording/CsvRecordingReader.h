@@ -15,6 +15,8 @@
 // the file's "$" line or its end. Data that end anywhere else (a field that
 // is no number, a "$" or a "[" inside a row, the file's end inside a row or
 // inside its last number) end in a damaged row, which the result names.
+// A field that the file's end may have cut short is not taken: the row
+// keeps the values before it.
 
 #include "platform/TextSource.h"
 

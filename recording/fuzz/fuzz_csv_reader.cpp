@@ -1,10 +1,13 @@
 // libFuzzer harness of the .csv recording reader: any bytes as a recording
 // file (both flavours, any graph size, read as either program reads it),
 // and the quick number reading held against the general one on the same
-// field.
+// field. The file cut short gives nothing the whole file does not give in
+// the same place (a value the cut may have shortened is not taken), and
+// every mark read is one the writers write again as it was read.
 
 #include "platform/Formats.h"
 #include "platform/Cp1252.h"
+#include "recording/CsvFieldText.h"
 #include "recording/CsvRecordingReader.h"
 
 #include <QByteArray>
@@ -22,6 +25,18 @@ QString ScratchFile()
 {
     static const QString path = QStringLiteral("/tmp/fuzz_csv_reader_%1.csv").arg(getpid());
     return path;
+}
+
+bool WriteScratch(const QByteArray& bytes)
+{
+    QFile file(ScratchFile());
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// The same bits: a gap (NaN) equals a gap, -0 is not 0.
+bool Same(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof(double)) == 0;
 }
 
 // The general reading of a field, as the reader did it before the quick one.
@@ -59,12 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     // The whole input as a recording file.
-    {
-        QFile file(ScratchFile());
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return 0;
-        file.write(bytes);
-    }
+    if (!WriteScratch(bytes))
+        return 0;
     const int maxSeries = size > 0 ? data[size - 1] % 64 : 40;
     // TavoLight reads the time as a number, TavoService as a text.
     const bool timeAsNumber = size > 1 && (data[size - 2] & 1);
@@ -99,6 +110,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
         for (double y : ys)
             if (std::isnan(y))
+                std::abort();
+    }
+    // A mark read is written again as it was read.
+    for (const QString& label : r.Labels)
+        if (tavo::CsvFieldText(label, tavo::CsvField::DataRow) != label)
+            std::abort();
+
+    // The file cut short, read the same way: its rows, marks and values
+    // are the whole file's, in the same places, and no more.
+    const qsizetype cut = size > 2 ? qsizetype(size_t(data[size - 3]) * size / 256) : 0;
+    if (!WriteScratch(bytes.left(cut)))
+        return 0;
+    tavo::CsvRecordingReader cutReader(maxSeries);
+    cutReader.SetTimeAsNumber(timeAsNumber);
+    const tavo::CsvRecording c = cutReader.Read(ScratchFile());
+    if (c.status != tavo::CsvRecording::Status::Read || r.status != tavo::CsvRecording::Status::Read)
+        return 0;
+    if (c.FileColumns != r.FileColumns || c.FileSeriesCount != r.FileSeriesCount) {
+        // The cut fell inside the column lines: no rows.
+        if (!c.X.empty())
+            std::abort();
+        return 0;
+    }
+    if (c.X.size() > r.X.size())
+        std::abort();
+    for (size_t k = 0; k < c.X.size(); ++k)
+        if (!Same(c.X[k], r.X[k]) || c.Labels[k] != r.Labels[k])
+            std::abort();
+    for (size_t i = 0; i < c.Y.size(); ++i) {
+        if (c.Y[i].size() > r.Y[i].size())
+            std::abort();
+        for (size_t k = 0; k < c.Y[i].size(); ++k)
+            if (!Same(c.Y[i][k], r.Y[i][k]))
                 std::abort();
     }
     return 0;

@@ -124,7 +124,7 @@ TEST_F(CsvRecordingReaderTest, DataEndings)
     } cases[] = {
         {"no data rows", "[PROTOCOL];\r\n\xA7;\r\n[MEMO];\r\n\xA7;\r\n[INFO];\r\n\xA7;\r\n$;\r\n", 0, 0, 0, true, false},
         {"no sections", "1;0;5;1;2;\r\n2;0;5;3;4;\r\n", 2, 2, 2, false, false},
-        {"cut inside a row", "1;0;5;1;2;\r\n2;0;5;3", 2, 2, 1, false, false},
+        {"cut inside a row", "1;0;5;1;2;\r\n2;0;5;3", 2, 1, 1, false, false},  // "3" may be cut
         {"only the column lines", "", 0, 0, 0, false, false},
         {"$ ends the data", "1;0;5;1;2;\r\n$;\r\n", 1, 1, 1, false, false},
         {"x is no number", "1;0;5;1;2;\r\nabc;0;5;3;4;\r\n", 1, 1, 1, false, true},
@@ -200,7 +200,15 @@ TEST_F(CsvRecordingReaderTest, DataThatEndInsideARowNameTheRow)
         {"$ inside row 4", dollarInRow + sections, 4, 4, 3},
         {"[ as the mark of row 4", bracketMark + sections, 4, 3, 3},
         {"cut inside a row", beforeLast + "46096,5;0;5;-96,25;", 96, 96, 95},
-        {"cut inside the last number", beforeLast + "46096,5;0;5;-96,25;9", 96, 96, 96},
+        // A value, a time step or a mark that runs into the file's end may
+        // have lost its last digits: the row ends before it.
+        {"cut inside the last value", beforeLast + "46096,5;0;5;-96,25;9", 96, 96, 95},
+        {"cut right after the last value", beforeLast + "46096,5;0;5;-96,25;96", 96, 96, 95},
+        {"cut inside the first value", beforeLast + "46096,5;0;5;-96,2", 96, 96, 95},
+        {"cut inside a value's blanks", beforeLast + "46096,5;0;5;-96,25;  ", 96, 96, 95},
+        {"cut inside the time step", beforeLast + "46096,5;0;1", 96, 95, 95},
+        {"cut after the time step", beforeLast + "46096,5;0;5;", 96, 96, 95},
+        {"cut inside the mark", beforeLast + "46096,5;Time", 96, 95, 95},
         {"cut inside the time", beforeLast + "4609", 96, 95, 95},
         {"cut inside a row without a time", table + ";0;5;1", 97, 96, 96},
     };
@@ -224,11 +232,19 @@ TEST_F(CsvRecordingReaderTest, DataThatEndInsideARowNameTheRow)
                 EXPECT_EQ(r.DamagedRow, c.damagedRow);
                 EXPECT_EQ(r.X.size(), c.xCount);
                 EXPECT_EQ(r.RowsRead(), c.rowsRead);
-                // The rows before the damaged one as they stand.
+                // The rows before the damaged one as they stand, and no
+                // value that was not written so (a gap is none).
                 for (size_t k = 0; k < std::min<size_t>(r.X.size(), 3); ++k) {
                     EXPECT_EQ(r.X[k], 46000.5 + double(k + 1));
                     EXPECT_EQ(r.Y[0][k], -double(k + 1) - 0.25);
                 }
+                for (size_t k = 0; k < r.Y[0].size(); ++k)
+                    if (!std::isnan(r.Y[0][k]))
+                        EXPECT_EQ(r.Y[0][k], -double(k + 1) - 0.25) << "row " << k + 1;
+                for (size_t k = 0; k < r.Y[1].size(); ++k)
+                    if (!std::isnan(r.Y[1][k]))
+                        EXPECT_EQ(r.Y[1][k], double(k + 1)) << "row " << k + 1;
+                EXPECT_EQ(r.UpdateSeconds, r.X.empty() ? 0 : 5);
                 if (c.damagedRow == 0) {
                     EXPECT_EQ(r.SectionsRead, c.rows.endsWith(sections));
                 }
@@ -330,6 +346,8 @@ TEST_F(CsvRecordingReaderTest, EveryCutOfAFileReadsWithoutHarm)
     }
     ASSERT_EQ(rows.size(), 2u);
     const QString path = m_dir.filePath(QStringLiteral("cut_11.csv"));
+    ASSERT_TRUE(WriteBytes(path, kShort));
+    const CsvRecording whole = CsvRecordingReader(40).Read(path);
     for (int size = 0; size <= kShort.size(); ++size) {
         int damaged = 0;
         for (const Row& row : rows)
@@ -345,6 +363,12 @@ TEST_F(CsvRecordingReaderTest, EveryCutOfAFileReadsWithoutHarm)
             for (const auto& y : r.Y)
                 EXPECT_LE(y.size(), r.X.size());
             EXPECT_EQ(r.DamagedRow, damaged);
+            // Only values the whole file holds, where it holds them.
+            for (size_t i = 0; i < r.Y.size() && i < whole.Y.size(); ++i) {
+                ASSERT_LE(r.Y[i].size(), whole.Y[i].size());
+                for (size_t k = 0; k < r.Y[i].size(); ++k)
+                    EXPECT_EQ(r.Y[i][k], whole.Y[i][k]) << "series " << i << ", row " << k + 1;
+            }
         }
     }
 }

@@ -59,6 +59,12 @@ TEST(CsvFieldText, ReplacesOnlyWhatBreaksAReaderWhereTheFieldStands)
         {"\xC2\xA7 7 costs 5$", CsvField::DataRow, "\xC2\xA7 7 costs 5S"},
         {"\xC2\xA7 7 costs 5$", CsvField::Header, "\xC2\xA7 7 costs 5$"},
         {"", CsvField::DataRow, ""},
+        // "[" at a data field's start begins the sections; elsewhere it is text.
+        {"[x]", CsvField::DataRow, "(x]"},
+        {"a[b", CsvField::DataRow, "a[b"},
+        {"\n[x", CsvField::DataRow, " [x"},
+        {"[x]", CsvField::Header, "[x]"},
+        {"[x]", CsvField::SectionLine, "[x]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);

@@ -146,6 +146,17 @@ private:
         return program;
     }
 
+    // A recording window as the recording start leaves it, saving under
+    // the name given.
+    static TmdiSubWindow* recordingWindow(LightProgram& program, const QString& path)
+    {
+        TmdiSubWindow* w = program.Window();
+        w->Recording = true;
+        w->cmdEstablishConnection->setEnabled(false);
+        w->FilePath = path;
+        return w;
+    }
+
     // 100 events and three info lines: a protocol of two pages.
     static void fillProtocol(TmdiSubWindow& w)
     {
@@ -317,8 +328,9 @@ private slots:
         QTest::newRow("TavoService's flavour") << service << "en_US" << english.arg(4) << 3 << 3;
         QTest::newRow("cut inside a row") << sound.left(sound.indexOf(";-96,5;", row96) + 1) << "en_US"
                                           << english.arg(96) << 96 << 95;
+        // Sollwert's -96,75 cut to -96: the row keeps its other values.
         QTest::newRow("cut inside a number") << sound.left(sound.indexOf(";-96,75;", row96) + 4) << "en_US"
-                                             << english.arg(96) << 96 << 96;
+                                             << english.arg(96) << 96 << 95;
         QTest::newRow("cut right after a row") << sound.left(row96) << "en_US" << QString() << 95 << 95;
     }
 
@@ -342,8 +354,12 @@ private slots:
         QCOMPARE(messages, message.isEmpty() ? QStringList() : QStringList{message});
         const tavo::ChartSeries* first = w->graDataGraph->Series(0);
         QCOMPARE(first->Count(), points);
-        for (int k = 0; k < std::min(points, 3); ++k)
-            QCOMPARE(first->YValue(k), -k - 1.25);
+        // Every point shown holds the value written for its row.
+        for (int i = 0; i < 3; ++i) {
+            const tavo::ChartSeries* s = w->graDataGraph->Series(i);
+            for (int k = 0; k < s->Count(); ++k)
+                QCOMPARE(s->YValue(k), -k - 1 - 0.25 * (i + 1));
+        }
         QVERIFY(lines(w->memSerialData).last().endsWith(
             QStringLiteral(" %1").arg(rowsRead) + CLanguage::GetText(locale == u"de_DE" ? 0 : 1, 134)));
     }
@@ -463,11 +479,7 @@ private slots:
         tavo::ScriptedDialogs dialogs;
         LightProgram program(QStringLiteral("record"), QStringLiteral("en_US"), launcher());
         program.Start();
-        TmdiSubWindow* w = program.Window();
-        // A recording window as the recording start leaves it.
-        w->Recording = true;
-        w->cmdEstablishConnection->setEnabled(false);
-        w->FilePath = m_files.filePath(QStringLiteral("Unit 7"));
+        TmdiSubWindow* w = recordingWindow(program, m_files.filePath(QStringLiteral("Unit 7")));
         w->TimeStep = 10;
         w->DeviceText = QStringLiteral("Unit 7");
         for (int i = 0; i < 3; ++i) {
@@ -509,6 +521,41 @@ private slots:
         w->SaveFileName = m_files.filePath(QStringLiteral("no/such/folder/x.csv"));
         QVERIFY(!program.frame->FileSave1Execute(*w, 1));
         QVERIFY(dialogs.asked.back().text.startsWith(QStringLiteral("Error in making the file!")));
+    }
+
+    // A mark beginning with "[" (one taken from a file read from elsewhere)
+    // is saved so that the file opens again with all its rows, without a
+    // word, the mark's "[" as "(".
+    void savedBracketMarkOpensAgain()
+    {
+        tavo::ScriptedDialogs dialogs;
+        QString written;
+        {
+            LightProgram program(QStringLiteral("record"), QStringLiteral("en_US"), launcher());
+            program.Start();
+            TmdiSubWindow* w = recordingWindow(program, m_files.filePath(QStringLiteral("Marked")));
+            for (int i = 0; i < 3; ++i) {
+                w->graDataGraph->Series(i)->SetTag(1);
+                for (int k = 0; k < 4; ++k)
+                    w->graDataGraph->Series(i)->Add(45000.5 + k * tavo::kOneSecond, 20 + i + k);
+            }
+            w->graDataGraph->Series(2)->SetLabel(1, QStringLiteral("[Alarm] 12"));
+            program.frame->btnFileSaveClick(false);
+            written = m_files.filePath(QStringLiteral("Marked_11.csv"));
+            QVERIFY(QFile::exists(written));
+        }
+        dialogs.asked.clear();
+        auto view = openView(written, dialogs);
+        TmdiSubWindow* w = view->Window();
+        QVERIFY(w && w->ViewOnly);
+        for (const auto& a : dialogs.asked)
+            QVERIFY2(a.kind != u"message", qPrintable(a.caption + u'|' + a.text));
+        const tavo::Chart& chart = *w->graDataGraph;
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(chart.Series(i)->Count(), 4);
+        QCOMPARE(chart.Series(2)->YValue(3), 25.0);
+        QCOMPARE(chart.Series(2)->Label(1), QStringLiteral("(Alarm] 12"));
+        QVERIFY(lines(w->memSerialData).last().endsWith(QStringLiteral(" 4 data sets read!")));
     }
 
     void zoomCommandsOnAView()

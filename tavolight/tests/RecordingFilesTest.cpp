@@ -201,6 +201,37 @@ TEST(LightCsvRecording, WrittenFilesHaveNoDamagedRow)
     }
 }
 
+// A mark with a "[" reads back as a mark, with the rows after it, however
+// the "[" stands in it.
+TEST(LightCsvRecording, MarksWithBracketsReadBack)
+{
+    for (const auto& c : tavo::test::kMarksWithBrackets) {
+        SCOPED_TRACE(c.mark);
+        LightCsvSource source = sample();
+        for (LightCsvSeries& s : source.Series) {
+            s.Y = {1, 2, 3};
+            s.X = {45000.5, 45000.6, 45000.7};
+            s.Labels.clear();
+        }
+        source.Series[2].Labels = {QString(), QString::fromUtf8(c.mark)};
+        tavo::test::ExpectReadToTheEnd(BuildLightCsv(source), {1, 2, 3}, {"0", QString::fromUtf8(c.readBack), "0"});
+    }
+    // Marks read from a file written elsewhere, saved again.
+    const std::vector<QString> marks = tavo::test::MarksReadFromElsewhere();
+    ASSERT_FALSE(marks.empty());
+    LightCsvSource source = sample();
+    source.Series.resize(3);
+    for (LightCsvSeries& s : source.Series) {
+        s.Y.assign(marks.size(), 1);
+        s.X.clear();
+        for (size_t k = 0; k < marks.size(); ++k)
+            s.X.push_back(45000.5 + double(k));
+        s.Labels.clear();
+    }
+    source.Series[2].Labels = marks;
+    tavo::test::ExpectReadToTheEnd(BuildLightCsv(source), source.Series[0].Y, marks);
+}
+
 namespace {
 
 struct ReaderCase {

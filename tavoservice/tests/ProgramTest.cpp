@@ -605,9 +605,11 @@ private slots:
                  CLanguage::GetText(CLanguage::kEnglish, 308) + QStringLiteral("Run_11.csv"));
     }
 
-    // A recording the program wrote opens without a word; one whose data
-    // end inside a row (a value or a time that is no number, the file cut)
-    // shows the rows before it and says which row could not be read.
+    // A recording the program wrote opens without a word, also with a mark
+    // beginning with "[" (one taken from a file read from elsewhere: it is
+    // written "("); one whose data end inside a row (a value or a time that
+    // is no number, the file cut) shows the rows before it and says which
+    // row could not be read.
     void damagedRecordingSaysWhichRow()
     {
         tavo::UnitSimulatorThread sim;
@@ -622,6 +624,7 @@ private slots:
         h.Connect(w, sim, true, folder.filePath(QStringLiteral("Own")));
         QVERIFY(h.WaitRecording(w));
         QTRY_VERIFY_WITH_TIMEOUT(ProgramHarness::Points(w) > 2, kBound);
+        w->graDataGraph->Series(0)->SetLabel(1, QStringLiteral("[Alarm] 12"));
         h.dialogs.AnswerButton(0);
         QVERIFY(main.SubWindow(1)->close());
         h.WaitForSaves();
@@ -651,13 +654,17 @@ private slots:
         QCOMPARE(open(own), QStringList());
         QCOMPARE(ProgramHarness::Points(h.Active()), recordedRows);
         QCOMPARE(h.Active()->graDataGraph->Series(0)->YValue(0), -12.34);
+        QCOMPARE(h.Active()->graDataGraph->Series(0)->Label(1), QStringLiteral("(Alarm] 12"));
 
-        // Its last row cut inside a number.
+        // Its last row cut inside a number: -12,34 cut to -12, is not
+        // shown; the row has no value before it.
         const QString cut = folder.filePath(QStringLiteral("cut_11.csv"));
         const qsizetype lastRow = recorded.lastIndexOf("\r\n", recorded.indexOf("[PROTOCOL]") - 3) + 2;
         QVERIFY(tavo::test::WriteBytes(cut, recorded.left(recorded.indexOf(";-12,34", lastRow) + 5)));
         QCOMPARE(open(cut), QStringList{warning + damaged(recordedRows)});
-        QCOMPARE(ProgramHarness::Points(h.Active()), recordedRows);  // the row's first value
+        QCOMPARE(ProgramHarness::Points(h.Active()), recordedRows - 1);
+        for (int k = 0; k < recordedRows - 1; ++k)
+            QCOMPARE(h.Active()->graDataGraph->Series(0)->YValue(k), -12.34);
 
         // 96 rows with row 4 damaged: the three rows before it are shown.
         std::vector<double> values;

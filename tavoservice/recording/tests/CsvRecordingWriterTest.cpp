@@ -290,5 +290,30 @@ TEST(CsvRecordingWriter, WrittenFilesHaveNoDamagedRow)
     }
 }
 
+// A mark with a "[" reads back as a mark, with the rows after it, however
+// the "[" stands in it; from series 0 as from series 2.
+TEST(CsvRecordingWriter, MarksWithBracketsReadBack)
+{
+    for (const auto& c : tavo::test::kMarksWithBrackets) {
+        for (const size_t marked : {size_t(0), size_t(2)}) {
+            SCOPED_TRACE(std::string(c.mark) + ", series " + std::to_string(marked));
+            CsvRecordingSource src;
+            src.UpdateSeconds = 2;
+            src.Series = {Series(1, {1, 2, 3}), Series(3, {1, 2, 3}), Series(100, {1, 2, 3})};
+            src.Series[marked].Labels[1] = QString::fromUtf8(c.mark);
+            tavo::test::ExpectReadToTheEnd(CsvRecordingWriter().Build(src), {1, 2, 3},
+                                           {"0", QString::fromUtf8(c.readBack), "0"});
+        }
+    }
+    // Marks read from a file written elsewhere, saved again.
+    const std::vector<QString> marks = tavo::test::MarksReadFromElsewhere();
+    ASSERT_FALSE(marks.empty());
+    const std::vector<double> y(marks.size(), 1);
+    CsvRecordingSource src;
+    src.UpdateSeconds = 2;
+    src.Series = {Series(1, y, marks), Series(3, y), Series(100, y)};
+    tavo::test::ExpectReadToTheEnd(CsvRecordingWriter().Build(src), y, marks);
+}
+
 }  // namespace
 }  // namespace tavoservice
