@@ -31,19 +31,6 @@ bool SumIsRight(const QByteArray& frame)
     return frame.size() > 2 && FrameSum(frame.chopped(2)) == frame.right(2);
 }
 
-// The replies of fixed text, each with its sum: the short confirmations,
-// and the answers of a unit that does not know a command.
-const QList<QByteArray>& FixedReplies()
-{
-    static const QList<QByteArray> replies = [] {
-        QList<QByteArray> list;
-        for (const QByteArray body : {AddressConfirmation, JobConfirmation, "[S01EA", "[S01EL"})
-            list << body + FrameSum(body);
-        return list;
-    }();
-    return replies;
-}
-
 }  // namespace
 
 QByteArray FinishJobFrame(const QByteArray& body)
@@ -114,27 +101,100 @@ void JobReplyReader::Take(QByteArrayView line, QList<JobReply>& replies)
     replies << Classify(line.toByteArray());
 }
 
+JobReplyReader::ReplyTree::ReplyTree() : m_next(1, None), m_marks(1, 0) {}
+
+void JobReplyReader::ReplyTree::Add(QByteArrayView reply)
+{
+    // A byte no reply held so far gets a column of its own.
+    for (char c : reply) {
+        quint8& column = m_column[static_cast<unsigned char>(c)];
+        if (column != 0)
+            continue;
+        column = static_cast<quint8>(m_columns);
+        std::vector<qint32> wider(m_marks.size() * (m_columns + 1), None);
+        for (size_t node = 0; node < m_marks.size(); ++node)
+            std::copy_n(m_next.begin() + node * m_columns, m_columns, wider.begin() + node * (m_columns + 1));
+        m_next.swap(wider);
+        ++m_columns;
+    }
+    qint32 node = 0;
+    for (char c : reply) {
+        const size_t at = static_cast<size_t>(node) * m_columns + m_column[static_cast<unsigned char>(c)];
+        if (m_next[at] == None) {
+            m_next[at] = static_cast<qint32>(m_marks.size());
+            m_marks.push_back(0);
+            m_next.resize(m_next.size() + m_columns, None);
+        }
+        m_marks[node] |= Longer;
+        node = m_next[at];
+    }
+    m_marks[node] |= Whole;
+}
+
+// The replies of fixed text, each with its sum: the short confirmations,
+// and the answers of a unit that does not know a command.
+const JobReplyReader::ReplyTree& JobReplyReader::FixedReplies()
+{
+    static const ReplyTree tree = [] {
+        ReplyTree t;
+        for (const QByteArray body : {AddressConfirmation, JobConfirmation, "[S01EA", "[S01EL"})
+            t.Add(body + FrameSum(body));
+        return t;
+    }();
+    return tree;
+}
+
+JobReplyReader::JobReplyReader() : m_tree(FixedReplies()) {}
+
+void JobReplyReader::NewLine()
+{
+    m_open = -1;
+    m_node = ReplyTree::None;
+    m_firstFrame = -1;
+    m_lastFrame = -1;
+}
+
 QList<JobReply> JobReplyReader::Feed(const QByteArray& bytes)
 {
     QList<JobReply> replies;
     const qsizetype before = m_buffer.size();
     m_buffer += bytes;
+    const QByteArrayView buffer(m_buffer);
+    const char* data = buffer.data();
     // A reply ends at a line end, or with its last byte where it is one of
     // the replies of known text: no byte after it can belong to it.
     qsizetype start = 0;
-    for (qsizetype i = before; i < m_buffer.size(); ++i) {
-        if (m_buffer[i] == '\r' || m_buffer[i] == '\n') {
-            Take(QByteArrayView(m_buffer).sliced(start, i - start), replies);
+    for (qsizetype i = before; i < buffer.size(); ++i) {
+        const char c = data[i];
+        if (c == '\r' || c == '\n') {
+            Take(buffer.sliced(start, i - start), replies);
             start = i + 1;
-        } else if (const QByteArrayView line = QByteArrayView(m_buffer).sliced(start, i + 1 - start);
-                   EndsInAWholeReply(line)) {
-            Take(line, replies);
+            NewLine();
+            continue;
+        }
+        // The places in the line count from its start.
+        const qsizetype at = i - start;
+        if (c == '[') {
+            m_open = at;
+            m_node = m_tree.Next(0, c);
+        } else if (m_node != ReplyTree::None) {
+            m_node = m_tree.Next(m_node, c);
+        }
+        if (c == '1' && at >= 3 && QByteArrayView(data + i - 3, 4) == ReplyStart) {
+            m_lastFrame = at - 3;
+            if (m_firstFrame < 0)
+                m_firstFrame = m_lastFrame;
+        }
+        if (m_node != ReplyTree::None && m_tree.Ends(m_node)) {
+            Take(buffer.sliced(start, i + 1 - start), replies);
             start = i + 1;
+            NewLine();
         }
     }
     m_buffer.remove(0, start);
     if (m_buffer.size() > MaxReplyBytes) {
         m_buffer.clear();
+        NewLine();
         replies << JobReply{JobReply::Kind::CommunicationError, QString()};
     }
     return replies;
@@ -150,21 +210,36 @@ void JobReplyReader::Sent(const QByteArray& frame)
     if (!body.startsWith("[M") || body.startsWith("[M01T"))
         return;
     body[1] = 'S';
-    m_echoes << body + FrameSum(body);
+    const QByteArray echo = body + FrameSum(body);
+    // The frames of the job are hex text behind their "[M". The echo of
+    // any other, holding a further "[" or a line end, is left to its line
+    // end and the quiet time.
+    if (echo.indexOf('[', 1) >= 0 || echo.contains('\r') || echo.contains('\n'))
+        return;
+    m_tree.Add(echo);
 }
 
 void JobReplyReader::Clear()
 {
     m_buffer.clear();
-    m_echoes.clear();
+    m_tree = FixedReplies();
+    NewLine();
 }
 
 QList<JobReply> JobReplyReader::Flush()
 {
     QList<JobReply> replies;
     const qsizetype coming = StillComing();
+    if (coming == 0)
+        return replies;
     Take(QByteArrayView(m_buffer).first(coming), replies);
     m_buffer.remove(0, coming);
+    // What stays is the reply still coming, from its "[" on: a frame, or
+    // the first bytes of "[S01".
+    m_open = m_open >= coming ? m_open - coming : -1;
+    if (m_open < 0)
+        m_node = ReplyTree::None;
+    m_firstFrame = m_lastFrame = m_lastFrame >= coming ? m_lastFrame - coming : -1;
     return replies;
 }
 
@@ -172,10 +247,9 @@ qsizetype JobReplyReader::StillComing() const
 {
     const QByteArrayView buffer(m_buffer);
     const QByteArrayView start(ReplyStart);
-    const qsizetype at = buffer.lastIndexOf(start);
     qsizetype from = buffer.size();
-    if (at >= 0 && BeginsAReply(buffer.sliced(at))) {
-        from = at;
+    if (m_lastFrame >= 0 && BeginsAReply()) {
+        from = m_lastFrame;
     } else {
         // "[", "[S" or "[S0" at the end: the next reply's start.
         for (qsizetype n = start.size() - 1; n > 0 && from == buffer.size(); --n)
@@ -183,13 +257,14 @@ qsizetype JobReplyReader::StillComing() const
                 from = buffer.size() - n;
     }
     // Noise before the first frame stays with it.
-    if (from < buffer.size() && !buffer.first(from).contains(start))
+    if (from < buffer.size() && !(m_firstFrame >= 0 && m_firstFrame < from))
         return 0;
     return from;
 }
 
-bool JobReplyReader::BeginsAReply(QByteArrayView frame) const
+bool JobReplyReader::BeginsAReply() const
 {
+    const QByteArrayView frame = QByteArrayView(m_buffer).sliced(m_lastFrame);
     const qsizetype letter = QByteArrayView(ReplyStart).size();
     if (frame.size() <= letter)
         return true;
@@ -207,18 +282,8 @@ bool JobReplyReader::BeginsAReply(QByteArrayView frame) const
             whole = std::max<qsizetype>(whole, digits.toByteArray().toInt(nullptr, 16) + 2);
         return frame.size() < whole;
     }
-    return AnyReply([frame](const QByteArray& reply) { return reply.size() > frame.size() && reply.startsWith(frame); });
-}
-
-bool JobReplyReader::EndsInAWholeReply(QByteArrayView bytes) const
-{
-    return AnyReply([bytes](const QByteArray& reply) { return bytes.endsWith(reply); });
-}
-
-bool JobReplyReader::AnyReply(const std::function<bool(const QByteArray&)>& test) const
-{
-    return std::any_of(FixedReplies().begin(), FixedReplies().end(), test)
-        || std::any_of(m_echoes.begin(), m_echoes.end(), test);
+    // A reply of known text holds no "[" after its first.
+    return m_open == m_lastFrame && m_node != ReplyTree::None && m_tree.GoesOn(m_node);
 }
 
 }  // namespace tavo

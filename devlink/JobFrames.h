@@ -10,7 +10,8 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
-#include <functional>
+#include <array>
+#include <vector>
 
 namespace tavo {
 
@@ -58,10 +59,19 @@ struct JobReply {
 // own time-outs bound the wait). A reply is taken as confirmation only
 // when its byte sum is right; the serial number is taken relative to
 // "[S01T".
+//
+// Each byte is looked at once, however many replies are known and however
+// the bytes are cut into deliveries: the replies of known text begin with
+// "[" and hold no other "[" and no line end, so the one that ends at a
+// byte begins at the last "[" before it, and a tree of their bytes, walked
+// from that "[" on, tells where one ends and whether the bytes at the end
+// begin one.
 class JobReplyReader {
 public:
     static constexpr int MaxReplyBytes = 1024;
     static constexpr int ReplyQuietMs = 200;
+
+    JobReplyReader();
 
     // A frame the dialogue sent in this job: the unit may echo it whole.
     void Sent(const QByteArray& frame);
@@ -80,20 +90,52 @@ public:
     static JobReply Classify(const QByteArray& line);
 
 private:
+    // The replies of known text as a tree of their bytes: a node for each
+    // start of one, a row of next nodes for each, a column for each byte
+    // that occurs in one.
+    class ReplyTree {
+    public:
+        static constexpr qint32 None = -1;
+        ReplyTree();
+        void Add(QByteArrayView reply);
+        // The node after node and c; None where no reply goes on with c.
+        qint32 Next(qint32 node, char c) const
+        {
+            return m_next[static_cast<size_t>(node) * m_columns + m_column[static_cast<unsigned char>(c)]];
+        }
+        bool Ends(qint32 node) const { return m_marks[node] & Whole; }
+        bool GoesOn(qint32 node) const { return m_marks[node] & Longer; }
+
+    private:
+        enum Mark : quint8 { Whole = 1, Longer = 2 };
+        std::array<quint8, 256> m_column{};  // 0: a byte of no reply
+        size_t m_columns = 1;
+        std::vector<qint32> m_next;  // the rows, node by node; node 0 is the root
+        std::vector<quint8> m_marks;
+    };
+
+    // The tree of the replies every job knows.
+    static const ReplyTree& FixedReplies();
+
     static void Take(QByteArrayView line, QList<JobReply>& replies);
+    // Nothing of the line read yet.
+    void NewLine();
     // Where the reply still coming at the buffer's end begins; its size
     // when there is none.
     qsizetype StillComing() const;
-    // The frame, from "[S01" on, is the start, but not the whole, of a
-    // reply the unit may be sending.
-    bool BeginsAReply(QByteArrayView frame) const;
-    // The bytes end in a whole reply of known text.
-    bool EndsInAWholeReply(QByteArrayView bytes) const;
-    // test holds for one of the replies of known text.
-    bool AnyReply(const std::function<bool(const QByteArray&)>& test) const;
+    // The frame from the last "[S01" on is the start, but not the whole,
+    // of a reply the unit may be sending.
+    bool BeginsAReply() const;
 
-    QByteArray m_buffer;
-    QList<QByteArray> m_echoes;  // of the frames sent in this job
+    QByteArray m_buffer;  // the line read so far: since the last line end or reply
+    ReplyTree m_tree;
+    // Where the line's last "[" is, and the node of the bytes from it on
+    // (None when they begin no reply of known text).
+    qsizetype m_open = -1;
+    qint32 m_node = ReplyTree::None;
+    // Where the line's first and last "[S01" are.
+    qsizetype m_firstFrame = -1;
+    qsizetype m_lastFrame = -1;
 };
 
 }  // namespace tavo

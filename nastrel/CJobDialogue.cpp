@@ -7,7 +7,18 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <utility>
+
 namespace nastrel {
+
+namespace {
+
+// The most the socket holds of the unit's bytes until they are read, and
+// the most replies acted on in one turn of the event loop.
+constexpr qint64 ReadChunkBytes = 64 * 1024;
+constexpr qsizetype RepliesPerTurn = 64;
+
+}  // namespace
 
 CJobDialogue::CJobDialogue(IJobDialogueOwner& owner, QObject* parent)
     : QObject(parent),
@@ -18,7 +29,10 @@ CJobDialogue::CJobDialogue(IJobDialogueOwner& owner, QObject* parent)
 {
     m_quiet->setSingleShot(true);
     m_quiet->setInterval(tavo::JobReplyReader::ReplyQuietMs);
-    connect(m_quiet, &QTimer::timeout, this, [this] { handleReplies(m_replies.Flush()); });
+    connect(m_quiet, &QTimer::timeout, this, [this] {
+        m_backlog += m_replies.Flush();
+        actOnReplies();
+    });
     m_timer->setSingleShot(true);
     // The unit's pacing: a coarse timer could fire up to 5% early.
     m_timer->setTimerType(Qt::PreciseTimer);
@@ -31,6 +45,7 @@ CJobDialogue::CJobDialogue(IJobDialogueOwner& owner, QObject* parent)
     connect(m_socket, &QTcpSocket::connected, this, &CJobDialogue::ipsocketConnected);
     connect(m_socket, &QTcpSocket::disconnected, this, &CJobDialogue::ipsocketDisconnected);
     connect(m_socket, &QTcpSocket::errorOccurred, this, &CJobDialogue::ipsocketError);
+    m_socket->setReadBufferSize(ReadChunkBytes);
     connect(m_socket, &QTcpSocket::readyRead, this, &CJobDialogue::ipsocketDataIn);
 }
 
@@ -74,6 +89,10 @@ void CJobDialogue::stopConnection()
     m_connecting = false;
     m_socketConnected = false;
     m_socket->disconnectFromHost();
+    // What the unit sent in this job is not read in the next.
+    if (m_socket->bytesAvailable() > 0)
+        m_socket->readAll();
+    m_backlog.clear();
     m_replies.Clear();
     m_quiet->stop();
     setBusy(false);
@@ -223,16 +242,50 @@ void CJobDialogue::ipsocketError()
 
 void CJobDialogue::ipsocketDataIn()
 {
-    const QByteArray bytes = m_socket->readAll();
+    queueTurn();
+}
+
+// The unit's bytes are read, and its replies acted on, in turns of the
+// event loop of their own, each bounded: meanwhile the socket takes no more
+// than its bound, and the timers that fell due run, as they do while the
+// unit is silent.
+void CJobDialogue::queueTurn()
+{
+    if (!std::exchange(m_turnQueued, true))
+        QMetaObject::invokeMethod(this, &CJobDialogue::readReplies, Qt::QueuedConnection);
+}
+
+void CJobDialogue::readReplies()
+{
+    m_turnQueued = false;
+    // The replies read before come first; the bytes wait in the socket.
+    if (m_backlog.isEmpty()) {
+        if (m_socket->bytesAvailable() == 0)
+            return;
+        const QByteArray bytes = m_socket->readAll();
+        if (!m_busy)
+            return;
+        m_backlog = m_replies.Feed(bytes);
+        // A reply still coming waits for its rest, however long the unit
+        // pauses; the job's own time-outs bound that wait.
+        if (m_replies.Pending() && !m_replies.AwaitsMore())
+            m_quiet->start();
+        else
+            m_quiet->stop();
+    }
+    actOnReplies();
+}
+
+void CJobDialogue::actOnReplies()
+{
+    const qsizetype now = std::min(m_backlog.size(), RepliesPerTurn);
+    const QList<tavo::JobReply> replies = m_backlog.first(now);
+    m_backlog.remove(0, now);
+    handleReplies(replies);
     if (!m_busy)
-        return;
-    handleReplies(m_replies.Feed(bytes));
-    // A reply still coming waits for its rest, however long the unit
-    // pauses; the job's own time-outs bound that wait.
-    if (m_busy && m_replies.Pending() && !m_replies.AwaitsMore())
-        m_quiet->start();
-    else
-        m_quiet->stop();
+        m_backlog.clear();
+    else if (!m_backlog.isEmpty() || m_socket->bytesAvailable() > 0)
+        queueTurn();
 }
 
 void CJobDialogue::handleReplies(const QList<tavo::JobReply>& replies)

@@ -11,7 +11,10 @@
 // quiet time after which a reply without its line end is taken does not,
 // as it belongs to the unit's sending. A reply still coming (the start of
 // a reply the unit answers with) is not taken by the quiet time: it waits
-// for the rest.
+// for the rest. The unit's bytes are read, and its replies acted on, in
+// turns of the event loop of their own, a bounded amount at a time, so a
+// unit that sends without end leaves the dialogue's and the window's
+// timers on time.
 
 #include "devlink/JobFrames.h"
 
@@ -85,6 +88,9 @@ private:
     void ipsocketDisconnected();
     void ipsocketError();
     void ipsocketDataIn();
+    void queueTurn();
+    void readReplies();
+    void actOnReplies();
     void handleReplies(const QList<tavo::JobReply>& replies);
     void setBusy(bool busy);
 
@@ -106,6 +112,8 @@ private:
     bool m_addressConfigured = false;
     bool m_socketConnected = false;
     bool m_connecting = false;  // the connect of state 0 is under way
+    QList<tavo::JobReply> m_backlog;  // read, not yet acted on
+    bool m_turnQueued = false;        // the next turn reads on
 };
 
 }  // namespace nastrel

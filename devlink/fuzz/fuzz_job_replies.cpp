@@ -2,8 +2,9 @@
 // what is left without a line end when no further byte comes. The first
 // byte chooses how the rest is read:
 // - even: as any bytes. Read whole and in pieces they must give the same
-//   replies (a line holding several frames too); a serial number is never
-//   longer than its six characters.
+//   replies (a line holding several frames too) and leave the same bytes
+//   waiting for more; a serial number is never longer than its six
+//   characters.
 // - odd: as a script of replies the unit sends (serial numbers, whole and
 //   short confirmations, "EA"/"EL", each with or without a line end) and
 //   of the pauses between their pieces, a pause longer than the quiet time
@@ -49,6 +50,8 @@ Replies Read(QByteArrayView data, bool pieces)
         FeedInPieces(data, feed);
     else
         feed(data);
+    // Whether the end waits for more does not depend on the cuts either.
+    out.append({-1, reader.AwaitsMore() ? QStringLiteral("awaits") : QString()});
     Append(out, reader.Flush());
     return out;
 }

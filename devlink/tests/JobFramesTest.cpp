@@ -198,4 +198,53 @@ TEST(JobReplyReader, EveryCutGivesTheRepliesOfTheWholeRead)
     }
 }
 
+// A unit caught in a loop sends the start of a reply without end. The
+// reader looks at each byte once, however many replies it knows: here the
+// echoes of 16384 frames, and 64 MiB of "[S01Q23" in 64 KiB deliveries and
+// 1 MiB byte by byte, which it reads in well under a second. A reader that
+// compared each byte with every reply it knows would take hours over them,
+// and the test's time-out would end it. Each delivery too long for a reply
+// is a communication error, and the replies that follow the flood's line
+// end are read as ever.
+TEST(JobReplyReader, AFloodIsReadAtOnceHoweverManyRepliesAreKnown)
+{
+    using K = JobReply::Kind;
+    JobReplyReader reader;
+    const QByteArray address = buildAddressCommand("192.168.1.2", 8080);
+    reader.Sent(FinishJobFrame(SerialNumberRequest));
+    reader.Sent(address);
+    reader.Sent(FinishJobFrame(UploadJobCommand));
+    for (quint32 port = 1; port <= 16384; ++port)
+        reader.Sent(buildAddressCommand("10.0.0.1", port));
+
+    const QByteArray text = QByteArray("[S01Q23").repeated(64 * 1024 / 7 + 2);
+    qsizetype errors = 0;
+    QList<JobReply> others;
+    auto read = [&](const QList<JobReply>& replies) {
+        for (const JobReply& r : replies) {
+            if (r.kind == K::CommunicationError)
+                ++errors;
+            else
+                others << r;
+        }
+    };
+    const qsizetype deliveries = 1024;
+    for (qsizetype d = 0; d < deliveries; ++d)
+        read(reader.Feed(text.mid(d * 64 * 1024 % 7, 64 * 1024)));
+    EXPECT_EQ(errors, deliveries);
+    const qsizetype bytes = 1024 * 1024;
+    for (qsizetype b = 0; b < bytes; ++b)
+        read(reader.Feed(text.mid(b % 7, 1)));
+    EXPECT_EQ(errors, deliveries + bytes / (JobReplyReader::MaxReplyBytes + 1));
+    EXPECT_TRUE(others.isEmpty()) << Words(others).join(", ").toStdString();
+
+    const QList<JobReply> after = reader.Feed("\r\n" + Reply("[S01T0F\"123456\"")
+                                              + Reply("[S01" + address.mid(4).chopped(4)) + Reply("[S01Q13081723940000"));
+    ASSERT_GE(after.size(), 3);
+    EXPECT_EQ(Words(after.last(3)), QStringList({"serial 123456", "address", "calling"}));
+    for (const JobReply& r : after.first(after.size() - 3))
+        EXPECT_EQ(r.kind, K::CommunicationError);
+    EXPECT_FALSE(reader.Pending());
+}
+
 }  // namespace

@@ -1,9 +1,9 @@
 // The window as the program builds it, with its job dialogue, server and
 // service, against the simulated unit (tools/unitsim) on its own loopback
 // address and the job port 8101: uploads and downloads end to end, the
-// unit falling silent, answering "EA", splitting and merging its replies,
-// never calling; the checks before a job; the settings file; the inputs
-// while a job runs. Waits are shortened through the clock's scale, but for
+// unit falling silent, answering "EA", flooding, splitting and merging its
+// replies, never calling; the checks before a job; the settings file; the
+// inputs while a job runs. Waits are shortened through the clock's scale, but for
 // one run at the real pacing.
 
 #include "TestSupport.h"
@@ -165,6 +165,12 @@ TEST_F(Job, TheUnitsWays)
         {"no serial number: no time-out, the call still comes", [](auto& c) { c.NoSerialReply = true; }, true, "",
          {calling}},
         {"silent", [](auto& c) { c.Silent = true; }, false, timeout, {}},
+        // After its serial number, without end: the failed waits end the
+        // job before the service time-out.
+        {"floods with the start of a reply", [](auto& c) { c.Flood = "[S01Q23"; }, false, timeout,
+         {"...serial number received: 123456"}},
+        {"floods with EA replies", [](auto& c) { c.Flood = "EA\r\n"; }, false, timeout,
+         {"...serial number received: 123456", unknown}},
         {"EA", [](auto& c) { c.ErrorReply = "EA"; }, false, timeout, {unknown}},
         {"EL", [](auto& c) { c.ErrorReply = "EL"; }, false, timeout, {unknown}},
         {"never calls", [](auto& c) { c.NoCall = true; }, false, advice, {calling}},

@@ -146,6 +146,13 @@ TEST_F(Program, UnattendedRunEndings)
          {"--package", m_package, "--merged", "--withhold", "2", "--pieces", "3", "--piece-gap", "300"}, true, 0.25,
          0, ""},
         {"unit silent", {"--silent"}, true, 0.05, 1, "...communication timeout!"},
+        // After the serial number, the start of an address confirmation or
+        // a whole "EA" reply again and again, as fast as the connection
+        // takes it: the failed waits end the job as they do for a silent
+        // unit, 3 s before the service time-out.
+        {"unit floods with the start of a reply", {"--flood", "[S01Q23"}, true, 0.25, 1,
+         "...communication timeout!"},
+        {"unit floods with EA replies", {"--flood", "EA\r\n"}, true, 0.25, 1, "...communication timeout!"},
         {"no controller address", {}, false, 0.05, 1, "......ip address error!"},
         {"unit never calls", {"--no-call"}, true, 0.05, 1,
          "......please read message(s) on Corvane for further advice!"},

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <utility>
 
 namespace tavo {
 
@@ -92,7 +93,8 @@ void JobUnitSimulator::onData(QTcpSocket* socket)
 
 void JobUnitSimulator::handleFrame(QTcpSocket* socket, const QByteArray& frame)
 {
-    if (m_config.Silent || !SumIsRight(frame) || !frame.startsWith("[M01"))
+    // A flooding unit answers nothing more.
+    if (m_config.Silent || socket->property("flooding").toBool() || !SumIsRight(frame) || !frame.startsWith("[M01"))
         return;
     const QByteArray body = frame.chopped(2);
     if (!m_config.ErrorReply.isEmpty()) {
@@ -100,14 +102,24 @@ void JobUnitSimulator::handleFrame(QTcpSocket* socket, const QByteArray& frame)
         return;
     }
     if (body == "[M01T0B01F4") {
-        if (m_config.NoSerialReply)
-            return;
-        const QByteArray data = "\"" + m_config.SerialNumber.toLatin1() + "\"";
-        const QByteArray reply = "[S01T" + Hex2(static_cast<unsigned>(5 + 2 + data.size())) + data;
-        if (m_config.MergeReplies)
-            m_held = finish(reply);
-        else
-            this->reply(socket, reply);
+        int replyTime = 0;
+        if (!m_config.NoSerialReply) {
+            const QByteArray data = "\"" + m_config.SerialNumber.toLatin1() + "\"";
+            const QByteArray reply = "[S01T" + Hex2(static_cast<unsigned>(5 + 2 + data.size())) + data;
+            if (m_config.MergeReplies)
+                m_held = finish(reply);
+            else
+                replyTime = this->reply(socket, reply);
+        }
+        if (!m_config.Flood.isEmpty()) {
+            // Once the reply's last piece is out.
+            socket->setProperty("flooding", true);
+            QPointer<QTcpSocket> guard(socket);
+            QTimer::singleShot(replyTime + 1, Qt::PreciseTimer, this, [this, guard] {
+                if (guard)
+                    flood(guard);
+            });
+        }
         return;
     }
     if (body.startsWith("[M01Q230A5B")) {
@@ -188,6 +200,25 @@ int JobUnitSimulator::sendPieces(QTcpSocket* socket, const QByteArray& bytes)
     }
     socket->setProperty("lastPieceAt", now + last);
     return last;
+}
+
+void JobUnitSimulator::flood(QTcpSocket* socket)
+{
+    // Whole copies of the text, some 64 KiB at a time: the next once the
+    // system took the last, written in a turn of the event loop of its own
+    // so that this unit's timers and other connections keep running.
+    const QByteArray chunk = m_config.Flood.repeated(std::max<qsizetype>(1, 65536 / m_config.Flood.size()));
+    auto queued = std::make_shared<bool>(false);
+    auto more = [socket, chunk, queued] {
+        *queued = false;
+        if (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < chunk.size())
+            socket->write(chunk);
+    };
+    connect(socket, &QTcpSocket::bytesWritten, socket, [socket, more, queued] {
+        if (!std::exchange(*queued, true))
+            QMetaObject::invokeMethod(socket, more, Qt::QueuedConnection);
+    });
+    more();
 }
 
 void JobUnitSimulator::runJob(bool upload)

@@ -9,12 +9,12 @@
 // keeps (and stores) what it received and closes with uploadCreateFile.
 //
 // Scriptable: silence, an "EA"/"EL" answer to every command, no answer to
-// the serial-number request, replies split into pieces (a pause between
-// them) or merged into one delivery or sent without their line end or cut
-// short, confirmations with the whole echo or the short text, the delay
-// before the call, an upload sent slowly or stalling part way, no call at
-// all, or a call held back until the test makes it. Replies go out one
-// after the other, never interleaved.
+// the serial-number request, a flood of text after it, replies split into
+// pieces (a pause between them) or merged into one delivery or sent without
+// their line end or cut short, confirmations with the whole echo or the
+// short text, the delay before the call, an upload sent slowly or stalling
+// part way, no call at all, or a call held back until the test makes it.
+// Replies go out one after the other, never interleaved.
 //
 // The object lives in the thread that created it.
 
@@ -38,6 +38,8 @@ struct JobUnitConfig {
     bool Silent = false;                // answers nothing
     QByteArray ErrorReply;              // "EA" or "EL": answers every command with it
     bool NoSerialReply = false;         // leaves the serial-number request unanswered
+    QByteArray Flood;                   // after the serial-number request's reply: this text
+                                        // again and again without end, and no further answer
     int ReplyPieces = 1;                // each reply in this many deliveries
     int PieceGapMs = 30;
     bool MergeReplies = false;          // the serial-number reply goes out with the next reply
@@ -97,6 +99,8 @@ private:
     // Both return the ms until the reply's last piece goes out.
     int reply(QTcpSocket* socket, const QByteArray& body);
     int sendPieces(QTcpSocket* socket, const QByteArray& bytes);
+    // The flood, as fast as the connection takes it.
+    void flood(QTcpSocket* socket);
     void call(const QByteArray& operation, const QByteArray& args, std::function<void(const JobUnitCall&)> then);
     // The upload's body, at its rate and up to where it stalls.
     void sendUploadBody(QTcpSocket* socket, const QByteArray& body);

@@ -11,7 +11,7 @@
 // own (127.0.0.N needs no root), calling Nastrel's service back:
 //
 //   unitsim --job ADDRESS [--job-port 8101] [--serial N] [--package FILE]
-//           [--store FILE] [--silent] [--job-error EA|EL] [--no-serial-reply]
+//           [--store FILE] [--silent] [--job-error EA|EL] [--no-serial-reply] [--flood TEXT]
 //           [--pieces N] [--piece-gap MS] [--withhold N] [--merged] [--short-replies]
 //           [--call-delay MS] [--upload-rate BYTES] [--upload-stall BYTES] [--no-call]
 //           [--closing uploadCreateFile|uploadModuleCreateFile]
@@ -57,6 +57,7 @@ int RunJobUnit(const QCommandLineParser& parser)
     config.Silent = parser.isSet("silent");
     config.ErrorReply = parser.value("job-error").toLatin1();
     config.NoSerialReply = parser.isSet("no-serial-reply");
+    config.Flood = parser.value("flood").toLatin1();
     config.ReplyPieces = parser.value("pieces").toInt();
     config.PieceGapMs = parser.value("piece-gap").toInt();
     config.WithheldBytes = parser.value("withhold").toInt();
@@ -118,6 +119,8 @@ int main(int argc, char** argv)
         {"store", "Job: where a download stores the create file.", "FILE"},
         {"job-error", "Job: answer every command with EA or EL.", "CODE"},
         {"no-serial-reply", "Job: leave the serial-number request unanswered."},
+        {"flood", "Job: after the reply to the serial-number request, send TEXT again and again without end, as "
+                  "fast as the connection takes it, and answer nothing more.", "TEXT"},
         {"piece-gap", "Job: ms between the pieces of a reply (--pieces).", "MS", "30"},
         {"withhold", "Job: never send the last N bytes of each reply.", "N", "0"},
         {"merged", "Job: send the serial-number reply together with the next reply."},
