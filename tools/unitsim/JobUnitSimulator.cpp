@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -111,15 +112,7 @@ void JobUnitSimulator::handleFrame(QTcpSocket* socket, const QByteArray& frame)
             else
                 replyTime = this->reply(socket, reply);
         }
-        if (!m_config.Flood.isEmpty()) {
-            // Once the reply's last piece is out.
-            socket->setProperty("flooding", true);
-            QPointer<QTcpSocket> guard(socket);
-            QTimer::singleShot(replyTime + 1, Qt::PreciseTimer, this, [this, guard] {
-                if (guard)
-                    flood(guard);
-            });
-        }
+        floodAfter(socket, JobUnitConfig::FloodStart::SerialRequest, replyTime);
         return;
     }
     if (body.startsWith("[M01Q230A5B")) {
@@ -132,7 +125,8 @@ void JobUnitSimulator::handleFrame(QTcpSocket* socket, const QByteArray& frame)
             octets << QString::number(fields.mid(i * 4, 4).toUInt(nullptr, 16));
         m_pcAddress = QHostAddress(octets.join('.'));
         m_pcPort = fields.mid(16, fields.size() - 20).toUInt(nullptr, 16);
-        reply(socket, m_config.ShortReplies ? QByteArray("[S01Q230A5B") : "[S01" + body.mid(4));
+        const int replyTime = reply(socket, m_config.ShortReplies ? QByteArray("[S01Q230A5B") : "[S01" + body.mid(4));
+        floodAfter(socket, JobUnitConfig::FloodStart::AddressCommand, replyTime);
         return;
     }
     if (body == "[M01Q13081723940000" || body == "[M01Q130817234E0000") {
@@ -202,17 +196,42 @@ int JobUnitSimulator::sendPieces(QTcpSocket* socket, const QByteArray& bytes)
     return last;
 }
 
+bool JobUnitSimulator::floodAfter(QTcpSocket* socket, JobUnitConfig::FloodStart command, int replyMs)
+{
+    if ((m_config.Flood.isEmpty() && !m_config.FloodRandom) || m_config.FloodAfter != command)
+        return false;
+    socket->setProperty("flooding", true);
+    QPointer<QTcpSocket> guard(socket);
+    QTimer::singleShot(replyMs + 1, Qt::PreciseTimer, this, [this, guard] {
+        if (guard)
+            flood(guard);
+    });
+    return true;
+}
+
 void JobUnitSimulator::flood(QTcpSocket* socket)
 {
-    // Whole copies of the text, some 64 KiB at a time: the next once the
-    // system took the last, written in a turn of the event loop of its own
-    // so that this unit's timers and other connections keep running.
-    const QByteArray chunk = m_config.Flood.repeated(std::max<qsizetype>(1, 65536 / m_config.Flood.size()));
+    // Whole copies of the text (or fresh random bytes), some 64 KiB at a
+    // time: the next once the system took the last, written in a turn of
+    // the event loop of its own so that this unit's timers and other
+    // connections keep running.
+    constexpr qsizetype ChunkBytes = 65536;
+    const bool random = m_config.FloodRandom;
+    const QByteArray text =
+        random ? QByteArray() : m_config.Flood.repeated(std::max<qsizetype>(1, ChunkBytes / m_config.Flood.size()));
+    const qsizetype size = random ? ChunkBytes : text.size();
     auto queued = std::make_shared<bool>(false);
-    auto more = [socket, chunk, queued] {
+    auto more = [socket, text, size, random, queued] {
         *queued = false;
-        if (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < chunk.size())
-            socket->write(chunk);
+        if (socket->state() != QAbstractSocket::ConnectedState || socket->bytesToWrite() >= size)
+            return;
+        if (!random) {
+            socket->write(text);
+            return;
+        }
+        QByteArray bytes(size, Qt::Uninitialized);
+        QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(bytes.data()), size / 4);
+        socket->write(bytes);
     };
     connect(socket, &QTcpSocket::bytesWritten, socket, [socket, more, queued] {
         if (!std::exchange(*queued, true))

@@ -9,7 +9,8 @@
 // keeps (and stores) what it received and closes with uploadCreateFile.
 //
 // Scriptable: silence, an "EA"/"EL" answer to every command, no answer to
-// the serial-number request, a flood of text after it, replies split into
+// the serial-number request, a flood of text or of random bytes after it
+// or after the address confirmation, replies split into
 // pieces (a pause between them) or merged into one delivery or sent without
 // their line end or cut short, confirmations with the whole echo or the
 // short text, the delay before the call, an upload sent slowly or stalling
@@ -38,8 +39,10 @@ struct JobUnitConfig {
     bool Silent = false;                // answers nothing
     QByteArray ErrorReply;              // "EA" or "EL": answers every command with it
     bool NoSerialReply = false;         // leaves the serial-number request unanswered
-    QByteArray Flood;                   // after the serial-number request's reply: this text
-                                        // again and again without end, and no further answer
+    QByteArray Flood;                   // this text again and again without end, and no further answer
+    bool FloodRandom = false;           // the flood is random bytes
+    enum class FloodStart { SerialRequest, AddressCommand };
+    FloodStart FloodAfter = FloodStart::SerialRequest;  // the flood follows this command's reply
     int ReplyPieces = 1;                // each reply in this many deliveries
     int PieceGapMs = 30;
     bool MergeReplies = false;          // the serial-number reply goes out with the next reply
@@ -99,6 +102,9 @@ private:
     // Both return the ms until the reply's last piece goes out.
     int reply(QTcpSocket* socket, const QByteArray& body);
     int sendPieces(QTcpSocket* socket, const QByteArray& bytes);
+    // Whether the flood follows the reply to this command; if so, it
+    // begins once the reply's last piece is out, in replyMs.
+    bool floodAfter(QTcpSocket* socket, JobUnitConfig::FloodStart command, int replyMs);
     // The flood, as fast as the connection takes it.
     void flood(QTcpSocket* socket);
     void call(const QByteArray& operation, const QByteArray& args, std::function<void(const JobUnitCall&)> then);

@@ -11,7 +11,8 @@
 // own (127.0.0.N needs no root), calling Nastrel's service back:
 //
 //   unitsim --job ADDRESS [--job-port 8101] [--serial N] [--package FILE]
-//           [--store FILE] [--silent] [--job-error EA|EL] [--no-serial-reply] [--flood TEXT]
+//           [--store FILE] [--silent] [--job-error EA|EL] [--no-serial-reply]
+//           [--flood TEXT | --flood-random] [--flood-after serial|address]
 //           [--pieces N] [--piece-gap MS] [--withhold N] [--merged] [--short-replies]
 //           [--call-delay MS] [--upload-rate BYTES] [--upload-stall BYTES] [--no-call]
 //           [--closing uploadCreateFile|uploadModuleCreateFile]
@@ -33,6 +34,23 @@ QSet<int> HexIds(const QString& text)
     for (const QString& part : text.split(',', Qt::SkipEmptyParts))
         ids.insert(part.trimmed().toInt(nullptr, 16));
     return ids;
+}
+
+// "\r", "\n" and "\\" as the characters they stand for, so that a shell
+// can give a flood text its line ends.
+QString Unescaped(const QString& text)
+{
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar next = i + 1 < text.size() ? text[i + 1] : QChar();
+        if (text[i] == '\\' && (next == 'r' || next == 'n' || next == '\\')) {
+            out += next == 'r' ? QChar('\r') : next == 'n' ? QChar('\n') : QChar('\\');
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
 }
 
 void Print(const QString& line)
@@ -57,7 +75,15 @@ int RunJobUnit(const QCommandLineParser& parser)
     config.Silent = parser.isSet("silent");
     config.ErrorReply = parser.value("job-error").toLatin1();
     config.NoSerialReply = parser.isSet("no-serial-reply");
-    config.Flood = parser.value("flood").toLatin1();
+    config.Flood = Unescaped(parser.value("flood")).toLatin1();
+    config.FloodRandom = parser.isSet("flood-random");
+    const QString floodAfter = parser.value("flood-after");
+    if (floodAfter == "address") {
+        config.FloodAfter = tavo::JobUnitConfig::FloodStart::AddressCommand;
+    } else if (floodAfter != "serial") {
+        std::fprintf(stderr, "unitsim: --flood-after takes serial or address\n");
+        return 2;
+    }
     config.ReplyPieces = parser.value("pieces").toInt();
     config.PieceGapMs = parser.value("piece-gap").toInt();
     config.WithheldBytes = parser.value("withhold").toInt();
@@ -119,8 +145,12 @@ int main(int argc, char** argv)
         {"store", "Job: where a download stores the create file.", "FILE"},
         {"job-error", "Job: answer every command with EA or EL.", "CODE"},
         {"no-serial-reply", "Job: leave the serial-number request unanswered."},
-        {"flood", "Job: after the reply to the serial-number request, send TEXT again and again without end, as "
-                  "fast as the connection takes it, and answer nothing more.", "TEXT"},
+        {"flood", "Job: after the reply that --flood-after names, send TEXT again and again without end, as "
+                  "fast as the connection takes it, and answer nothing more (\\r and \\n in TEXT: CR and LF).",
+         "TEXT"},
+        {"flood-random", "Job: flood with random bytes."},
+        {"flood-after", "Job: the flood follows the reply to the serial-number request or to the address command.",
+         "serial|address", "serial"},
         {"piece-gap", "Job: ms between the pieces of a reply (--pieces).", "MS", "30"},
         {"withhold", "Job: never send the last N bytes of each reply.", "N", "0"},
         {"merged", "Job: send the serial-number reply together with the next reply."},
