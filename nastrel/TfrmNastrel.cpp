@@ -34,6 +34,7 @@ namespace {
 const QString Section = QStringLiteral("Nastrel");
 constexpr int ServiceTimeoutMs = 25000;
 constexpr int TimerMs = 1000;  // tmrAutoStart, tmrTerminator
+constexpr int LogRefreshMs = 250;
 
 // Where received packages go until the user chooses: the program's folder,
 // unless the program runs from the private temporary folder (the launcher's
@@ -109,9 +110,27 @@ TfrmNastrel::TfrmNastrel(const QString& iniPath, QWidget* parent)
     setObjectName(QStringLiteral("frmNastrel"));
     setWindowTitle(QStringLiteral("TavoService Tools"));
     buildWindow();
+    const auto printer = [this](const QString& line) {
+        if (m_silentMode)
+            PrintLine(stdout, line);
+    };
+    m_upView = std::make_unique<MemoView>(memUpMessages);
+    m_downView = std::make_unique<MemoView>(memDownMessages);
+    m_upLog = std::make_unique<ProgressLog>(*m_upView, printer);
+    m_downLog = std::make_unique<ProgressLog>(*m_downView, printer);
     messageMemo = memUpMessages;
+    messageLog = m_upLog.get();
+    m_logRefresh = Timer(this, QStringLiteral("tmrLogRefresh"));
+    connect(m_logRefresh, &QTimer::timeout, this, [this] {
+        m_upLog->Refresh();
+        m_downLog->Refresh();
+    });
     readSettings();
     connect(&m_dialogue, &CJobDialogue::BusyChanged, this, &TfrmNastrel::AppEventsIdle);
+    connect(&m_dialogue, &CJobDialogue::BusyChanged, this, [this](bool busy) {
+        if (!busy)
+            messageLog->JobEnded();
+    });
     AppEventsIdle();
 }
 
@@ -335,6 +354,8 @@ void TfrmNastrel::startJob(QPlainTextEdit* memo, const QByteArray& command, cons
     if (m_dialogue.busy())
         return;
     messageMemo = memo;
+    messageLog = memo == memUpMessages ? m_upLog.get() : m_downLog.get();
+    messageLog->BeginJob();
     jobCommand = command;
     // Both addresses and the port are checked before anything starts.
     QString line;
@@ -385,9 +406,9 @@ void TfrmNastrel::spdDirectoryClick(QLineEdit* edit)
 
 void TfrmNastrel::ProgressLine(const QString& line)
 {
-    messageMemo->appendPlainText(line);
-    if (m_silentMode)
-        PrintLine(stdout, line);
+    messageLog->Add(line);
+    if (messageLog->NeedsRefresh() && !m_logRefresh->isActive())
+        m_logRefresh->start(LogRefreshMs);
 }
 
 void TfrmNastrel::SerialNumberReceived(const QString& serial)
@@ -504,7 +525,14 @@ void TfrmNastrel::tmrTerminatorTimer()
 {
     tmrTerminator->stop();
     httpBridge->Stop();
-    emit Terminate(m_exitCode);
+    terminate(m_exitCode);
+}
+
+void TfrmNastrel::terminate(int exitCode)
+{
+    m_upLog->JobEnded();
+    m_downLog->JobEnded();
+    emit Terminate(exitCode);
 }
 
 void TfrmNastrel::tmrServiceTimeoutTimer()
@@ -515,7 +543,7 @@ void TfrmNastrel::tmrServiceTimeoutTimer()
     stopConnection();
     if (m_silentMode) {
         PrintLine(stderr, QStringLiteral("......please read message(s) on Corvane for further advice!"));
-        emit Terminate(1);
+        terminate(1);
     }
 }
 
@@ -526,7 +554,7 @@ void TfrmNastrel::tmrDeadlineTimer()
     httpBridge->Stop();
     ProgressLine(line);
     PrintLine(stderr, line);
-    emit Terminate(1);
+    terminate(1);
 }
 
 }  // namespace nastrel

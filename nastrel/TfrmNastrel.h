@@ -16,11 +16,14 @@
 #include "CJobDialogue.h"
 #include "HttpServer.h"
 #include "IJobHost.h"
+#include "MemoView.h"
+#include "ProgressLog.h"
 #include "TWebModule1.h"
 #include "TWebservicesImpl.h"
 
 #include <QStringList>
 #include <QWidget>
+#include <memory>
 
 class QLabel;
 class QLineEdit;
@@ -107,6 +110,8 @@ private:
     void tmrTerminatorTimer();
     void tmrServiceTimeoutTimer();
     void tmrDeadlineTimer();
+    // Ends the program once what the logs held back is printed.
+    void terminate(int exitCode);
 
 public:
     // Components, named as the window's form names them.
@@ -127,6 +132,11 @@ private:
     HttpServer* httpBridge;
     CJobDialogue m_dialogue;
     QPlainTextEdit* messageMemo = nullptr;
+    // Each memo's lines, bounded; the unattended run also prints them.
+    std::unique_ptr<MemoView> m_upView, m_downView;
+    std::unique_ptr<ProgressLog> m_upLog, m_downLog;
+    ProgressLog* messageLog = nullptr;  // the log of messageMemo
+    QTimer* m_logRefresh;               // brings the memos' counts up to date during a flood
     QByteArray jobCommand;
     int m_callsOpen = 0;         // the unit's calls whose bodies are being read
     int m_heldTimeoutMs = -1;    // what was left of the job's time-out when they began; -1: none ran
