@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTcpSocket>
 #include <QStandardPaths>
@@ -392,6 +393,113 @@ TEST_F(Job, APackageStoredAsTheDeadlinePassesEndsTheRunWithSuccess)
 }
 
 // ---- hostile peers ------------------------------------------------------------------------
+
+// A unit that confirms the address and then sends without end. Whatever it
+// sends, each tab's memo keeps the job's first lines, the count of a line
+// that repeats, how many lines were left out and the newest lines, within
+// a fixed bound; the service time-out ends the job as ever.
+TEST_F(Job, AFloodingUnitsLinesStayBounded)
+{
+    const QString unknown = "...command unknown. Please update firmware of corvane!";
+    const QString error = "...communication error!";
+    const QString advice = "...please read message(s) on Corvane for further advice!";
+    const QRegularExpression count(R"(^\.\.\.the line above came [\d,]+ more times?$)");
+    const QRegularExpression leftOut(R"(^\.\.\.[\d,]+ lines? w(as|ere) left out here$)");
+    auto number = [](const QString& line) {
+        return QRegularExpression(R"([\d,]+)").match(line).captured().remove(',').toLongLong();
+    };
+    const struct {
+        const char* name;
+        QByteArray flood;
+        bool random;
+    } floods[] = {
+        {"whole replies", "[S01EA95\r\n", false},
+        {"two lines taking turns", "[S01EA95\r\nZZ\r\n", false},
+        {"random bytes", "", true},
+    };
+    for (const bool upload : {true, false}) {
+        for (const auto& f : floods) {
+            SCOPED_TRACE(std::string(upload ? "upload: " : "download: ") + f.name);
+            window->memUpMessages->clear();
+            window->memDownMessages->clear();
+            tavo::JobUnitConfig config;
+            config.Package = "package";
+            config.Flood = f.flood;
+            config.FloodRandom = f.random;
+            config.FloodAfter = tavo::JobUnitConfig::FloodStart::AddressCommand;
+            unit.SetConfig(config);
+            QPlainTextEdit* memo = upload ? window->memUpMessages : window->memDownMessages;
+            window->PageControl1->setCurrentWidget(upload ? window->tabServicePackage : window->tabCreateFile);
+            (upload ? window->btnUpload : window->btnDownload)->click();
+            ASSERT_TRUE(WaitFor([&] { return window->Dialogue().busy(); }, 1000));
+            ASSERT_TRUE(WaitIdle(60000));
+            const QStringList lines = Lines(memo);
+            const std::string shown = lines.join('\n').toStdString();
+            EXPECT_TRUE(Lines(upload ? window->memDownMessages : window->memUpMessages).isEmpty());
+            EXPECT_EQ(memo->document()->blockCount(), lines.size());
+            ASSERT_GE(lines.size(), 5) << shown;
+            EXPECT_EQ(lines.mid(0, 3), QStringList({"...connecting to Corvane: " + unitAddress.toString(),
+                                                    "...serial number received: 123456",
+                                                    "...ip address and port configured successfully"}));
+            EXPECT_EQ(lines.last(), advice);
+            EXPECT_LE(lines.size(), 2 * (100 + 100) + 1) << shown;
+            if (f.random) {
+                for (const QString& line : lines.mid(3))
+                    EXPECT_TRUE(line == error || line == unknown || count.match(line).hasMatch()
+                                || leftOut.match(line).hasMatch() || line == advice)
+                        << line.toStdString();
+            } else if (f.flood.count("\r\n") == 1) {
+                ASSERT_EQ(lines.size(), 6) << shown;
+                EXPECT_EQ(lines[3], unknown);
+                EXPECT_TRUE(count.match(lines[4]).hasMatch()) << shown;
+                EXPECT_GT(number(lines[4]), 1000) << shown;
+            } else {
+                // The first 100 lines, how many were left out, the newest 100.
+                ASSERT_EQ(lines.size(), 201) << shown;
+                EXPECT_TRUE(leftOut.match(lines[100]).hasMatch()) << shown;
+                EXPECT_GT(number(lines[100]), 1000) << shown;
+                for (int i = 3; i < 200; ++i)
+                    if (i != 100)
+                        EXPECT_TRUE(lines[i] != lines[i + 1] && (lines[i] == unknown || lines[i] == error))
+                            << i << ": " << lines[i].toStdString();
+            }
+            EXPECT_FALSE(window->tmrServiceTimeout->isActive());
+        }
+    }
+}
+
+// The serial number again and again restarts the service time-out each
+// time, as ever: the job goes on, and its memo shows how often it came.
+TEST_F(Job, ASerialNumberWithoutEndKeepsTheJobAndCountsIt)
+{
+    const QString serial = "...serial number received: 123456";
+    tavo::JobUnitConfig config;
+    config.NoCall = true;
+    config.Flood = tavo::JobUnitSimulator::Finish("[S01T0F\"123456\"");
+    config.FloodAfter = tavo::JobUnitConfig::FloodStart::AddressCommand;
+    unit.SetConfig(config);
+    window->btnUpload->click();
+    ASSERT_TRUE(WaitFor([&] { return window->Dialogue().connectState() == 4; }));
+    // Twice the service time-out, with the count shown meanwhile.
+    QElapsedTimer clock;
+    clock.start();
+    const int timeoutMs = tavo::ScaledMs(25000);
+    qint64 shown = 0;
+    ASSERT_TRUE(WaitFor([&] {
+        const QStringList lines = UpLines();
+        if (lines.size() == 5 && lines[4].startsWith("...the line above came "))
+            shown = lines[4].mid(23).section(' ', 0, 0).remove(',').toLongLong();
+        return (clock.elapsed() > 2 * timeoutMs && shown > 1000) || !window->Dialogue().busy();
+    }, 60000));
+    EXPECT_TRUE(window->Dialogue().busy());
+    EXPECT_TRUE(window->tmrServiceTimeout->isActive());
+    window->stopConnection();
+    const QStringList lines = UpLines();
+    ASSERT_EQ(lines.size(), 5) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines.mid(0, 4), QStringList({"...connecting to Corvane: " + unitAddress.toString(), serial,
+                                            "...ip address and port configured successfully", serial}));
+    EXPECT_GE(lines[4].mid(23).section(' ', 0, 0).remove(',').toLongLong(), shown);
+}
 
 // Slow connections from another address hold no place the unit's call
 // needs: those open before the job waits do not count against the unit's

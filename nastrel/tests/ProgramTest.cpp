@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -182,6 +183,79 @@ TEST_F(Program, UnattendedRunEndings)
         }
         // The run writes no settings.
         EXPECT_EQ(ReadAll(m_ini), m_settings);
+    }
+}
+
+// A unit that confirms the address and then sends without end: what the
+// run prints keeps the job's first lines, the count of a line that
+// repeats, how many lines were left out and the newest lines, within a
+// fixed bound, and the run ends as ever.
+TEST_F(Program, AFloodingUnitsPrintedLinesStayBounded)
+{
+    const QString port = QString::number(FreePort());
+    const QString connecting = "...connecting to Corvane: ";
+    const QString serial = "...serial number received: 123456";
+    const QString configured = "...ip address and port configured successfully";
+    const QString unknown = "...command unknown. Please update firmware of corvane!";
+    const QString error = "...communication error!";
+    const QString advice = "...please read message(s) on Corvane for further advice!";
+    const QString late = "...no service package arrived in time; the run ends!";
+    const QRegularExpression count(R"(^\.\.\.the line above came ([\d,]+) more times?$)");
+    const QRegularExpression leftOut(R"(^\.\.\.([\d,]+) lines? w(as|ere) left out here$)");
+    const struct {
+        const char* name;
+        QStringList flood;  // unitsim's options
+        bool serialReply;   // without it the run's deadline ends it
+        double scale;       // 0.1: a service time-out of 2.5 s; 0.01: a deadline of 6 s
+    } cases[] = {
+        {"whole replies", {"--flood", "[S01EA95\r\n"}, true, 0.1},
+        {"whole replies, no serial number", {"--flood", "[S01EA95\r\n"}, false, 0.01},
+        {"two lines taking turns", {"--flood", "[S01EA95\r\nZZ\r\n"}, true, 0.1},
+        {"random bytes", {"--flood-random"}, true, 0.1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList options = c.flood + QStringList{"--flood-after", "address", "--no-call"};
+        if (!c.serialReply)
+            options << "--no-serial-reply";
+        UnitProcess unit(options);
+        ASSERT_FALSE(unit.Address().isEmpty());
+        const RunResult run = RunNastrel(m_program, {unit.Address(), "127.0.0.1", port, m_folder}, c.scale);
+        const QString out = QString::fromLocal8Bit(run.out);
+        const QStringList lines = out.split('\n', Qt::SkipEmptyParts);
+        const std::string printed = out.toStdString();
+        EXPECT_EQ(run.exitCode, 1) << run.err.constData();
+        EXPECT_LT(run.out.size(), 64 * 1024);
+        EXPECT_LT(run.err.size(), 1024) << run.err.constData();
+        const QStringList first = c.serialReply ? QStringList{connecting + unit.Address(), serial, configured}
+                                                : QStringList{connecting + unit.Address(), configured};
+        ASSERT_GT(lines.size(), first.size() + 2) << printed;
+        EXPECT_EQ(lines.mid(0, first.size()), first) << printed;
+        EXPECT_EQ(lines.last(), c.serialReply ? advice : late) << printed;
+        EXPECT_LE(lines.size(), 2 * (100 + 100) + 1) << printed;
+        if (c.flood.contains("--flood-random")) {
+            for (const QString& line : lines.mid(first.size(), lines.size() - first.size() - 1))
+                EXPECT_TRUE(line == error || line == unknown || count.match(line).hasMatch()
+                            || leftOut.match(line).hasMatch())
+                    << line.toStdString();
+        } else if (c.flood[1].count("\r\n") == 1) {
+            ASSERT_EQ(lines.size(), first.size() + 3) << printed;
+            EXPECT_EQ(lines[first.size()], unknown);
+            const auto repeats = count.match(lines[first.size() + 1]);
+            ASSERT_TRUE(repeats.hasMatch()) << printed;
+            EXPECT_GT(repeats.captured(1).remove(',').toLongLong(), 1000);
+        } else {
+            // The first 100 lines as they came; at the job's end how many
+            // were left out and the newest 100, the last of them the end.
+            ASSERT_EQ(lines.size(), 201) << printed;
+            const auto dropped = leftOut.match(lines[100]);
+            ASSERT_TRUE(dropped.hasMatch()) << printed;
+            EXPECT_GT(dropped.captured(1).remove(',').toLongLong(), 1000);
+            for (int i = 3; i < 199; ++i)
+                if (i != 99 && i != 100)
+                    EXPECT_TRUE(lines[i] != lines[i + 1] && (lines[i] == unknown || lines[i] == error))
+                        << i << ": " << lines[i].toStdString();
+        }
     }
 }
 
