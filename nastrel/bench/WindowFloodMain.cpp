@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTimer>
@@ -37,6 +38,7 @@ int main(int argc, char** argv)
     window.edUpDirectory->setText(args[3]);
     window.show();
     const bool upload = args[5] == "upload";
+    window.PageControl1->setCurrentWidget(upload ? window.tabServicePackage : window.tabCreateFile);
     (upload ? window.btnUpload : window.btnDownload)->click();
     QTimer::singleShot(args[4].toInt() * 1000, &app, [&] {
         const QPlainTextEdit* memo = upload ? window.memUpMessages : window.memDownMessages;
