@@ -1,6 +1,7 @@
 #include "CreateFile.h"
 
 #include "Spr.h"
+#include "platform/RegularFile.h"
 #include "spr/Base64.h"
 
 #include <QBuffer>
@@ -17,9 +18,11 @@ constexpr qint64 CopyBufferBytes = 1024 * 1024;
 CreateFileLoad loadQlmFile(const QString& path)
 {
     CreateFileLoad result;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.error = QStringLiteral("cannot open %1: %2").arg(path, file.errorString());
+    // A pipe, a device or a folder is refused, not waited on.
+    QFile file;
+    QString error;
+    if (!tavo::OpenRegularFile(file, path, &error)) {
+        result.error = QStringLiteral("cannot open %1: %2").arg(path, error);
         return result;
     }
     QBuffer input;

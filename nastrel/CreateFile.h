@@ -19,7 +19,8 @@ struct CreateFileLoad {
 };
 
 // Reads the file through a 1 MiB buffer, checks its header (type slot 1)
-// and decrypts its body with the service-package key.
+// and decrypts its body with the service-package key. A name that is no
+// regular file (a pipe, a device, a folder) fails at once.
 CreateFileLoad loadQlmFile(const QString& path);
 
 // Base64 of RFC 4648 section 4: no line breaks, "=" padding.

@@ -3,6 +3,7 @@
 #include "platform/Cp1252.h"
 #include "platform/Formats.h"
 #include "platform/MemoryHints.h"
+#include "platform/RegularFile.h"
 #include "recording/CoreTextId.h"
 #include "recording/RecordingFileName.h"
 #include "recording/RecordingTexts.h"
@@ -138,8 +139,8 @@ bool CsvRecordingReader::OpenCsvFile(const QString& path)
         r.status = CsvRecording::Status::NotCsv;
         return false;
     }
-    m_file.setFileName(path);
-    if (!m_file.open(QIODevice::ReadOnly)) {
+    // A pipe, a device or a folder cannot be read, and is not waited on.
+    if (!tavo::OpenRegularFile(m_file, path)) {
         r.status = CsvRecording::Status::CannotOpen;
         return false;
     }

@@ -33,7 +33,7 @@ struct CsvRecording {
     enum class Status {
         Read,          // the file was read (Error may still say where it stopped)
         NotCsv,        // the path names no .csv file: nothing read, no message
-        CannotOpen,    // text MsgCannotOpenFile
+        CannotOpen,    // text MsgCannotOpenFile; also a pipe, device or folder
         BadHeader,     // text MsgFaultyFileData: no header line
         NotRecording,  // first byte neither "§" nor "$": nothing read, no message
     };

@@ -20,6 +20,7 @@
 
 #include "SprState.h"
 #include "platform/Cp1252.h"
+#include "platform/RegularFile.h"
 
 namespace Spr {
 
@@ -634,9 +635,15 @@ void unpackTar(int slot)
         ~RemoveWhenDone() { QFile::remove(path); }
     } removeTar{tarFile};
 
+    // libarchive's own open would wait on a pipe in the archive's place.
+    QString openError;
+    const int fd = tavo::OpenRegularFileDescriptor(tarFile, &openError);
+    if (fd < 0)
+        throw SprError(QStringLiteral("The package archive cannot be read: %1").arg(openError));
+    const detail::CloseOnExit closeTar{fd};
     ArchiveReader reader;
     SupportTar(reader.a);
-    if (archive_read_open_filename(reader.a, QFile::encodeName(tarFile).constData(), 64 * 1024) != ARCHIVE_OK)
+    if (archive_read_open_fd(reader.a, fd, 64 * 1024) != ARCHIVE_OK)
         throw SprError(QStringLiteral("The package archive cannot be read: %1").arg(ArchiveError(reader.a)));
     try {
         ExtractArchive(reader.a, root, [] {},
@@ -737,9 +744,10 @@ namespace {
 
 QByteArray ReadWholeFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw SprError(QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()));
+    QFile file;
+    QString error;
+    if (!tavo::OpenRegularFile(file, path, &error))
+        throw SprError(QStringLiteral("Cannot open %1: %2").arg(path, error));
     return file.readAll();
 }
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unistd.h>
 
 #include "Spr.h"
 #include "TDCP_rijndael.h"
@@ -142,5 +143,15 @@ void MakeModeSafe(archive_entry* entry);
 // are made writable for their owner first. Raises SprError when something
 // stays.
 void RemoveTree(const QString& path);
+
+// Closes a descriptor (none when negative) as it goes.
+struct CloseOnExit {
+    int fd;
+    ~CloseOnExit()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
 
 }  // namespace Spr::detail

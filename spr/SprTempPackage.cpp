@@ -9,6 +9,7 @@
 #include <archive_entry.h>
 
 #include "SprState.h"
+#include "platform/RegularFile.h"
 #include "platform/SaveFile.h"
 
 namespace Spr {
@@ -105,9 +106,15 @@ QString decompressFile(const QString& path, int n)
     {
         // Every file of the archive lands in the archive's folder without
         // its stored path, replacing a file of the same name.
+        // libarchive's own open would wait on a pipe in the archive's place.
+        QString openError;
+        const int fd = tavo::OpenRegularFileDescriptor(path, &openError);
+        const detail::CloseOnExit closeArchive{fd};
         archive* a = archive_read_new();
         archive_read_support_format_7zip(a);
-        if (archive_read_open_filename(a, QFile::encodeName(path).constData(), 64 * 1024) == ARCHIVE_OK) {
+        if (fd < 0) {
+            qCWarning(lcSpr).noquote() << "The archive" << path << "cannot be read:" << openError;
+        } else if (archive_read_open_fd(a, fd, 64 * 1024) == ARCHIVE_OK) {
             archive_entry* entry = nullptr;
             int rc;
             while ((rc = archive_read_next_header(a, &entry)) == ARCHIVE_OK || rc == ARCHIVE_WARN) {
@@ -153,9 +160,10 @@ QString decompressFile(const QString& path, int n)
 
 void loadFile(QBuffer& stream, const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw SprError(QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()));
+    QFile file;
+    QString error;
+    if (!tavo::OpenRegularFile(file, path, &error))
+        throw SprError(QStringLiteral("Cannot open %1: %2").arg(path, error));
     const QByteArray data = file.readAll();
     file.close();
     if (stream.isOpen())

@@ -1,6 +1,7 @@
 #include "tavolight/LabelsFile.h"
 
 #include "platform/Cp1252.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 
@@ -39,8 +40,8 @@ SeriesLabels ReadLabelsFile(const QString& path)
         labels.Axes << QString();
     for (int i = 0; i < kSeriesRows; ++i)
         labels.Series << QString();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!tavo::OpenRegularFile(file, path))
         return labels;
     bool axesFound = false;
     bool seriesFound = false;

@@ -24,8 +24,8 @@ struct SeriesLabels {
     QString RightAxis(int language) const { return Axes.value(language == 0 ? 2 : 5); }
 };
 
-// A missing or unreadable file gives rows that are all empty and
-// Complete false.
+// A missing or unreadable file, or one that is no regular file (a pipe is
+// not waited on), gives rows that are all empty and Complete false.
 SeriesLabels ReadLabelsFile(const QString& path);
 
 }  // namespace tavolight

@@ -21,6 +21,7 @@
 #include "platform/Clock.h"
 #include "platform/DateTime.h"
 #include "platform/Dialogs.h"
+#include "platform/RegularFile.h"
 #include "platform/chart/Chart.h"
 #include "platform/chart/ChartError.h"
 
@@ -175,8 +176,8 @@ void TfrmMainWindow::ReadXluFile(const QString& path, int n)
     if (!window)
         return;
     window->SetTimeAxisKind(true, Text(TextId::AxisTimeSeconds));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    if (!tavo::OpenRegularFile(file, path)) {
         tavo::Dialogs().Error(this, Text(TextId::CaptionFileError), Text(TextId::MsgCannotOpenFile));
         return;
     }

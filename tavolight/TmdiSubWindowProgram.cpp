@@ -15,6 +15,7 @@
 #include "platform/Clock.h"
 #include "platform/DateTime.h"
 #include "platform/Dialogs.h"
+#include "platform/RegularFile.h"
 #include "platform/Formats.h"
 #include "platform/chart/Chart.h"
 #include "platform/chart/ChartAxis.h"
@@ -1051,8 +1052,8 @@ bool TmdiSubWindow::ReadProgramFile(const QString& path, int slot, bool xml)
         tavo::Dialogs().Warning(this, Text(TextId::CaptionWarning), Text(TextId::MsgProgramAlreadyLoaded));
         return false;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    if (!tavo::OpenRegularFile(file, path)) {
         tavo::Dialogs().Warning(this, Text(TextId::CaptionWarning), Text(TextId::MsgCannotOpenFile));
         return false;
     }

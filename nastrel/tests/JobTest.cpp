@@ -35,6 +35,7 @@
 #include <netinet/in.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace nastrel;
@@ -144,6 +145,40 @@ TEST_F(Job, DownloadEndToEnd)
     EXPECT_TRUE(UpLines().isEmpty());
     EXPECT_EQ(unit.Frames().last(), "[M01Q130817234E00002C");
     EXPECT_FALSE(window->tmrServiceTimeout->isActive());
+}
+
+// A create file that is no regular file ends the job at once, saying why
+// it cannot be opened: a pipe would keep the job waiting for a writer.
+TEST_F(Job, ACreateFileThatIsNoRegularFileEndsTheJob)
+{
+    const QString path = m_folder + "123456_eeprom_simfile.qlm";
+    const struct {
+        const char* name;
+        std::function<bool()> make;
+        QString reason;
+    } cases[] = {
+        {"pipe", [&] { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; }, "not a regular file"},
+        {"link to /dev/zero", [&] { return QFile::link("/dev/zero", path); }, "not a regular file"},
+        {"folder", [&] { return QDir().mkdir(path); }, "file to open is a directory"},
+    };
+    window->PageControl1->setCurrentWidget(window->tabCreateFile);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path);
+        QDir().rmdir(path);
+        ASSERT_TRUE(c.make());
+        window->memDownMessages->clear();
+        unit.SetConfig(tavo::JobUnitConfig());
+        window->btnDownload->click();
+        ASSERT_TRUE(WaitFor([&] { return !unit.Calls().isEmpty(); }));
+        ASSERT_TRUE(WaitIdle());
+        const QStringList lines = DownLines();
+        EXPECT_TRUE(lines.contains("...create file exists")) << lines.join('\n').toStdString();
+        EXPECT_EQ(lines.last(), "...cannot open " + path + ": " + c.reason) << lines.join('\n').toStdString();
+        EXPECT_TRUE(unit.Downloaded().isEmpty());
+        EXPECT_FALSE(window->WebModule().Waiting());
+        EXPECT_FALSE(window->tmrServiceTimeout->isActive());
+    }
 }
 
 // How the unit behaves, and how the job ends.

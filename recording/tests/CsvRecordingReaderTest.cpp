@@ -2,9 +2,12 @@
 
 #include "recording/tests/TestFiles.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <cmath>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace tavo {
 namespace {
@@ -108,6 +111,22 @@ TEST_F(CsvRecordingReaderTest, FilesThatAreNotRead)
     }
     EXPECT_EQ(CsvRecordingReader().Read(m_dir.filePath("missing.csv")).status,
               CsvRecording::Status::CannotOpen);
+}
+
+// A name that is no regular file cannot be read, and says so at once: a
+// pipe would wait for a writer, a device give endless or no data.
+TEST_F(CsvRecordingReaderTest, NamesThatAreNoRegularFileCannotBeOpened)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(m_dir.filePath("fifo.csv")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(m_dir.filePath("fifo.csv"), m_dir.filePath("fifo-link.csv")));
+    ASSERT_TRUE(QDir().mkdir(m_dir.filePath("folder.csv")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), m_dir.filePath("zero.csv")));
+    for (const char* name : {"fifo.csv", "fifo-link.csv", "folder.csv", "zero.csv"}) {
+        SCOPED_TRACE(name);
+        const CsvRecording r = CsvRecordingReader().Read(m_dir.filePath(QString::fromLatin1(name)));
+        EXPECT_EQ(r.status, CsvRecording::Status::CannotOpen);
+        EXPECT_EQ(r.CsvFileName, QString::fromLatin1(name));
+    }
 }
 
 TEST_F(CsvRecordingReaderTest, DataEndings)

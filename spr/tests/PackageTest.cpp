@@ -982,6 +982,50 @@ TEST_F(SprPackage, NastrelFileList)
     EXPECT_EQ(Spr::getFiles(), QStringList({"one.qlm", "two.qlm"}));
 }
 
+// Every reader of a named file refuses a pipe in the file's place at once,
+// saying why, where opening it would wait for a writer.
+TEST_F(SprPackage, APipeInAFilesPlaceIsRefusedAtOnce)
+{
+    Spr::setDateTimeTag(2);
+    Spr::createDirectory(2);
+    const QString listFolder = dir_.path() + "/list/";
+    const QString loaded = dir_.path() + "/loaded.csv";
+    QBuffer stream;
+    stream.setData("previous");
+    struct Case {
+        const char* name;
+        QString path;
+        std::function<void()> read;
+    };
+    const Case cases[] = {
+        {"the file list of a slot", temp_ + "spr2/" + Spr::getExtractDir(2) + "/spr/list.qlm",
+         [] { Spr::decryptFileList(2); }},
+        {"Nastrel's file list", listFolder + "list.qlm", [&] { Spr::decryptFileList(listFolder); }},
+        {"the package archive on disk", temp_ + "blob.tar", [] { Spr::unpackTar(2); }},
+        {"a file loaded into a stream", loaded, [&] { Spr::loadFile(stream, loaded); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(c.path).path()));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(c.path).constData(), 0600), 0);
+        QString message;
+        try {
+            c.read();
+        } catch (const Spr::SprError& e) {
+            message = e.message();
+        }
+        EXPECT_TRUE(message.endsWith("not a regular file")) << qPrintable(message);
+    }
+    EXPECT_EQ(stream.data(), "previous");
+
+    // A graph archive: nothing is extracted, and it goes as any archive does.
+    Spr::createDirectory7Zip(3);
+    const QString archive = temp_ + "graph3/graph3.7z";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(archive).constData(), 0600), 0);
+    EXPECT_EQ(Spr::decompressFile(archive, 3), QString());
+    EXPECT_FALSE(QFileInfo(archive).exists());
+}
+
 TEST_F(SprPackage, SlotsAndFolders)
 {
     EXPECT_EQ(Spr::getExtractDir(7), QString());

@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QAbstractButton>
@@ -31,6 +32,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+
+#include <sys/stat.h>
 
 using namespace tavolight;
 using tavolight::test::LightProgram;
@@ -443,6 +446,40 @@ private slots:
         p.w->mnuLoadProgram->trigger();
         QCOMPARE(Messages(dialogs), QStringList{En(408)});
         QCOMPARE(p.tree().topLevelItemCount(), 1);
+    }
+
+    // A program file name that is no regular file cannot be opened, and
+    // says so at once (a pipe would wait for a writer, /dev/zero fill the
+    // memory); the tree stays empty.
+    void programFileThatIsNoRegularFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("filter");
+        QTest::newRow("pipe .tp") << "fifo.tp" << 1;
+        QTest::newRow("pipe .xml") << "fifo.xml" << 2;
+        QTest::newRow("folder .tp") << "folder.tp" << 1;
+        QTest::newRow("/dev/zero .xml") << "zero.xml" << 2;
+    }
+
+    void programFileThatIsNoRegularFile()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, filter);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(name);
+        if (name.startsWith(u"fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (name.startsWith(u"folder"))
+            QVERIFY(QDir().mkdir(path));
+        else
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        tavo::ScriptedDialogs dialogs;
+        ProgrammerWindow p;
+        dialogs.AnswerFile(path, filter);
+        p.w->btnLoadTP->click();
+        QCOMPARE(Messages(dialogs), QStringList{En(152)});
+        QCOMPARE(p.tree().topLevelItemCount(), 0);
+        QCOMPARE(p.store().UsedSlots(), 0);
     }
 
     // The tree shows one program, but create can add more; replacing by a

@@ -31,6 +31,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace tavolight;
 using tavolight::test::LightProgram;
 
@@ -46,6 +48,25 @@ bool writeBytes(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// A pipe, a folder or a link to /dev/zero at path.
+bool makeNonRegular(const QString& path, const QString& kind)
+{
+    if (kind == u"pipe")
+        return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+    if (kind == u"folder")
+        return QDir().mkdir(path);
+    return QFile::link(QStringLiteral("/dev/zero"), path);
+}
+
+QStringList messages(const tavo::ScriptedDialogs& dialogs)
+{
+    QStringList texts;
+    for (const auto& a : dialogs.asked)
+        if (a.kind == u"message")
+            texts << a.text;
+    return texts;
 }
 
 QStringList lines(const QPlainTextEdit* memo)
@@ -415,6 +436,54 @@ private slots:
         QCOMPARE(program->Window()->SeriesCount, series);
         // The program goes on: the commands are back.
         QVERIFY(program->frame->btnFileOpen->isEnabled());
+    }
+
+    // A .csv or .xlu name that is no regular file says at once that it
+    // cannot be opened (a pipe would wait for a writer, a device give
+    // endless or no data); the program goes on.
+    void namesThatAreNoRegularFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("pipe .csv") << "fifo.csv" << "pipe";
+        QTest::newRow("pipe .xlu") << "fifo.xlu" << "pipe";
+        QTest::newRow("folder .csv") << "folder.csv" << "folder";
+        QTest::newRow("folder .xlu") << "folder.xlu" << "folder";
+        QTest::newRow("/dev/zero .csv") << "zero.csv" << "zero";
+        QTest::newRow("/dev/zero .xlu") << "zero.xlu" << "zero";
+    }
+
+    void namesThatAreNoRegularFile()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, kind);
+        const QString path = m_files.filePath(name);
+        QVERIFY(makeNonRegular(path, kind));
+        tavo::ScriptedDialogs dialogs;
+        auto program = openView(path, dialogs);
+        QCOMPARE(messages(dialogs), QStringList{QStringLiteral("The file cannot be opened!")});
+        QCOMPARE(program->Window()->graDataGraph->Series(0)->Count(), 0);
+        QVERIFY(program->frame->btnFileOpen->isEnabled());
+    }
+
+    // Labels.txt that is a pipe is passed over as a missing one, without
+    // waiting for a writer: the recording shows with the usual axis titles.
+    void labelsFileThatIsAPipe()
+    {
+        const QString path = m_files.filePath(QStringLiteral("plain.csv"));
+        QVERIFY(writeBytes(path, sampleRecording()));
+        QString usualTitle;
+        {
+            tavo::ScriptedDialogs dialogs;
+            usualTitle = openView(path, dialogs)->Window()->graDataGraph->LeftAxis().Title();
+        }
+        QVERIFY(makeNonRegular(m_launcher.filePath(QStringLiteral("Labels.txt")), QStringLiteral("pipe")));
+        tavo::ScriptedDialogs dialogs;
+        auto program = openView(path, dialogs);
+        QCOMPARE(messages(dialogs), QStringList());
+        TmdiSubWindow* w = program->Window();
+        QCOMPARE(w->graDataGraph->Series(0)->Count(), 4);
+        QCOMPARE(w->graDataGraph->LeftAxis().Title(), usualTitle);
     }
 
     void xluIntoViewWindow()

@@ -1,6 +1,7 @@
 #include "tavoservice/recording/QlmFileOpener.h"
 
 #include "Spr.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 
@@ -22,11 +23,10 @@ QlmOpenResult QlmFileOpener::OpenQlmFile(const QString& path, int n, QBuffer& pa
     try {
         // Read as it is unpacked: a package of any size opens in bounded
         // memory.
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            result.Error = file.errorString();
+        // A pipe, a device or a folder is refused, not waited on.
+        QFile file;
+        if (!tavo::OpenRegularFile(file, path, &result.Error))
             return result;
-        }
         if (!Spr::readQlmHeader(file, n)) {
             result.kind = QlmOpenResult::Kind::NotServiceFile;
             return result;

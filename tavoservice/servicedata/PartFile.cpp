@@ -1,5 +1,6 @@
 #include "tavoservice/servicedata/PartFile.h"
 
+#include "platform/RegularFile.h"
 #include "spr/Spr.h"
 
 #include <QBuffer>
@@ -47,9 +48,12 @@ PartFile PartFiles::Read(const QString& root, const QString& path, int windowNum
         part.Error = QStringLiteral("The part %1 is no file.").arg(QDir::toNativeSeparators(path));
         return part;
     }
-    QFile file(real);
-    if (!file.open(QIODevice::ReadOnly)) {
-        part.Error = QStringLiteral("The part %1 cannot be opened: %2").arg(QDir::toNativeSeparators(path), file.errorString());
+    // Checked again on the opened file: a name swapped for a pipe since the
+    // checks above is refused, not waited on.
+    QFile file;
+    QString error;
+    if (!tavo::OpenRegularFile(file, real, &error)) {
+        part.Error = QStringLiteral("The part %1 cannot be opened: %2").arg(QDir::toNativeSeparators(path), error);
         return part;
     }
     return Decrypt(file.readAll(), windowNumber, keepZeroBytes);

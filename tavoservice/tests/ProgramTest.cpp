@@ -41,6 +41,7 @@
 #include <algorithm>
 #include <cmath>
 #include <csignal>
+#include <sys/stat.h>
 
 using namespace tavoservice;
 using namespace tavoservice::test;
@@ -693,6 +694,57 @@ private slots:
                              + u'\n' + damaged(4)});
         QCOMPARE(ProgramHarness::Points(h.Active()), 3);
         h.Shot(QStringLiteral("damaged-recording"));
+    }
+
+    // A recording or package name that is no regular file is refused at
+    // once with the message for a file that cannot be opened: a pipe would
+    // make the program wait for a writer, and the window recording
+    // meanwhile would stop polling. A folder keeps its message.
+    void namesThatAreNoRegularFile()
+    {
+        tavo::UnitSimulatorThread sim;
+        QVERIFY(sim.Start(tavo::UnitSimulatorThread::Transport::Tcp));
+        sim.Sim().SetUnit(1, tavo::SimUnit());
+        ProgramHarness h;
+        TfrmMainWindow& main = h.Start().Main();
+        TmdiSubWindow* recorder = h.RecordData();
+        QTemporaryDir folder;
+        h.Connect(recorder, sim, true, folder.filePath(QStringLiteral("live")));
+        QVERIFY(h.WaitRecording(recorder));
+        // A view window in front: the open command puts the file into a
+        // view of its own and leaves the recording window alone.
+        main.mnuVisualisierung->trigger();
+        QVERIFY(h.Active() != recorder);
+
+        auto at = [&](const char* name) { return folder.filePath(QString::fromLatin1(name)); };
+        QCOMPARE(::mkfifo(QFile::encodeName(at("fifo.csv")).constData(), 0600), 0);
+        QCOMPARE(::mkfifo(QFile::encodeName(at("fifo.qlm")).constData(), 0600), 0);
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), at("zero.csv")));
+        QVERIFY(QDir().mkdir(at("folder.qlm")));
+        const QString fileError = CLanguage::GetText(CLanguage::kEnglish, TextId::CaptionFileError) + u'|';
+        const QString cannotOpen = CLanguage::GetText(CLanguage::kEnglish, TextId::MsgCannotOpenFile);
+        const std::pair<const char*, QString> cases[] = {
+            {"fifo.csv", fileError + cannotOpen},
+            {"fifo.qlm", fileError + QStringLiteral("not a regular file")},
+            {"zero.csv", fileError + cannotOpen},
+            {"folder.qlm", fileError + QStringLiteral("file to open is a directory")},
+        };
+        for (const auto& [name, message] : cases) {
+            h.dialogs.asked.clear();
+            h.dialogs.AnswerFile(at(name));
+            main.mnuOpenFile->trigger();
+            ProgramHarness::FlushDeletes();
+            QStringList messages;
+            for (const auto& a : h.dialogs.asked)
+                if (a.kind == u"message")
+                    messages << a.caption + u'|' + a.text;
+            QVERIFY2(messages == QStringList{message},
+                     qPrintable(QString::fromLatin1(name) + QStringLiteral(": ") + messages.join(u'/')));
+        }
+        // The recording window went on polling.
+        QCOMPARE(h.Window(1), recorder);
+        const int points = ProgramHarness::Points(recorder);
+        QTRY_VERIFY_WITH_TIMEOUT(ProgramHarness::Points(recorder) > points, kBound);
     }
 
     // A settings file that cannot be read is said under "Fehler"; the

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace tavoservice {
 namespace {
 
@@ -120,6 +122,26 @@ TEST_F(QlmFileOpenerTest, OtherFiles)
     r = QlmFileOpener::OpenQlmFile(m_files.filePath("missing.qlm"), 1, m_packageStream);
     EXPECT_EQ(r.kind, QlmOpenResult::Kind::Error);
     EXPECT_FALSE(r.Error.isEmpty());
+}
+
+// A name that is no regular file is refused at once with the reason, as a
+// file that cannot be opened: a pipe would wait for a writer.
+TEST_F(QlmFileOpenerTest, NamesThatAreNoRegularFileCannotBeOpened)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(m_files.filePath("fifo.qlm")).constData(), 0600), 0);
+    ASSERT_TRUE(QDir().mkdir(m_files.filePath("folder.qlm")));
+    ASSERT_TRUE(QFile::link("/dev/zero", m_files.filePath("zero.qlm")));
+    const std::pair<const char*, const char*> cases[] = {
+        {"fifo.qlm", "not a regular file"},
+        {"folder.qlm", "file to open is a directory"},
+        {"zero.qlm", "not a regular file"},
+    };
+    for (const auto& [name, error] : cases) {
+        SCOPED_TRACE(name);
+        const QlmOpenResult r = QlmFileOpener::OpenQlmFile(m_files.filePath(name), 1, m_packageStream);
+        EXPECT_EQ(r.kind, QlmOpenResult::Kind::Error);
+        EXPECT_EQ(r.Error, QString::fromLatin1(error));
+    }
 }
 
 TEST_F(QlmFileOpenerTest, HostileArchiveGivesAnErrorAndWritesNothingOutside)
