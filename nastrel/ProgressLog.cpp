@@ -37,16 +37,46 @@ QString ProgressLog::LeftOutLine(qint64 count)
                       : QStringLiteral("...%1 lines were left out here").arg(Grouped(count));
 }
 
+bool ProgressLog::Newest::Add(const QString& text, int bound)
+{
+    entries.push_back({text, 0});
+    ++lines;
+    if (std::ssize(entries) <= bound)
+        return false;
+    leftOut += 1 + entries.front().repeats;
+    lines -= entries.front().repeats > 0 ? 2 : 1;
+    entries.pop_front();
+    return true;
+}
+
+void ProgressLog::Newest::Repeat()
+{
+    if (++entries.back().repeats == 1)
+        ++lines;
+}
+
+QStringList ProgressLog::Newest::Shown() const
+{
+    QStringList shown;
+    shown.reserve(lines + 1);
+    if (leftOut > 0)
+        shown << LeftOutLine(leftOut);
+    for (const Entry& entry : entries) {
+        shown << entry.text;
+        if (entry.repeats > 0)
+            shown << RepeatLine(entry.repeats);
+    }
+    return shown;
+}
+
 void ProgressLog::BeginJob()
 {
     JobEnded();
     m_view.BeginPart();
     m_headEntries = 0;
     m_headLines = 0;
-    m_headLast = Entry();
-    m_tail.clear();
-    m_tailLines = 0;
-    m_leftOut = 0;
+    m_headLastRepeats = 0;
+    m_tail = Newest();
     m_countStale = false;
     m_tailStale = false;
 }
@@ -79,7 +109,7 @@ void ProgressLog::closeLast()
     if (!m_hasLast)
         return;
     if (m_countStale && !m_tailStale) {
-        m_view.ReplaceLine(partLines() - 1, RepeatLine(lastShown().repeats));
+        m_view.ReplaceLine(partLines() - 1, RepeatLine(lastRepeats()));
         m_countStale = false;
     }
     if (m_lastPrinted && m_printedRepeats > 0 && m_print)
@@ -90,20 +120,10 @@ void ProgressLog::closeLast()
 
 void ProgressLog::Refresh()
 {
-    if (m_tailStale) {
-        QStringList lines;
-        lines.reserve(partLines() - m_headLines);
-        if (m_leftOut > 0)
-            lines << LeftOutLine(m_leftOut);
-        for (const Entry& entry : m_tail) {
-            lines << entry.text;
-            if (entry.repeats > 0)
-                lines << RepeatLine(entry.repeats);
-        }
-        m_view.ReplaceFrom(m_headLines, lines);
-    } else if (m_countStale) {
-        m_view.ReplaceLine(partLines() - 1, RepeatLine(lastShown().repeats));
-    }
+    if (m_tailStale)
+        m_view.ReplaceFrom(m_headLines, m_tail.Shown());
+    else if (m_countStale)
+        m_view.ReplaceLine(partLines() - 1, RepeatLine(lastRepeats()));
     m_countStale = m_tailStale = false;
 }
 
@@ -114,39 +134,34 @@ void ProgressLog::show(const QString& line)
     if (m_headEntries < m_bounds.firstLines) {
         ++m_headEntries;
         ++m_headLines;
-        m_headLast = Entry();
+        m_headLastRepeats = 0;
         m_view.AppendLine(line);
         return;
     }
-    m_tail.push_back({line, 0});
-    ++m_tailLines;
-    if (std::ssize(m_tail) > m_bounds.newestLines) {
-        // The oldest of the newest lines makes room; the line after the
-        // first ones counts it. The memo follows at the next refresh.
-        m_leftOut += 1 + m_tail.front().repeats;
-        m_tailLines -= m_tail.front().Lines();
-        m_tail.pop_front();
+    // Once the oldest of the newest lines made room, the memo follows at
+    // the next refresh.
+    if (m_tail.Add(line, m_bounds.newestLines))
         m_tailStale = true;
-    }
     if (!m_tailStale)
         m_view.AppendLine(line);
 }
 
 void ProgressLog::showRepeat()
 {
-    Entry& last = lastShown();
-    const bool first = ++last.repeats == 1;
-    if (first) {
-        if (m_tail.empty())
+    qint64 repeats;
+    if (m_tail.entries.empty()) {
+        repeats = ++m_headLastRepeats;
+        if (repeats == 1)
             ++m_headLines;
-        else
-            ++m_tailLines;
+    } else {
+        m_tail.Repeat();
+        repeats = m_tail.entries.back().repeats;
     }
     if (m_tailStale)
         return;
     // The count line goes below the line at once, and then follows the
     // count at the refreshes.
-    if (first)
+    if (repeats == 1)
         m_view.AppendLine(RepeatLine(1));
     else
         m_countStale = true;
@@ -164,11 +179,7 @@ void ProgressLog::print(const QString& line)
         m_print(line);
         return;
     }
-    m_held.push_back({line, 0});
-    if (std::ssize(m_held) > m_bounds.newestLines) {
-        m_heldLeftOut += 1 + m_held.front().repeats;
-        m_held.pop_front();
-    }
+    m_held.Add(line, m_bounds.newestLines);
 }
 
 void ProgressLog::printRepeat()
@@ -177,23 +188,17 @@ void ProgressLog::printRepeat()
         return;
     if (m_lastPrinted)
         ++m_printedRepeats;
-    else if (!m_held.empty())
-        ++m_held.back().repeats;
+    else if (!m_held.entries.empty())
+        m_held.Repeat();
 }
 
 void ProgressLog::printHeld()
 {
     if (!m_print)
         return;
-    if (m_heldLeftOut > 0)
-        m_print(LeftOutLine(m_heldLeftOut));
-    for (const Entry& held : m_held) {
-        m_print(held.text);
-        if (held.repeats > 0)
-            m_print(RepeatLine(held.repeats));
-    }
-    m_held.clear();
-    m_heldLeftOut = 0;
+    for (const QString& line : m_held.Shown())
+        m_print(line);
+    m_held = Newest();
     m_printedEntries = 0;
 }
 

@@ -71,11 +71,21 @@ private:
     struct Entry {
         QString text;
         qint64 repeats = 0;
-        int Lines() const { return repeats > 0 ? 2 : 1; }
+    };
+    // The newest lines of a job, and how many older ones made room for them.
+    struct Newest {
+        std::deque<Entry> entries;
+        qint64 leftOut = 0;
+        int lines = 0;  // as shown: a count line below each line that came again
+        // True when the oldest line made room for this one.
+        bool Add(const QString& text, int bound);
+        void Repeat();
+        // The left-out line (if any) and the lines, each with its count.
+        QStringList Shown() const;
     };
 
-    Entry& lastShown() { return m_tail.empty() ? m_headLast : m_tail.back(); }
-    int partLines() const { return m_headLines + (m_leftOut > 0 ? 1 : 0) + m_tailLines; }
+    int partLines() const { return m_headLines + (m_tail.leftOut > 0 ? 1 : 0) + m_tail.lines; }
+    qint64 lastRepeats() const { return m_tail.entries.empty() ? m_headLastRepeats : m_tail.entries.back().repeats; }
     void closeLast();
     void show(const QString& line);
     void showRepeat();
@@ -94,10 +104,8 @@ private:
     // says how many were left out, the newest lines (tail).
     int m_headEntries = 0;
     int m_headLines = 0;
-    Entry m_headLast;  // its count only
-    std::deque<Entry> m_tail;
-    int m_tailLines = 0;
-    qint64 m_leftOut = 0;
+    qint64 m_headLastRepeats = 0;
+    Newest m_tail;
     bool m_countStale = false;  // the memo shows an older count of the last line
     bool m_tailStale = false;   // the memo shows older newest lines
 
@@ -105,10 +113,9 @@ private:
     // last time the held lines were printed) as they come; the newest ones
     // held back.
     int m_printedEntries = 0;
-    bool m_lastPrinted = false;  // the last line went out as it came
-    qint64 m_printedRepeats = 0; // how often it came again since
-    std::deque<Entry> m_held;
-    qint64 m_heldLeftOut = 0;
+    bool m_lastPrinted = false;   // the last line went out as it came
+    qint64 m_printedRepeats = 0;  // how often it came again since
+    Newest m_held;
 };
 
 }  // namespace nastrel

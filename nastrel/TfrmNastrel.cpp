@@ -118,7 +118,6 @@ TfrmNastrel::TfrmNastrel(const QString& iniPath, QWidget* parent)
     m_downView = std::make_unique<MemoView>(memDownMessages);
     m_upLog = std::make_unique<ProgressLog>(*m_upView, printer);
     m_downLog = std::make_unique<ProgressLog>(*m_downView, printer);
-    messageMemo = memUpMessages;
     messageLog = m_upLog.get();
     m_logRefresh = Timer(this, QStringLiteral("tmrLogRefresh"));
     connect(m_logRefresh, &QTimer::timeout, this, [this] {
@@ -339,22 +338,21 @@ void TfrmNastrel::tmrAutoStartTimer()
 
 void TfrmNastrel::btnUploadClick()
 {
-    startJob(memUpMessages, tavo::UploadJobCommand, edUpAddrCorvane->text(), edUpAddrPC->text(), edUpPort->text());
+    startJob(*m_upLog, tavo::UploadJobCommand, edUpAddrCorvane->text(), edUpAddrPC->text(), edUpPort->text());
 }
 
 void TfrmNastrel::btnDownloadClick()
 {
-    startJob(memDownMessages, tavo::DownloadJobCommand, edDownAddrCorvane->text(), edDownAddrPC->text(),
+    startJob(*m_downLog, tavo::DownloadJobCommand, edDownAddrCorvane->text(), edDownAddrPC->text(),
              edDownPort->text());
 }
 
-void TfrmNastrel::startJob(QPlainTextEdit* memo, const QByteArray& command, const QString& controller,
+void TfrmNastrel::startJob(ProgressLog& log, const QByteArray& command, const QString& controller,
                            const QString& pc, const QString& port)
 {
     if (m_dialogue.busy())
         return;
-    messageMemo = memo;
-    messageLog = memo == memUpMessages ? m_upLog.get() : m_downLog.get();
+    messageLog = &log;
     messageLog->BeginJob();
     jobCommand = command;
     // Both addresses and the port are checked before anything starts.

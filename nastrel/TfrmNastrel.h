@@ -101,7 +101,7 @@ private:
     void buildWindow();
     void readSettings();
     bool writeSettings(QString* error);
-    void startJob(QPlainTextEdit* memo, const QByteArray& jobCommand, const QString& controller,
+    void startJob(ProgressLog& log, const QByteArray& jobCommand, const QString& controller,
                   const QString& pc, const QString& port);
     void endRun(int exitCode, const QString& message);
     void AppEventsIdle();
@@ -131,11 +131,10 @@ private:
     TWebModule1 m_module;
     HttpServer* httpBridge;
     CJobDialogue m_dialogue;
-    QPlainTextEdit* messageMemo = nullptr;
     // Each memo's lines, bounded; the unattended run also prints them.
     std::unique_ptr<MemoView> m_upView, m_downView;
     std::unique_ptr<ProgressLog> m_upLog, m_downLog;
-    ProgressLog* messageLog = nullptr;  // the log of messageMemo
+    ProgressLog* messageLog = nullptr;  // where the job's progress lines go
     QTimer* m_logRefresh;               // brings the memos' counts up to date during a flood
     QByteArray jobCommand;
     int m_callsOpen = 0;         // the unit's calls whose bodies are being read

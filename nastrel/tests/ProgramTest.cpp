@@ -252,9 +252,10 @@ TEST_F(Program, AFloodingUnitsPrintedLinesStayBounded)
             ASSERT_TRUE(dropped.hasMatch()) << printed;
             EXPECT_GT(dropped.captured(1).remove(',').toLongLong(), 1000);
             for (int i = 3; i < 199; ++i)
-                if (i != 99 && i != 100)
+                if (i != 99 && i != 100) {
                     EXPECT_TRUE(lines[i] != lines[i + 1] && (lines[i] == unknown || lines[i] == error))
                         << i << ": " << lines[i].toStdString();
+                }
         }
     }
 }
