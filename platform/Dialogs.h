@@ -74,6 +74,16 @@ public:
     void AnswerFile(const QString& path, int filterIndex = 1) { m_files.push_back({path, filterIndex}); }
 
     std::vector<Asked> asked;
+    // The texts of the message boxes asked, in order ("caption|text" each
+    // withCaption).
+    QStringList Messages(bool withCaption = false) const
+    {
+        QStringList texts;
+        for (const Asked& a : asked)
+            if (a.kind == QLatin1String("message"))
+                texts << (withCaption ? a.caption + QLatin1Char('|') + a.text : a.text);
+        return texts;
+    }
 
     int Message(QWidget*, const QString&, const QString&, MsgIcon, const QStringList&) override;
     QString OpenFileName(QWidget*, const QString&, const QString&, const QString&, int*) override;

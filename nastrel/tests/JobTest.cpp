@@ -14,6 +14,7 @@
 #include "devlink/UnitFrames.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "platform/tests/NoRegularFile.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -35,7 +36,6 @@
 #include <netinet/in.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace nastrel;
@@ -152,21 +152,22 @@ TEST_F(Job, DownloadEndToEnd)
 TEST_F(Job, ACreateFileThatIsNoRegularFileEndsTheJob)
 {
     const QString path = m_folder + "123456_eeprom_simfile.qlm";
+    using tavo::test::NoRegularFile;
     const struct {
         const char* name;
-        std::function<bool()> make;
+        NoRegularFile kind;
         QString reason;
     } cases[] = {
-        {"pipe", [&] { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; }, "not a regular file"},
-        {"link to /dev/zero", [&] { return QFile::link("/dev/zero", path); }, "not a regular file"},
-        {"folder", [&] { return QDir().mkdir(path); }, "file to open is a directory"},
+        {"pipe", NoRegularFile::Pipe, "not a regular file"},
+        {"link to /dev/zero", NoRegularFile::DevZero, "not a regular file"},
+        {"folder", NoRegularFile::Folder, "file to open is a directory"},
     };
     window->PageControl1->setCurrentWidget(window->tabCreateFile);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(path);
         QDir().rmdir(path);
-        ASSERT_TRUE(c.make());
+        ASSERT_TRUE(tavo::test::MakeNoRegularFile(path, c.kind));
         window->memDownMessages->clear();
         unit.SetConfig(tavo::JobUnitConfig());
         window->btnDownload->click();
@@ -494,9 +495,10 @@ TEST_F(Job, AFloodingUnitsLinesStayBounded)
                 EXPECT_TRUE(leftOut.match(lines[100]).hasMatch()) << shown;
                 EXPECT_GT(number(lines[100]), 1000) << shown;
                 for (int i = 3; i < 200; ++i)
-                    if (i != 100)
+                    if (i != 100) {
                         EXPECT_TRUE(lines[i] != lines[i + 1] && (lines[i] == unknown || lines[i] == error))
                             << i << ": " << lines[i].toStdString();
+                    }
             }
             EXPECT_FALSE(window->tmrServiceTimeout->isActive());
         }

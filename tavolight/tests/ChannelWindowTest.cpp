@@ -179,14 +179,7 @@ class ChannelWindowTest : public QObject {
     }
 
     // The messages (not file dialogs) asked so far.
-    QStringList messages() const
-    {
-        QStringList texts;
-        for (const auto& a : dialogs->asked)
-            if (a.kind == u"message")
-                texts << a.text;
-        return texts;
-    }
+    QStringList messages() const { return dialogs->Messages(); }
 
 private slots:
     void initTestCase()

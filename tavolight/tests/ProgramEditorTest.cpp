@@ -14,6 +14,7 @@
 #include "platform/Dialogs.h"
 #include "platform/chart/Chart.h"
 #include "platform/chart/ChartSeries.h"
+#include "platform/tests/NoRegularFile.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -32,8 +33,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
-
-#include <sys/stat.h>
 
 using namespace tavolight;
 using tavolight::test::LightProgram;
@@ -89,15 +88,6 @@ QStringList CutOff(QWidget* root)
                        .arg(need.height());
     }
     return cut;
-}
-
-QStringList Messages(const tavo::ScriptedDialogs& d)
-{
-    QStringList out;
-    for (const auto& a : d.asked)
-        if (a.kind == u"message")
-            out << a.text;
-    return out;
 }
 
 }  // namespace
@@ -185,9 +175,9 @@ private slots:
             QCOMPARE(p.store().FindSegmentEndTime(node->child(0)), 180);
             QVERIFY(!p.store().Saved[i]);
         }
-        QVERIFY(Messages(dialogs).isEmpty());
+        QVERIFY(dialogs.Messages().isEmpty());
         p.w->btnCreateTP->click();
-        QCOMPARE(Messages(dialogs), QStringList{En(347)});
+        QCOMPARE(dialogs.Messages(), QStringList{En(347)});
         QCOMPARE(p.tree().topLevelItemCount(), 10);
     }
 
@@ -203,11 +193,11 @@ private slots:
         p.w->btnAddSegment->click();  // the 200th, behind the last
         QCOMPARE(p.program0()->childCount(), 200);
         QCOMPARE(p.program0()->child(199)->text(0), QStringLiteral("New segment (200)"));
-        QVERIFY(Messages(dialogs).isEmpty());
+        QVERIFY(dialogs.Messages().isEmpty());
         p.w->btnAddSegment->click();
         p.tree().setCurrentItem(p.program0()->child(3));
         p.w->mnuPasteSegment->trigger();
-        QCOMPARE(Messages(dialogs), (QStringList{En(264), En(264)}));
+        QCOMPARE(dialogs.Messages(), (QStringList{En(264), En(264)}));
         QCOMPARE(p.program0()->childCount(), 200);
         QCOMPARE(int(p.store().Segments(0).size()), 200);
     }
@@ -282,14 +272,14 @@ private slots:
         tavo::ScriptedDialogs dialogs;
         ProgrammerWindow p;
         p.w->btnCreateTP->click();
-        QVERIFY(Messages(dialogs).isEmpty());
+        QVERIFY(dialogs.Messages().isEmpty());
         const QStringList expected = message ? QStringList{En(message)} : QStringList{};
 
         p.w->edTemperature->setText(temperature);
         p.w->edStirrer->setText(analog);
         p.w->btnAddSegment->click();
         QTreeWidgetItem* appended = p.program0()->child(1);
-        QCOMPARE(Messages(dialogs), expected);
+        QCOMPARE(dialogs.Messages(), expected);
         QCOMPARE(p.store().FindSegmentEndTemperature(appended), storedTemperature);
         QCOMPARE(p.store().FindSegmentAnalogOut(appended), storedAnalog);
         QCOMPARE(p.store().FindSegmentEndTime(appended), 180);
@@ -301,7 +291,7 @@ private slots:
         p.w->edTemperature->setText(temperature);
         p.w->edStirrer->setText(analog);
         p.w->btnApplyValues->click();
-        QCOMPARE(Messages(dialogs), expected);
+        QCOMPARE(dialogs.Messages(), expected);
         QCOMPARE(p.store().FindSegmentEndTemperature(first), storedTemperature);
         QCOMPARE(p.store().FindSegmentAnalogOut(first), storedAnalog);
         QCOMPARE(p.store().FindSegmentEndTime(first), 5400);
@@ -326,7 +316,7 @@ private slots:
         const QRect rect = p.tree().visualItemRect(p.program0()->child(1));
         dialogs.AnswerButton(0);
         QTest::mouseClick(p.tree().viewport(), Qt::LeftButton, {}, rect.center());
-        QCOMPARE(Messages(dialogs), QStringList{En(269)});
+        QCOMPARE(dialogs.Messages(), QStringList{En(269)});
         QCOMPARE(p.tree().currentItem(), first);
         QCOMPARE(p.store().FindSegmentEndTemperature(first), 43.0);
         QVERIFY(!p.w->SegmentValuesEdited);
@@ -366,7 +356,7 @@ private slots:
         node->setText(0, typed);  // as the in-place editor commits it
         QCOMPARE(node->text(0), kept);
         QCOMPARE(segment ? p.store().FindSegmentCaption(node) : p.store().GetProgramName(0), kept);
-        QCOMPARE(Messages(dialogs).size(), refused ? 1 : 0);
+        QCOMPARE(dialogs.Messages().size(), refused ? 1 : 0);
     }
 
     void deletingTheLastProgram()
@@ -419,14 +409,14 @@ private slots:
         dialogs.AnswerFile(folder + QStringLiteral("/Ramp.tp"), 2);
         p.w->btnSaveTP->click();
         QVERIFY(QFile::exists(folder + QStringLiteral("/Ramp.xml")));
-        QVERIFY(Messages(dialogs).isEmpty());
+        QVERIFY(dialogs.Messages().isEmpty());
 
         for (const QString& file : {QStringLiteral("Ramp.tp"), QStringLiteral("Ramp.xml")}) {
             dialogs.asked.clear();
             dialogs.AnswerButton(0);  // replace the program in the tree
             dialogs.AnswerFile(folder + u'/' + file, file.endsWith(u".xml") ? 2 : 1);
             p.w->btnLoadTP->click();
-            QCOMPARE(Messages(dialogs), QStringList{En(266)});
+            QCOMPARE(dialogs.Messages(), QStringList{En(266)});
             QCOMPARE(p.tree().topLevelItemCount(), 1);
             QCOMPARE(p.w->ProgramFileName, file);
             QCOMPARE(p.program0()->childCount(), 2);
@@ -444,7 +434,7 @@ private slots:
         dialogs.asked.clear();
         dialogs.AnswerFile(folder + QStringLiteral("/Ramp.tp"), 1);
         p.w->mnuLoadProgram->trigger();
-        QCOMPARE(Messages(dialogs), QStringList{En(408)});
+        QCOMPARE(dialogs.Messages(), QStringList{En(408)});
         QCOMPARE(p.tree().topLevelItemCount(), 1);
     }
 
@@ -467,17 +457,15 @@ private slots:
         QFETCH(int, filter);
         QTemporaryDir dir;
         const QString path = dir.filePath(name);
-        if (name.startsWith(u"fifo"))
-            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-        else if (name.startsWith(u"folder"))
-            QVERIFY(QDir().mkdir(path));
-        else
-            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        using tavo::test::NoRegularFile;
+        QVERIFY(tavo::test::MakeNoRegularFile(path, name.startsWith(u"fifo")     ? NoRegularFile::Pipe
+                                                    : name.startsWith(u"folder") ? NoRegularFile::Folder
+                                                                                 : NoRegularFile::DevZero));
         tavo::ScriptedDialogs dialogs;
         ProgrammerWindow p;
         dialogs.AnswerFile(path, filter);
         p.w->btnLoadTP->click();
-        QCOMPARE(Messages(dialogs), QStringList{En(152)});
+        QCOMPARE(dialogs.Messages(), QStringList{En(152)});
         QCOMPARE(p.tree().topLevelItemCount(), 0);
         QCOMPARE(p.store().UsedSlots(), 0);
     }
@@ -524,7 +512,7 @@ private slots:
         p.w->btnDeleteSegment->click();
         p.tree().setCurrentItem(p.program0());
         p.w->btnSaveTP->click();
-        QCOMPARE(Messages(dialogs), QStringList{En(272)});
+        QCOMPARE(dialogs.Messages(), QStringList{En(272)});
         QVERIFY(std::none_of(dialogs.asked.begin(), dialogs.asked.end(),
                              [](const auto& a) { return a.kind == u"save"; }));
     }
@@ -534,16 +522,16 @@ private slots:
         tavo::ScriptedDialogs dialogs;
         ProgrammerWindow p;
         p.w->btnTPStartStop->click();
-        QCOMPARE(Messages(dialogs), QStringList{En(274)});
+        QCOMPARE(dialogs.Messages(), QStringList{En(274)});
 
         // Not recording: the program is taken silently, a second start refused.
         p.w->btnCreateTP->click();
         dialogs.asked.clear();
         p.w->btnTPStartStop->click();
-        QVERIFY(Messages(dialogs).isEmpty());
+        QVERIFY(dialogs.Messages().isEmpty());
         QCOMPARE(p.w->RunningProgramNode, p.program0());
         p.w->btnTPStartStop->click();
-        QCOMPARE(Messages(dialogs), QStringList{En(273)});
+        QCOMPARE(dialogs.Messages(), QStringList{En(273)});
         p.w->RunningProgramNode = nullptr;
 
         // Recording, a program without segments.
@@ -555,14 +543,14 @@ private slots:
         p.tree().setCurrentItem(empty);
         dialogs.asked.clear();
         p.w->btnTPStartStop->click();
-        QCOMPARE(Messages(dialogs), QStringList{En(272)});
+        QCOMPARE(dialogs.Messages(), QStringList{En(272)});
         QVERIFY(!p.w->RunningProgramNode);
 
         // A start that takes: limits, button, protocol line.
         p.tree().setCurrentItem(p.program0()->child(0));
         dialogs.asked.clear();
         p.w->btnTPStartStop->click();
-        QVERIFY(Messages(dialogs).isEmpty());
+        QVERIFY(dialogs.Messages().isEmpty());
         QCOMPARE(p.w->RunningProgramNode, p.program0());
         QVERIFY(p.w->StartRequested);
         QVERIFY(p.w->ProgramStarted);
@@ -580,13 +568,13 @@ private slots:
         QVERIFY(lines[0].endsWith(En(284) + QStringLiteral("Temperature program 1") + En(311)));
         // A segment of the running program cannot be changed.
         p.w->btnApplyValuesClick();
-        QCOMPARE(Messages(dialogs), QStringList{En(286)});
+        QCOMPARE(dialogs.Messages(), QStringList{En(286)});
 
         // Stop right after the start does nothing after Yes.
         dialogs.asked.clear();
         dialogs.AnswerButton(0);
         p.w->btnTPStartStop->click();
-        QCOMPARE(Messages(dialogs), QStringList{En(276)});
+        QCOMPARE(dialogs.Messages(), QStringList{En(276)});
         QCOMPARE(p.w->memProtocol->toPlainText().split(u'\n').size(), 1);
         QVERIFY(!p.w->StopRequested);
         // Once the start request is taken, stop ends it.
@@ -626,7 +614,7 @@ private slots:
         QCOMPARE(p.store().ResumeValue, 21.0);
         QCOMPARE(p.store().ResumeTarget, 20.0);
         QVERIFY(p.w->btnCancelSegment->isEnabled());
-        QCOMPARE(Messages(dialogs), (QStringList{En(430), En(431)}));
+        QCOMPARE(dialogs.Messages(), (QStringList{En(430), En(431)}));
     }
 
     void analogueOutputAndContactSwitches()
@@ -663,7 +651,7 @@ private slots:
         QCOMPARE(p.store().FindSegmentPoko(p.program0()->child(0)), 2);
         QCOMPARE(p.w->cmbPoko2->currentIndex(), 2);
         QVERIFY(!p.w->cmbPoko2->isEnabled());
-        QCOMPARE(Messages(dialogs), (QStringList{En(366), En(366), En(365)}));
+        QCOMPARE(dialogs.Messages(), (QStringList{En(366), En(366), En(365)}));
     }
 
     void segmentLabelsFollowTheirBox()

@@ -12,6 +12,7 @@
 #include "platform/DateTime.h"
 #include "platform/Dialogs.h"
 #include "platform/chart/Chart.h"
+#include "platform/tests/NoRegularFile.h"
 #include "recording/tests/ShortcutProbe.h"
 
 #include <QCheckBox>
@@ -31,8 +32,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <sys/stat.h>
-
 using namespace tavolight;
 using tavolight::test::LightProgram;
 
@@ -48,25 +47,6 @@ bool writeBytes(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-// A pipe, a folder or a link to /dev/zero at path.
-bool makeNonRegular(const QString& path, const QString& kind)
-{
-    if (kind == u"pipe")
-        return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
-    if (kind == u"folder")
-        return QDir().mkdir(path);
-    return QFile::link(QStringLiteral("/dev/zero"), path);
-}
-
-QStringList messages(const tavo::ScriptedDialogs& dialogs)
-{
-    QStringList texts;
-    for (const auto& a : dialogs.asked)
-        if (a.kind == u"message")
-            texts << a.text;
-    return texts;
 }
 
 QStringList lines(const QPlainTextEdit* memo)
@@ -368,11 +348,7 @@ private slots:
         auto program = openView(path, dialogs, locale);
         TmdiSubWindow* w = program->Window();
         QVERIFY(w && w->ViewOnly);
-        QStringList messages;
-        for (const auto& a : dialogs.asked)
-            if (a.kind == u"message")
-                messages << a.caption + u'|' + a.text;
-        QCOMPARE(messages, message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(dialogs.Messages(true), message.isEmpty() ? QStringList() : QStringList{message});
         const tavo::ChartSeries* first = w->graDataGraph->Series(0);
         QCOMPARE(first->Count(), points);
         // Every point shown holds the value written for its row.
@@ -428,11 +404,7 @@ private slots:
             QVERIFY(writeBytes(path, bytes));
         tavo::ScriptedDialogs dialogs;
         auto program = openView(path, dialogs);
-        QStringList messages;
-        for (const auto& a : dialogs.asked)
-            if (a.kind == u"message")
-                messages << a.text;
-        QCOMPARE(messages, message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(dialogs.Messages(), message.isEmpty() ? QStringList() : QStringList{message});
         QCOMPARE(program->Window()->SeriesCount, series);
         // The program goes on: the commands are back.
         QVERIFY(program->frame->btnFileOpen->isEnabled());
@@ -444,24 +416,25 @@ private slots:
     void namesThatAreNoRegularFile_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("kind");
-        QTest::newRow("pipe .csv") << "fifo.csv" << "pipe";
-        QTest::newRow("pipe .xlu") << "fifo.xlu" << "pipe";
-        QTest::newRow("folder .csv") << "folder.csv" << "folder";
-        QTest::newRow("folder .xlu") << "folder.xlu" << "folder";
-        QTest::newRow("/dev/zero .csv") << "zero.csv" << "zero";
-        QTest::newRow("/dev/zero .xlu") << "zero.xlu" << "zero";
+        QTest::addColumn<int>("kind");
+        using tavo::test::NoRegularFile;
+        QTest::newRow("pipe .csv") << "fifo.csv" << int(NoRegularFile::Pipe);
+        QTest::newRow("pipe .xlu") << "fifo.xlu" << int(NoRegularFile::Pipe);
+        QTest::newRow("folder .csv") << "folder.csv" << int(NoRegularFile::Folder);
+        QTest::newRow("folder .xlu") << "folder.xlu" << int(NoRegularFile::Folder);
+        QTest::newRow("/dev/zero .csv") << "zero.csv" << int(NoRegularFile::DevZero);
+        QTest::newRow("/dev/zero .xlu") << "zero.xlu" << int(NoRegularFile::DevZero);
     }
 
     void namesThatAreNoRegularFile()
     {
         QFETCH(QString, name);
-        QFETCH(QString, kind);
+        QFETCH(int, kind);
         const QString path = m_files.filePath(name);
-        QVERIFY(makeNonRegular(path, kind));
+        QVERIFY(tavo::test::MakeNoRegularFile(path, tavo::test::NoRegularFile(kind)));
         tavo::ScriptedDialogs dialogs;
         auto program = openView(path, dialogs);
-        QCOMPARE(messages(dialogs), QStringList{QStringLiteral("The file cannot be opened!")});
+        QCOMPARE(dialogs.Messages(), QStringList{QStringLiteral("The file cannot be opened!")});
         QCOMPARE(program->Window()->graDataGraph->Series(0)->Count(), 0);
         QVERIFY(program->frame->btnFileOpen->isEnabled());
     }
@@ -477,10 +450,11 @@ private slots:
             tavo::ScriptedDialogs dialogs;
             usualTitle = openView(path, dialogs)->Window()->graDataGraph->LeftAxis().Title();
         }
-        QVERIFY(makeNonRegular(m_launcher.filePath(QStringLiteral("Labels.txt")), QStringLiteral("pipe")));
+        QVERIFY(tavo::test::MakeNoRegularFile(m_launcher.filePath(QStringLiteral("Labels.txt")),
+                                              tavo::test::NoRegularFile::Pipe));
         tavo::ScriptedDialogs dialogs;
         auto program = openView(path, dialogs);
-        QCOMPARE(messages(dialogs), QStringList());
+        QCOMPARE(dialogs.Messages(), QStringList());
         TmdiSubWindow* w = program->Window();
         QCOMPARE(w->graDataGraph->Series(0)->Count(), 4);
         QCOMPARE(w->graDataGraph->LeftAxis().Title(), usualTitle);

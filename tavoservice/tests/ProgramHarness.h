@@ -191,6 +191,16 @@ public:
         QCoreApplication::processEvents();
     }
 
+    // File > Open with path chosen: the messages it gave ("caption|text").
+    QStringList OpenFromMenu(const QString& path)
+    {
+        dialogs.asked.clear();
+        dialogs.AnswerFile(path);
+        Main().mnuOpenFile->trigger();
+        FlushDeletes();
+        return dialogs.Messages(true);
+    }
+
     // Messages (not file dialogs) asked so far whose text contains part.
     int Asked(const QString& part, const QString& kind = QStringLiteral("message")) const
     {

@@ -17,6 +17,7 @@
 #include "recording/CsvRecordingReader.h"
 #include "recording/RecordingTexts.h"
 #include "platform/tests/FullDisk.h"
+#include "platform/tests/NoRegularFile.h"
 #include "recording/tests/ShortcutProbe.h"
 #include "recording/tests/TestFiles.h"
 
@@ -41,7 +42,6 @@
 #include <algorithm>
 #include <cmath>
 #include <csignal>
-#include <sys/stat.h>
 
 using namespace tavoservice;
 using namespace tavoservice::test;
@@ -636,23 +636,12 @@ private slots:
         const int recordedRows = int(recorded.left(recorded.indexOf("[PROTOCOL]")).count('\n')) - 3;
         QVERIFY(recordedRows > 2);
 
-        auto open = [&](const QString& path) {
-            h.dialogs.asked.clear();
-            h.dialogs.AnswerFile(path);
-            main.mnuOpenFile->trigger();
-            ProgramHarness::FlushDeletes();
-            QStringList messages;
-            for (const auto& a : h.dialogs.asked)
-                if (a.kind == u"message")
-                    messages << a.caption + u'|' + a.text;
-            return messages;
-        };
         const QString warning = CLanguage::GetText(CLanguage::kEnglish, TextId::CaptionWarning) + u'|';
         auto damaged = [](int row) {
             return CLanguage::GetText(CLanguage::kEnglish, TextId::MsgDataRowUnreadable).arg(row);
         };
 
-        QCOMPARE(open(own), QStringList());
+        QCOMPARE(h.OpenFromMenu(own), QStringList());
         QCOMPARE(ProgramHarness::Points(h.Active()), recordedRows);
         QCOMPARE(h.Active()->graDataGraph->Series(0)->YValue(0), -12.34);
         QCOMPARE(h.Active()->graDataGraph->Series(0)->Label(1), QStringLiteral("(Alarm] 12"));
@@ -662,7 +651,7 @@ private slots:
         const QString cut = folder.filePath(QStringLiteral("cut_11.csv"));
         const qsizetype lastRow = recorded.lastIndexOf("\r\n", recorded.indexOf("[PROTOCOL]") - 3) + 2;
         QVERIFY(tavo::test::WriteBytes(cut, recorded.left(recorded.indexOf(";-12,34", lastRow) + 5)));
-        QCOMPARE(open(cut), QStringList{warning + damaged(recordedRows)});
+        QCOMPARE(h.OpenFromMenu(cut), QStringList{warning + damaged(recordedRows)});
         QCOMPARE(ProgramHarness::Points(h.Active()), recordedRows - 1);
         for (int k = 0; k < recordedRows - 1; ++k)
             QCOMPARE(h.Active()->graDataGraph->Series(0)->YValue(k), -12.34);
@@ -681,13 +670,13 @@ private slots:
         const QString timePath = file(QStringLiteral("time_11.csv"));
         QVERIFY(tavo::test::WriteBytes(valuePath, badValue));
         QVERIFY(tavo::test::WriteBytes(timePath, badTime));
-        QCOMPARE(open(valuePath), QStringList{warning + damaged(4)});
+        QCOMPARE(h.OpenFromMenu(valuePath), QStringList{warning + damaged(4)});
         tavo::ChartSeries* first = h.Active()->graDataGraph->Series(0);
         QCOMPARE(first->Count(), 3);
         QCOMPARE(first->YValue(2), -3.25);
         QVERIFY(h.Active()->memSerialData->toPlainText().endsWith(QStringLiteral(" 3 data sets read!")));
         // A time that is no number: what was wrong with it, and the row.
-        QCOMPARE(open(timePath),
+        QCOMPARE(h.OpenFromMenu(timePath),
                  QStringList{QStringLiteral("Fehler|")
                              + tavo::RecordingText(tavo::RecordingTextId::NotANumber, CLanguage::kEnglish)
                                    .arg(QStringLiteral("46000.5000347222"))
@@ -717,10 +706,12 @@ private slots:
         QVERIFY(h.Active() != recorder);
 
         auto at = [&](const char* name) { return folder.filePath(QString::fromLatin1(name)); };
-        QCOMPARE(::mkfifo(QFile::encodeName(at("fifo.csv")).constData(), 0600), 0);
-        QCOMPARE(::mkfifo(QFile::encodeName(at("fifo.qlm")).constData(), 0600), 0);
-        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), at("zero.csv")));
-        QVERIFY(QDir().mkdir(at("folder.qlm")));
+        using tavo::test::MakeNoRegularFile;
+        using tavo::test::NoRegularFile;
+        QVERIFY(MakeNoRegularFile(at("fifo.csv"), NoRegularFile::Pipe));
+        QVERIFY(MakeNoRegularFile(at("fifo.qlm"), NoRegularFile::Pipe));
+        QVERIFY(MakeNoRegularFile(at("zero.csv"), NoRegularFile::DevZero));
+        QVERIFY(MakeNoRegularFile(at("folder.qlm"), NoRegularFile::Folder));
         const QString fileError = CLanguage::GetText(CLanguage::kEnglish, TextId::CaptionFileError) + u'|';
         const QString cannotOpen = CLanguage::GetText(CLanguage::kEnglish, TextId::MsgCannotOpenFile);
         const std::pair<const char*, QString> cases[] = {
@@ -730,14 +721,7 @@ private slots:
             {"folder.qlm", fileError + QStringLiteral("file to open is a directory")},
         };
         for (const auto& [name, message] : cases) {
-            h.dialogs.asked.clear();
-            h.dialogs.AnswerFile(at(name));
-            main.mnuOpenFile->trigger();
-            ProgramHarness::FlushDeletes();
-            QStringList messages;
-            for (const auto& a : h.dialogs.asked)
-                if (a.kind == u"message")
-                    messages << a.caption + u'|' + a.text;
+            const QStringList messages = h.OpenFromMenu(at(name));
             QVERIFY2(messages == QStringList{message},
                      qPrintable(QString::fromLatin1(name) + QStringLiteral(": ") + messages.join(u'/')));
         }
