@@ -1,10 +1,15 @@
 // The progress lines of a memo and of the unattended run's output: a line
 // that comes again is shown once with its count, a job keeps its first and
 // its newest lines, and however long a flood goes on, the memo, what is
-// printed and the memo updates it costs stay bounded.
+// printed and the memo updates it costs stay bounded. Each line is one line
+// of the window's memo, whatever it holds.
 
+#include "MemoView.h"
 #include "ProgressLog.h"
 
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -50,13 +55,56 @@ private:
     qsizetype m_start = 0;
 };
 
+// Every update goes to both a list and the window's memo.
+class BothViews : public IProgressView {
+public:
+    BothViews(IProgressView& one, IProgressView& other) : m_one(one), m_other(other) {}
+    void BeginPart() override
+    {
+        m_one.BeginPart();
+        m_other.BeginPart();
+    }
+    void AppendLine(const QString& text) override
+    {
+        m_one.AppendLine(text);
+        m_other.AppendLine(text);
+    }
+    void ReplaceLine(int line, const QString& text) override
+    {
+        m_one.ReplaceLine(line, text);
+        m_other.ReplaceLine(line, text);
+    }
+    void ReplaceFrom(int line, const QStringList& lines) override
+    {
+        m_one.ReplaceFrom(line, lines);
+        m_other.ReplaceFrom(line, lines);
+    }
+
+private:
+    IProgressView& m_one;
+    IProgressView& m_other;
+};
+
 struct Logged {
     ListView view;
+    QPlainTextEdit memo;
+    MemoView memoView{&memo};
+    BothViews both{view, memoView};
     QStringList printed;
     ProgressLog log;
     explicit Logged(ProgressLog::Bounds bounds)
-        : log(view, [this](const QString& line) { printed << line; }, bounds)
+        : log(both, [this](const QString& line) { printed << line; }, bounds)
     {
+    }
+    // The memo's lines as its document holds them, a block each.
+    QStringList MemoLines() const
+    {
+        QStringList lines;
+        if (memo.document()->isEmpty())
+            return lines;
+        for (QTextBlock b = memo.document()->begin(); b.isValid(); b = b.next())
+            lines << b.text();
+        return lines;
     }
     // "|job" starts a job, "|end" ends it, "|refresh" refreshes the memo.
     void Feed(const QStringList& input)
@@ -100,11 +148,13 @@ TEST(ProgressLog, CountTexts)
 // for the first 3 and the newest 2 lines of a job.
 TEST(ProgressLog, ShownAndPrintedLines)
 {
+    const QString unknown = "...command unknown";
     const struct {
         const char* name;
         QStringList input;
         QStringList shown;
         QStringList printed;  // empty: as shown
+        QStringList memo = {};  // the memo's own lines; empty: as shown
     } cases[] = {
         {"a job within the bounds", {"|job", "a", "b", "c", "d", "e", "|end"}, {"a", "b", "c", "d", "e"}, {}},
         {"a line again right after itself", {"|job", "a", "b", "b", "b", "c", "|end"},
@@ -131,12 +181,26 @@ TEST(ProgressLog, ShownAndPrintedLines)
          // What was held back is printed at the job's end; the line after
          // it as it comes.
          {"1", "2", "3", LeftOut(2), "6", "7", "timeout"}},
+        // A folder's name in a line may hold a line break: the memo shows
+        // it as one line, and the lines below stay where they are.
+        {"a line break in a line", {"|job", "...saved in packages/a\nb/", unknown, unknown, unknown, "|refresh", "|end"},
+         {"...saved in packages/a\nb/", unknown, Count(2)},
+         {},
+         {"...saved in packages/a↵b/", unknown, Count(2)}},
+        {"every kind of line break, among the newest lines",
+         {"|job", "1", "2", "3", "4", "...cannot open a\r\nb\rc\u2029d\u2028e\ufdd0f\ufdd1/", "5", "5", "|refresh",
+          "|end"},
+         {"1", "2", "3", LeftOut(1), "...cannot open a\r\nb\rc\u2029d\u2028e\ufdd0f\ufdd1/", "5", Count(1)},
+         {},
+         {"1", "2", "3", LeftOut(1), "...cannot open a↵b↵c↵d↵e\ufffdf\ufffd/", "5", Count(1)}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Logged logged({3, 2});
         logged.Feed(c.input);
         EXPECT_EQ(logged.view.Lines(), c.shown) << logged.view.Lines().join('\n').toStdString();
+        EXPECT_EQ(logged.MemoLines(), c.memo.isEmpty() ? c.shown : c.memo)
+            << logged.MemoLines().join('\n').toStdString();
         EXPECT_EQ(logged.printed, c.printed.isEmpty() ? c.shown : c.printed)
             << logged.printed.join('\n').toStdString();
     }
@@ -172,6 +236,7 @@ TEST(ProgressLog, EarlierJobsStay)
     Logged logged({3, 2});
     logged.Feed({"|job", "a", "b", "b", "|end", "|job", "c", "d", "e", "f", "g", "h", "|end"});
     EXPECT_EQ(logged.view.Lines(), QStringList({"a", "b", Count(1), "c", "d", "e", LeftOut(1), "g", "h"}));
+    EXPECT_EQ(logged.MemoLines(), logged.view.Lines());
     EXPECT_EQ(logged.printed, QStringList({"a", "b", Count(1), "c", "d", "e", LeftOut(1), "g", "h"}));
 }
 
@@ -206,6 +271,7 @@ TEST(ProgressLog, AFloodCostsBoundedUpdatesAndLines)
         // and its final count), then no more than two updates a refresh.
         EXPECT_LE(logged.view.updates, 3 * (100 + 100) + 2 * (Lines / RefreshEvery + 1) + 4);
         const QStringList& shown = logged.view.Lines();
+        EXPECT_EQ(logged.MemoLines(), shown);
         EXPECT_LE(shown.size(), 2 * (100 + 100) + 1);
         EXPECT_LE(logged.printed.size(), 2 * (100 + 100) + 1);
         EXPECT_EQ(shown.first(), "...connecting");
