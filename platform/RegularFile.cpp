@@ -2,14 +2,32 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace tavo {
 
-int OpenRegularFileDescriptor(const QString& path, QString* error)
+int LeaseWaitMs()
+{
+    // The system takes a lease back after this many seconds (45 unless
+    // set otherwise); a few more for the holder to see it gone.
+    int seconds = 45;
+    if (FILE* f = std::fopen("/proc/sys/fs/lease-break-time", "re")) {
+        int read = 0;
+        if (std::fscanf(f, "%d", &read) == 1 && read >= 0)
+            seconds = std::min(read, 24 * 60 * 60);
+        std::fclose(f);
+    }
+    return (seconds + 5) * 1000;
+}
+
+int OpenRegularFileDescriptor(const QString& path, QString* error, int leaseWaitMs)
 {
     auto fail = [error](const QString& text) {
         if (error)
@@ -20,12 +38,34 @@ int OpenRegularFileDescriptor(const QString& path, QString* error)
         return fail(qt_error_string(ENOENT));
     // O_NONBLOCK: a pipe without a writer opens at once instead of waiting;
     // O_NOCTTY: a terminal named here never becomes the program's own.
+    //
+    // A program holding a lease on the file (a file server for its client)
+    // makes an open that does not wait fail with EWOULDBLOCK; the open has
+    // asked it to let go, as a waiting open would. It is opened again, each
+    // time without waiting, so a pipe put in its place meanwhile is refused
+    // too, until the holder lets go or the system takes the lease back.
+    const QByteArray name = QFile::encodeName(path);
+    const auto start = std::chrono::steady_clock::now();
+    if (leaseWaitMs < 0)
+        leaseWaitMs = LeaseWaitMs();
+    int pauseMs = 1;
     int fd;
-    do
-        fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    while (fd < 0 && errno == EINTR);
-    if (fd < 0)
-        return fail(qt_error_string(errno));
+    for (;;) {
+        fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd >= 0)
+            break;
+        const int code = errno;
+        if (code == EINTR)
+            continue;
+        const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::steady_clock::now() - start).count();
+        if (code != EWOULDBLOCK || waited >= leaseWaitMs)
+            return fail(qt_error_string(code));
+        const long pause = std::min<long>(pauseMs, leaseWaitMs - waited);
+        const timespec interval{pause / 1000, (pause % 1000) * 1000000L};
+        ::nanosleep(&interval, nullptr);
+        pauseMs = std::min(pauseMs * 2, 50);
+    }
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
         const int code = errno;

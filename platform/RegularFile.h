@@ -19,7 +19,17 @@ namespace tavo {
 // ("No such file or directory", "Permission denied"), "file to open is a
 // directory" for a folder (as QFile says it), "not a regular file" for a
 // pipe, a socket or a device. The caller closes the descriptor.
-int OpenRegularFileDescriptor(const QString& path, QString* error = nullptr);
+//
+// A regular file on which another program holds a lease opens once the
+// holder lets go, as any program's open would; the wait ends after
+// leaseWaitMs (-1: LeaseWaitMs()), and the open then fails as the system
+// says ("Resource temporarily unavailable").
+int OpenRegularFileDescriptor(const QString& path, QString* error = nullptr, int leaseWaitMs = -1);
+
+// How long an open waits at most for a lease on the file to be let go:
+// the time after which the system takes a lease back from a holder that
+// does not let go, and a few seconds more.
+int LeaseWaitMs();
 
 // Opens file read-only on path (file must be closed). False with *error set
 // as above, file left closed. An opened file is read as any other; its
