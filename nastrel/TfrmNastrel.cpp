@@ -533,6 +533,17 @@ void TfrmNastrel::terminate(int exitCode)
     emit Terminate(exitCode);
 }
 
+void TfrmNastrel::EndRunBySignal()
+{
+    // Nothing the unit sends comes after the logs' last lines.
+    tmrAutoStart->stop();
+    tmrTerminator->stop();
+    tmrDeadline->stop();
+    stopConnection();
+    httpBridge->Stop();
+    terminate(1);
+}
+
 void TfrmNastrel::tmrServiceTimeoutTimer()
 {
     tmrServiceTimeout->stop();

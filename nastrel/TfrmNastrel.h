@@ -89,6 +89,9 @@ public:
     void btnUploadClick();
     void btnDownloadClick();
     void stopConnection();
+    // A signal asks the unattended run to end: the job stops and the run
+    // ends as its other ends do, with what the logs held back printed.
+    void EndRunBySignal();
 
 signals:
     // The program is to end with this exit code.

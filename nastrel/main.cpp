@@ -1,11 +1,16 @@
 // Nastrel: fetches service packages from a unit through a small HTTP/SOAP
 // server. Started with four words (controller address, PC address, port,
 // folder) it runs one upload without a window and ends with exit code 0
-// when the package was stored, 1 otherwise.
+// when the package was stored, 1 otherwise. SIGTERM, SIGHUP or SIGINT end
+// that run as its other ends do, with every progress line it held back
+// printed, and then by the signal, as if it had not been caught.
 
 #include "TfrmNastrel.h"
 
+#include "platform/TerminationSignals.h"
+
 #include <QApplication>
+#include <memory>
 
 int main(int argc, char** argv)
 {
@@ -13,10 +18,22 @@ int main(int argc, char** argv)
     if (argc == 5 && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     nastrel::HttpServer::RaiseOpenFileLimit();
-    QApplication app(argc, argv);
-    nastrel::TfrmNastrel frmNastrel(nastrel::TfrmNastrel::IniFileFor(QCoreApplication::applicationFilePath()));
-    QObject::connect(&frmNastrel, &nastrel::TfrmNastrel::Terminate, &app, &QApplication::exit);
-    if (!frmNastrel.FormCreate(app.arguments().mid(1)))
-        frmNastrel.show();
-    return app.exec();
+    int exitCode = 0;
+    int signal = 0;
+    {
+        QApplication app(argc, argv);
+        nastrel::TfrmNastrel frmNastrel(nastrel::TfrmNastrel::IniFileFor(QCoreApplication::applicationFilePath()));
+        QObject::connect(&frmNastrel, &nastrel::TfrmNastrel::Terminate, &app, &QApplication::exit);
+        std::unique_ptr<tavo::TerminationSignals> termination;
+        if (frmNastrel.FormCreate(app.arguments().mid(1)))
+            termination = std::make_unique<tavo::TerminationSignals>([&frmNastrel] { frmNastrel.EndRunBySignal(); });
+        else
+            frmNastrel.show();
+        exitCode = app.exec();
+        if (termination)
+            signal = termination->Signal();
+    }
+    if (signal != 0)
+        tavo::EndBySignal(signal);
+    return exitCode;
 }

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <csignal>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -19,11 +20,11 @@ constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
 int g_pair[2] = {-1, -1};
 struct sigaction g_previous[std::size(kSignals)];
 
-extern "C" void OnTerminationSignal(int)
+extern "C" void OnTerminationSignal(int signal)
 {
     // Async-signal-safe only: one byte, errno kept for the code interrupted.
     const int saved = errno;
-    const char byte = 1;
+    const char byte = static_cast<char>(signal);
     [[maybe_unused]] const ssize_t written = ::write(g_pair[0], &byte, 1);
     errno = saved;
 }
@@ -48,9 +49,11 @@ TerminationSignals::TerminationSignals(std::function<void()> onRequest, QObject*
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     m_installed = true;
-    for (size_t i = 0; i < std::size(kSignals); ++i)
-        if (::sigaction(kSignals[i], &action, &g_previous[i]) != 0)
+    for (size_t i = 0; i < std::size(kSignals); ++i) {
+        if (::sigaction(kSignals[i], nullptr, &g_previous[i]) != 0
+            || (g_previous[i].sa_handler != SIG_IGN && ::sigaction(kSignals[i], &action, nullptr) != 0))
             m_installed = false;
+    }
 }
 
 TerminationSignals::~TerminationSignals()
@@ -68,10 +71,27 @@ TerminationSignals::~TerminationSignals()
 void TerminationSignals::Drain()
 {
     char bytes[64];
-    while (::read(g_pair[1], bytes, sizeof bytes) > 0) {
-    }
+    ssize_t got;
+    while ((got = ::read(g_pair[1], bytes, sizeof bytes)) > 0)
+        if (m_signal == 0)
+            m_signal = static_cast<unsigned char>(bytes[0]);
     if (m_onRequest)
         m_onRequest();
+}
+
+void EndBySignal(int signal)
+{
+    struct sigaction action = {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(signal, &action, nullptr);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, signal);
+    ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+    ::raise(signal);
+    // A signal whose default is not to end the program.
+    ::_exit(128 + signal);
 }
 
 }  // namespace tavo

@@ -2,8 +2,10 @@
 // The program's end asked for from outside (logout, shutdown, kill, Ctrl+C
 // in a terminal): SIGTERM, SIGHUP and SIGINT are turned into a call on the
 // GUI thread, so the program can close the way its own Exit command does
-// instead of being cut off. The handler itself only writes one byte into a
-// socket pair; the call is made by a notifier on the thread that installs.
+// instead of being cut off. The handler itself only writes one byte (the
+// signal's number) into a socket pair; the call is made by a notifier on
+// the thread that installs. A signal that the program was started to ignore
+// (nohup ignores SIGHUP) stays ignored.
 
 #include <QObject>
 
@@ -27,12 +29,21 @@ public:
     // signals then keep their default action).
     bool Installed() const { return m_installed; }
 
+    // The first signal that asked for the end; 0 while none came.
+    int Signal() const { return m_signal; }
+
 private:
     void Drain();
 
     std::function<void()> m_onRequest;
     QSocketNotifier* m_notifier = nullptr;
     bool m_installed = false;
+    int m_signal = 0;
 };
+
+// Ends the program by signal as it would have ended without a handler, so
+// that its caller sees the signal (a shell's 143 for SIGTERM). Call it once
+// the program has done what its own end does.
+[[noreturn]] void EndBySignal(int signal);
 
 }  // namespace tavo

@@ -62,6 +62,15 @@ private:
     QString m_address;
 };
 
+// What a process has read so far, from files, pipes and sockets alike.
+qint64 BytesRead(qint64 pid)
+{
+    for (const QByteArray& line : ReadAll("/proc/" + QString::number(pid) + "/io").split('\n'))
+        if (line.startsWith("rchar: "))
+            return line.mid(7).toLongLong();
+    return -1;
+}
+
 struct RunResult {
     int exitCode = -1;
     QByteArray out, err;
@@ -257,6 +266,105 @@ TEST_F(Program, AFloodingUnitsPrintedLinesStayBounded)
                         << i << ": " << lines[i].toStdString();
                 }
         }
+    }
+}
+
+// SIGTERM, SIGHUP or SIGINT during a flood end the run as its other ends
+// do: the count of a repeated line, how many lines were left out and the
+// newest lines are printed; then the run ends by the signal, as it would
+// have without printing them.
+TEST_F(Program, ASignalEndsTheRunWithWhatItHeldBack)
+{
+    const QString port = QString::number(FreePort());
+    const QString connecting = "...connecting to Corvane: ";
+    const QString configured = "...ip address and port configured successfully";
+    const QString unknown = "...command unknown. Please update firmware of corvane!";
+    const QString error = "...communication error!";
+    const QRegularExpression count(R"(^\.\.\.the line above came ([\d,]+) more times?$)");
+    const QRegularExpression leftOut(R"(^\.\.\.([\d,]+) lines? w(as|ere) left out here$)");
+    const struct {
+        const char* name;
+        int signal;
+        const char* flood;
+        bool nohup = false;  // started with SIGHUP ignored, and sent one first
+    } cases[] = {
+        {"SIGTERM, two lines taking turns", SIGTERM, "[S01EA95\r\nZZ\r\n"},
+        {"SIGHUP, two lines taking turns", SIGHUP, "[S01EA95\r\nZZ\r\n"},
+        {"SIGINT, two lines taking turns", SIGINT, "[S01EA95\r\nZZ\r\n"},
+        {"SIGTERM, one line again and again", SIGTERM, "[S01EA95\r\n"},
+        {"SIGHUP, one line again and again", SIGHUP, "[S01EA95\r\n"},
+        {"SIGINT, one line again and again", SIGINT, "[S01EA95\r\n"},
+        {"under nohup, SIGHUP goes unheard and SIGTERM ends it", SIGTERM, "[S01EA95\r\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // No serial number, so no service time-out; the run's deadline is
+        // ten minutes: only the signal ends the run.
+        UnitProcess unit({"--flood", c.flood, "--flood-after", "address", "--no-call", "--no-serial-reply"});
+        ASSERT_FALSE(unit.Address().isEmpty());
+        const bool turns = QString(c.flood).count("\r\n") == 2;
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("TAVO_TIME_SCALE", "1");
+        env.remove("QT_QPA_PLATFORM");
+        p.setProcessEnvironment(env);
+        if (c.nohup)
+            p.setChildProcessModifier([] { ::signal(SIGHUP, SIG_IGN); });
+        p.start(m_program, {unit.Address(), "127.0.0.1", port, m_folder});
+        ASSERT_TRUE(p.waitForStarted());
+        // The signal comes once the flood is under way: the job's first 100
+        // lines printed, or the line that repeats, and then a further MiB
+        // read. The socket holds 64 KiB until it is read, and the replies
+        // read wait for their turns: most of that MiB has become lines.
+        QByteArray out;
+        const bool flooding = WaitFor([&] {
+            out += p.readAllStandardOutput();
+            return out.count('\n') >= (turns ? 100 : 3) || p.state() == QProcess::NotRunning;
+        }, 60000);
+        ASSERT_TRUE(flooding && p.state() == QProcess::Running) << out.constData();
+        const qint64 readBefore = BytesRead(p.processId());
+        ASSERT_GT(readBefore, 0);
+        ASSERT_TRUE(WaitFor([&] { return BytesRead(p.processId()) > readBefore + (1 << 20); }, 60000));
+        if (c.nohup) {
+            ASSERT_EQ(::kill(static_cast<pid_t>(p.processId()), SIGHUP), 0);
+        }
+        ASSERT_EQ(::kill(static_cast<pid_t>(p.processId()), c.signal), 0);
+        ASSERT_TRUE(p.waitForFinished(60000));
+        out += p.readAllStandardOutput();
+        const QByteArray err = p.readAllStandardError();
+        EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
+        EXPECT_EQ(p.exitCode(), c.signal);
+        EXPECT_LT(err.size(), 1024) << err.constData();
+
+        const QStringList lines = QString::fromLocal8Bit(out).split('\n', Qt::SkipEmptyParts);
+        const std::string printed = out.toStdString();
+        ASSERT_GE(lines.size(), 4) << printed;
+        EXPECT_EQ(lines[0], connecting + unit.Address());
+        EXPECT_EQ(lines[1], configured);
+        if (turns) {
+            // The first 100 lines as they came, how many were left out and
+            // the newest 100, held back until the signal came.
+            ASSERT_EQ(lines.size(), 201) << printed;
+            const auto dropped = leftOut.match(lines[100]);
+            ASSERT_TRUE(dropped.hasMatch()) << printed;
+            EXPECT_GT(dropped.captured(1).remove(',').toLongLong(), 0);
+            for (int i = 2; i < 201; ++i) {
+                if (i == 100)
+                    continue;
+                EXPECT_TRUE(lines[i] == unknown || lines[i] == error) << i << ": " << lines[i].toStdString();
+                if (i + 1 < 201 && i + 1 != 100) {
+                    EXPECT_NE(lines[i], lines[i + 1]) << i;
+                }
+            }
+        } else {
+            // The line, and how often it came again.
+            ASSERT_EQ(lines.size(), 4) << printed;
+            EXPECT_EQ(lines[2], unknown);
+            const auto repeats = count.match(lines[3]);
+            ASSERT_TRUE(repeats.hasMatch()) << printed;
+            EXPECT_GT(repeats.captured(1).remove(',').toLongLong(), 0);
+        }
+        EXPECT_TRUE(QDir(m_folder).entryList(QDir::Files).isEmpty());
     }
 }
 
