@@ -100,6 +100,14 @@ RunResult RunNastrel(const QString& program, const QStringList& words, double ti
     return r;
 }
 
+// Progress lines of a job against a flooding unit, as the run prints them.
+const QString Connecting = "...connecting to Corvane: ";
+const QString Configured = "...ip address and port configured successfully";
+const QString Unknown = "...command unknown. Please update firmware of corvane!";
+const QString CommunicationError = "...communication error!";
+const QRegularExpression CountLine(R"(^\.\.\.the line above came ([\d,]+) more times?$)");
+const QRegularExpression LeftOutLine(R"(^\.\.\.([\d,]+) lines? w(as|ere) left out here$)");
+
 class Program : public ::testing::Test {
 protected:
     void SetUp() override
@@ -202,15 +210,9 @@ TEST_F(Program, UnattendedRunEndings)
 TEST_F(Program, AFloodingUnitsPrintedLinesStayBounded)
 {
     const QString port = QString::number(FreePort());
-    const QString connecting = "...connecting to Corvane: ";
     const QString serial = "...serial number received: 123456";
-    const QString configured = "...ip address and port configured successfully";
-    const QString unknown = "...command unknown. Please update firmware of corvane!";
-    const QString error = "...communication error!";
     const QString advice = "...please read message(s) on Corvane for further advice!";
     const QString late = "...no service package arrived in time; the run ends!";
-    const QRegularExpression count(R"(^\.\.\.the line above came ([\d,]+) more times?$)");
-    const QRegularExpression leftOut(R"(^\.\.\.([\d,]+) lines? w(as|ere) left out here$)");
     const struct {
         const char* name;
         QStringList flood;  // unitsim's options
@@ -236,33 +238,33 @@ TEST_F(Program, AFloodingUnitsPrintedLinesStayBounded)
         EXPECT_EQ(run.exitCode, 1) << run.err.constData();
         EXPECT_LT(run.out.size(), 64 * 1024);
         EXPECT_LT(run.err.size(), 1024) << run.err.constData();
-        const QStringList first = c.serialReply ? QStringList{connecting + unit.Address(), serial, configured}
-                                                : QStringList{connecting + unit.Address(), configured};
+        const QStringList first = c.serialReply ? QStringList{Connecting + unit.Address(), serial, Configured}
+                                                : QStringList{Connecting + unit.Address(), Configured};
         ASSERT_GT(lines.size(), first.size() + 2) << printed;
         EXPECT_EQ(lines.mid(0, first.size()), first) << printed;
         EXPECT_EQ(lines.last(), c.serialReply ? advice : late) << printed;
         EXPECT_LE(lines.size(), 2 * (100 + 100) + 1) << printed;
         if (c.flood.contains("--flood-random")) {
             for (const QString& line : lines.mid(first.size(), lines.size() - first.size() - 1))
-                EXPECT_TRUE(line == error || line == unknown || count.match(line).hasMatch()
-                            || leftOut.match(line).hasMatch())
+                EXPECT_TRUE(line == CommunicationError || line == Unknown || CountLine.match(line).hasMatch()
+                            || LeftOutLine.match(line).hasMatch())
                     << line.toStdString();
         } else if (c.flood[1].count("\r\n") == 1) {
             ASSERT_EQ(lines.size(), first.size() + 3) << printed;
-            EXPECT_EQ(lines[first.size()], unknown);
-            const auto repeats = count.match(lines[first.size() + 1]);
+            EXPECT_EQ(lines[first.size()], Unknown);
+            const auto repeats = CountLine.match(lines[first.size() + 1]);
             ASSERT_TRUE(repeats.hasMatch()) << printed;
             EXPECT_GT(repeats.captured(1).remove(',').toLongLong(), 1000);
         } else {
             // The first 100 lines as they came; at the job's end how many
             // were left out and the newest 100, the last of them the end.
             ASSERT_EQ(lines.size(), 201) << printed;
-            const auto dropped = leftOut.match(lines[100]);
+            const auto dropped = LeftOutLine.match(lines[100]);
             ASSERT_TRUE(dropped.hasMatch()) << printed;
             EXPECT_GT(dropped.captured(1).remove(',').toLongLong(), 1000);
             for (int i = 3; i < 199; ++i)
                 if (i != 99 && i != 100) {
-                    EXPECT_TRUE(lines[i] != lines[i + 1] && (lines[i] == unknown || lines[i] == error))
+                    EXPECT_TRUE(lines[i] != lines[i + 1] && (lines[i] == Unknown || lines[i] == CommunicationError))
                         << i << ": " << lines[i].toStdString();
                 }
         }
@@ -276,12 +278,6 @@ TEST_F(Program, AFloodingUnitsPrintedLinesStayBounded)
 TEST_F(Program, ASignalEndsTheRunWithWhatItHeldBack)
 {
     const QString port = QString::number(FreePort());
-    const QString connecting = "...connecting to Corvane: ";
-    const QString configured = "...ip address and port configured successfully";
-    const QString unknown = "...command unknown. Please update firmware of corvane!";
-    const QString error = "...communication error!";
-    const QRegularExpression count(R"(^\.\.\.the line above came ([\d,]+) more times?$)");
-    const QRegularExpression leftOut(R"(^\.\.\.([\d,]+) lines? w(as|ere) left out here$)");
     const struct {
         const char* name;
         int signal;
@@ -339,19 +335,19 @@ TEST_F(Program, ASignalEndsTheRunWithWhatItHeldBack)
         const QStringList lines = QString::fromLocal8Bit(out).split('\n', Qt::SkipEmptyParts);
         const std::string printed = out.toStdString();
         ASSERT_GE(lines.size(), 4) << printed;
-        EXPECT_EQ(lines[0], connecting + unit.Address());
-        EXPECT_EQ(lines[1], configured);
+        EXPECT_EQ(lines[0], Connecting + unit.Address());
+        EXPECT_EQ(lines[1], Configured);
         if (turns) {
             // The first 100 lines as they came, how many were left out and
             // the newest 100, held back until the signal came.
             ASSERT_EQ(lines.size(), 201) << printed;
-            const auto dropped = leftOut.match(lines[100]);
+            const auto dropped = LeftOutLine.match(lines[100]);
             ASSERT_TRUE(dropped.hasMatch()) << printed;
             EXPECT_GT(dropped.captured(1).remove(',').toLongLong(), 0);
             for (int i = 2; i < 201; ++i) {
                 if (i == 100)
                     continue;
-                EXPECT_TRUE(lines[i] == unknown || lines[i] == error) << i << ": " << lines[i].toStdString();
+                EXPECT_TRUE(lines[i] == Unknown || lines[i] == CommunicationError) << i << ": " << lines[i].toStdString();
                 if (i + 1 < 201 && i + 1 != 100) {
                     EXPECT_NE(lines[i], lines[i + 1]) << i;
                 }
@@ -359,8 +355,8 @@ TEST_F(Program, ASignalEndsTheRunWithWhatItHeldBack)
         } else {
             // The line, and how often it came again.
             ASSERT_EQ(lines.size(), 4) << printed;
-            EXPECT_EQ(lines[2], unknown);
-            const auto repeats = count.match(lines[3]);
+            EXPECT_EQ(lines[2], Unknown);
+            const auto repeats = CountLine.match(lines[3]);
             ASSERT_TRUE(repeats.hasMatch()) << printed;
             EXPECT_GT(repeats.captured(1).remove(',').toLongLong(), 0);
         }

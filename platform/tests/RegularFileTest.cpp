@@ -185,31 +185,32 @@ protected:
     const QByteArray m_data = QByteArray("line one\r\nline two\r\n").repeated(1000);
 };
 
-// The holder lets go 0.2 s after it was asked: the file opens then, and
-// reads whole.
-TEST_F(LeasedFile, OpensOnceTheHolderLetsGo)
+// The file opens once the holder lets go, and reads whole: a holder that
+// lets go 0.2 s after it was asked, and one that never does, from which the
+// system takes the lease back after its lease-break time (45 s unless set
+// otherwise).
+TEST_F(LeasedFile, OpensOnceTheLeaseIsGone)
 {
-    LeaseHolder holder(m_path, 200);
-    ASSERT_EQ(holder.Next(), 'L');
-    QFile file;
-    QString error;
-    ASSERT_TRUE(OpenRegularFile(file, m_path, &error)) << error.toStdString();
-    EXPECT_EQ(holder.Next(), 'B');
-    EXPECT_EQ(holder.Next(), 'U');
-    EXPECT_EQ(file.readAll(), m_data);
-}
-
-// A holder that never lets go: the system takes the lease back after its
-// lease-break time (45 s unless set otherwise), and the file opens then.
-TEST_F(LeasedFile, OpensOnceTheSystemTakesTheLeaseBack)
-{
-    LeaseHolder holder(m_path, -1);
-    ASSERT_EQ(holder.Next(), 'L');
-    QFile file;
-    QString error;
-    ASSERT_TRUE(OpenRegularFile(file, m_path, &error)) << error.toStdString();
-    EXPECT_EQ(holder.Next(), 'B');
-    EXPECT_EQ(file.readAll(), m_data);
+    const struct {
+        const char* name;
+        int letGoMs;
+    } cases[] = {
+        {"the holder lets go", 200},
+        {"the system takes the lease back", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LeaseHolder holder(m_path, c.letGoMs);
+        ASSERT_EQ(holder.Next(), 'L');
+        QFile file;
+        QString error;
+        ASSERT_TRUE(OpenRegularFile(file, m_path, &error)) << error.toStdString();
+        EXPECT_EQ(holder.Next(), 'B');
+        if (c.letGoMs >= 0) {
+            EXPECT_EQ(holder.Next(), 'U');
+        }
+        EXPECT_EQ(file.readAll(), m_data);
+    }
 }
 
 // No holder makes a reader wait for ever: the wait ends after its bound.
