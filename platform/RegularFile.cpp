@@ -46,8 +46,6 @@ int OpenRegularFileDescriptor(const QString& path, QString* error, int leaseWait
     // too, until the holder lets go or the system takes the lease back.
     const QByteArray name = QFile::encodeName(path);
     const auto start = std::chrono::steady_clock::now();
-    if (leaseWaitMs < 0)
-        leaseWaitMs = LeaseWaitMs();
     int pauseMs = 1;
     int fd;
     for (;;) {
@@ -57,6 +55,8 @@ int OpenRegularFileDescriptor(const QString& path, QString* error, int leaseWait
         const int code = errno;
         if (code == EINTR)
             continue;
+        if (code == EWOULDBLOCK && leaseWaitMs < 0)
+            leaseWaitMs = LeaseWaitMs();
         const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
                                 std::chrono::steady_clock::now() - start).count();
         if (code != EWOULDBLOCK || waited >= leaseWaitMs)
