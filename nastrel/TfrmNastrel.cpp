@@ -535,7 +535,8 @@ void TfrmNastrel::terminate(int exitCode)
 
 void TfrmNastrel::EndRunBySignal()
 {
-    // Nothing the unit sends comes after the logs' last lines.
+    // Nothing comes after the logs' last lines: neither the unit's bytes nor
+    // a timer falling due in the event loop's last pass.
     tmrAutoStart->stop();
     tmrTerminator->stop();
     tmrDeadline->stop();

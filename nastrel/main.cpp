@@ -19,7 +19,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     nastrel::HttpServer::RaiseOpenFileLimit();
     int exitCode = 0;
-    int signal = 0;
+    int endingSignal = 0;
     {
         QApplication app(argc, argv);
         nastrel::TfrmNastrel frmNastrel(nastrel::TfrmNastrel::IniFileFor(QCoreApplication::applicationFilePath()));
@@ -31,9 +31,9 @@ int main(int argc, char** argv)
             frmNastrel.show();
         exitCode = app.exec();
         if (termination)
-            signal = termination->Signal();
+            endingSignal = termination->Signal();
     }
-    if (signal != 0)
-        tavo::EndBySignal(signal);
+    if (endingSignal != 0)
+        tavo::EndBySignal(endingSignal);
     return exitCode;
 }
