@@ -78,8 +78,9 @@ inline void ExpectReadToTheEnd(const QByteArray& file, const std::vector<double>
             for (size_t k = 0; k < firstSeries.size(); ++k)
                 EXPECT_DOUBLE_EQ(r.Y[0][k], std::round(firstSeries[k] * 1000) / 1000);
             EXPECT_EQ(r.SectionsRead, bytes == file);
-            if (!marks.empty())
+            if (!marks.empty()) {
                 EXPECT_EQ(r.Labels, marks);
+            }
         }
     }
 }

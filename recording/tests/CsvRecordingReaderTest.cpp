@@ -257,12 +257,16 @@ TEST_F(CsvRecordingReaderTest, DataThatEndInsideARowNameTheRow)
                     EXPECT_EQ(r.X[k], 46000.5 + double(k + 1));
                     EXPECT_EQ(r.Y[0][k], -double(k + 1) - 0.25);
                 }
-                for (size_t k = 0; k < r.Y[0].size(); ++k)
-                    if (!std::isnan(r.Y[0][k]))
+                for (size_t k = 0; k < r.Y[0].size(); ++k) {
+                    if (!std::isnan(r.Y[0][k])) {
                         EXPECT_EQ(r.Y[0][k], -double(k + 1) - 0.25) << "row " << k + 1;
-                for (size_t k = 0; k < r.Y[1].size(); ++k)
-                    if (!std::isnan(r.Y[1][k]))
+                    }
+                }
+                for (size_t k = 0; k < r.Y[1].size(); ++k) {
+                    if (!std::isnan(r.Y[1][k])) {
                         EXPECT_EQ(r.Y[1][k], double(k + 1)) << "row " << k + 1;
+                    }
+                }
                 EXPECT_EQ(r.UpdateSeconds, r.X.empty() ? 0 : 5);
                 if (c.damagedRow == 0) {
                     EXPECT_EQ(r.SectionsRead, c.rows.endsWith(sections));
