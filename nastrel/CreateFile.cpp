@@ -25,6 +25,7 @@ CreateFileLoad loadQlmFile(const QString& path)
         result.error = QStringLiteral("cannot open %1: %2").arg(path, error);
         return result;
     }
+    result.opened = true;
     QBuffer input;
     input.open(QIODevice::ReadWrite);
     QByteArray buffer(CopyBufferBytes, Qt::Uninitialized);

@@ -14,6 +14,7 @@ struct CreateFileLoad {
         Failed,          // the file could not be read or decrypted; error says why
     };
     Status status = Status::Failed;
+    bool opened = false;  // false: the file could not be opened (Failed, error says why)
     QByteArray bytes;
     QString error;
 };

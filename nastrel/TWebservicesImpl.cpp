@@ -149,10 +149,15 @@ QByteArray TWebservicesImpl::downloadAllFromArchivedCreateFile(qint32 arg0)
         m_host.StopConnection();
         return QByteArray();
     }
+    // Only a file that opened exists for the job: a name that is no regular
+    // file is refused, and nothing else is said of it.
+    const CreateFileLoad load = loadQlmFile(path);
+    if (!load.opened) {
+        endWithError(QStringLiteral("...") + load.error);
+        return QByteArray();
+    }
     m_host.RestartServiceTimeout(DownloadTimeoutMs);
     m_host.ProgressLine(QStringLiteral("...create file exists"));
-
-    const CreateFileLoad load = loadQlmFile(path);
     switch (load.status) {
     case CreateFileLoad::Status::Loaded:
         return load.bytes;

@@ -173,9 +173,11 @@ TEST_F(Job, ACreateFileThatIsNoRegularFileEndsTheJob)
         window->btnDownload->click();
         ASSERT_TRUE(WaitFor([&] { return !unit.Calls().isEmpty(); }));
         ASSERT_TRUE(WaitIdle());
-        const QStringList lines = DownLines();
-        EXPECT_TRUE(lines.contains("...create file exists")) << lines.join('\n').toStdString();
-        EXPECT_EQ(lines.last(), "...cannot open " + path + ": " + c.reason) << lines.join('\n').toStdString();
+        // Only the refusal is said of it: it does not exist as a create file.
+        EXPECT_EQ(DownLines(), QStringList({"...connecting to Corvane: " + unitAddress.toString(),
+                                            "...serial number received: 123456",
+                                            "...ip address and port configured successfully",
+                                            "...calling web service", "...cannot open " + path + ": " + c.reason}));
         EXPECT_TRUE(unit.Downloaded().isEmpty());
         EXPECT_FALSE(window->WebModule().Waiting());
         EXPECT_FALSE(window->tmrServiceTimeout->isActive());
