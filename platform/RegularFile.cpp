@@ -2,30 +2,84 @@
 
 #include <QFile>
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
-#include <ctime>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <thread>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace tavo {
 
-int LeaseWaitMs()
+namespace {
+
+int OpenAgain(const std::string& name, int flags)
 {
-    // The system takes a lease back after this many seconds (45 unless
-    // set otherwise); a few more for the holder to see it gone.
-    int seconds = 45;
-    if (FILE* f = std::fopen("/proc/sys/fs/lease-break-time", "re")) {
-        int read = 0;
-        if (std::fscanf(f, "%d", &read) == 1 && read >= 0)
-            seconds = std::min(read, 24 * 60 * 60);
-        std::fclose(f);
-    }
-    return (seconds + 5) * 1000;
+    int fd;
+    do
+        fd = ::open(name.c_str(), flags | O_CLOEXEC | O_NOCTTY);
+    while (fd < 0 && errno == EINTR);
+    return fd;
 }
+
+// A waiting open of a file another program holds a lease on, run beside
+// the caller: the system lets it in the moment the holder lets go. The
+// caller gives up on it after its bound; it then closes what it opened
+// once the system lets it in (at the latest when the system takes the
+// lease back).
+struct WaitingOpen {
+    std::mutex lock;
+    std::condition_variable done;
+    bool finished = false;
+    bool abandoned = false;
+    int fd = -1;
+    int code = 0;
+};
+
+// The file behind found (an O_PATH descriptor, handed over) opened for
+// reading; -1 with errno, or with *held set when the holder did not let go
+// within waitMs.
+int OpenWaiting(const std::string& name, int found, int waitMs, bool* held)
+{
+    *held = false;
+    auto state = std::make_shared<WaitingOpen>();
+    try {
+        std::thread([state, name, found] {
+            const int fd = OpenAgain(name, O_RDONLY);
+            const int code = errno;
+            ::close(found);
+            const std::lock_guard<std::mutex> hold(state->lock);
+            if (state->abandoned) {
+                if (fd >= 0)
+                    ::close(fd);
+                return;
+            }
+            state->fd = fd;
+            state->code = code;
+            state->finished = true;
+            state->done.notify_one();
+        }).detach();
+    } catch (const std::system_error& e) {
+        ::close(found);
+        errno = e.code().value();
+        return -1;
+    }
+    std::unique_lock<std::mutex> hold(state->lock);
+    if (!state->done.wait_for(hold, std::chrono::milliseconds(waitMs), [&] { return state->finished; })) {
+        state->abandoned = true;
+        *held = true;
+        return -1;
+    }
+    errno = state->code;
+    return state->fd;
+}
+
+}  // namespace
 
 int OpenRegularFileDescriptor(const QString& path, QString* error, int leaseWaitMs)
 {
@@ -36,47 +90,44 @@ int OpenRegularFileDescriptor(const QString& path, QString* error, int leaseWait
     };
     if (path.isEmpty())
         return fail(qt_error_string(ENOENT));
-    // O_NONBLOCK: a pipe without a writer opens at once instead of waiting;
-    // O_NOCTTY: a terminal named here never becomes the program's own.
-    //
-    // A program holding a lease on the file (a file server for its client)
-    // makes an open that does not wait fail with EWOULDBLOCK; the open has
-    // asked it to let go, as a waiting open would. It is opened again, each
-    // time without waiting, so a pipe put in its place meanwhile is refused
-    // too, until the holder lets go or the system takes the lease back.
-    const QByteArray name = QFile::encodeName(path);
-    const auto start = std::chrono::steady_clock::now();
-    int pauseMs = 1;
-    int fd;
-    for (;;) {
-        fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (fd >= 0)
-            break;
-        const int code = errno;
-        if (code == EINTR)
-            continue;
-        if (code == EWOULDBLOCK && leaseWaitMs < 0)
-            leaseWaitMs = LeaseWaitMs();
-        const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                std::chrono::steady_clock::now() - start).count();
-        if (code != EWOULDBLOCK || waited >= leaseWaitMs)
-            return fail(qt_error_string(code));
-        const long pause = std::min<long>(pauseMs, leaseWaitMs - waited);
-        const timespec interval{pause / 1000, (pause % 1000) * 1000000L};
-        ::nanosleep(&interval, nullptr);
-        pauseMs = std::min(pauseMs * 2, 50);
-    }
+    // O_PATH finds the file without opening it: a pipe is not waited on, a
+    // device not started, a lease holder not disturbed.
+    int found;
+    do
+        found = ::open(QFile::encodeName(path).constData(), O_PATH | O_CLOEXEC);
+    while (found < 0 && errno == EINTR);
+    if (found < 0)
+        return fail(qt_error_string(errno));
     struct stat info {};
-    if (::fstat(fd, &info) != 0) {
+    if (::fstat(found, &info) != 0) {
         const int code = errno;
-        ::close(fd);
+        ::close(found);
         return fail(qt_error_string(code));
     }
     if (!S_ISREG(info.st_mode)) {
-        ::close(fd);
+        ::close(found);
         return fail(S_ISDIR(info.st_mode) ? QStringLiteral("file to open is a directory")
                                           : QStringLiteral("not a regular file"));
     }
+    // The file found, opened through its descriptor: whatever the name
+    // names by now, it is this regular file. Not waiting first: a program
+    // holding a lease on it makes that fail with EWOULDBLOCK, having asked
+    // the holder to let go, and only then is the open waited for, within
+    // its bound. The waiting open tells a lease from a file system that
+    // answers EAGAIN, which it gives at once.
+    const std::string name = "/proc/self/fd/" + std::to_string(found);
+    int fd = OpenAgain(name, O_RDONLY | O_NONBLOCK);
+    if (fd < 0 && errno == EWOULDBLOCK) {
+        bool held = false;
+        fd = OpenWaiting(name, found, leaseWaitMs, &held);
+        if (held)
+            return fail(QStringLiteral("another program holds the file"));
+        return fd >= 0 ? fd : fail(qt_error_string(errno));
+    }
+    const int code = errno;
+    ::close(found);
+    if (fd < 0)
+        return fail(qt_error_string(code));
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
         const int code = errno;

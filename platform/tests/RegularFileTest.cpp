@@ -1,23 +1,21 @@
 // Opening a named file for reading only when it is a regular file: a pipe,
 // a folder or a device is refused at once with a plain reason, and nothing
-// of it stays open. A regular file under another program's lease opens once
-// the holder lets go.
+// of it stays open. A regular file under another program's lease opens
+// once the holder lets go, or is refused after about a second.
 
 #include "platform/RegularFile.h"
+#include "platform/tests/LeaseHolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <csignal>
-#include <ctime>
 #include <fcntl.h>
 #include <future>
-#include <poll.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace tavo {
@@ -108,67 +106,11 @@ TEST(RegularFile, OnlyARegularFileIsOpened)
     EXPECT_FALSE(PipeHasAReader(at("fifo.csv")));
 }
 
-// A child process that holds a write lease on a file, as a file server does
-// for a client's exclusive use. It reports on a pipe: 'L' once it holds the
-// lease, 'B' when an open asked it to let go, 'U' once it let go, which it
-// does letGoMs after that (never: -1). It ends with the object.
-class LeaseHolder {
-public:
-    LeaseHolder(const QString& path, int letGoMs)
-    {
-        if (::pipe2(m_report, O_CLOEXEC) != 0)
-            return;
-        const QByteArray name = QFile::encodeName(path);
-        // The notice comes as SIGIO, blocked so that the child waits for it.
-        sigset_t io, old;
-        sigemptyset(&io);
-        sigaddset(&io, SIGIO);
-        ::pthread_sigmask(SIG_BLOCK, &io, &old);
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            const int fd = ::open(name.constData(), O_RDONLY);
-            const bool leased = fd >= 0 && ::fcntl(fd, F_SETLEASE, F_WRLCK) == 0;
-            Report(leased ? 'L' : 'E');
-            int signal = 0;
-            if (leased && ::sigwait(&io, &signal) == 0) {
-                Report('B');
-                if (letGoMs >= 0) {
-                    const timespec pause{letGoMs / 1000, (letGoMs % 1000) * 1000000L};
-                    ::nanosleep(&pause, nullptr);
-                    ::fcntl(fd, F_SETLEASE, F_UNLCK);
-                    Report('U');
-                }
-            }
-            for (;;)
-                ::pause();
-        }
-        ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
-        ::close(m_report[1]);
-    }
-    ~LeaseHolder()
-    {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGKILL);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-        ::close(m_report[0]);
-    }
-    // The next report; 0 when none came within a minute.
-    char Next()
-    {
-        pollfd p{m_report[0], POLLIN, 0};
-        char c = 0;
-        if (m_pid > 0 && ::poll(&p, 1, 60000) == 1 && ::read(m_report[0], &c, 1) == 1)
-            return c;
-        return 0;
-    }
-
-private:
-    void Report(char c) { [[maybe_unused]] const ssize_t written = ::write(m_report[1], &c, 1); }
-
-    int m_report[2] = {-1, -1};
-    pid_t m_pid = -1;
-};
+// The descriptors this process has open.
+int OpenDescriptors()
+{
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
+}
 
 class LeasedFile : public ::testing::Test {
 protected:
@@ -185,18 +127,20 @@ protected:
     const QByteArray m_data = QByteArray("line one\r\nline two\r\n").repeated(1000);
 };
 
-// The file opens once the holder lets go, and reads whole: a holder that
-// lets go 0.2 s after it was asked, and one that never does, from which the
-// system takes the lease back after its lease-break time (45 s unless set
-// otherwise).
-TEST_F(LeasedFile, OpensOnceTheLeaseIsGone)
+using test::LeaseHolder;
+
+// A holder that lets go within the bound, also one that takes the lease
+// back at once after each time it let go: the file opens as soon as it
+// let go, as a plain open would, and reads whole.
+TEST_F(LeasedFile, OpensWhenTheHolderLetsGoWithinTheBound)
 {
     const struct {
         const char* name;
         int letGoMs;
     } cases[] = {
-        {"the holder lets go", 200},
-        {"the system takes the lease back", -1},
+        {"the holder lets go at once", 0},
+        {"the holder lets go 0.2 s after it was asked", 200},
+        {"the holder takes the lease back at once", LeaseHolder::TakesBack},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -206,42 +150,52 @@ TEST_F(LeasedFile, OpensOnceTheLeaseIsGone)
         QString error;
         ASSERT_TRUE(OpenRegularFile(file, m_path, &error)) << error.toStdString();
         EXPECT_EQ(holder.Next(), 'B');
-        if (c.letGoMs >= 0) {
-            EXPECT_EQ(holder.Next(), 'U');
-        }
+        EXPECT_EQ(holder.Next(), 'U');
         EXPECT_EQ(file.readAll(), m_data);
     }
 }
 
-// No holder makes a reader wait for ever: the wait ends after its bound.
-TEST_F(LeasedFile, TheWaitEndsAfterItsBound)
+// A holder that does not let go within the bound: the open is refused with
+// the reason, and what it left waiting beside the caller closes what it
+// opened once the system lets it in.
+TEST_F(LeasedFile, IsRefusedWhenTheHolderDoesNotLetGo)
 {
-    LeaseHolder holder(m_path, -1);
-    ASSERT_EQ(holder.Next(), 'L');
-    QString error;
-    EXPECT_EQ(OpenRegularFileDescriptor(m_path, &error, 1000), -1);
-    EXPECT_EQ(error.toStdString(), "Resource temporarily unavailable");
-    EXPECT_EQ(holder.Next(), 'B');
+    const int before = OpenDescriptors();
+    {
+        LeaseHolder holder(m_path, LeaseHolder::Never);
+        ASSERT_EQ(holder.Next(), 'L');
+        QFile file;
+        QString error;
+        EXPECT_FALSE(OpenRegularFile(file, m_path, &error));
+        EXPECT_EQ(error.toStdString(), "another program holds the file");
+        EXPECT_FALSE(file.isOpen());
+        EXPECT_EQ(holder.Next(), 'B');
+    }
+    // The holder is gone, and so is its lease.
+    for (int i = 0; i < 600 && OpenDescriptors() > before; ++i)
+        QThread::msleep(50);
+    EXPECT_EQ(OpenDescriptors(), before);
+    QFile file;
+    ASSERT_TRUE(OpenRegularFile(file, m_path));
+    EXPECT_EQ(file.readAll(), m_data);
 }
 
-// A pipe put in the file's place while the open waits is refused: it does
-// not wait for a writer.
-TEST_F(LeasedFile, APipeInItsPlaceMeanwhileIsRefused)
+// A pipe put in the file's place while the open waits changes nothing: the
+// file checked is the file opened, and no reader is left on the pipe.
+TEST_F(LeasedFile, APipeInItsPlaceMeanwhileIsNotOpened)
 {
-    LeaseHolder holder(m_path, -1);
+    LeaseHolder holder(m_path, 300);
     ASSERT_EQ(holder.Next(), 'L');
     auto opened = std::async(std::launch::async, [this] {
+        QFile file;
         QString error;
-        const int fd = OpenRegularFileDescriptor(m_path, &error);
-        if (fd >= 0)
-            ::close(fd);
-        return error;
+        return OpenRegularFile(file, m_path, &error) ? file.readAll() : error.toUtf8();
     });
     ASSERT_EQ(holder.Next(), 'B');
     const QString fifo = m_dir.filePath("fifo");
     ASSERT_TRUE(MakeFifo(fifo));
     ASSERT_EQ(::rename(QFile::encodeName(fifo).constData(), QFile::encodeName(m_path).constData()), 0);
-    EXPECT_EQ(opened.get().toStdString(), "not a regular file");
+    EXPECT_EQ(opened.get(), m_data);
     EXPECT_FALSE(PipeHasAReader(m_path));
 }
 
