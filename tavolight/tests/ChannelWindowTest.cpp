@@ -21,6 +21,8 @@
 #include "platform/Formats.h"
 #include "platform/chart/Chart.h"
 #include "platform/tests/FullDisk.h"
+#include "platform/tests/LeaseHolder.h"
+#include "recording/tests/TestFiles.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -737,6 +739,34 @@ private slots:
                 QVERIFY2(!frame.contains("G0D**"), frame.constData());
         }
         QCOMPARE(lastY(w, 2), 25.5);
+    }
+
+    // A Labels.txt that another program holds (a file server's lease for
+    // its client) and does not let go is passed over as a missing one after
+    // about a second: the recording starts with the built-in titles and
+    // records on, without the gap of the system's 45 s lease-break time.
+    void labelsFileAnotherProgramHolds()
+    {
+        const QString labels = m_files.filePath(QStringLiteral("Labels.txt"));
+        QVERIFY(tavo::test::WriteBytes(labels, "[AXES LABELS]\r\n-\r\nMantel\r\nLeistung\r\n-\r\nJacket\r\nPower\r\n"));
+        const auto removeLabels = qScopeGuard([&] { QFile::remove(labels); });
+        tavo::test::LeaseHolder holder(labels, tavo::test::LeaseHolder::Never);
+        QCOMPARE(holder.Next(), 'L');
+        tavo::UnitSimulatorThread& sim = startSim(true);
+        dialogs->AnswerFile(recordingPath(QStringLiteral("held-labels")));
+        TmdiSubWindow* w = connectTo(sim, true);
+        QTRY_VERIFY_WITH_TIMEOUT(w->Recording, kBound);
+        QCOMPARE(holder.Next(), 'B');
+        QCOMPARE(w->graDataGraph->LeftAxis().Title(), QStringLiteral("Temperature in [°C]"));
+        QCOMPARE(messages(), QStringList());
+        // Recording on, with no hole in its points.
+        QTRY_VERIFY_WITH_TIMEOUT(w->graDataGraph->Series(0)->Count() > 4, kBound);
+        const tavo::ChartSeries* polled = w->graDataGraph->Series(0);
+        double widest = 0;
+        for (int k = 1; k < polled->Count(); ++k)
+            widest = std::max(widest, (polled->XValue(k) - polled->XValue(k - 1)) * 86400.0);
+        qInfo("widest gap between polled points: %.2f s", widest);
+        QVERIFY2(widest < 20.0, qPrintable(QString::number(widest)));
     }
 
     void labelsFile()

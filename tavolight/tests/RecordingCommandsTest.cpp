@@ -12,6 +12,7 @@
 #include "platform/DateTime.h"
 #include "platform/Dialogs.h"
 #include "platform/chart/Chart.h"
+#include "platform/tests/LeaseHolder.h"
 #include "platform/tests/NoRegularFile.h"
 #include "recording/tests/ShortcutProbe.h"
 
@@ -436,6 +437,51 @@ private slots:
         auto program = openView(path, dialogs);
         QCOMPARE(dialogs.Messages(), QStringList{QStringLiteral("The file cannot be opened!")});
         QCOMPARE(program->Window()->graDataGraph->Series(0)->Count(), 0);
+        QVERIFY(program->frame->btnFileOpen->isEnabled());
+    }
+
+    // A recording that another program holds (a file server's lease for its
+    // client) opens once the holder lets go, also one that takes the lease
+    // back at once; one that does not let go is refused after about a
+    // second as a file that cannot be opened, and a Labels.txt held so is
+    // passed over as a missing one.
+    void filesAnotherProgramHolds_data()
+    {
+        QTest::addColumn<QString>("held");
+        QTest::addColumn<int>("letGoMs");
+        QTest::addColumn<QString>("message");
+        using tavo::test::LeaseHolder;
+        QTest::newRow("the holder lets go at once") << "plain.csv" << 0 << "";
+        QTest::newRow("the holder takes the lease back at once") << "plain.csv" << LeaseHolder::TakesBack << "";
+        QTest::newRow("the holder does not let go") << "plain.csv" << LeaseHolder::Never
+                                                    << "The file cannot be opened!";
+        QTest::newRow("Labels.txt, the holder does not let go") << "Labels.txt" << LeaseHolder::Never << "";
+    }
+
+    void filesAnotherProgramHolds()
+    {
+        QFETCH(QString, held);
+        QFETCH(int, letGoMs);
+        QFETCH(QString, message);
+        const QString path = m_files.filePath(QStringLiteral("plain.csv"));
+        QVERIFY(writeBytes(path, sampleRecording()));
+        QString usualTitle;
+        {
+            tavo::ScriptedDialogs dialogs;
+            usualTitle = openView(path, dialogs)->Window()->graDataGraph->LeftAxis().Title();
+        }
+        const QString labels = m_launcher.filePath(QStringLiteral("Labels.txt"));
+        QVERIFY(writeBytes(labels, "[AXES LABELS]\r\n-\r\nMantel\r\nLeistung\r\n-\r\nJacket\r\nPower\r\n"));
+        tavo::test::LeaseHolder holder(held == QLatin1String("Labels.txt") ? labels : path, letGoMs);
+        QCOMPARE(holder.Next(), 'L');
+        tavo::ScriptedDialogs dialogs;
+        auto program = openView(path, dialogs);
+        QCOMPARE(holder.Next(), 'B');
+        QCOMPARE(dialogs.Messages(), message.isEmpty() ? QStringList() : QStringList{message});
+        TmdiSubWindow* w = program->Window();
+        QCOMPARE(w->graDataGraph->Series(0)->Count(), message.isEmpty() ? 4 : 0);
+        if (message.isEmpty())
+            QCOMPARE(w->graDataGraph->LeftAxis().Title(), usualTitle);
         QVERIFY(program->frame->btnFileOpen->isEnabled());
     }
 

@@ -17,6 +17,7 @@
 #include "recording/CsvRecordingReader.h"
 #include "recording/RecordingTexts.h"
 #include "platform/tests/FullDisk.h"
+#include "platform/tests/LeaseHolder.h"
 #include "platform/tests/NoRegularFile.h"
 #include "recording/tests/ShortcutProbe.h"
 #include "recording/tests/TestFiles.h"
@@ -729,6 +730,69 @@ private slots:
         QCOMPARE(h.Window(1), recorder);
         const int points = ProgramHarness::Points(recorder);
         QTRY_VERIFY_WITH_TIMEOUT(ProgramHarness::Points(recorder) > points, kBound);
+    }
+
+    // A recording or package that another program holds (a file server's
+    // lease for its client) opens once the holder lets go, also one that
+    // takes the lease back at once; one that does not let go is refused
+    // after about a second with the message for a file that cannot be
+    // opened, a package's saying why. The window recording meanwhile polls
+    // on, without the gap of the system's 45 s lease-break time.
+    void filesAnotherProgramHolds()
+    {
+        tavo::UnitSimulatorThread sim;
+        QVERIFY(sim.Start(tavo::UnitSimulatorThread::Transport::Tcp));
+        sim.Sim().SetUnit(1, tavo::SimUnit());
+        ProgramHarness h;
+        TfrmMainWindow& main = h.Start().Main();
+        TmdiSubWindow* recorder = h.RecordData();
+        QTemporaryDir folder;
+        h.Connect(recorder, sim, true, folder.filePath(QStringLiteral("live")));
+        QVERIFY(h.WaitRecording(recorder));
+        main.mnuVisualisierung->trigger();
+        QVERIFY(h.Active() != recorder);
+
+        const QString csv = writeCsv(QStringLiteral("held_11.csv"), {1.5, 2.5, 3.5});
+        const QString qlm = file(QStringLiteral("held.qlm"));
+        QVERIFY(tavo::test::WriteBytes(qlm, QByteArray(512, 'q')));
+        const QString fileError = CLanguage::GetText(CLanguage::kEnglish, TextId::CaptionFileError) + u'|';
+        const QString cannotOpen = CLanguage::GetText(CLanguage::kEnglish, TextId::MsgCannotOpenFile);
+        using tavo::test::LeaseHolder;
+        const struct {
+            const char* name;
+            QString path;
+            int letGoMs;
+            QStringList messages;
+            int points;  // in the view it opened into; -1: none opened
+        } cases[] = {
+            {"recording, the holder lets go at once", csv, 0, {}, 3},
+            {"recording, the holder takes the lease back at once", csv, LeaseHolder::TakesBack, {}, 3},
+            {"recording, the holder does not let go", csv, LeaseHolder::Never, {fileError + cannotOpen}, -1},
+            {"package, the holder does not let go", qlm, LeaseHolder::Never,
+             {fileError + QStringLiteral("another program holds the file")}, -1},
+        };
+        for (const auto& c : cases) {
+            LeaseHolder holder(c.path, c.letGoMs);
+            QCOMPARE(holder.Next(), 'L');
+            const QStringList messages = h.OpenFromMenu(c.path);
+            QVERIFY2(messages == c.messages, qPrintable(QString::fromLatin1(c.name) + QStringLiteral(": ")
+                                                        + messages.join(u'/')));
+            QCOMPARE(holder.Next(), 'B');
+            if (c.points >= 0) {
+                QVERIFY(h.Active() != recorder);
+                QCOMPARE(ProgramHarness::Points(h.Active()), c.points);
+            }
+        }
+        // The recording window went on polling, with no hole in its points.
+        QCOMPARE(h.Window(1), recorder);
+        const int points = ProgramHarness::Points(recorder);
+        QTRY_VERIFY_WITH_TIMEOUT(ProgramHarness::Points(recorder) > points, kBound);
+        const tavo::ChartSeries* polled = recorder->graDataGraph->Series(0);
+        double widest = 0;
+        for (int k = 1; k < polled->Count(); ++k)
+            widest = std::max(widest, (polled->XValue(k) - polled->XValue(k - 1)) * 86400.0);
+        qInfo("widest gap between polled points: %.2f s", widest);
+        QVERIFY2(widest < 20.0, qPrintable(QString::number(widest)));
     }
 
     // A settings file that cannot be read is said under "Fehler"; the
