@@ -1,13 +1,65 @@
 #include "platform/Dialogs.h"
 
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QPushButton>
 
 namespace tavo {
 namespace {
 
 DialogSeam* g_seam = nullptr;
+
+// The file dialog's types and icons by the names' extensions alone. Telling
+// them by content opens every file listed, on the window's thread: a file
+// that another program holds (a file server's lease for its client) kept
+// the window, and every recording it drives, waiting for the system to take
+// the lease back.
+class NameOnlyIconProvider : public QFileIconProvider {
+public:
+    QIcon icon(IconType type) const override { return QFileIconProvider::icon(type); }
+    QIcon icon(const QFileInfo& info) const override
+    {
+        if (!info.isFile())
+            return QFileIconProvider::icon(info);
+        return QIcon::fromTheme(byName(info).iconName(), QFileIconProvider::icon(File));
+    }
+    QString type(const QFileInfo& info) const override
+    {
+        if (!info.isFile())
+            return QFileIconProvider::type(info);
+        const QMimeType mime = byName(info);
+        return mime.comment().isEmpty() ? mime.name() : mime.comment();
+    }
+
+private:
+    static QMimeType byName(const QFileInfo& info)
+    {
+        return QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension);
+    }
+};
+
+// A file dialog as QFileDialog's static functions make one, but for the
+// icon provider; the name chosen, or an empty one when cancelled.
+QString RunFileDialog(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
+                      QString* selectedFilter, QFileDialog::FileMode mode, QFileDialog::AcceptMode accept)
+{
+    NameOnlyIconProvider provider;
+    QFileDialog dialog(parent, caption, dir, filter);
+    dialog.setIconProvider(&provider);
+    dialog.setFileMode(mode);
+    dialog.setAcceptMode(accept);
+    if (mode == QFileDialog::Directory)
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (selectedFilter && !selectedFilter->isEmpty())
+        dialog.selectNameFilter(*selectedFilter);
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    if (selectedFilter)
+        *selectedFilter = dialog.selectedNameFilter();
+    return dialog.selectedFiles().value(0);
+}
 
 QMessageBox::Icon toQt(MsgIcon icon)
 {
@@ -85,7 +137,8 @@ QString QtDialogs::OpenFileName(QWidget* parent, const QString& caption, const Q
                                 const QString& filter, int* filterIndex)
 {
     QString selected = filterIndex ? filterAt(filter, *filterIndex) : QString();
-    const QString name = QFileDialog::getOpenFileName(parent, caption, dir, filter, &selected);
+    const QString name = RunFileDialog(parent, caption, dir, filter, &selected, QFileDialog::ExistingFile,
+                                       QFileDialog::AcceptOpen);
     if (filterIndex && !name.isEmpty())
         *filterIndex = indexOf(filter, selected);
     return name;
@@ -95,7 +148,8 @@ QString QtDialogs::SaveFileName(QWidget* parent, const QString& caption, const Q
                                 const QString& filter, int* filterIndex)
 {
     QString selected = filterIndex ? filterAt(filter, *filterIndex) : QString();
-    const QString name = QFileDialog::getSaveFileName(parent, caption, fileName, filter, &selected);
+    const QString name = RunFileDialog(parent, caption, fileName, filter, &selected, QFileDialog::AnyFile,
+                                       QFileDialog::AcceptSave);
     if (filterIndex && !name.isEmpty())
         *filterIndex = indexOf(filter, selected);
     return name;
@@ -103,7 +157,7 @@ QString QtDialogs::SaveFileName(QWidget* parent, const QString& caption, const Q
 
 QString QtDialogs::FolderName(QWidget* parent, const QString& caption, const QString& dir)
 {
-    return QFileDialog::getExistingDirectory(parent, caption, dir);
+    return RunFileDialog(parent, caption, dir, QString(), nullptr, QFileDialog::Directory, QFileDialog::AcceptOpen);
 }
 
 void QtDialogs::Notice(QWidget* parent, const QString& caption, const QString& text, MsgIcon icon)

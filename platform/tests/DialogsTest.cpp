@@ -1,6 +1,10 @@
 #include "platform/Dialogs.h"
+#include "platform/tests/LeaseHolder.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QMessageBox>
@@ -49,6 +53,41 @@ private slots:
                             b->click();
         });
         QCOMPARE(QtDialogs().Message(nullptr, "Frage", "?", MsgIcon::Question, {"Ja", "Nein"}), 1);
+    }
+
+    // The open dialog lists a folder without opening its files: one that
+    // another program holds (a file server's lease for its client) kept the
+    // window waiting until the system took the lease back.
+    void realOpenDialogListsAFileAnotherProgramHolds()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString held = dir.filePath(QStringLiteral("held.qlm"));
+        QFile file(held);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(512, 'q'));
+        file.close();
+        tavo::test::LeaseHolder holder(held, tavo::test::LeaseHolder::Never);
+        QCOMPARE(holder.Next(), 'L');
+        // Once the dialog shows the file with its type, it is chosen.
+        QTimer pick;
+        QObject::connect(&pick, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* dialog = qobject_cast<QFileDialog*>(w);
+                auto* model = dialog ? dialog->findChild<QFileSystemModel*>() : nullptr;
+                if (!model || !dialog->isVisible())
+                    continue;
+                const QModelIndex row = model->index(held);
+                if (row.isValid() && !model->type(row).isEmpty()) {
+                    pick.stop();
+                    dialog->selectFile(held);
+                    QMetaObject::invokeMethod(dialog, "accept");
+                }
+            }
+        });
+        pick.start(20);
+        QCOMPARE(QtDialogs().OpenFileName(nullptr, "Open", dir.path(), "Data files (*.csv *.qlm)", nullptr), held);
+        QCOMPARE(holder.Next(0), '\0');
     }
 
     // A notice returns at once and leaves its box open beside the work.

@@ -51,12 +51,12 @@ public:
     LeaseHolder(const LeaseHolder&) = delete;
     LeaseHolder& operator=(const LeaseHolder&) = delete;
 
-    // The next report; 0 when none came within a minute.
-    char Next()
+    // The next report; 0 when none came within waitMs.
+    char Next(int waitMs = 60000)
     {
         pollfd p{m_report[0], POLLIN, 0};
         char c = 0;
-        if (m_pid > 0 && ::poll(&p, 1, 60000) == 1 && ::read(m_report[0], &c, 1) == 1)
+        if (m_pid > 0 && ::poll(&p, 1, waitMs) == 1 && ::read(m_report[0], &c, 1) == 1)
             return c;
         return 0;
     }
