@@ -6,11 +6,14 @@
 #include "recording/RecorderWindow.h"
 
 #include "platform/Clock.h"
+#include "platform/chart/ChartSeries.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QTest>
+
+#include <algorithm>
 
 namespace tavo::testing {
 
@@ -28,6 +31,17 @@ inline void CommandWordRows()
     QTest::newRow("upper case view") << "VIEW" << true << 0 << 0;
     QTest::newRow("other word") << "open" << true << 0 << 0;
     QTest::newRow("no word") << "" << true << 0 << 0;
+}
+
+// The widest gap between a series' neighbouring points, in seconds (its
+// x values are date-times in days): a recording that stopped polling for a
+// while shows it.
+inline double WidestGapSeconds(const ChartSeries& series)
+{
+    double widest = 0;
+    for (int k = 1; k < series.Count(); ++k)
+        widest = std::max(widest, (series.XValue(k) - series.XValue(k - 1)) * 86400.0);
+    return widest;
 }
 
 // TCP/IP chosen on the connection page, the unit's address and port typed in.

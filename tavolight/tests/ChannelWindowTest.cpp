@@ -761,10 +761,7 @@ private slots:
         QCOMPARE(messages(), QStringList());
         // Recording on, with no hole in its points.
         QTRY_VERIFY_WITH_TIMEOUT(w->graDataGraph->Series(0)->Count() > 4, kBound);
-        const tavo::ChartSeries* polled = w->graDataGraph->Series(0);
-        double widest = 0;
-        for (int k = 1; k < polled->Count(); ++k)
-            widest = std::max(widest, (polled->XValue(k) - polled->XValue(k - 1)) * 86400.0);
+        const double widest = tavo::testing::WidestGapSeconds(*w->graDataGraph->Series(0));
         qInfo("widest gap between polled points: %.2f s", widest);
         QVERIFY2(widest < 20.0, qPrintable(QString::number(widest)));
     }

@@ -787,10 +787,7 @@ private slots:
         QCOMPARE(h.Window(1), recorder);
         const int points = ProgramHarness::Points(recorder);
         QTRY_VERIFY_WITH_TIMEOUT(ProgramHarness::Points(recorder) > points, kBound);
-        const tavo::ChartSeries* polled = recorder->graDataGraph->Series(0);
-        double widest = 0;
-        for (int k = 1; k < polled->Count(); ++k)
-            widest = std::max(widest, (polled->XValue(k) - polled->XValue(k - 1)) * 86400.0);
+        const double widest = tavo::testing::WidestGapSeconds(*recorder->graDataGraph->Series(0));
         qInfo("widest gap between polled points: %.2f s", widest);
         QVERIFY2(widest < 20.0, qPrintable(QString::number(widest)));
     }
