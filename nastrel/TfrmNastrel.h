@@ -44,6 +44,11 @@ public:
     // end one that stalls.
     static constexpr int UnattendedDeadlineMs = 10 * 60 * 1000;
 
+    // The longest the unattended run takes to end after SIGTERM, SIGHUP or
+    // SIGINT, whatever its output does: what the output takes by then is
+    // printed, the rest given up.
+    static constexpr int SignalGraceMs = 3000;
+
     // Reads the settings file at iniPath.
     explicit TfrmNastrel(const QString& iniPath, QWidget* parent = nullptr);
     ~TfrmNastrel() override;

@@ -3,10 +3,13 @@
 // folder) it runs one upload without a window and ends with exit code 0
 // when the package was stored, 1 otherwise. SIGTERM, SIGHUP or SIGINT end
 // that run as its other ends do, with every progress line it held back
-// printed, and then by the signal, as if it had not been caught.
+// printed, and then by the signal, as if it had not been caught. An output
+// that takes nothing (a paused terminal, a pipe nobody reads) holds that
+// end up for a few seconds at most, a second signal not at all.
 
 #include "TfrmNastrel.h"
 
+#include "platform/Clock.h"
 #include "platform/TerminationSignals.h"
 
 #include <QApplication>
@@ -25,10 +28,12 @@ int main(int argc, char** argv)
         nastrel::TfrmNastrel frmNastrel(nastrel::TfrmNastrel::IniFileFor(QCoreApplication::applicationFilePath()));
         QObject::connect(&frmNastrel, &nastrel::TfrmNastrel::Terminate, &app, &QApplication::exit);
         std::unique_ptr<tavo::TerminationSignals> termination;
-        if (frmNastrel.FormCreate(app.arguments().mid(1)))
+        if (frmNastrel.FormCreate(app.arguments().mid(1))) {
             termination = std::make_unique<tavo::TerminationSignals>([&frmNastrel] { frmNastrel.EndRunBySignal(); });
-        else
+            termination->EndWithin(tavo::ScaledMs(nastrel::TfrmNastrel::SignalGraceMs));
+        } else {
             frmNastrel.show();
+        }
         exitCode = app.exec();
         if (termination)
             endingSignal = termination->Signal();

@@ -32,6 +32,15 @@ public:
     // The first signal that asked for the end; 0 while none came.
     int Signal() const { return m_signal; }
 
+    // From now on the first signal ends the program by that signal at the
+    // latest graceMs after it came, whatever the program is doing then (a
+    // write to an output nobody reads, for one), and a second signal ends
+    // it at once, by the first. Both happen in the signal handlers, so they
+    // do not need this thread. Once a signal came, this holds until the
+    // program has ended, past this object's end too. False when the timer
+    // could not be set up or the handlers are not installed.
+    bool EndWithin(int graceMs);
+
 private:
     void Drain();
 
@@ -43,7 +52,7 @@ private:
 
 // Ends the program by signal as it would have ended without a handler, so
 // that its caller sees the signal (a shell's 143 for SIGTERM). Call it once
-// the program has done what its own end does.
+// the program has done what its own end does. Async-signal-safe.
 [[noreturn]] void EndBySignal(int signal);
 
 }  // namespace tavo

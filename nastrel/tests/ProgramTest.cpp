@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -20,7 +21,10 @@
 
 #include <algorithm>
 #include <csignal>
+#include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 using namespace nastreltest;
@@ -271,26 +275,74 @@ TEST_F(Program, AFloodingUnitsPrintedLinesStayBounded)
     }
 }
 
+// A line of a /proc file of the process, after its name.
+QByteArray ProcLine(qint64 pid, const char* file, const QByteArray& name)
+{
+    for (const QByteArray& line : ReadAll("/proc/" + QString::number(pid) + "/" + file).split('\n'))
+        if (line.startsWith(name))
+            return line.mid(name.size()).trimmed();
+    return {};
+}
+
+// The program's main thread sits in a write to its standard output.
+bool WritingToStdout(qint64 pid)
+{
+    return ProcLine(pid, "syscall", {}).startsWith(QByteArray::number(SYS_write) + " 0x1 ");
+}
+
+// The signal sent to the process has been taken by one of its threads.
+bool Taken(qint64 pid, int signal)
+{
+    bool ok = false;
+    const qulonglong pending = ProcLine(pid, "status", "ShdPnd:").toULongLong(&ok, 16);
+    return ok && (pending & (1ULL << (signal - 1))) == 0;
+}
+
 // SIGTERM, SIGHUP or SIGINT during a flood end the run as its other ends
 // do: the count of a repeated line, how many lines were left out and the
 // newest lines are printed; then the run ends by the signal, as it would
-// have without printing them.
+// have without printing them. An output that takes nothing holds that end
+// up for the grace at most, a second signal not at all.
 TEST_F(Program, ASignalEndsTheRunWithWhatItHeldBack)
 {
     const QString port = QString::number(FreePort());
+    const char* const turnsFlood = "[S01EA95\r\nZZ\r\n";
+    const char* const oneLineFlood = "[S01EA95\r\n";
+    const int graceMs = 3000;  // the run's, at a time scale of 1
+    enum class Output {
+        Read,
+        Unread,             // a pipe of 4 KiB nobody reads
+        RoomForFirstLines,  // the same, filled but for the job's first lines
+        Full,               // the same, full before the run starts
+    };
     const struct {
         const char* name;
         int signal;
         const char* flood;
         bool nohup = false;  // started with SIGHUP ignored, and sent one first
+        Output output = Output::Read;
+        int second = 0;      // sent once the first signal was taken
+        int timeScale = 1;
     } cases[] = {
-        {"SIGTERM, two lines taking turns", SIGTERM, "[S01EA95\r\nZZ\r\n"},
-        {"SIGHUP, two lines taking turns", SIGHUP, "[S01EA95\r\nZZ\r\n"},
-        {"SIGINT, two lines taking turns", SIGINT, "[S01EA95\r\nZZ\r\n"},
-        {"SIGTERM, one line again and again", SIGTERM, "[S01EA95\r\n"},
-        {"SIGHUP, one line again and again", SIGHUP, "[S01EA95\r\n"},
-        {"SIGINT, one line again and again", SIGINT, "[S01EA95\r\n"},
-        {"under nohup, SIGHUP goes unheard and SIGTERM ends it", SIGTERM, "[S01EA95\r\n", true},
+        {"SIGTERM, two lines taking turns", SIGTERM, turnsFlood},
+        {"SIGHUP, two lines taking turns", SIGHUP, turnsFlood},
+        {"SIGINT, two lines taking turns", SIGINT, turnsFlood},
+        {"SIGTERM, one line again and again", SIGTERM, oneLineFlood},
+        {"SIGHUP, one line again and again", SIGHUP, oneLineFlood},
+        {"SIGINT, one line again and again", SIGINT, oneLineFlood},
+        {"under nohup, SIGHUP goes unheard and SIGTERM ends it", SIGTERM, oneLineFlood, true},
+        // The job's first 100 lines fit; the run sits in writing the lines
+        // it held back.
+        {"SIGTERM, output nobody reads", SIGTERM, turnsFlood, false, Output::Unread},
+        // The job's first lines fit; it sits in writing the count it held
+        // back.
+        {"SIGINT, output with room for the first lines only", SIGINT, oneLineFlood, false,
+         Output::RoomForFirstLines},
+        // The run sits in writing its first line when the signal comes: its
+        // window's thread never sees it.
+        {"SIGHUP, output full from the start", SIGHUP, oneLineFlood, false, Output::Full},
+        // A grace of 30 s: the second signal ends the run long before.
+        {"SIGTERM twice, output full from the start", SIGTERM, oneLineFlood, false, Output::Full, SIGTERM, 10},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -299,39 +351,118 @@ TEST_F(Program, ASignalEndsTheRunWithWhatItHeldBack)
         UnitProcess unit({"--flood", c.flood, "--flood-after", "address", "--no-call", "--no-serial-reply"});
         ASSERT_FALSE(unit.Address().isEmpty());
         const bool turns = QString(c.flood).count("\r\n") == 2;
+        const QByteArray firstLines = (Connecting + unit.Address() + "\n" + Configured + "\n" + Unknown + "\n").toLocal8Bit();
+        // The pipe in place of the output: the read end here, the write end
+        // the program's standard output.
+        int pipe[2] = {-1, -1};
+        const auto closePipe = qScopeGuard([&pipe] {
+            for (const int fd : pipe)
+                if (fd >= 0)
+                    ::close(fd);
+        });
+        QByteArray filled;
+        if (c.output != Output::Read) {
+            ASSERT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
+            const int capacity = ::fcntl(pipe[0], F_SETPIPE_SZ, 4096);
+            ASSERT_GE(capacity, 4096);
+            if (c.output == Output::RoomForFirstLines || c.output == Output::Full) {
+                filled = QByteArray(capacity - (c.output == Output::Full ? 0 : firstLines.size()) - 1, '#') + '\n';
+                ASSERT_EQ(::write(pipe[1], filled.constData(), filled.size()), filled.size());
+            }
+        }
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("TAVO_TIME_SCALE", "1");
+        env.insert("TAVO_TIME_SCALE", QString::number(c.timeScale));
         env.remove("QT_QPA_PLATFORM");
         p.setProcessEnvironment(env);
-        if (c.nohup)
-            p.setChildProcessModifier([] { ::signal(SIGHUP, SIG_IGN); });
+        p.setChildProcessModifier([nohup = c.nohup, output = pipe[1]] {
+            if (nohup)
+                ::signal(SIGHUP, SIG_IGN);
+            if (output >= 0)
+                ::dup2(output, STDOUT_FILENO);
+        });
         p.start(m_program, {unit.Address(), "127.0.0.1", port, m_folder});
         ASSERT_TRUE(p.waitForStarted());
+        if (pipe[1] >= 0) {
+            ::close(pipe[1]);
+            pipe[1] = -1;
+        }
+        const qint64 pid = p.processId();
         // The signal comes once the flood is under way: the job's first 100
         // lines printed, or the line that repeats, and then a further MiB
         // read. The socket holds 64 KiB until it is read, and the replies
-        // read wait for their turns: most of that MiB has become lines.
+        // read wait for their turns: most of that MiB has become lines. An
+        // output full from the start stops the run in its first line.
         QByteArray out;
         const bool flooding = WaitFor([&] {
+            if (p.state() == QProcess::NotRunning)
+                return true;
+            if (c.output == Output::Full)
+                return WritingToStdout(pid);
+            int held = 0;
+            if (c.output == Output::Unread)  // nearly all of the first 100 lines
+                return ::ioctl(pipe[0], FIONREAD, &held) == 0 && held >= 3900;
+            if (c.output == Output::RoomForFirstLines)
+                return ::ioctl(pipe[0], FIONREAD, &held) == 0 && held == filled.size() + firstLines.size();
             out += p.readAllStandardOutput();
-            return out.count('\n') >= (turns ? 100 : 3) || p.state() == QProcess::NotRunning;
-        }, 60000);
+            return out.count('\n') >= (turns ? 100 : 3);
+        }, 180000);
         ASSERT_TRUE(flooding && p.state() == QProcess::Running) << out.constData();
-        const qint64 readBefore = BytesRead(p.processId());
-        ASSERT_GT(readBefore, 0);
-        ASSERT_TRUE(WaitFor([&] { return BytesRead(p.processId()) > readBefore + (1 << 20); }, 60000));
-        if (c.nohup) {
-            ASSERT_EQ(::kill(static_cast<pid_t>(p.processId()), SIGHUP), 0);
+        if (c.output != Output::Full) {
+            const qint64 readBefore = BytesRead(pid);
+            ASSERT_GT(readBefore, 0);
+            ASSERT_TRUE(WaitFor([&] { return BytesRead(pid) > readBefore + (1 << 20); }, 60000));
         }
-        ASSERT_EQ(::kill(static_cast<pid_t>(p.processId()), c.signal), 0);
+        if (c.nohup) {
+            ASSERT_EQ(::kill(static_cast<pid_t>(pid), SIGHUP), 0);
+        }
+        QElapsedTimer sinceSignal;
+        sinceSignal.start();
+        ASSERT_EQ(::kill(static_cast<pid_t>(pid), c.signal), 0);
+        if (c.second != 0) {
+            ASSERT_TRUE(WaitFor([&] { return Taken(pid, c.signal) || p.state() == QProcess::NotRunning; }));
+            ASSERT_EQ(p.state(), QProcess::Running);
+            ASSERT_EQ(::kill(static_cast<pid_t>(pid), c.second), 0);
+        }
         ASSERT_TRUE(p.waitForFinished(60000));
-        out += p.readAllStandardOutput();
+        if (c.second != 0) {
+            EXPECT_LT(sinceSignal.elapsed(), graceMs * c.timeScale) << "ended by the grace, not by the second signal";
+        }
         const QByteArray err = p.readAllStandardError();
         EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
         EXPECT_EQ(p.exitCode(), c.signal);
         EXPECT_LT(err.size(), 1024) << err.constData();
+        EXPECT_TRUE(QDir(m_folder).entryList(QDir::Files).isEmpty());
 
+        if (c.output != Output::Read) {
+            // What the pipe took, and nothing more.
+            char block[4096];
+            ssize_t got;
+            while ((got = ::read(pipe[0], block, sizeof block)) > 0)
+                out.append(block, got);
+            if (c.output == Output::Full) {
+                EXPECT_EQ(out, filled);
+            } else if (c.output == Output::RoomForFirstLines) {
+                EXPECT_EQ(out, filled + firstLines);
+            } else {
+                // The first 100 lines as they came, then of the lines held
+                // back as many as fitted.
+                const QStringList lines = QString::fromLocal8Bit(out).split('\n', Qt::SkipEmptyParts);
+                const std::string printed = out.toStdString();
+                EXPECT_LE(out.size(), 4096);
+                ASSERT_GT(lines.size(), 100) << printed;
+                ASSERT_LT(lines.size(), 201) << printed;
+                EXPECT_EQ(lines[0], Connecting + unit.Address());
+                EXPECT_EQ(lines[1], Configured);
+                EXPECT_TRUE(LeftOutLine.match(lines[100]).hasMatch()) << printed;
+                for (int i = 2; i < lines.size(); ++i)
+                    if (i != 100) {
+                        EXPECT_TRUE(lines[i] == Unknown || lines[i] == CommunicationError) << i;
+                    }
+            }
+            continue;
+        }
+        out += p.readAllStandardOutput();
         const QStringList lines = QString::fromLocal8Bit(out).split('\n', Qt::SkipEmptyParts);
         const std::string printed = out.toStdString();
         ASSERT_GE(lines.size(), 4) << printed;
@@ -360,7 +491,6 @@ TEST_F(Program, ASignalEndsTheRunWithWhatItHeldBack)
             ASSERT_TRUE(repeats.hasMatch()) << printed;
             EXPECT_GT(repeats.captured(1).remove(',').toLongLong(), 0);
         }
-        EXPECT_TRUE(QDir(m_folder).entryList(QDir::Files).isEmpty());
     }
 }
 

@@ -2,17 +2,23 @@
 // becomes a call on the thread that installed the handlers, which tells
 // the signal; a signal the program was started to ignore (nohup) stays
 // ignored; and the program can then end by the signal, as its caller
-// would have seen it without the handlers.
+// would have seen it without the handlers. Under the bounded end a program
+// blocked in a write that never returns still ends by the signal, after
+// the grace or at a second signal.
 
 #include "platform/TerminationSignals.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace tavo {
 namespace {
@@ -106,6 +112,118 @@ TEST(TerminationSignals, EndBySignalEndsTheProgramByIt)
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status)) << status;
         EXPECT_EQ(WTERMSIG(status), signal);
+    }
+}
+
+// Without a signal the bounded end leaves nothing behind: no timer that
+// could fire later, SIGALRM as it was.
+TEST(TerminationSignals, TheBoundedEndWithoutASignalRestoresEverything)
+{
+    {
+        Installed installed;
+        ASSERT_TRUE(installed.handlers.EndWithin(50));
+        EXPECT_FALSE(installed.handlers.EndWithin(50));
+    }
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT, SIGALRM})
+        EXPECT_TRUE(IsDefault(signal)) << signal;
+}
+
+// A line of /proc/PID/status or of another /proc file, after its name.
+QByteArray ProcField(pid_t pid, const char* file, const QByteArray& name)
+{
+    QFile f(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(file)));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(name))
+            return line.mid(name.size()).trimmed();
+    return {};
+}
+
+// Polls a condition until it holds or the bound (which only catches a hang)
+// passes.
+template <typename Condition>
+bool Eventually(Condition condition)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > 30000)
+            return false;
+        ::usleep(2000);
+    }
+    return true;
+}
+
+// A child that asks for the bounded end and then writes into a pipe nobody
+// reads; the signals are sent once it sits in that write, each one once
+// the child has taken the one before.
+TEST(TerminationSignals, TheBoundedEndEndsAProgramStuckInAWrite)
+{
+    const struct {
+        const char* name;
+        int graceMs;
+        std::vector<int> sent;
+        int endedBy;
+    } cases[] = {
+        {"SIGTERM, the grace runs out", 200, {SIGTERM}, SIGTERM},
+        {"SIGHUP, the grace runs out", 200, {SIGHUP}, SIGHUP},
+        {"SIGINT, the grace runs out", 200, {SIGINT}, SIGINT},
+        // Ten minutes of grace: only the second signal can end it in time.
+        {"SIGTERM twice", 600000, {SIGTERM, SIGTERM}, SIGTERM},
+        {"SIGTERM, then SIGINT: ended by the first", 600000, {SIGTERM, SIGINT}, SIGTERM},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int pipe[2];
+        ASSERT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
+        ASSERT_EQ(::fcntl(pipe[0], F_SETPIPE_SZ, 4096), 4096);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(pipe[0]);
+            Installed installed;
+            if (!installed.handlers.Installed() || !installed.handlers.EndWithin(c.graceMs))
+                ::_exit(100);
+            const char block[512] = {};
+            while (::write(pipe[1], block, sizeof block) > 0) {
+            }
+            ::_exit(101);
+        }
+        ::close(pipe[1]);
+        // Reaped here, or killed and reaped when the case fails.
+        struct Child {
+            pid_t pid;
+            int status = 0;
+            bool reaped = false;
+            bool Reap() { return reaped = reaped || ::waitpid(pid, &status, WNOHANG) == pid; }
+            ~Child()
+            {
+                if (!reaped) {
+                    ::kill(pid, SIGKILL);
+                    ::waitpid(pid, &status, 0);
+                }
+            }
+        } running{child};
+        const QByteArray inWrite = QByteArray::number(SYS_write) + ' ';
+        ASSERT_TRUE(Eventually([&] { return running.Reap() || ProcField(child, "syscall", {}).startsWith(inWrite); }));
+        ASSERT_FALSE(running.reaped) << running.status;
+        for (const int signal : c.sent) {
+            ASSERT_EQ(::kill(child, signal), 0);
+            // Taken: no longer pending for the process.
+            ASSERT_TRUE(Eventually([&] {
+                bool ok = false;
+                const qulonglong pending = ProcField(child, "status", "ShdPnd:").toULongLong(&ok, 16);
+                return running.Reap() || (ok && (pending & (1ULL << (signal - 1))) == 0);
+            }));
+            if (running.reaped)
+                break;
+        }
+        ASSERT_TRUE(Eventually([&] { return running.Reap(); }));
+        ::close(pipe[0]);
+        const int status = running.status;
+        ASSERT_TRUE(WIFSIGNALED(status)) << status;
+        EXPECT_EQ(WTERMSIG(status), c.endedBy);
     }
 }
 
