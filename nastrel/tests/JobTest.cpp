@@ -693,9 +693,8 @@ TEST_F(Job, RepliesInPieces)
 
 // The simulated unit sends one reply after the other, however the next
 // command meets the pieces of the reply before: when the last piece is due
-// but its timer has not run yet, or when a busy system held the unit up
-// while it handed over the first piece, so that the pieces after it fall
-// due later than planned.
+// but its timer has not run yet, or when a busy system holds the unit up
+// while it hands over the reply's first piece.
 TEST_F(Job, TheSimulatedUnitsRepliesNeverInterleave)
 {
     const struct {
