@@ -694,37 +694,60 @@ TEST_F(Job, RepliesInPieces)
 }
 
 // The simulated unit sends one reply after the other, however the next
-// command meets the last piece of the reply before: here it comes when
-// that piece is due but its timer has not run yet.
+// command meets the pieces of the reply before: when the last piece is due
+// but its timer has not run yet, or when a busy system holds the unit up
+// while it hands over the reply's first piece.
 TEST_F(Job, TheSimulatedUnitsRepliesNeverInterleave)
 {
-    for (const bool shortReplies : {false, true}) {
-        SCOPED_TRACE(shortReplies ? "short confirmations" : "whole echoes");
-        tavo::JobUnitConfig config;
-        config.ReplyPieces = 3;
-        config.PieceGapMs = 50;
-        config.ShortReplies = shortReplies;
-        config.NoCall = true;
-        unit.SetConfig(config);
-        QTcpSocket client;
-        QByteArray received;
-        QObject::connect(&client, &QTcpSocket::readyRead, [&] { received += client.readAll(); });
-        client.connectToHost(unitAddress, tavo::JobPort);
-        ASSERT_TRUE(client.waitForConnected(5000));
-        client.write(tavo::FinishJobFrame(tavo::SerialNumberRequest));
-        ASSERT_TRUE(WaitFor([&] { return !received.isEmpty(); }));
-        // The next command is there when the reply's last piece falls due,
-        // while nothing runs here.
-        const QByteArray address = tavo::buildAddressCommand("127.0.0.1", 8080);
-        client.write(address);
-        client.flush();
-        QThread::msleep(150);
-        const QByteArray serialReply = "[S01T0F\"123456\"52\r\n";
-        const QByteArray addressReply = shortReplies ? QByteArray("[S01Q230A5BAD\r\n")
-                                                     : "[S01" + address.mid(4).chopped(4)
-                                                           + tavo::FrameSum("[S01" + address.mid(4).chopped(4)) + "\r\n";
-        ASSERT_TRUE(WaitFor([&] { return received.size() >= serialReply.size() + addressReply.size(); }));
-        EXPECT_EQ(received, serialReply + addressReply);
+    const struct {
+        const char* name;
+        int heldUpMs;  // the unit's first write takes this long
+        int pauseMs;   // nothing runs here after the next command went out
+    } ways[] = {
+        {"the next command there when the last piece falls due", 0, 150},
+        {"the unit held up while it sends the first piece", 30, 0},
+    };
+    for (const auto& way : ways) {
+        for (const bool shortReplies : {false, true}) {
+            SCOPED_TRACE(way.name);
+            SCOPED_TRACE(shortReplies ? "short confirmations" : "whole echoes");
+            tavo::JobUnitConfig config;
+            config.ReplyPieces = 3;
+            config.PieceGapMs = 50;
+            config.ShortReplies = shortReplies;
+            config.NoCall = true;
+            unit.SetConfig(config);
+            QTcpSocket client;
+            QByteArray received;
+            QObject::connect(&client, &QTcpSocket::readyRead, [&] { received += client.readAll(); });
+            client.connectToHost(unitAddress, tavo::JobPort);
+            ASSERT_TRUE(client.waitForConnected(5000));
+            // The unit's end of this connection, once it took it.
+            QTcpSocket* unitSide = nullptr;
+            ASSERT_TRUE(WaitFor([&] {
+                for (QTcpSocket* s : unit.findChildren<QTcpSocket*>())
+                    if (s->state() == QAbstractSocket::ConnectedState && s->peerPort() == client.localPort())
+                        unitSide = s;
+                return unitSide != nullptr;
+            }));
+            bool heldUp = false;
+            QObject::connect(unitSide, &QTcpSocket::bytesWritten, unitSide, [&] {
+                if (!std::exchange(heldUp, true))
+                    QThread::msleep(way.heldUpMs);
+            });
+            client.write(tavo::FinishJobFrame(tavo::SerialNumberRequest));
+            ASSERT_TRUE(WaitFor([&] { return !received.isEmpty(); }));
+            const QByteArray address = tavo::buildAddressCommand("127.0.0.1", 8080);
+            client.write(address);
+            client.flush();
+            QThread::msleep(way.pauseMs);
+            const QByteArray serialReply = "[S01T0F\"123456\"52\r\n";
+            const QByteArray addressReply = shortReplies ? QByteArray("[S01Q230A5BAD\r\n")
+                                                         : "[S01" + address.mid(4).chopped(4)
+                                                               + tavo::FrameSum("[S01" + address.mid(4).chopped(4)) + "\r\n";
+            ASSERT_TRUE(WaitFor([&] { return received.size() >= serialReply.size() + addressReply.size(); }));
+            EXPECT_EQ(received, serialReply + addressReply);
+        }
     }
 }
 

@@ -75,6 +75,8 @@ void JobUnitSimulator::onNewConnection()
     while (QTcpSocket* socket = m_server->nextPendingConnection()) {
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onData(socket); });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        // What it still had to send goes with it.
+        connect(socket, &QObject::destroyed, this, [this, socket] { m_outgoing.remove(socket); });
     }
 }
 
@@ -102,17 +104,28 @@ void JobUnitSimulator::handleFrame(QTcpSocket* socket, const QByteArray& frame)
         reply(socket, "[S01" + m_config.ErrorReply);
         return;
     }
+    // The flood begins once the reply before it is out.
+    QPointer<QTcpSocket> guard(socket);
+    auto startFlood = [this, guard] {
+        if (guard)
+            flood(guard);
+    };
     if (body == "[M01T0B01F4") {
-        int replyTime = 0;
+        QByteArray reply;
         if (!m_config.NoSerialReply) {
             const QByteArray data = "\"" + m_config.SerialNumber.toLatin1() + "\"";
-            const QByteArray reply = "[S01T" + Hex2(static_cast<unsigned>(5 + 2 + data.size())) + data;
-            if (m_config.MergeReplies)
+            reply = "[S01T" + Hex2(static_cast<unsigned>(5 + 2 + data.size())) + data;
+            if (m_config.MergeReplies) {
                 m_held = finish(reply);
-            else
-                replyTime = this->reply(socket, reply);
+                reply.clear();
+            }
         }
-        floodAfter(socket, JobUnitConfig::FloodStart::SerialRequest, replyTime);
+        const bool floods = floodAfter(socket, JobUnitConfig::FloodStart::SerialRequest);
+        std::function<void()> then = floods ? std::function<void()>(startFlood) : nullptr;
+        if (reply.isEmpty())
+            sendPieces(socket, QByteArray(), then);
+        else
+            this->reply(socket, reply, then);
         return;
     }
     if (body.startsWith("[M01Q230A5B")) {
@@ -125,17 +138,20 @@ void JobUnitSimulator::handleFrame(QTcpSocket* socket, const QByteArray& frame)
             octets << QString::number(fields.mid(i * 4, 4).toUInt(nullptr, 16));
         m_pcAddress = QHostAddress(octets.join('.'));
         m_pcPort = fields.mid(16, fields.size() - 20).toUInt(nullptr, 16);
-        const int replyTime = reply(socket, m_config.ShortReplies ? QByteArray("[S01Q230A5B") : "[S01" + body.mid(4));
-        floodAfter(socket, JobUnitConfig::FloodStart::AddressCommand, replyTime);
+        const bool floods = floodAfter(socket, JobUnitConfig::FloodStart::AddressCommand);
+        reply(socket, m_config.ShortReplies ? QByteArray("[S01Q230A5B") : "[S01" + body.mid(4),
+              floods ? std::function<void()>(startFlood) : nullptr);
         return;
     }
     if (body == "[M01Q13081723940000" || body == "[M01Q130817234E0000") {
         // The unit calls once its reply is out, its last piece included.
-        const int replyTime = reply(socket, m_config.ShortReplies ? QByteArray("[S01Q130817") : "[S01" + body.mid(4));
         m_uploadJob = body.contains("2394");
+        std::function<void()> then;
         if (!m_config.NoCall && !m_config.HoldCall)
-            QTimer::singleShot(replyTime + m_config.CallDelayMs, this,
-                               [this, upload = m_uploadJob] { runJob(upload); });
+            then = [this, upload = m_uploadJob, delay = m_config.CallDelayMs] {
+                QTimer::singleShot(delay, this, [this, upload] { runJob(upload); });
+            };
+        reply(socket, m_config.ShortReplies ? QByteArray("[S01Q130817") : "[S01" + body.mid(4), then);
     }
 }
 
@@ -153,59 +169,58 @@ QByteArray JobUnitSimulator::finish(const QByteArray& body) const
     return frame;
 }
 
-int JobUnitSimulator::reply(QTcpSocket* socket, const QByteArray& body)
+void JobUnitSimulator::reply(QTcpSocket* socket, const QByteArray& body, std::function<void()> then)
 {
     QByteArray bytes = m_held + finish(body);
     m_held.clear();
-    return sendPieces(socket, bytes);
+    sendPieces(socket, bytes, std::move(then));
 }
 
-int JobUnitSimulator::sendPieces(QTcpSocket* socket, const QByteArray& bytes)
+void JobUnitSimulator::sendPieces(QTcpSocket* socket, const QByteArray& bytes, std::function<void()> then)
 {
     const int pieces = std::max(1, m_config.ReplyPieces);
-    const qsizetype size = (bytes.size() + pieces - 1) / pieces;
-    // One reply after the other: this one's pieces follow the last piece
-    // of the one before while that is still to go out, also when its time
-    // has come but its timer has not run yet.
-    const int waiting = socket->property("piecesWaiting").toInt();
-    const qint64 now = m_clock.elapsed();
-    const qint64 lastPieceAt = socket->property("lastPieceAt").toLongLong();
-    const int after = waiting > 0 ? static_cast<int>(std::max<qint64>(lastPieceAt - now, 0)) + 1 : 0;
-    QPointer<QTcpSocket> guard(socket);
-    int last = after;
-    for (int i = 0; i < pieces; ++i) {
-        const QByteArray piece = bytes.mid(i * size, size);
-        if (piece.isEmpty())
-            break;
-        last = after + i * m_config.PieceGapMs;
-        if (last == 0) {
-            socket->write(piece);
-            socket->flush();
-        } else {
-            socket->setProperty("piecesWaiting", socket->property("piecesWaiting").toInt() + 1);
-            QTimer::singleShot(last, Qt::PreciseTimer, this, [guard, piece] {
-                if (guard) {
-                    guard->setProperty("piecesWaiting", guard->property("piecesWaiting").toInt() - 1);
-                    guard->write(piece);
-                    guard->flush();
-                }
-            });
-        }
-    }
-    socket->setProperty("lastPieceAt", now + last);
-    return last;
+    const qsizetype size = std::max<qsizetype>(1, (bytes.size() + pieces - 1) / pieces);
+    Outgoing& out = m_outgoing[socket];
+    const bool idle = out.pieces.isEmpty();
+    // The first piece follows the last piece of the reply before at once;
+    // no bytes at all still keep their place, for what follows them.
+    qsizetype at = 0;
+    do {
+        out.pieces.append({bytes.mid(at, size), at == 0 ? 0 : m_config.PieceGapMs, {}});
+        at += size;
+    } while (at < bytes.size());
+    out.pieces.last().then = std::move(then);
+    if (idle)
+        sendNext(socket);
 }
 
-bool JobUnitSimulator::floodAfter(QTcpSocket* socket, JobUnitConfig::FloodStart command, int replyMs)
+void JobUnitSimulator::sendNext(QTcpSocket* socket)
+{
+    const auto found = m_outgoing.find(socket);
+    if (found == m_outgoing.end() || found->pieces.isEmpty())
+        return;
+    found->waiting = false;
+    const Piece piece = found->pieces.takeFirst();
+    if (!piece.bytes.isEmpty()) {
+        socket->write(piece.bytes);
+        socket->flush();
+    }
+    if (piece.then)
+        piece.then();
+    // The next piece, once its pause passed; a reply queued meanwhile
+    // starts it if none is left.
+    const auto next = m_outgoing.find(socket);
+    if (next == m_outgoing.end() || next->pieces.isEmpty() || next->waiting)
+        return;
+    next->waiting = true;
+    QTimer::singleShot(next->pieces.first().pauseMs, Qt::PreciseTimer, socket, [this, socket] { sendNext(socket); });
+}
+
+bool JobUnitSimulator::floodAfter(QTcpSocket* socket, JobUnitConfig::FloodStart command)
 {
     if ((m_config.Flood.isEmpty() && !m_config.FloodRandom) || m_config.FloodAfter != command)
         return false;
     socket->setProperty("flooding", true);
-    QPointer<QTcpSocket> guard(socket);
-    QTimer::singleShot(replyMs + 1, Qt::PreciseTimer, this, [this, guard] {
-        if (guard)
-            flood(guard);
-    });
     return true;
 }
 

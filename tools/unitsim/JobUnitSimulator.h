@@ -15,12 +15,15 @@
 // their line end or cut short, confirmations with the whole echo or the
 // short text, the delay before the call, an upload sent slowly or stalling
 // part way, no call at all, or a call held back until the test makes it.
-// Replies go out one after the other, never interleaved.
+// Replies go out one after the other, never interleaved: each connection
+// sends from one queue, a piece once the one before it is out and the
+// pause after that has passed, however late a busy system runs the unit.
 //
 // The object lives in the thread that created it.
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
@@ -99,12 +102,16 @@ private:
     void handleFrame(QTcpSocket* socket, const QByteArray& frame);
     // A reply frame as this unit sends it.
     QByteArray finish(const QByteArray& body) const;
-    // Both return the ms until the reply's last piece goes out.
-    int reply(QTcpSocket* socket, const QByteArray& body);
-    int sendPieces(QTcpSocket* socket, const QByteArray& bytes);
-    // Whether the flood follows the reply to this command; if so, it
-    // begins once the reply's last piece is out, in replyMs.
-    bool floodAfter(QTcpSocket* socket, JobUnitConfig::FloodStart command, int replyMs);
+    // Both queue the bytes in pieces behind what the connection still has
+    // to send; then runs once the last piece is out.
+    void reply(QTcpSocket* socket, const QByteArray& body, std::function<void()> then = {});
+    void sendPieces(QTcpSocket* socket, const QByteArray& bytes, std::function<void()> then = {});
+    // Sends the next piece of the connection's queue and waits for the one
+    // after it.
+    void sendNext(QTcpSocket* socket);
+    // Whether the flood follows the reply to this command; if so, the
+    // connection answers nothing more.
+    bool floodAfter(QTcpSocket* socket, JobUnitConfig::FloodStart command);
     // The flood, as fast as the connection takes it.
     void flood(QTcpSocket* socket);
     void call(const QByteArray& operation, const QByteArray& args, std::function<void(const JobUnitCall&)> then);
@@ -117,6 +124,18 @@ private:
     QHostAddress m_address;
     QString m_error;
     QElapsedTimer m_clock;
+    // What a connection still has to send: each piece with the pause
+    // before it, and what follows once it is out.
+    struct Piece {
+        QByteArray bytes;
+        int pauseMs = 0;
+        std::function<void()> then;
+    };
+    struct Outgoing {
+        QList<Piece> pieces;
+        bool waiting = false;  // a pause runs before the first piece
+    };
+    QHash<QTcpSocket*, Outgoing> m_outgoing;
     QList<QByteArray> m_frames;
     QList<qint64> m_times;
     QList<JobUnitCall> m_calls;
