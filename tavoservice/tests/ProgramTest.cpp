@@ -126,6 +126,21 @@ class ProgramTest : public QObject {
         return f.fileName();
     }
 
+    // A window recording the simulated unit into folder, with a view window
+    // in front: the open command puts a file into a view of its own and
+    // leaves the recording window alone. Null when it did not get so far.
+    static TmdiSubWindow* recordBehindAView(ProgramHarness& h, tavo::UnitSimulatorThread& sim,
+                                            const QTemporaryDir& folder)
+    {
+        TfrmMainWindow& main = h.Start().Main();
+        TmdiSubWindow* recorder = h.RecordData();
+        h.Connect(recorder, sim, true, folder.filePath(QStringLiteral("live")));
+        if (!h.WaitRecording(recorder))
+            return nullptr;
+        main.mnuVisualisierung->trigger();
+        return h.Active() != recorder ? recorder : nullptr;
+    }
+
     // The captions of the windows whose open flag is set.
     static QStringList openWindows(TfrmMainWindow& main)
     {
@@ -696,15 +711,9 @@ private slots:
         QVERIFY(sim.Start(tavo::UnitSimulatorThread::Transport::Tcp));
         sim.Sim().SetUnit(1, tavo::SimUnit());
         ProgramHarness h;
-        TfrmMainWindow& main = h.Start().Main();
-        TmdiSubWindow* recorder = h.RecordData();
         QTemporaryDir folder;
-        h.Connect(recorder, sim, true, folder.filePath(QStringLiteral("live")));
-        QVERIFY(h.WaitRecording(recorder));
-        // A view window in front: the open command puts the file into a
-        // view of its own and leaves the recording window alone.
-        main.mnuVisualisierung->trigger();
-        QVERIFY(h.Active() != recorder);
+        TmdiSubWindow* recorder = recordBehindAView(h, sim, folder);
+        QVERIFY(recorder);
 
         auto at = [&](const char* name) { return folder.filePath(QString::fromLatin1(name)); };
         using tavo::test::MakeNoRegularFile;
@@ -744,13 +753,9 @@ private slots:
         QVERIFY(sim.Start(tavo::UnitSimulatorThread::Transport::Tcp));
         sim.Sim().SetUnit(1, tavo::SimUnit());
         ProgramHarness h;
-        TfrmMainWindow& main = h.Start().Main();
-        TmdiSubWindow* recorder = h.RecordData();
         QTemporaryDir folder;
-        h.Connect(recorder, sim, true, folder.filePath(QStringLiteral("live")));
-        QVERIFY(h.WaitRecording(recorder));
-        main.mnuVisualisierung->trigger();
-        QVERIFY(h.Active() != recorder);
+        TmdiSubWindow* recorder = recordBehindAView(h, sim, folder);
+        QVERIFY(recorder);
 
         const QString csv = writeCsv(QStringLiteral("held_11.csv"), {1.5, 2.5, 3.5});
         const QString qlm = file(QStringLiteral("held.qlm"));
