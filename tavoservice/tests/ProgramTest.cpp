@@ -71,6 +71,31 @@ private:
     QList<QPointer<TfrmIdentification>> m_seen;
 };
 
+// A window recording the simulated unit into a folder of its own, with a
+// view window in front: the open command puts a file into a view of its
+// own and leaves the recording window alone.
+struct RecordingBehindAView {
+    tavo::UnitSimulatorThread sim;
+    ProgramHarness h;
+    QTemporaryDir folder;
+    TmdiSubWindow* recorder = nullptr;
+
+    // False when it did not get so far.
+    bool Start()
+    {
+        if (!sim.Start(tavo::UnitSimulatorThread::Transport::Tcp))
+            return false;
+        sim.Sim().SetUnit(1, tavo::SimUnit());
+        TfrmMainWindow& main = h.Start().Main();
+        recorder = h.RecordData();
+        h.Connect(recorder, sim, true, folder.filePath(QStringLiteral("live")));
+        if (!h.WaitRecording(recorder))
+            return false;
+        main.mnuVisualisierung->trigger();
+        return h.Active() != recorder;
+    }
+};
+
 // Holds the saving thread until released (released at the latest when it
 // goes, so a failed check never leaves the program waiting on its saves).
 class SavingThreadGate {
@@ -124,21 +149,6 @@ class ProgramTest : public QObject {
             return QString();
         f.write(CsvRecordingWriter().Build(source));
         return f.fileName();
-    }
-
-    // A window recording the simulated unit into folder, with a view window
-    // in front: the open command puts a file into a view of its own and
-    // leaves the recording window alone. Null when it did not get so far.
-    static TmdiSubWindow* recordBehindAView(ProgramHarness& h, tavo::UnitSimulatorThread& sim,
-                                            const QTemporaryDir& folder)
-    {
-        TfrmMainWindow& main = h.Start().Main();
-        TmdiSubWindow* recorder = h.RecordData();
-        h.Connect(recorder, sim, true, folder.filePath(QStringLiteral("live")));
-        if (!h.WaitRecording(recorder))
-            return nullptr;
-        main.mnuVisualisierung->trigger();
-        return h.Active() != recorder ? recorder : nullptr;
     }
 
     // The captions of the windows whose open flag is set.
@@ -707,15 +717,12 @@ private slots:
     // meanwhile would stop polling. A folder keeps its message.
     void namesThatAreNoRegularFile()
     {
-        tavo::UnitSimulatorThread sim;
-        QVERIFY(sim.Start(tavo::UnitSimulatorThread::Transport::Tcp));
-        sim.Sim().SetUnit(1, tavo::SimUnit());
-        ProgramHarness h;
-        QTemporaryDir folder;
-        TmdiSubWindow* recorder = recordBehindAView(h, sim, folder);
-        QVERIFY(recorder);
+        RecordingBehindAView recording;
+        QVERIFY(recording.Start());
+        ProgramHarness& h = recording.h;
+        TmdiSubWindow* recorder = recording.recorder;
 
-        auto at = [&](const char* name) { return folder.filePath(QString::fromLatin1(name)); };
+        auto at = [&](const char* name) { return recording.folder.filePath(QString::fromLatin1(name)); };
         using tavo::test::MakeNoRegularFile;
         using tavo::test::NoRegularFile;
         QVERIFY(MakeNoRegularFile(at("fifo.csv"), NoRegularFile::Pipe));
@@ -749,13 +756,10 @@ private slots:
     // on, without the gap of the system's 45 s lease-break time.
     void filesAnotherProgramHolds()
     {
-        tavo::UnitSimulatorThread sim;
-        QVERIFY(sim.Start(tavo::UnitSimulatorThread::Transport::Tcp));
-        sim.Sim().SetUnit(1, tavo::SimUnit());
-        ProgramHarness h;
-        QTemporaryDir folder;
-        TmdiSubWindow* recorder = recordBehindAView(h, sim, folder);
-        QVERIFY(recorder);
+        RecordingBehindAView recording;
+        QVERIFY(recording.Start());
+        ProgramHarness& h = recording.h;
+        TmdiSubWindow* recorder = recording.recorder;
 
         const QString csv = writeCsv(QStringLiteral("held_11.csv"), {1.5, 2.5, 3.5});
         const QString qlm = file(QStringLiteral("held.qlm"));
