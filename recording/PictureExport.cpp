@@ -12,6 +12,13 @@ namespace tavo {
 
 const char* const kPictureFilter = "BMP Image (*.bmp)|*.bmp|JPEG Image (*.jpg)|*.jpg|GIF Image (*.gif)|*.gif";
 
+QString AskPictureFileName(QWidget* parent, const TextSource& texts, const QString& caption,
+                           const QString& proposed, int* filterIndex)
+{
+    return AskSaveFileName(parent, texts, caption, proposed, DialogFilterFromTable(QString::fromLatin1(kPictureFilter)),
+                           {QStringLiteral("bmp"), QStringLiteral("jpg"), QStringLiteral("gif")}, filterIndex);
+}
+
 void ExportPicture(Chart& chart, const QString& path, int filterIndex)
 {
     switch (filterIndex) {
@@ -32,10 +39,8 @@ void ExportPicture(Chart& chart, const QString& path, int filterIndex)
 void ExportPictureCommand(Chart& chart, const TextSource& texts, QWidget* parent, const QString& title)
 {
     int index = 2;
-    const QString path =
-        AskSaveFileName(parent, texts, title.isEmpty() ? texts.Text(CoreTextId::MenuExportGraph) : title,
-                        QStringLiteral("Picture"), DialogFilterFromTable(QString::fromLatin1(kPictureFilter)),
-                        {QStringLiteral("bmp"), QStringLiteral("jpg"), QStringLiteral("gif")}, &index);
+    const QString path = AskPictureFileName(
+        parent, texts, title.isEmpty() ? texts.Text(CoreTextId::MenuExportGraph) : title, QStringLiteral("Picture"), &index);
     if (path.isEmpty())
         return;
     try {

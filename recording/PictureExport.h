@@ -16,6 +16,12 @@ class Chart;
 
 extern const char* const kPictureFilter;  // BMP, JPEG, GIF in the table's form
 
+// The picture dialog (kPictureFilter, filterIndex the entry chosen, 1-based
+// in and out): the name written, a name typed without an extension given
+// the chosen entry's; empty when cancelled.
+QString AskPictureFileName(QWidget* parent, const TextSource& texts, const QString& caption,
+                           const QString& proposed, int* filterIndex);
+
 // 1 BMP, 2 JPEG, 3 GIF; any other index writes nothing. Throws ChartError
 // when the file cannot be written.
 void ExportPicture(Chart& chart, const QString& path, int filterIndex);

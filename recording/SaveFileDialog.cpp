@@ -9,17 +9,14 @@
 namespace tavo {
 
 QString AskSaveFileName(QWidget* parent, const TextSource& texts, const QString& caption, const QString& proposed,
-                        const QString& filter, const QStringList& extensions, int* filterIndex)
+                        const QString& filter, const SaveNameRule& written, int* filterIndex)
 {
     QString name = proposed;
     for (;;) {
         const QString typed = Dialogs().SaveFileName(parent, caption, name, filter, filterIndex);
         if (typed.isEmpty())
             return QString();
-        const int index = filterIndex ? *filterIndex : 1;
-        QString path = typed;
-        if (QFileInfo(typed).suffix().isEmpty() && index >= 1 && index <= extensions.size())
-            path += u'.' + extensions[index - 1];
+        const QString path = written(typed, filterIndex ? *filterIndex : 1);
         if (path == typed || !QFileInfo::exists(path)
             || Dialogs().Message(parent, texts.Text(CoreTextId::CaptionConfirm),
                                  texts.Text(CoreTextId::AskOverwriteFile), MsgIcon::Warning,
@@ -28,6 +25,17 @@ QString AskSaveFileName(QWidget* parent, const TextSource& texts, const QString&
             return path;
         name = typed;
     }
+}
+
+QString AskSaveFileName(QWidget* parent, const TextSource& texts, const QString& caption, const QString& proposed,
+                        const QString& filter, const QStringList& extensions, int* filterIndex)
+{
+    const auto withExtension = [&extensions](const QString& typed, int index) {
+        if (QFileInfo(typed).suffix().isEmpty() && index >= 1 && index <= extensions.size())
+            return typed + u'.' + extensions[index - 1];
+        return typed;
+    };
+    return AskSaveFileName(parent, texts, caption, proposed, filter, withExtension, filterIndex);
 }
 
 }  // namespace tavo

@@ -10,6 +10,7 @@
 #include "tavolight/program/ProgramDownload.h"
 #include "tavolight/program/ProgramFiles.h"
 
+#include "recording/SaveFileDialog.h"
 #include "recording/TfrmWait.h"
 
 #include "platform/Clock.h"
@@ -1017,8 +1018,11 @@ void TmdiSubWindow::mnuSaveProgramClick()
         tavo::Dialogs().Warning(this, Text(TextId::CaptionWarning), Text(TextId::MsgProgramWithoutSegments));
         return;
     }
+    // Asked about the name the file writers make of the name typed.
     int filter = 1;
-    const QString name = tavo::Dialogs().SaveFileName(this, ProgramSaveTitle, QString(), ProgramSaveFilter, &filter);
+    const QString name = tavo::AskSaveFileName(
+        this, *m_language, ProgramSaveTitle, QString(), ProgramSaveFilter,
+        [](const QString& typed, int index) { return index == 2 ? XmlFilePath(typed) : TpFilePath(typed); }, &filter);
     if (name.isEmpty())
         return;
     SaveProgram(name, filter, treeTProgram->indexOfTopLevelItem(program));

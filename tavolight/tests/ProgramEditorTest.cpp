@@ -15,6 +15,7 @@
 #include "platform/chart/Chart.h"
 #include "platform/chart/ChartSeries.h"
 #include "platform/tests/NoRegularFile.h"
+#include "recording/tests/SaveCaseTesting.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -436,6 +437,43 @@ private slots:
         p.w->mnuLoadProgram->trigger();
         QCOMPARE(dialogs.Messages(), QStringList{En(408)});
         QCOMPARE(p.tree().topLevelItemCount(), 1);
+    }
+
+    // Save temperature program writes the name the chosen type gives the
+    // name typed (".tp" added to a name without it, ".xml" in place of its
+    // extension); an existing file of that name is replaced only after the
+    // question, and No shows the dialog again.
+    void programSaveAsksAboutTheFileItWrites_data()
+    {
+        tavo::testing::SaveCaseColumns();
+        const QList<int> none, no{1}, yes{0};
+        const QByteArray tp("\xA7;"), xml("<?xml");
+        // typed, filter, existing, answers, written, starts, questions
+        QTest::newRow(".tp over an existing file, No")
+            << QStringList{"ramp", ""} << 1 << "ramp.tp" << no << "" << QByteArray() << 1;
+        QTest::newRow(".tp over an existing file, Yes")
+            << QStringList{"ramp"} << 1 << "ramp.tp" << yes << "ramp.tp" << tp << 1;
+        QTest::newRow(".xml chosen beside a .tp of the name")
+            << QStringList{"ramp"} << 2 << "ramp.tp" << none << "ramp.xml" << xml << 0;
+        QTest::newRow(".xml chosen, typed .tp, over an existing .xml: No, then another name")
+            << QStringList{"ramp.tp", "other"} << 2 << "ramp.xml" << no << "other.xml" << xml << 1;
+        QTest::newRow(".tp added to another extension, over an existing file, Yes")
+            << QStringList{"ramp.txt"} << 1 << "ramp.txt.tp" << yes << "ramp.txt.tp" << tp << 1;
+        QTest::newRow(".tp typed (the dialog asked)")
+            << QStringList{"ramp.tp"} << 1 << "ramp.tp" << none << "ramp.tp" << tp << 0;
+        QTest::newRow("cancelled") << QStringList{""} << 1 << "ramp.tp" << none << "" << QByteArray() << 0;
+    }
+
+    void programSaveAsksAboutTheFileItWrites()
+    {
+        tavo::ScriptedDialogs dialogs;
+        ProgrammerWindow p;
+        p.w->btnCreateTP->click();
+        p.w->btnAddSegment->click();
+        QTemporaryDir folder;
+        const tavo::testing::SaveCase save(dialogs, folder.path(), En(333));
+        p.w->btnSaveTP->click();
+        save.Verify();
     }
 
     // A program file name that is no regular file cannot be opened, and

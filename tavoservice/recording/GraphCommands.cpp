@@ -7,9 +7,7 @@
 #include "platform/chart/Chart.h"
 #include "recording/PictureExport.h"
 #include "tavoservice/TextId.h"
-#include "tavoservice/recording/RecordingSaver.h"
 
-#include <QFileInfo>
 #include <exception>
 
 namespace tavoservice {
@@ -24,14 +22,11 @@ void GraphCommands::ExportPicture(tavo::Chart& chart, const QString& path, int f
 void GraphCommands::mnuExportClick(tavo::Chart& chart, const tavo::TextSource& texts, QWidget* parent)
 {
     int index = 2;
-    QString path = tavo::Dialogs().SaveFileName(
-        parent, texts.Text(TextId::CaptionSaveAs), InDialogFolder(QStringLiteral("Picture")),
-        RecordingSaver::DialogFilter(QString::fromLatin1(kPictureFilter)), &index);
+    const QString path = tavo::AskPictureFileName(parent, texts, texts.Text(TextId::CaptionSaveAs),
+                                                  InDialogFolder(QStringLiteral("Picture")), &index);
     if (path.isEmpty())
         return;
     RememberDialogFolder(path);
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".jpg");
     try {
         ExportPicture(chart, path, index);
     } catch (const std::exception&) {

@@ -31,9 +31,10 @@ public:
     // writes nothing. Throws tavo::ChartError when the file cannot be written.
     static void ExportPicture(tavo::Chart& chart, const QString& path, int filterIndex);
 
-    // mnuExportClick: the picture dialog ("Picture", JPEG preselected, ".jpg"
-    // added to a name without extension), then the export; an error shows
-    // text MsgExportError under caption CaptionWarning.
+    // mnuExportClick: the picture dialog ("Picture", JPEG preselected, the
+    // chosen type's extension added to a name without one, an existing file
+    // of that name replaced only after the question), then the export; an
+    // error shows text MsgExportError under caption CaptionWarning.
     static void mnuExportClick(tavo::Chart& chart, const tavo::TextSource& texts, QWidget* parent = nullptr);
 
     // cmdTotalFocusClick: a view window returns to its saved ranges (a

@@ -14,6 +14,7 @@
 #include "platform/Formats.h"
 #include "platform/chart/Chart.h"
 #include "platform/chart/ChartError.h"
+#include "recording/SaveFileDialog.h"
 #include "spr/Spr.h"
 
 #include <QAbstractButton>
@@ -24,7 +25,6 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
-#include <QFileInfo>
 #include <QFontDatabase>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -642,11 +642,10 @@ void TServiceDataBrowser::ExportGrid()
     const int page = tabDataControl2->currentIndex();
     if (page != kGInfo && page != kXInfo)
         return;
-    QString path = tavo::Dialogs().SaveFileName(this, QString(), QString(), QStringLiteral("Textdateien (*.txt)"));
+    const QString path = tavo::AskSaveFileName(this, *CLanguage::Instance(), QString(), QString(),
+                                               QStringLiteral("Textdateien (*.txt)"), {QStringLiteral("txt")}, nullptr);
     if (path.isEmpty())
         return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".txt");
     QString error;
     if (!GridExport::Save(page == kGInfo ? *m_gCells : *m_xCells, path, &error))
         Report(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), error));

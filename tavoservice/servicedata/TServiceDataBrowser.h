@@ -99,7 +99,9 @@ public:
     void ShowDbTable(MachineDatabase& db, const QString& table, const QString& databasePath);
     void BuildSimTree(const QString& databasePath);
     // The save command of a view window: the G-Info or X-Info grid shown
-    // goes to a text file the user chooses.
+    // goes to a text file the user chooses (".txt" added to a name without
+    // an extension, an existing file of that name replaced only after the
+    // question).
     void ExportGrid();
     // The error-number display of a selected cell (grid row and column).
     void sgGInfoSelectCell(int column, int row);

@@ -8,8 +8,10 @@
 #include "BrowserFixture.h"
 #include "platform/Dialogs.h"
 #include "platform/chart/Chart.h"
+#include "recording/tests/SaveCaseTesting.h"
 #include "spr/Spr.h"
 #include "spr/SprState.h"
+#include "tavoservice/CLanguage.h"
 #include "tavoservice/TavoServiceProgram.h"
 #include "tavoservice/TfrmMainWindow.h"
 #include "tavoservice/datawindow/CMainWindowLink.h"
@@ -201,6 +203,65 @@ private slots:
         QCOMPARE(b->SimTree->topLevelItem(0)->childCount(), 36);
         for (const auto& asked : dialogs.asked)
             QVERIFY2(asked.kind != QLatin1String("message"), qPrintable(asked.text));
+        CloseQuietly(main);
+    }
+
+    // File > Export graph on the package's signal graph and File > Save on
+    // its G-Info grid: the chosen type's extension goes to a name typed
+    // without one, and an existing file of the name written is replaced
+    // only after the question; No shows the dialog again.
+    void savesAskAboutTheFileTheyWrite_data()
+    {
+        QTest::addColumn<QString>("command");
+        tavo::testing::SaveCaseColumns();
+        const QList<int> none, no{1}, yes{0};
+        const QByteArray jpeg("\xFF\xD8\xFF"), grid("No.\t1\t\r\nType\t1\t\r\n");
+        // command, typed, filter, existing, answers, written, starts, questions
+        QTest::newRow("graph: JPEG over an existing file, No")
+            << "graph" << QStringList{"pic1", ""} << 2 << "pic1.jpg" << no << "" << QByteArray() << 1;
+        QTest::newRow("graph: No, then another name")
+            << "graph" << QStringList{"pic1", "pic3"} << 2 << "pic1.jpg" << no << "pic3.jpg" << jpeg << 1;
+        QTest::newRow("graph: JPEG over an existing file, Yes")
+            << "graph" << QStringList{"pic1"} << 2 << "pic1.jpg" << yes << "pic1.jpg" << jpeg << 1;
+        QTest::newRow("graph: BMP beside a JPEG of the name")
+            << "graph" << QStringList{"pic2"} << 1 << "pic2.jpg" << none << "pic2.bmp" << QByteArray("BM") << 0;
+        QTest::newRow("graph: GIF over an existing file, Yes")
+            << "graph" << QStringList{"pic2"} << 3 << "pic2.gif" << yes << "pic2.gif" << QByteArray("GIF8") << 1;
+        QTest::newRow("graph: typed with the extension (the dialog asked)")
+            << "graph" << QStringList{"pic1.jpg"} << 2 << "pic1.jpg" << none << "pic1.jpg" << jpeg << 0;
+        QTest::newRow("graph: cancelled")
+            << "graph" << QStringList{""} << 2 << "pic1.jpg" << none << "" << QByteArray() << 0;
+        QTest::newRow("grid: over an existing file, No")
+            << "grid" << QStringList{"ginfo", ""} << 1 << "ginfo.txt" << no << "" << QByteArray() << 1;
+        QTest::newRow("grid: over an existing file, Yes")
+            << "grid" << QStringList{"ginfo"} << 1 << "ginfo.txt" << yes << "ginfo.txt" << grid << 1;
+        QTest::newRow("grid: a new name beside a file of the name typed")
+            << "grid" << QStringList{"ginfo"} << 1 << "ginfo" << none << "ginfo.txt" << grid << 0;
+        QTest::newRow("grid: cancelled")
+            << "grid" << QStringList{""} << 1 << "ginfo.txt" << none << "" << QByteArray() << 0;
+    }
+
+    void savesAskAboutTheFileTheyWrite()
+    {
+        QFETCH(QString, command);
+        const auto program = Start("view");
+        TfrmMainWindow& main = program->Main();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        const QString package = m_files.filePath("saves.qlm");
+        sprtest::WriteFile(package, ServicePackage(m_files.path()));
+        tavo::ScriptedDialogs dialogs;
+        dialogs.AnswerFile(package);
+        main.FormShow();
+        TmdiSubWindow* w = program->Link().SubWindow(main.ActiveChannelNumber());
+        QVERIFY(w);
+        TServiceDataBrowser* b = TServiceDataBrowser::Of(*w);
+        QVERIFY(b);
+        DoubleClick(*b, command == u"graph" ? QStringLiteral("Data/Servicedata_2") : QStringLiteral("gx/gxinfo"));
+
+        QTemporaryDir folder;
+        const tavo::testing::SaveCase save(dialogs, folder.path(), CLanguage::GetText(CLanguage::kGerman, 333));
+        (command == u"graph" ? main.mnuExport : main.btnFileSave)->trigger();
+        save.Verify();
         CloseQuietly(main);
     }
 
