@@ -38,7 +38,7 @@ ConnectionSettings ConnectionSettings::Read(const QString& path, SettingsRules r
     ConnectionSettings s;
     if (path.isEmpty() || !QFileInfo::exists(path))
         return s;
-    if (rules == SettingsRules::Service) {
+    {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
             if (error)

@@ -6,9 +6,8 @@
 //
 // The two recorders keep the file by rules of their own, side by side here:
 // TavoService's "002.ini" is written in one save with its section rewritten
-// whole, and a file there that cannot be read is reported; TavoLight's
-// "001.ini" is written key by key, each saved at once, and a file without
-// the Update key means 5 s.
+// whole; TavoLight's "001.ini" is written key by key, each saved at once,
+// and a file without the Update key means 5 s.
 
 #include <QString>
 
@@ -35,9 +34,9 @@ struct ConnectionSettings {
     static QString Section();                      // "Communication Parameters"
 
     // Without a file every value is the start value above; a missing key or
-    // a value that is not a number gives that key's default. By TavoService's
-    // rules a file that is there but cannot be read gives the defaults and
-    // the system's reason in *error.
+    // a value that is not a number gives that key's default. A file that is
+    // there but cannot be read gives the defaults and the system's reason in
+    // *error.
     static ConnectionSettings Read(const QString& path, SettingsRules rules, QString* error = nullptr);
     // Writes the eleven keys in their fixed order, with the system's reason
     // in *error when it fails. TavoLight's rules keep the keys written before

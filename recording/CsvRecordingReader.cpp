@@ -690,7 +690,7 @@ void CsvRecordingReader::ReadMemoSection()
 
 void CsvRecordingReader::ReadInfoSection()
 {
-    m_result->Info = ReadSection("[INFO]", false);
+    m_result->Info = ReadSection("[INFO]", m_infoNullAsEmpty);
 }
 
 void CsvRecordingReader::ReadSections()

@@ -102,6 +102,10 @@ public:
     // sections. TavoService reads it as text and stops at one that is no
     // number.
     void SetTimeAsNumber(bool on) { m_timeAsNumber = on; }
+    // Both programs read a "(null)" line of the memo as an empty line;
+    // TavoLight, which writes an empty information line that way too, reads
+    // the information section so as well.
+    void SetInfoNullAsEmpty(bool on) { m_infoNullAsEmpty = on; }
 
     // The number a field's bytes hold by the reading rules: numeric, a
     // value field ("." as ","); else the time field ("." is no number).
@@ -154,6 +158,7 @@ private:
     int m_maxSeries;
     int m_language;
     bool m_timeAsNumber = false;
+    bool m_infoNullAsEmpty = false;
     QFile m_file;
     QByteArray m_copy;  // when the file cannot be mapped
     const char* m_data = nullptr;

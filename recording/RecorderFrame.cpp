@@ -827,7 +827,11 @@ QString RecorderFrame::SettingsPath() const
 void RecorderFrame::ReadSettings()
 {
     QString error;
-    m_settings = ConnectionSettings::Read(SettingsPath(), m_config.settingsRules, &error);
+    const ConnectionSettings read = ConnectionSettings::Read(SettingsPath(), m_config.settingsRules, &error);
+    // TavoLight keeps the settings it had when its file cannot be read, so
+    // the next window still connects as the last one did.
+    if (error.isEmpty() || m_config.settingsRules == SettingsRules::Service)
+        m_settings = read;
     if (!error.isEmpty())
         Dialogs().Message(this, m_config.text(LanguageTable::kGerman, CoreTextId::CaptionError), error, MsgIcon::Error,
                           {QStringLiteral("OK")});

@@ -207,6 +207,7 @@ void TfrmMainWindow::ReadCsvFile(const QString& path, int n)
 
     tavo::CsvRecordingReader reader(TmdiSubWindow::kSeriesCount, Language());
     reader.SetTimeAsNumber(true);
+    reader.SetInfoNullAsEmpty(true);
     const tavo::CsvRecording file = reader.Read(path);
     frmWait->hide();
     switch (file.status) {

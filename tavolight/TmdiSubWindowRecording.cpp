@@ -538,6 +538,7 @@ void TmdiSubWindow::StartNewRecordingFile(bool)
         chart.Series(i)->Clear();
     memSerialData->clear();
     memInfo->clear();
+    memProtocol->clear();
     memInfo->appendPlainText(Text(TextId::InfoFileName));
     memInfo->appendPlainText(
         QDir::toNativeSeparators(tavo::RecordingFileName(FilePath, QStringLiteral(".csv"), m_tag, FilePart)));

@@ -7,6 +7,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <pwd.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace tavo {
 namespace {
 
@@ -132,6 +137,55 @@ TEST_F(SettingsFile, LightRulesReadAMissingUpdateKeyAsFiveSeconds)
     EXPECT_EQ(s.Port, -1);
     EXPECT_EQ(s.Parity, 0);
     EXPECT_EQ(s.IPAddress, QStringLiteral("010.000.000.001"));
+}
+
+// Reads the file as the user nobody in a child process, so that a file
+// without read permission is unreadable under root too: 0 when the read
+// gave the defaults and a reason.
+int readAsNobody(const QString& path, SettingsRules rules)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const passwd* nobody = getpwnam("nobody");
+        if (!nobody || setgroups(0, nullptr) != 0 || setresgid(nobody->pw_gid, nobody->pw_gid, nobody->pw_gid) != 0
+            || setresuid(nobody->pw_uid, nobody->pw_uid, nobody->pw_uid) != 0)
+            _exit(2);
+        QString error;
+        const ConnectionSettings s = ConnectionSettings::Read(path, rules, &error);
+        _exit(s == ConnectionSettings() && error.contains(path) ? 0 : 1);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+TEST_F(SettingsFile, AFileThatCannotBeReadSaysWhyByEitherRules)
+{
+    for (const SettingsRules rules : {SettingsRules::Service, SettingsRules::Light}) {
+        const QString file = path(rules);
+        // A folder where the file should be.
+        ASSERT_TRUE(QDir().mkdir(file));
+        QString error;
+        EXPECT_EQ(ConnectionSettings::Read(file, rules, &error), ConnectionSettings());
+        EXPECT_TRUE(error.contains(file)) << error.toStdString();
+        ASSERT_TRUE(QDir(file).removeRecursively());
+
+        // A file its reader has no permission for.
+        writeFile(file, "[Communication Parameters]\r\nBaudrate=0\r\n");
+        ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::Permissions()));
+        ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                          | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                                                          | QFileDevice::ExeOther));
+        if (geteuid() == 0) {
+            EXPECT_EQ(readAsNobody(file, rules), 0);
+        } else {
+            error.clear();
+            EXPECT_EQ(ConnectionSettings::Read(file, rules, &error), ConnectionSettings());
+            EXPECT_TRUE(error.contains(file)) << error.toStdString();
+        }
+        ASSERT_TRUE(QFile::remove(file));
+    }
 }
 
 TEST_F(SettingsFile, AWriteThatCannotBeSavedSaysWhy)

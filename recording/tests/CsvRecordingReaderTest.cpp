@@ -69,6 +69,18 @@ TEST_F(CsvRecordingReaderTest, ReadsTavoServiceFlavour)
               (QStringList{"T308:run_11.csv", "T310:13.12.2026", "T199:12345"}));
 }
 
+TEST_F(CsvRecordingReaderTest, TavoLightReadsANullInformationLineAsEmpty)
+{
+    const QString path = m_dir.filePath(QStringLiteral("run_11.csv"));
+    ASSERT_TRUE(WriteBytes(path, kShort));
+    CsvRecordingReader reader;
+    reader.SetInfoNullAsEmpty(true);
+    const CsvRecording r = reader.Read(path);
+    EXPECT_EQ(r.Memo, (QStringList{"first", "", "last"}));
+    EXPECT_EQ(r.Info, (QStringList{"", "Seriennummer: ", "12345"}));
+    EXPECT_EQ(r.Protocol, QStringList{"connected"});
+}
+
 TEST_F(CsvRecordingReaderTest, ReadsTavoLightFlavour)
 {
     const QByteArray light =

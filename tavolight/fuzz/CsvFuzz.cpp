@@ -1,5 +1,5 @@
 // Any bytes as a .csv recording, read as TavoLight reads it (the time as a
-// number, 24 series) and as TavoService does.
+// number, "(null)" information lines empty, 24 series) and as TavoService does.
 
 #include "recording/CsvRecordingReader.h"
 
@@ -19,9 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             return 0;
         f.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
     }
-    for (bool timeAsNumber : {true, false}) {
+    for (bool light : {true, false}) {
         tavo::CsvRecordingReader reader(24);
-        reader.SetTimeAsNumber(timeAsNumber);
+        reader.SetTimeAsNumber(light);
+        reader.SetInfoNullAsEmpty(light);
         const tavo::CsvRecording r = reader.Read(path);
         if (r.FileSeriesCount > 24 || r.Y.size() != size_t(r.FileSeriesCount))
             __builtin_trap();

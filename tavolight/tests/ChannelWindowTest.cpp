@@ -422,11 +422,13 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(part1), kBound);
         QCOMPARE(w->FilePart, 1);
         // Twelve hours on the monotonic clock: part 1 is saved a last time,
-        // part 2 begins with an empty graph and its own names.
+        // part 2 begins with an empty graph, an empty programmer log and its own names.
         QFile::remove(part1);
+        w->memProtocol->appendPlainText(QStringLiteral("a line of part 1"));
         m_monotonic += 43200;
         QTRY_VERIFY_WITH_TIMEOUT(w->FilePart == 2, kBound);
         QVERIFY(QFile::exists(part1));
+        QVERIFY(w->memProtocol->toPlainText().isEmpty());
         QCOMPARE(w->graDataGraph->TitleLines().value(1), QStringLiteral("Current file name: long_12.csv"));
         QVERIFY(lines(w->memInfo).contains(recordingPath(QStringLiteral("long_12.csv"))));
         QVERIFY(!w->memSerialData->toPlainText().contains(QStringLiteral("Start of new data recording")));

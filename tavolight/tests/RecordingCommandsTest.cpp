@@ -83,7 +83,7 @@ QByteArray sampleRecording()
     source.Series[2].Labels = {"Neue Datenaufzeichnung!", "", "Timeout!"};
     source.Protocol = {QStringLiteral("recorded")};
     source.Memo = {QStringLiteral("note"), QString()};
-    source.Info = {QStringLiteral("Dateiname:"), QStringLiteral("RUN_11.CSV"), QStringLiteral("Seriennummer: "),
+    source.Info = {QStringLiteral("Dateiname:"), QStringLiteral("RUN_11.CSV"), QString(), QStringLiteral("Seriennummer: "),
                    QStringLiteral("4711")};
     return BuildLightCsv(source);
 }
@@ -217,7 +217,8 @@ private slots:
         QCOMPARE(w->LoadedAxes, w->CurrentAxes());
         // Memos, title and the event report.
         QCOMPARE(lines(w->memMemo), (QStringList{"note", ""}));
-        QCOMPARE(lines(w->memInfo).last(), QStringLiteral("4711"));
+        // The empty information line was written as "(null)" and reads back empty.
+        QCOMPARE(lines(w->memInfo), (QStringList{"Dateiname:", "RUN_11.CSV", "", "Seriennummer: ", "4711"}));
         QCOMPARE(chart.TitleLines(), (QStringList{"Current file name: Run_11.csv", "Date of storage: 02.03.2023",
                                                   "Serial number: 4711"}));
         QCOMPARE(lines(w->memSerialData).first(), QStringLiteral("recorded"));

@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -318,6 +319,36 @@ private slots:
         QCOMPARE(written.Update, update);
         QCOMPARE(written.IPAddress, address);
         QCOMPARE(written.IPPort, QStringLiteral("8101"));
+    }
+
+    // A 001.ini that cannot be read is said under "Fehler" with the system's
+    // reason; the new window keeps the settings the frame read before.
+    void unreadableSettingsFileIsReported()
+    {
+        writeIni("[Communication Parameters]\r\nBaudrate=0\r\nUpdate=4\r\n");
+        tavo::ScriptedDialogs dialogs;
+        LightProgram program(QStringLiteral("record"));
+        TfrmMainWindow& f = *program.frame;
+        program.Start();
+        QCOMPARE(program.Window()->cmbBaudrate->currentText(), QStringLiteral("19200"));
+        QVERIFY(dialogs.asked.empty());
+        dialogs.AnswerButton(0);
+        f.SubWindow(1)->close();
+        LightProgram::FlushDeletes();
+
+        QVERIFY(QFile::remove(iniPath()));
+        QVERIFY(QDir().mkpath(iniPath()));  // a folder where the file should be
+        dialogs.asked.clear();
+        f.mnuDatenaufzeichnungClick();
+        TmdiSubWindow* w = program.Window();
+        QVERIFY(w);
+        QCOMPARE(dialogs.asked.size(), size_t(1));
+        QCOMPARE(dialogs.asked[0].kind, QStringLiteral("message"));
+        QCOMPARE(dialogs.asked[0].caption, QStringLiteral("Fehler"));
+        QVERIFY2(dialogs.asked[0].text.contains(QStringLiteral("001.ini")), qPrintable(dialogs.asked[0].text));
+        QCOMPARE(w->cmbBaudrate->currentText(), QStringLiteral("19200"));
+        QCOMPARE(w->cmbActual->currentIndex(), 4);
+        QVERIFY(QDir(iniPath()).removeRecursively());
     }
 
     void storedRs485SettingsKeepPortAndSlave()
