@@ -142,33 +142,18 @@ void RecordingPrinter::PrintGraph(int window, tavo::Chart& chart, const std::vec
 std::vector<QStringList> RecordingPrinter::TextPages(const QStringList& info, const QString& heading,
                                                      const QStringList& lines)
 {
-    std::vector<QStringList> pages(1);
-    int counter = 0;
-    auto put = [&](const QString& line) {
-        pages.back() << line;
-        ++counter;
-    };
-    put(QStringLiteral("Information"));
-    put(QStringLiteral(" "));
-    for (const QString& line : info)
-        put(line);
-    put(QStringLiteral(" "));
-    put(heading);
-    put(QStringLiteral(" "));
-    bool pageDue = false;
-    for (const QString& line : lines) {
-        // A page is started only for a line that needs it, so a report
-        // that fills its last page exactly ends without an empty sheet.
-        if (pageDue) {
-            pages.emplace_back();
-            pageDue = false;
-        }
-        pages.back() << line;
-        if (counter != 0 && counter % kLinesPerPage == 0) {
-            pageDue = true;
-            counter = 0;
-        }
-        ++counter;
+    QStringList all{QStringLiteral("Information"), QStringLiteral(" ")};
+    all << info << QStringLiteral(" ") << heading << QStringLiteral(" ") << lines;
+    // A new page every 55 lines after the first page's 56; where the head
+    // lines alone fill the first page, what follows them goes on further
+    // pages alike, so no line is drawn below the paper. A page is started
+    // only for a line that needs it, so a print that fills its last page
+    // exactly ends without an empty sheet.
+    std::vector<QStringList> pages;
+    for (qsizetype next = 0; next < all.size();) {
+        const qsizetype room = pages.empty() ? kLinesPerPage + 1 : kLinesPerPage;
+        pages.push_back(all.mid(next, room));
+        next += room;
     }
     return pages;
 }

@@ -44,7 +44,8 @@ public:
 
     // The pages of a text print, each a list of its lines (the layout
     // without a printer): the information block, the heading and the lines,
-    // 55 lines to a page.
+    // 56 lines on the first page and 55 on each further one, whose first
+    // line stands one line lower.
     static std::vector<QStringList> TextPages(const QStringList& info, const QString& heading,
                                               const QStringList& lines);
 

@@ -1,4 +1,4 @@
-// Printing to PDF files (poppler's pdfinfo reads them).
+// Printing to PDF files (poppler's pdfinfo and pdftotext read them).
 
 #include "recording/RecordingPrinter.h"
 
@@ -15,6 +15,7 @@
 
 using tavo::RecordingPrinter;
 using tavo::test::NumberTexts;
+using tavo::test::ReadBytes;
 
 namespace {
 
@@ -41,6 +42,21 @@ PdfInfo ReadPdfInfo(const QString& path)
     return info;
 }
 
+// The lines of text on one page (1-based) of a PDF file, blank ones left out.
+QStringList PdfPageLines(const QString& path, int page)
+{
+    QProcess p;
+    p.start("pdftotext", {"-f", QString::number(page), "-l", QString::number(page), path, "-"});
+    p.waitForFinished(30000);
+    QStringList lines;
+    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n')) {
+        const QString text = line.trimmed().remove(QChar(u'\f'));
+        if (!text.isEmpty())
+            lines << text;
+    }
+    return lines;
+}
+
 void FillChart(tavo::Chart& chart)
 {
     tavo::ChartSeries* s = chart.AddSeries();
@@ -50,10 +66,10 @@ void FillChart(tavo::Chart& chart)
     chart.resize(640, 400);
 }
 
-QStringList Lines(int count, const char* stem)
+QStringList Lines(int count, const char* stem, int first = 1)
 {
     QStringList lines;
-    for (int i = 1; i <= count; ++i)
+    for (int i = first; i < first + count; ++i)
         lines << QStringLiteral("%1 %2").arg(QLatin1String(stem)).arg(i);
     return lines;
 }
@@ -73,7 +89,11 @@ private slots:
         QTest::newRow("further pages hold 55") << 1 << 160 << QList<int>{56, 55, 55};
         QTest::newRow("last page filled exactly") << 1 << 50 << QList<int>{56};
         QTest::newRow("no lines") << 0 << 0 << QList<int>{5};
-        QTest::newRow("long information block stays whole") << 60 << 3 << QList<int>{68};
+        // A page holds 56 lines; where the head lines fill it, the rest
+        // goes on further pages of 55.
+        QTest::newRow("information block longer than a page") << 60 << 3 << QList<int>{56, 12};
+        QTest::newRow("head lines fill the first page") << 51 << 2 << QList<int>{56, 2};
+        QTest::newRow("information block over three pages") << 120 << 0 << QList<int>{56, 55, 14};
     }
 
     void textPages()
@@ -86,8 +106,32 @@ private slots:
         for (const QStringList& p : pages)
             sizes << int(p.size());
         QCOMPARE(sizes, pageSizes);
-        QCOMPARE(pages[0].first(), QStringLiteral("Information"));
-        QCOMPARE(pages[0][infoLines + 3], QStringLiteral("Memo"));
+        QStringList all;
+        for (const QStringList& p : pages)
+            all << p;
+        QCOMPARE(all.first(), QStringLiteral("Information"));
+        QCOMPARE(all[infoLines + 3], QStringLiteral("Memo"));
+        QCOMPARE(all.mid(infoLines + 5), Lines(lines, "line"));
+    }
+
+    // Every line of a memo print after a long information block is on the
+    // paper: the first page is full with 56 lines, the rest follows.
+    void longInformationBlockPrintsEveryLine()
+    {
+        QTemporaryDir dir;
+        NumberTexts texts;
+        tavo::ScriptedDialogs dialogs;
+        RecordingPrinter printer(texts);
+        QPrinter pdf;
+        pdf.setOutputFormat(QPrinter::PdfFormat);
+        pdf.setOutputFileName(dir.filePath("memo.pdf"));
+        printer.PrintMemo(1, pdf, Lines(60, "info"), Lines(3, "memo"));
+        QVERIFY(dialogs.asked.empty());
+        QCOMPARE(ReadPdfInfo(dir.filePath("memo.pdf")).pages, 2);
+        // The blank lines are not text: 55 of the first page's 56 lines.
+        QCOMPARE(PdfPageLines(dir.filePath("memo.pdf"), 1), QStringList{"Information"} + Lines(54, "info"));
+        QCOMPARE(PdfPageLines(dir.filePath("memo.pdf"), 2),
+                 Lines(6, "info", 55) + QStringList{"Memo"} + Lines(3, "memo"));
     }
 
     void memoAndReportPrintAsPdf()
