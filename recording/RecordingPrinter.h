@@ -2,7 +2,8 @@
 // The main window's print commands for one data window: the graph in
 // landscape with the print look, and the text pages of the event report
 // and of the memo. One print at a time per window. Where the system has
-// no printer, each print offers to write its pages to a PDF file.
+// no printer, each print offers to write its pages to a PDF file, which is
+// written whole or not at all.
 
 #include "platform/TextSource.h"
 

@@ -5,6 +5,7 @@
 #include "recording/tests/TestFiles.h"
 #include "platform/Dialogs.h"
 #include "platform/chart/Chart.h"
+#include "platform/tests/FullDisk.h"
 
 #include <QLabel>
 #include <QPrinter>
@@ -16,6 +17,7 @@
 using tavo::RecordingPrinter;
 using tavo::test::NumberTexts;
 using tavo::test::ReadBytes;
+using tavo::testing_disk::FullDisk;
 
 namespace {
 
@@ -57,11 +59,14 @@ QStringList PdfPageLines(const QString& path, int page)
     return lines;
 }
 
-void FillChart(tavo::Chart& chart)
+// series series of 50 points each.
+void FillChart(tavo::Chart& chart, int series = 1)
 {
-    tavo::ChartSeries* s = chart.AddSeries();
-    for (int i = 0; i < 50; ++i)
-        s->Add(46000 + i / 8640.0, i % 7);
+    while (chart.SeriesCount() < series) {
+        tavo::ChartSeries* s = chart.AddSeries();
+        for (int i = 0; i < 50; ++i)
+            s->Add(46000 + i / 8640.0, (i * 7919 + chart.SeriesCount()) % 97);
+    }
     chart.BottomAxis().SetRange(46000, 46000 + 49 / 8640.0);
     chart.resize(640, 400);
 }
@@ -132,6 +137,70 @@ private slots:
         QCOMPARE(PdfPageLines(dir.filePath("memo.pdf"), 1), QStringList{"Information"} + Lines(54, "info"));
         QCOMPARE(PdfPageLines(dir.filePath("memo.pdf"), 2),
                  Lines(6, "info", 55) + QStringList{"Memo"} + Lines(3, "memo"));
+    }
+
+    // A PDF is written whole or not at all. On a full disk the earlier
+    // file stays as it was, the printer error is shown and nothing is left
+    // behind; the next print, with room again, is whole. One printer
+    // serves every print, as the main window keeps one.
+    void pdfOnAFullDisk_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("graph") << QStringLiteral("graph");
+        QTest::newRow("event report") << QStringLiteral("report");
+        QTest::newRow("memo") << QStringLiteral("memo");
+    }
+
+    void pdfOnAFullDisk()
+    {
+        QFETCH(QString, command);
+        FullDisk disk;
+        NumberTexts texts;
+        tavo::ScriptedDialogs dialogs;
+        tavo::Chart chart;
+        QLabel x;
+        RecordingPrinter printer(texts);
+        QPrinter kept;
+        kept.setOutputFormat(QPrinter::PdfFormat);
+        // A short print, then a long one that the disk has no room for.
+        auto print = [&](const QString& name, int size) {
+            kept.setOutputFileName(disk.FilePath(name));
+            if (command == QLatin1String("graph")) {
+                FillChart(chart, size / 10);
+                printer.PrintGraph(1, chart, {&x}, kept);
+            } else if (command == QLatin1String("report")) {
+                printer.PrintProtocol(1, kept, {"Unit 7"}, Lines(size, "event"));
+            } else {
+                printer.PrintMemo(1, kept, {"Unit 7"}, Lines(size, "memo"));
+            }
+            QVERIFY(!printer.Printing(1));
+        };
+        const int shortPrint = 10, longPrint = 2000;
+        const QStringList printerError{"T265:|T289:"};
+
+        print("earlier.pdf", shortPrint);
+        QVERIFY(dialogs.asked.empty());
+        const QByteArray earlier = ReadBytes(disk.FilePath("earlier.pdf"));
+        QCOMPARE(ReadPdfInfo(disk.FilePath("earlier.pdf")).pages, 1);
+
+        disk.Fill();
+        print("earlier.pdf", longPrint);
+        QCOMPARE(dialogs.Messages(true), printerError);
+        QCOMPARE(ReadBytes(disk.FilePath("earlier.pdf")), earlier);
+        print("new.pdf", shortPrint);
+        QCOMPARE(dialogs.Messages(true), printerError + printerError);
+        QCOMPARE(disk.Files(), QStringList{"earlier.pdf"});
+
+        disk.Free();
+        print("new.pdf", shortPrint);
+        print("earlier.pdf", longPrint);
+        QCOMPARE(dialogs.Messages(true).size(), 2);
+        const bool graph = command == QLatin1String("graph");
+        const PdfInfo shortInfo = ReadPdfInfo(disk.FilePath("new.pdf"));
+        QCOMPARE(shortInfo.pages, 1);
+        QCOMPARE(shortInfo.width > shortInfo.height, graph);
+        // 6 head lines and 2000 more: 56 on the first page, 55 on the others.
+        QCOMPARE(ReadPdfInfo(disk.FilePath("earlier.pdf")).pages, graph ? 1 : 37);
     }
 
     void memoAndReportPrintAsPdf()
