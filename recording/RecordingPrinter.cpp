@@ -2,16 +2,20 @@
 
 #include "platform/Dialogs.h"
 #include "platform/LanguageTable.h"
+#include "platform/SaveFile.h"
 #include "platform/chart/Chart.h"
 #include "recording/CoreTextId.h"
 #include "recording/RecordingTexts.h"
 #include "recording/SaveFileDialog.h"
 
+#include <QBuffer>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QWidget>
 #include <algorithm>
 #include <exception>
+#include <stdexcept>
 
 namespace tavo {
 namespace {
@@ -83,6 +87,68 @@ void Restore(tavo::Chart& chart, const std::vector<QWidget*>& readOuts, const Sc
     chart.BottomAxis().SetGridWidth(look.gridWidth);
 }
 
+// Makes one print, draw(device) drawing its pages: on the printer, or where
+// the printer writes a PDF file, into a PDF document of the print's own,
+// which is then saved whole. A save that fails keeps the file there was
+// and throws with the reason. The printer's own PDF output writes straight
+// into the named file, and after a write that failed it writes nothing at
+// all, in every later print of the program's run.
+template <typename Draw>
+void Output(QPrinter& printer, Draw&& draw)
+{
+    if (printer.outputFormat() != QPrinter::PdfFormat) {
+        draw(printer);
+        return;
+    }
+    QBuffer document;
+    document.open(QIODevice::WriteOnly);
+    QPdfWriter pdf(&document);
+    pdf.setPdfVersion(printer.pdfVersion());
+    pdf.setTitle(printer.docName());
+    pdf.setCreator(printer.creator());
+    pdf.setPageLayout(printer.pageLayout());
+    pdf.setResolution(printer.resolution());
+    draw(pdf);
+    // The page set-up the print made stays with the printer, as on paper.
+    printer.setPageLayout(pdf.pageLayout());
+    printer.setResolution(pdf.resolution());
+    QString reason;
+    if (!SaveWholeFile(printer.outputFileName(), document.data(), &reason))
+        throw std::runtime_error(QStringLiteral("%1: %2").arg(printer.outputFileName(), reason).toStdString());
+}
+
+// The pages of a text print at the device's resolution.
+void DrawTextPages(QPagedPaintDevice& device, int resolution, const std::vector<QStringList>& pages)
+{
+    QPainter painter;
+    if (!painter.begin(&device))
+        throw std::runtime_error("the printer cannot be started");
+    QFont font = painter.font();
+    font.setPointSize(RecordingPrinter::kFontPoints);
+    painter.setFont(font);
+    // The margins are units of a 600-dpi printer, whatever this one's
+    // resolution; the lines of a page (56 with a further page's first
+    // line one lower) are drawn closer where the paper is too short
+    // for them at the font's own height.
+    const double unit = resolution / double(RecordingPrinter::kPrinterDpi);
+    const int left = qRound(RecordingPrinter::kLeft * unit);
+    const int top = qRound(RecordingPrinter::kTop * unit);
+    const int height = std::max(1, std::min(painter.fontMetrics().height(),
+                                            (device.height() - 2 * top) / (RecordingPrinter::kLinesPerPage + 1)));
+    for (size_t p = 0; p < pages.size(); ++p) {
+        if (p > 0 && !device.newPage())
+            throw std::runtime_error("no new page");
+        // The first line of a further page stands one line below the top.
+        int y = top + (p > 0 ? height : 0);
+        for (const QString& line : pages[p]) {
+            painter.drawText(left, y + painter.fontMetrics().ascent(), line);
+            y += height;
+        }
+    }
+    if (!painter.end())
+        throw std::runtime_error("the print job failed");
+}
+
 }  // namespace
 
 bool RecordingPrinter::ChooseOutput(QPrinter& printer, const QString& name)
@@ -128,7 +194,7 @@ void RecordingPrinter::PrintGraph(int window, tavo::Chart& chart, const std::vec
     const ScreenLook look = Remember(chart, readOuts);
     try {
         PrintLook(chart, readOuts);
-        chart.Print(printer);  // landscape, no margins
+        Output(printer, [&](auto& device) { chart.Print(device); });  // landscape, no margins
     } catch (const std::exception&) {
         tavo::Dialogs().Warning(m_parent, m_texts.Text(CoreTextId::CaptionWarning),
                                 m_texts.Text(CoreTextId::MsgPrinterError));
@@ -142,33 +208,18 @@ void RecordingPrinter::PrintGraph(int window, tavo::Chart& chart, const std::vec
 std::vector<QStringList> RecordingPrinter::TextPages(const QStringList& info, const QString& heading,
                                                      const QStringList& lines)
 {
-    std::vector<QStringList> pages(1);
-    int counter = 0;
-    auto put = [&](const QString& line) {
-        pages.back() << line;
-        ++counter;
-    };
-    put(QStringLiteral("Information"));
-    put(QStringLiteral(" "));
-    for (const QString& line : info)
-        put(line);
-    put(QStringLiteral(" "));
-    put(heading);
-    put(QStringLiteral(" "));
-    bool pageDue = false;
-    for (const QString& line : lines) {
-        // A page is started only for a line that needs it, so a report
-        // that fills its last page exactly ends without an empty sheet.
-        if (pageDue) {
-            pages.emplace_back();
-            pageDue = false;
-        }
-        pages.back() << line;
-        if (counter != 0 && counter % kLinesPerPage == 0) {
-            pageDue = true;
-            counter = 0;
-        }
-        ++counter;
+    QStringList all{QStringLiteral("Information"), QStringLiteral(" ")};
+    all << info << QStringLiteral(" ") << heading << QStringLiteral(" ") << lines;
+    // A new page every 55 lines after the first page's 56; where the head
+    // lines alone fill the first page, what follows them goes on further
+    // pages alike, so no line is drawn below the paper. A page is started
+    // only for a line that needs it, so a print that fills its last page
+    // exactly ends without an empty sheet.
+    std::vector<QStringList> pages;
+    for (qsizetype next = 0; next < all.size();) {
+        const qsizetype room = pages.empty() ? kLinesPerPage + 1 : kLinesPerPage;
+        pages.push_back(all.mid(next, room));
+        next += room;
     }
     return pages;
 }
@@ -184,34 +235,8 @@ void RecordingPrinter::PrintText(int window, QPrinter& printer, const QStringLis
         return;
     }
     try {
-        QPainter painter;
-        if (!painter.begin(&printer))
-            throw std::runtime_error("the printer cannot be started");
-        QFont font = painter.font();
-        font.setPointSize(kFontPoints);
-        painter.setFont(font);
         const std::vector<QStringList> pages = TextPages(info, heading, lines);
-        // The margins are units of a 600-dpi printer, whatever this one's
-        // resolution; the lines of a page (56 with a further page's first
-        // line one lower) are drawn closer where the paper is too short
-        // for them at the font's own height.
-        const double unit = printer.resolution() / double(kPrinterDpi);
-        const int left = qRound(kLeft * unit);
-        const int top = qRound(kTop * unit);
-        const int height = std::max(1, std::min(painter.fontMetrics().height(),
-                                                (printer.height() - 2 * top) / (kLinesPerPage + 1)));
-        for (size_t p = 0; p < pages.size(); ++p) {
-            if (p > 0 && !printer.newPage())
-                throw std::runtime_error("no new page");
-            // The first line of a further page stands one line below the top.
-            int y = top + (p > 0 ? height : 0);
-            for (const QString& line : pages[p]) {
-                painter.drawText(left, y + painter.fontMetrics().ascent(), line);
-                y += height;
-            }
-        }
-        if (!painter.end())
-            throw std::runtime_error("the print job failed");
+        Output(printer, [&](auto& device) { DrawTextPages(device, device.resolution(), pages); });
     } catch (const std::exception&) {
         tavo::Dialogs().Warning(m_parent, m_texts.Text(CoreTextId::CaptionWarning),
                                 m_texts.Text(CoreTextId::MsgPrinterError));

@@ -2,7 +2,8 @@
 // The main window's print commands for one data window: the graph in
 // landscape with the print look, and the text pages of the event report
 // and of the memo. One print at a time per window. Where the system has
-// no printer, each print offers to write its pages to a PDF file.
+// no printer, each print offers to write its pages to a PDF file, which is
+// written whole or not at all.
 
 #include "platform/TextSource.h"
 
@@ -44,7 +45,8 @@ public:
 
     // The pages of a text print, each a list of its lines (the layout
     // without a printer): the information block, the heading and the lines,
-    // 55 lines to a page.
+    // 56 lines on the first page and 55 on each further one, whose first
+    // line stands one line lower.
     static std::vector<QStringList> TextPages(const QStringList& info, const QString& heading,
                                               const QStringList& lines);
 

@@ -1,6 +1,7 @@
 #include "Chart.h"
 
 #include <QHash>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QRubberBand>
 #include <QBuffer>
@@ -1099,10 +1100,26 @@ void Chart::Print(QPrinter& printer)
     // they keep their size relative to the layout, which is stretched over
     // the page below. Everything is drawn as vectors, so nothing is lost.
     printer.setResolution(logicalDpiX());
+    PrintPage(printer, printer.resolution());
+}
+
+void Chart::Print(QPdfWriter& pdf)
+{
+    QPageLayout layout = pdf.pageLayout();
+    layout.setOrientation(QPageLayout::Landscape);
+    layout.setMode(QPageLayout::FullPageMode);
+    layout.setMargins(QMarginsF(0, 0, 0, 0));
+    pdf.setPageLayout(layout);
+    pdf.setResolution(logicalDpiX());
+    PrintPage(pdf, pdf.resolution());
+}
+
+void Chart::PrintPage(QPagedPaintDevice& device, int resolution)
+{
     QCPPainter painter;
-    if (!painter.begin(&printer))
+    if (!painter.begin(&device))
         throw ChartError(QStringLiteral("the printer cannot be used"));
-    const QRect page = printer.pageLayout().fullRectPixels(printer.resolution());
+    const QRect page = device.pageLayout().fullRectPixels(resolution);
     // Lay the chart out at screen size, stretched over the whole page.
     const int w = std::max(width() > 100 ? width() : sizeHint().width(), 640);
     const int h = std::max(1, int(double(w) * page.height() / std::max(page.width(), 1)));

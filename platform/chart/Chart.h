@@ -22,6 +22,8 @@
 #include "ChartSeries.h"
 #include "ChartSeriesGroup.h"
 
+class QPagedPaintDevice;
+class QPdfWriter;
 class QPrinter;
 
 namespace tavo {
@@ -125,6 +127,7 @@ public:
     void SavePicture(const QString& path, PictureFormat format);
     QImage Picture();
     void Print(QPrinter& printer);  // landscape, whole page, no margins
+    void Print(QPdfWriter& pdf);    // the same as the page of a PDF document
 
 signals:
     void zoomed();
@@ -147,6 +150,8 @@ private:
     friend class ChartPlot;
     friend class ChartStream;
     void PrepareDraw();
+    // Draws the chart over the whole page of a device begun here.
+    void PrintPage(QPagedPaintDevice& device, int resolution);
     void ApplyAutomaticRanges();
     void ApplyRanges();
     void ApplyLook();

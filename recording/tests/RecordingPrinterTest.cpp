@@ -1,10 +1,11 @@
-// Printing to PDF files (poppler's pdfinfo reads them).
+// Printing to PDF files (poppler's pdfinfo and pdftotext read them).
 
 #include "recording/RecordingPrinter.h"
 
 #include "recording/tests/TestFiles.h"
 #include "platform/Dialogs.h"
 #include "platform/chart/Chart.h"
+#include "platform/tests/FullDisk.h"
 
 #include <QLabel>
 #include <QPrinter>
@@ -15,6 +16,8 @@
 
 using tavo::RecordingPrinter;
 using tavo::test::NumberTexts;
+using tavo::test::ReadBytes;
+using tavo::testing_disk::FullDisk;
 
 namespace {
 
@@ -41,19 +44,37 @@ PdfInfo ReadPdfInfo(const QString& path)
     return info;
 }
 
-void FillChart(tavo::Chart& chart)
+// The lines of text on one page (1-based) of a PDF file, blank ones left out.
+QStringList PdfPageLines(const QString& path, int page)
 {
-    tavo::ChartSeries* s = chart.AddSeries();
-    for (int i = 0; i < 50; ++i)
-        s->Add(46000 + i / 8640.0, i % 7);
+    QProcess p;
+    p.start("pdftotext", {"-f", QString::number(page), "-l", QString::number(page), path, "-"});
+    p.waitForFinished(30000);
+    QStringList lines;
+    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n')) {
+        const QString text = line.trimmed().remove(QChar(u'\f'));
+        if (!text.isEmpty())
+            lines << text;
+    }
+    return lines;
+}
+
+// series series of 50 points each.
+void FillChart(tavo::Chart& chart, int series = 1)
+{
+    while (chart.SeriesCount() < series) {
+        tavo::ChartSeries* s = chart.AddSeries();
+        for (int i = 0; i < 50; ++i)
+            s->Add(46000 + i / 8640.0, (i * 7919 + chart.SeriesCount()) % 97);
+    }
     chart.BottomAxis().SetRange(46000, 46000 + 49 / 8640.0);
     chart.resize(640, 400);
 }
 
-QStringList Lines(int count, const char* stem)
+QStringList Lines(int count, const char* stem, int first = 1)
 {
     QStringList lines;
-    for (int i = 1; i <= count; ++i)
+    for (int i = first; i < first + count; ++i)
         lines << QStringLiteral("%1 %2").arg(QLatin1String(stem)).arg(i);
     return lines;
 }
@@ -73,7 +94,11 @@ private slots:
         QTest::newRow("further pages hold 55") << 1 << 160 << QList<int>{56, 55, 55};
         QTest::newRow("last page filled exactly") << 1 << 50 << QList<int>{56};
         QTest::newRow("no lines") << 0 << 0 << QList<int>{5};
-        QTest::newRow("long information block stays whole") << 60 << 3 << QList<int>{68};
+        // A page holds 56 lines; where the head lines fill it, the rest
+        // goes on further pages of 55.
+        QTest::newRow("information block longer than a page") << 60 << 3 << QList<int>{56, 12};
+        QTest::newRow("head lines fill the first page") << 51 << 2 << QList<int>{56, 2};
+        QTest::newRow("information block over three pages") << 120 << 0 << QList<int>{56, 55, 14};
     }
 
     void textPages()
@@ -86,8 +111,96 @@ private slots:
         for (const QStringList& p : pages)
             sizes << int(p.size());
         QCOMPARE(sizes, pageSizes);
-        QCOMPARE(pages[0].first(), QStringLiteral("Information"));
-        QCOMPARE(pages[0][infoLines + 3], QStringLiteral("Memo"));
+        QStringList all;
+        for (const QStringList& p : pages)
+            all << p;
+        QCOMPARE(all.first(), QStringLiteral("Information"));
+        QCOMPARE(all[infoLines + 3], QStringLiteral("Memo"));
+        QCOMPARE(all.mid(infoLines + 5), Lines(lines, "line"));
+    }
+
+    // Every line of a memo print after a long information block is on the
+    // paper: the first page is full with 56 lines, the rest follows.
+    void longInformationBlockPrintsEveryLine()
+    {
+        QTemporaryDir dir;
+        NumberTexts texts;
+        tavo::ScriptedDialogs dialogs;
+        RecordingPrinter printer(texts);
+        QPrinter pdf;
+        pdf.setOutputFormat(QPrinter::PdfFormat);
+        pdf.setOutputFileName(dir.filePath("memo.pdf"));
+        printer.PrintMemo(1, pdf, Lines(60, "info"), Lines(3, "memo"));
+        QVERIFY(dialogs.asked.empty());
+        QCOMPARE(ReadPdfInfo(dir.filePath("memo.pdf")).pages, 2);
+        // The blank lines are not text: 55 of the first page's 56 lines.
+        QCOMPARE(PdfPageLines(dir.filePath("memo.pdf"), 1), QStringList{"Information"} + Lines(54, "info"));
+        QCOMPARE(PdfPageLines(dir.filePath("memo.pdf"), 2),
+                 Lines(6, "info", 55) + QStringList{"Memo"} + Lines(3, "memo"));
+    }
+
+    // A PDF is written whole or not at all. On a full disk the earlier
+    // file stays as it was, the printer error is shown and nothing is left
+    // behind; the next print, with room again, is whole. One printer
+    // serves every print, as the main window keeps one.
+    void pdfOnAFullDisk_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("graph") << QStringLiteral("graph");
+        QTest::newRow("event report") << QStringLiteral("report");
+        QTest::newRow("memo") << QStringLiteral("memo");
+    }
+
+    void pdfOnAFullDisk()
+    {
+        QFETCH(QString, command);
+        FullDisk disk;
+        NumberTexts texts;
+        tavo::ScriptedDialogs dialogs;
+        tavo::Chart chart;
+        QLabel x;
+        RecordingPrinter printer(texts);
+        QPrinter kept;
+        kept.setOutputFormat(QPrinter::PdfFormat);
+        // A short print, then a long one that the disk has no room for.
+        auto print = [&](const QString& name, int size) {
+            kept.setOutputFileName(disk.FilePath(name));
+            if (command == QLatin1String("graph")) {
+                FillChart(chart, size / 10);
+                printer.PrintGraph(1, chart, {&x}, kept);
+            } else if (command == QLatin1String("report")) {
+                printer.PrintProtocol(1, kept, {"Unit 7"}, Lines(size, "event"));
+            } else {
+                printer.PrintMemo(1, kept, {"Unit 7"}, Lines(size, "memo"));
+            }
+            QVERIFY(!printer.Printing(1));
+        };
+        const int shortPrint = 10, longPrint = 2000;
+        const QStringList printerError{"T265:|T289:"};
+
+        print("earlier.pdf", shortPrint);
+        QVERIFY(dialogs.asked.empty());
+        const QByteArray earlier = ReadBytes(disk.FilePath("earlier.pdf"));
+        QCOMPARE(ReadPdfInfo(disk.FilePath("earlier.pdf")).pages, 1);
+
+        disk.Fill();
+        print("earlier.pdf", longPrint);
+        QCOMPARE(dialogs.Messages(true), printerError);
+        QCOMPARE(ReadBytes(disk.FilePath("earlier.pdf")), earlier);
+        print("new.pdf", shortPrint);
+        QCOMPARE(dialogs.Messages(true), printerError + printerError);
+        QCOMPARE(disk.Files(), QStringList{"earlier.pdf"});
+
+        disk.Free();
+        print("new.pdf", shortPrint);
+        print("earlier.pdf", longPrint);
+        QCOMPARE(dialogs.Messages(true).size(), 2);
+        const bool graph = command == QLatin1String("graph");
+        const PdfInfo shortInfo = ReadPdfInfo(disk.FilePath("new.pdf"));
+        QCOMPARE(shortInfo.pages, 1);
+        QCOMPARE(shortInfo.width > shortInfo.height, graph);
+        // 6 head lines and 2000 more: 56 on the first page, 55 on the others.
+        QCOMPARE(ReadPdfInfo(disk.FilePath("earlier.pdf")).pages, graph ? 1 : 37);
     }
 
     void memoAndReportPrintAsPdf()

@@ -12,6 +12,7 @@
 #include "platform/DateTime.h"
 #include "platform/Dialogs.h"
 #include "platform/chart/Chart.h"
+#include "platform/tests/FullDisk.h"
 #include "platform/tests/LeaseHolder.h"
 #include "platform/tests/NoRegularFile.h"
 #include "recording/tests/ShortcutProbe.h"
@@ -754,6 +755,49 @@ private slots:
         QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Landscape);
         for (const auto& a : dialogs.asked)
             QVERIFY2(a.kind != u"message", qPrintable(a.text));
+    }
+
+    // On a full disk each print command keeps the earlier PDF whole and
+    // shows the printer error; with room again each prints as before.
+    void printingOnAFullDisk()
+    {
+        tavo::ScriptedDialogs dialogs;
+        tavo::testing_disk::FullDisk disk;
+        LightProgram program(QStringLiteral("record"), QStringLiteral("en_US"), launcher());
+        program.Start();
+        TmdiSubWindow* w = program.Window();
+        fillProtocol(*w);
+        QPrinter& printer = *program.frame->GetPrinter();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        const QString earlier = disk.FilePath(QStringLiteral("earlier.pdf"));
+        printer.setOutputFileName(earlier);
+        program.frame->mnuPrintMemoClick();
+        const QByteArray kept = readBytes(earlier);
+        QCOMPARE(pdfPages(earlier), 1);
+
+        const std::vector<std::pair<QString, void (TfrmMainWindow::*)()>> commands{
+            {QStringLiteral("graph.pdf"), &TfrmMainWindow::mnuPrintGraphClick},
+            {QStringLiteral("protocol.pdf"), &TfrmMainWindow::mnuPrintProtocolClick},
+            {QStringLiteral("memo.pdf"), &TfrmMainWindow::mnuPrintMemoClick}};
+        disk.Fill();
+        for (const auto& [name, command] : commands) {
+            (program.frame.get()->*command)();
+            QVERIFY(!w->PrintBusy);
+        }
+        const QString error = CLanguage::GetText(1, 265) + u'|' + CLanguage::GetText(1, 289);
+        QCOMPARE(dialogs.Messages(true), QStringList(commands.size(), error));
+        QCOMPARE(readBytes(earlier), kept);
+        QCOMPARE(disk.Files(), QStringList{QStringLiteral("earlier.pdf")});
+
+        disk.Free();
+        for (const auto& [name, command] : commands) {
+            printer.setOutputFileName(disk.FilePath(name));
+            (program.frame.get()->*command)();
+        }
+        QCOMPARE(dialogs.Messages().size(), commands.size());
+        QCOMPARE(pdfPages(disk.FilePath(QStringLiteral("graph.pdf"))), 1);
+        QCOMPARE(pdfPages(disk.FilePath(QStringLiteral("protocol.pdf"))), 2);
+        QCOMPARE(pdfPages(disk.FilePath(QStringLiteral("memo.pdf"))), 1);
     }
 
     // Where the system has no printer, the print commands offer to write

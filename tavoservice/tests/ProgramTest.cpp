@@ -1024,6 +1024,47 @@ private slots:
             QVERIFY2(a.kind != QLatin1String("message"), qPrintable(a.text));
     }
 
+    // On a full disk each print command keeps the earlier PDF whole and
+    // shows the printer error; with room again each prints as before.
+    void printingOnAFullDisk()
+    {
+        tavo::testing_disk::FullDisk disk;
+        ProgramHarness h;
+        TfrmMainWindow& main = h.Start(QStringLiteral("view")).Main();
+        h.dialogs.AnswerFile(writeCsv(QStringLiteral("print_11.csv"), {1.5, 2.5}));
+        main.FormShow();
+        TmdiSubWindow* view = h.Window(1);
+        QVERIFY(view);
+        view->memMemo->setPlainText(QStringLiteral("memo line"));
+        view->memSerialData->setPlainText(QStringLiteral("event line"));
+        QPrinter& printer = *main.GetPrinter();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        const QString earlier = disk.FilePath(QStringLiteral("earlier.pdf"));
+        printer.setOutputFileName(earlier);
+        main.mnuPrintMemo->trigger();
+        const QByteArray kept = tavo::test::ReadBytes(earlier);
+        QVERIFY(kept.startsWith("%PDF"));
+
+        const std::vector<std::pair<QString, QAction*>> commands{{QStringLiteral("graph.pdf"), main.mnuPrintGraph},
+                                                                {QStringLiteral("report.pdf"), main.mnuPrintProtocol},
+                                                                {QStringLiteral("memo.pdf"), main.mnuPrintMemo}};
+        const QString error = CLanguage::GetText(CLanguage::kEnglish, 289);
+        disk.Fill();
+        for (const auto& [name, command] : commands)
+            command->trigger();
+        QCOMPARE(h.Asked(error), int(commands.size()));
+        QCOMPARE(tavo::test::ReadBytes(earlier), kept);
+        QCOMPARE(disk.Files(), QStringList{QStringLiteral("earlier.pdf")});
+
+        disk.Free();
+        for (const auto& [name, command] : commands) {
+            printer.setOutputFileName(disk.FilePath(name));
+            command->trigger();
+            QVERIFY2(tavo::test::ReadBytes(disk.FilePath(name)).trimmed().endsWith("%%EOF"), qPrintable(name));
+        }
+        QCOMPARE(h.Asked(error), int(commands.size()));
+    }
+
     // Every key of the menus reaches its command from a view window and
     // from a record window, with the focus in the graph after a click into
     // it or in a text field; the sub-window's own keys take none of them.

@@ -3,6 +3,7 @@
 // ImageMagick's identify; printing to PDF gives one landscape page
 // (poppler's pdfinfo).
 
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
@@ -39,6 +40,16 @@ void PrintToPdf(Chart& chart, const QString& path)
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
     chart.Print(printer);
+}
+
+// The chart printed as the page of a PDF document of its own (portrait A4
+// to begin with).
+void WritePdf(Chart& chart, const QString& path)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QPdfWriter pdf(&file);
+    chart.Print(pdf);
 }
 
 QString Run(const QString& program, const QStringList& args)
@@ -124,13 +135,24 @@ private slots:
         QVERIFY(!QFile::exists(path));
     }
 
+    void printToPdf_data()
+    {
+        QTest::addColumn<bool>("writer");
+        QTest::newRow("PDF printer") << false;
+        QTest::newRow("PDF document") << true;
+    }
+
     void printToPdf()
     {
+        QFETCH(bool, writer);
         QTemporaryDir dir;
         Chart chart;
         Fill(chart);
         const QString path = dir.filePath("graph.pdf");
-        PrintToPdf(chart, path);
+        if (writer)
+            WritePdf(chart, path);
+        else
+            PrintToPdf(chart, path);
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.read(5) == "%PDF-");
