@@ -72,6 +72,24 @@ private:
     bool m_inBox = false;
 };
 
+// No recording key set while it lives: the .qlm recording cannot be written.
+struct NoRecordingKey {
+    const QByteArray prefix = qgetenv("TAVO_RECORDING_KEY_PREFIX");
+    const QByteArray text = qgetenv("TAVO_RECORDING_KEY_TEXT");
+    NoRecordingKey()
+    {
+        qunsetenv("TAVO_RECORDING_KEY_PREFIX");
+        qunsetenv("TAVO_RECORDING_KEY_TEXT");
+    }
+    ~NoRecordingKey()
+    {
+        qputenv("TAVO_RECORDING_KEY_PREFIX", prefix);
+        qputenv("TAVO_RECORDING_KEY_TEXT", text);
+    }
+    NoRecordingKey(const NoRecordingKey&) = delete;
+    NoRecordingKey& operator=(const NoRecordingKey&) = delete;
+};
+
 class ProgramHarness {
 public:
     // installation: the value of General/installation in version.ini

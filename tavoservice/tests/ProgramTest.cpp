@@ -1194,20 +1194,7 @@ private slots:
     {
         QFETCH(QString, how);
         QFETCH(bool, ends);
-        struct NoRecordingKey {
-            const QByteArray prefix = qgetenv("TAVO_RECORDING_KEY_PREFIX");
-            const QByteArray text = qgetenv("TAVO_RECORDING_KEY_TEXT");
-            NoRecordingKey()
-            {
-                qunsetenv("TAVO_RECORDING_KEY_PREFIX");
-                qunsetenv("TAVO_RECORDING_KEY_TEXT");
-            }
-            ~NoRecordingKey()
-            {
-                qputenv("TAVO_RECORDING_KEY_PREFIX", prefix);
-                qputenv("TAVO_RECORDING_KEY_TEXT", text);
-            }
-        } noKey;
+        const NoRecordingKey noKey;
         tavo::UnitSimulatorThread sim;
         QVERIFY(sim.Start(tavo::UnitSimulatorThread::Transport::Tcp));
         sim.Sim().SetUnit(1, tavo::SimUnit());
