@@ -30,7 +30,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -281,12 +280,15 @@ void TmdiSubWindow::MakeRecordingFileName(int windowNumber)
             // A name of its own, never one an earlier recording has.
             QDir().mkpath(documents);
             FilePath = FileBaseName = tavo::UniqueDefaultRecordingPath(documents);
-            RecordingFileName = tavo::RecordingFileName(FilePath, QStringLiteral(".csv"), windowNumber, 1);
+            RecordingFileName = RecordingPartFileName(FilePath, windowNumber, 1);
             return;
         }
         FilePath = FileBaseName = StripCsvExtension(chosen);
-        RecordingFileName = tavo::RecordingFileName(FilePath, QStringLiteral(".csv"), windowNumber, 1);
-        if (!QFile::exists(RecordingFileName) || m_host.AskYesNo(Text(TextId::AskOverwriteFile)))
+        RecordingFileName = RecordingPartFileName(FilePath, windowNumber, 1);
+        // Every part the recording may write counts: after 12 hours the
+        // next one follows without a question.
+        if (!tavo::RecordingPartExists(FilePath + QStringLiteral(".csv"), {QStringLiteral(".csv")}, windowNumber)
+            || m_host.AskYesNo(Text(TextId::AskOverwriteFile)))
             return;
         if (!self)
             return;
@@ -521,7 +523,7 @@ void TmdiSubWindow::tmrDataUpdateTimer()
 
 void TmdiSubWindow::SetPartTitle()
 {
-    const QString partName = tavo::RecordingFileName(FileBaseName, QStringLiteral(".csv"), m_tag, FilePart);
+    const QString partName = RecordingPartFileName(FileBaseName, m_tag, FilePart);
     const QString first = graDataGraph->TitleLines().value(0);
     graDataGraph->SetTitleLines({first, Text(TextId::TitleFileName) + FileBaseNameOf(partName),
                                  Text(TextId::InfoSerialNumber) + QString::number(SerialNumber)});
@@ -540,7 +542,7 @@ void TmdiSubWindow::StartNewRecordingFile(bool)
     memInfo->clear();
     memInfo->appendPlainText(Text(TextId::InfoFileName));
     memInfo->appendPlainText(
-        QDir::toNativeSeparators(tavo::RecordingFileName(FilePath, QStringLiteral(".csv"), m_tag, FilePart)));
+        QDir::toNativeSeparators(RecordingPartFileName(FilePath, m_tag, FilePart)));
     memInfo->appendPlainText(Text(TextId::InfoSerialNumber));
     memInfo->appendPlainText(QString::number(SerialNumber));
     SetPartTitle();

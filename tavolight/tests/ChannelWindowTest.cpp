@@ -29,6 +29,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
@@ -665,19 +666,75 @@ private slots:
         QVERIFY(w->FilePath.endsWith(QStringLiteral("/default2")));
     }
 
-    void existingFileAsksBeforeOverwriting()
+    // The start asks before a recording is written over any file of an
+    // earlier one under the same name in this window: its first part, a
+    // later part, the name as the saves write it (".csv" typed twice
+    // included). No shows the dialog again and leaves the earlier files
+    // as they were; Yes keeps the name, and the question, the title and
+    // the saves use the same one.
+    void existingRecordingIsAskedAbout_data()
     {
-        QFile existing(recordingPath(QStringLiteral("kept_11.csv")));
-        QVERIFY(existing.open(QIODevice::WriteOnly));
-        existing.close();
+        QTest::addColumn<QStringList>("earlier");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<int>("answer");  // -1: not asked; 0 Yes, 1 No
+        QTest::addColumn<QString>("written");
+        QTest::newRow("first part") << QStringList{"kept_11.csv"} << "kept.csv" << 1 << "kept-new_11.csv";
+        QTest::newRow("later part") << QStringList{"later_12.csv"} << "later" << 1 << "later-new_11.csv";
+        QTest::newRow("tenth part") << QStringList{"tenth_110.csv"} << "tenth" << 1 << "tenth-new_11.csv";
+        QTest::newRow("typed as x.csv.csv") << QStringList{"twice_11.csv.csv"} << "twice.csv.csv" << 1
+                                            << "twice-new_11.csv";
+        QTest::newRow("typed as x.csv.csv, Yes") << QStringList{"yes_12.csv.csv"} << "yes.csv.csv" << 0
+                                                 << "yes_11.csv.csv";
+        QTest::newRow("other window and other names")
+            << QStringList{"apart_21.csv", "apart_10.csv", "apart_1.csv", "apart_11.csv.csv", "apart2_11.csv"}
+            << "apart" << -1 << "apart_11.csv";
+        QTest::newRow("nothing there") << QStringList{} << "fresh" << -1 << "fresh_11.csv";
+    }
+
+    void existingRecordingIsAskedAbout()
+    {
+        QFETCH(QStringList, earlier);
+        QFETCH(QString, chosen);
+        QFETCH(int, answer);
+        QFETCH(QString, written);
+        const QByteArray earlierBytes = "$;earlier recording\r\n";
+        for (const QString& name : earlier) {
+            QFile f(recordingPath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(earlierBytes);
+        }
         tavo::UnitSimulatorThread& sim = startSim(true);
-        dialogs->AnswerFile(recordingPath(QStringLiteral("kept.csv")));
-        dialogs->AnswerButton(1);  // no: the dialog again
-        dialogs->AnswerFile(recordingPath(QStringLiteral("other")));
+        dialogs->AnswerFile(recordingPath(chosen));
+        if (answer >= 0)
+            dialogs->AnswerButton(answer);
+        if (answer == 1)
+            dialogs->AnswerFile(recordingPath(QFileInfo(chosen).baseName() + QStringLiteral("-new")));
         TmdiSubWindow* w = connectTo(sim, true);
         QTRY_VERIFY_WITH_TIMEOUT(w->Recording, kBound);
-        QCOMPARE(dialogs->asked.at(1).text, QStringLiteral("The file already exists. Do you want to overwrite it?"));
-        QCOMPARE(w->FilePath, recordingPath(QStringLiteral("other")));
+        QStringList asked;
+        for (const auto& a : dialogs->asked)
+            asked << a.kind + u':' + (a.kind == u"save" ? QString() : a.text);
+        QStringList expected{QStringLiteral("save:")};
+        if (answer >= 0)
+            expected << QStringLiteral("message:The file already exists. Do you want to overwrite it?");
+        if (answer == 1)
+            expected << QStringLiteral("save:");
+        QCOMPARE(asked, expected);
+        QCOMPARE(w->RecordingFileName, recordingPath(written));
+        QCOMPARE(w->graDataGraph->TitleLines().value(1), QStringLiteral("Current file name: ") + written);
+        QVERIFY(lines(w->memInfo).contains(recordingPath(written)));
+
+        QTRY_VERIFY_WITH_TIMEOUT(w->graDataGraph->Series(0)->Count() > 1, kBound);
+        dialogs->AnswerButton(0);
+        program->frame->SubWindow(1)->close();
+        LightProgram::FlushDeletes();
+        QVERIFY(!program->frame->ChannelWindow(1));
+        tavo::CsvRecordingReader reader(24);
+        reader.SetTimeAsNumber(true);
+        QCOMPARE(reader.Read(recordingPath(written)).status, tavo::CsvRecording::Status::Read);
+        for (const QString& name : earlier)
+            if (name != written)
+                QVERIFY2(bytesOf(recordingPath(name)) == earlierBytes, qPrintable(name));
     }
 
     void panelCommandsReachTheUnit()
