@@ -89,16 +89,6 @@ bool RecordingPartExists(const QString& name, const QStringList& extensions, int
     return false;
 }
 
-QString UniqueDefaultRecordingPath(const QString& folder)
-{
-    const QDir dir(folder);
-    for (int k = 1;; ++k) {
-        const QString stem = k == 1 ? QStringLiteral("default") : QStringLiteral("default%1").arg(k);
-        if (dir.entryList({stem + QStringLiteral("_*")}, QDir::Files | QDir::Hidden).isEmpty())
-            return dir.absoluteFilePath(stem);
-    }
-}
-
 QString ReserveDefaultRecordingPath(const QString& folder, int windowNumber, QString* reserved)
 {
     reserved->clear();

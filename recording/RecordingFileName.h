@@ -28,11 +28,6 @@ bool RecordingPartExists(const QString& name, const QStringList& extensions, int
 
 // A recording's name in folder for a recording whose name the user did not
 // choose: "default", or "default2", "default3" ... when files of that name
-// exist, so that no earlier recording is overwritten.
-QString UniqueDefaultRecordingPath(const QString& folder);
-
-// A recording's name in folder for a recording whose name the user did not
-// choose: "default", or "default2", "default3" ... when files of that name
 // exist, so that no earlier recording is overwritten. The name is taken at
 // once: the first .csv file of window windowNumber's recording is created
 // empty, so that no other recorder (another window, another program) takes

@@ -257,6 +257,7 @@ void TmdiSubWindow::OnConnectionResult(int windowNumber, bool established)
 
 void TmdiSubWindow::MakeRecordingFileName(int windowNumber)
 {
+    ReleaseDefaultName();
     QPointer<TmdiSubWindow> self(this);
     if (!SerialNumberKnown) {
         TfrmSerialNumber dialog(m_host.DialogOwner());
@@ -277,9 +278,10 @@ void TmdiSubWindow::MakeRecordingFileName(int windowNumber)
         if (!self)
             return;
         if (chosen.isEmpty()) {
-            // A name of its own, never one an earlier recording has.
+            // A name of its own, never one an earlier recording has, taken
+            // at once so that no other recorder takes it before the first save.
             QDir().mkpath(documents);
-            FilePath = FileBaseName = tavo::UniqueDefaultRecordingPath(documents);
+            FilePath = FileBaseName = tavo::ReserveDefaultRecordingPath(documents, windowNumber, &m_reservedName);
             RecordingFileName = RecordingPartFileName(FilePath, windowNumber, 1);
             return;
         }

@@ -654,6 +654,12 @@ private slots:
         QCOMPARE(dialogs->asked.at(0).kind, QStringLiteral("save"));
         QVERIFY(dialogs->asked.at(0).text.endsWith(QStringLiteral("/42")));
         QVERIFY(w->FilePath.endsWith(QStringLiteral("/default")));
+        // The name is the recording's from its start: its first file is
+        // there before any save, so no other recorder takes it meanwhile.
+        const QFileInfo reserved(QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                                     .filePath(QStringLiteral("default_11.csv")));
+        QVERIFY(reserved.isFile());
+        QCOMPARE(reserved.size(), 0);
         dialogs->AnswerButton(0);
         program->frame->SubWindow(1)->close();
         LightProgram::FlushDeletes();
@@ -664,6 +670,32 @@ private slots:
         w = connectTo(sim2, true);
         QTRY_VERIFY_WITH_TIMEOUT(w->Recording, kBound);
         QVERIFY(w->FilePath.endsWith(QStringLiteral("/default2")));
+    }
+
+    // A recording under the default name that never saved (the disk is
+    // full) leaves no empty file of that name behind.
+    void defaultNameGivenBackWhenNothingWasSaved()
+    {
+        tavo::testing_disk::FullDisk disk;
+        QTemporaryDir home;
+        QVERIFY(QFile::link(disk.Path(), home.filePath(QStringLiteral("Documents"))));
+        const QByteArray homeBefore = qgetenv("HOME");
+        qputenv("HOME", home.path().toLocal8Bit());
+        const auto restoreHome = qScopeGuard([homeBefore] { qputenv("HOME", homeBefore); });
+        tavo::UnitSimulatorThread& sim = startSim(true);
+        TmdiSubWindow* w = connectTo(sim, true);  // the save dialog cancelled
+        QTRY_VERIFY_WITH_TIMEOUT(w->Recording, kBound);
+        QCOMPARE(w->FilePath, QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                                  .filePath(QStringLiteral("default")));
+        QCOMPARE(disk.Files(), QStringList{QStringLiteral("default_11.csv")});
+
+        disk.Fill();
+        dialogs->AnswerButton(0);
+        program->frame->SubWindow(1)->close();
+        LightProgram::FlushDeletes();
+        QVERIFY(!program->frame->ChannelWindow(1));
+        QVERIFY2(messages().join(u'\n').contains(disk.Reason()), qPrintable(messages().join(u'\n')));
+        QCOMPARE(disk.Files(), QStringList());
     }
 
     // The start asks before a recording is written over any file of an
