@@ -1298,13 +1298,7 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
-    qputenv("TAVO_TEMP", (home.path() + QStringLiteral("/tmp")).toUtf8());
-    qputenv("LC_ALL", "en_US.UTF-8");
-    qputenv("TAVO_RECORDING_KEY_PREFIX", "0123456789abcdefghijklmn");
-    qputenv("TAVO_RECORDING_KEY_TEXT", "12345");
+    const ProgramTestEnvironment environment;
     QApplication app(argc, argv);
     ProgramTest test;
     return QTest::qExec(&test, argc, argv);
