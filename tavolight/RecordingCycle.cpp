@@ -1,5 +1,7 @@
 #include "tavolight/RecordingCycle.h"
 
+#include "recording/RecordingFileName.h"
+
 #include <algorithm>
 
 namespace tavolight {
@@ -29,6 +31,11 @@ QString StripCsvExtension(const QString& chosenPath)
     QString result = chosenPath;
     result.remove(at, 4);
     return result;
+}
+
+QString RecordingPartFileName(const QString& filePath, int windowNumber, int part)
+{
+    return tavo::RecordingFileName(filePath + QStringLiteral(".csv"), QStringLiteral(".csv"), windowNumber, part);
 }
 
 QString FileBaseNameOf(const QString& path) { return path.mid(nameStart(path)); }

@@ -20,6 +20,11 @@ constexpr int kNewPartSeconds = 43200;
 // The name the save dialog gave, without a ".csv" typed into the file's
 // name (a folder's name stays as it is).
 QString StripCsvExtension(const QString& chosenPath);
+// The file of part `part` of window windowNumber's recording under
+// filePath (the save dialog's name, StripCsvExtension applied): the file
+// the saves write (to filePath + ".csv"), and so the name the start asks
+// about and the window shows.
+QString RecordingPartFileName(const QString& filePath, int windowNumber, int part);
 // The part behind the last folder separator.
 QString FileBaseNameOf(const QString& path);
 // Control characters and ";" taken out of a unit's name, so it can stand

@@ -7,6 +7,7 @@
 #include "tavolight/WindowTables.h"
 
 #include "devlink/CChannel.h"
+#include "recording/RecordingFileName.h"
 #include "platform/Clock.h"
 #include "platform/DateTime.h"
 #include "platform/Dialogs.h"
@@ -36,6 +37,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <utility>
 
 namespace tavolight {
 
@@ -133,6 +135,7 @@ TmdiSubWindow::~TmdiSubWindow()
     if (m_channel)
         m_channel->Stop(Recording ? 3 : 2);
     DeleteChannel();
+    ReleaseDefaultName();
 }
 
 QString TmdiSubWindow::Text(int key) const { return CLanguage::GetText(m_host.Language(), key); }
@@ -718,9 +721,17 @@ void TmdiSubWindow::CloseChannel()
             m_channel->Stop(2);
         DeleteChannel();
     }
+    // The saves are written by now: a default name none of them wrote to
+    // is given back.
+    ReleaseDefaultName();
     if (m_panel)
         m_panel->ResetChannelButton(n);
     m_host.DataWindowClosed(n);
+}
+
+void TmdiSubWindow::ReleaseDefaultName()
+{
+    tavo::ReleaseDefaultRecordingPath(std::exchange(m_reservedName, QString()));
 }
 
 }  // namespace tavolight

@@ -311,6 +311,9 @@ private:
     // until a save writes it.
     bool PartSaveFailed = false;
     QString FileBaseName;
+    // The empty first file that holds a default name for this recording
+    // until a save writes it; empty when no name is held.
+    QString m_reservedName;
     AxisSet DragAxes{};
     // Titles and filters of the program dialogs (seam format).
     QString ProgramOpenTitle, ProgramOpenFilter, ProgramSaveTitle, ProgramSaveFilter;
@@ -343,6 +346,9 @@ private:
     void ConnectHandlers();
     void FormCreate();
     void DeleteChannel();
+    // Gives the default name held for the recording back when no save
+    // wrote its file.
+    void ReleaseDefaultName();
     void SetPanelTexts();
     // The graph's title as the form gives it, before a recording or a file
     // gives the window one of its own.

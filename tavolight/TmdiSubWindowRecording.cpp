@@ -30,7 +30,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -258,6 +257,7 @@ void TmdiSubWindow::OnConnectionResult(int windowNumber, bool established)
 
 void TmdiSubWindow::MakeRecordingFileName(int windowNumber)
 {
+    ReleaseDefaultName();
     QPointer<TmdiSubWindow> self(this);
     if (!SerialNumberKnown) {
         TfrmSerialNumber dialog(m_host.DialogOwner());
@@ -278,15 +278,19 @@ void TmdiSubWindow::MakeRecordingFileName(int windowNumber)
         if (!self)
             return;
         if (chosen.isEmpty()) {
-            // A name of its own, never one an earlier recording has.
+            // A name of its own, never one an earlier recording has, taken
+            // at once so that no other recorder takes it before the first save.
             QDir().mkpath(documents);
-            FilePath = FileBaseName = tavo::UniqueDefaultRecordingPath(documents);
-            RecordingFileName = tavo::RecordingFileName(FilePath, QStringLiteral(".csv"), windowNumber, 1);
+            FilePath = FileBaseName = tavo::ReserveDefaultRecordingPath(documents, windowNumber, &m_reservedName);
+            RecordingFileName = RecordingPartFileName(FilePath, windowNumber, 1);
             return;
         }
         FilePath = FileBaseName = StripCsvExtension(chosen);
-        RecordingFileName = tavo::RecordingFileName(FilePath, QStringLiteral(".csv"), windowNumber, 1);
-        if (!QFile::exists(RecordingFileName) || m_host.AskYesNo(Text(TextId::AskOverwriteFile)))
+        RecordingFileName = RecordingPartFileName(FilePath, windowNumber, 1);
+        // Every part the recording may write counts: after 12 hours the
+        // next one follows without a question.
+        if (!tavo::RecordingPartExists(FilePath + QStringLiteral(".csv"), {QStringLiteral(".csv")}, windowNumber)
+            || m_host.AskYesNo(Text(TextId::AskOverwriteFile)))
             return;
         if (!self)
             return;
@@ -521,7 +525,7 @@ void TmdiSubWindow::tmrDataUpdateTimer()
 
 void TmdiSubWindow::SetPartTitle()
 {
-    const QString partName = tavo::RecordingFileName(FileBaseName, QStringLiteral(".csv"), m_tag, FilePart);
+    const QString partName = RecordingPartFileName(FileBaseName, m_tag, FilePart);
     const QString first = graDataGraph->TitleLines().value(0);
     graDataGraph->SetTitleLines({first, Text(TextId::TitleFileName) + FileBaseNameOf(partName),
                                  Text(TextId::InfoSerialNumber) + QString::number(SerialNumber)});
@@ -541,7 +545,7 @@ void TmdiSubWindow::StartNewRecordingFile(bool)
     memProtocol->clear();
     memInfo->appendPlainText(Text(TextId::InfoFileName));
     memInfo->appendPlainText(
-        QDir::toNativeSeparators(tavo::RecordingFileName(FilePath, QStringLiteral(".csv"), m_tag, FilePart)));
+        QDir::toNativeSeparators(RecordingPartFileName(FilePath, m_tag, FilePart)));
     memInfo->appendPlainText(Text(TextId::InfoSerialNumber));
     memInfo->appendPlainText(QString::number(SerialNumber));
     SetPartTitle();

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
 namespace tavo {
 namespace {
 
@@ -39,6 +44,97 @@ TEST(RecordingFileName, OpenCommandLooksAtTheFileNameInAnyCase)
     EXPECT_FALSE(HasRecordingExtension("/data.csv/run.qlm", ".csv"));
     EXPECT_FALSE(HasRecordingExtension("/data/run.xlu", ".csv"));
     EXPECT_FALSE(HasRecordingExtension("/data/run.xlu", ".qlm"));
+}
+
+// Files of earlier recordings, each written as a part of some recording
+// (or of none); which of them a recording under a name in a window would
+// write over.
+TEST(RecordingFileName, PartsOfAnEarlierRecordingInTheSameWindow)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char* name : {"first_11.csv", "qlm_11.qlm", "later_12.csv", "tenth_110.qlm", "Case_11.csv",
+                             "twice_11.csv.csv", "apart_21.csv", "apart_10.csv", "apart_1.csv", "apart_11.csv.bak",
+                             "apart2_11.csv", "win_101.csv", ".hidden_13.csv"}) {
+        QFile f(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder_12.csv")));
+    const QStringList both{QStringLiteral(".qlm"), QStringLiteral(".csv")};
+    const QStringList csv{QStringLiteral(".csv")};
+    struct Case {
+        const char* name;
+        QStringList extensions;
+        int window;
+        bool exists;
+    } cases[] = {
+        {"first", both, 1, true},           // the first part's .csv alone
+        {"qlm", both, 1, true},             // its .qlm alone
+        {"qlm", csv, 1, false},             // a .qlm the recording never writes
+        {"later", both, 1, true},           // a later part alone
+        {"tenth", both, 1, true},           // part 10
+        {"first.csv", csv, 1, true},        // ".csv" typed into the name
+        {"twice.csv.csv", csv, 1, true},    // written as twice_11.csv.csv
+        {"twice.csv", csv, 1, false},       // written as twice_11.csv
+        {"case", csv, 1, false},            // names differ by case
+        {"apart", both, 1, false},          // other windows' parts, names that are no part
+        {"apart", both, 2, true},
+        {"win", csv, 1, false},             // window 10's first part
+        {"win", csv, 10, true},
+        {".hidden", csv, 1, true},
+        {"folder", csv, 1, true},           // anything of that name is in the way
+        {"nothing", both, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.window);
+        EXPECT_EQ(RecordingPartExists(dir.filePath(QString::fromLatin1(c.name)), c.extensions, c.window), c.exists);
+    }
+}
+
+// A default name is taken by its recording's first file from the moment it
+// is chosen, and given back when the recording ends without having saved.
+TEST(RecordingFileName, DefaultNameIsTakenUntilItsRecordingEnds)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QString reserved;
+    EXPECT_EQ(ReserveDefaultRecordingPath(dir.path(), 1, &reserved), dir.filePath(QStringLiteral("default")));
+    EXPECT_EQ(reserved, dir.filePath(QStringLiteral("default_11.csv")));
+    EXPECT_TRUE(QFileInfo(reserved).isFile());
+    EXPECT_EQ(QFileInfo(reserved).size(), 0);
+
+    // Another window or program choosing now gets another name; so do
+    // earlier recordings' files of any part and window.
+    QString second;
+    EXPECT_EQ(ReserveDefaultRecordingPath(dir.path(), 2, &second), dir.filePath(QStringLiteral("default2")));
+    EXPECT_EQ(second, dir.filePath(QStringLiteral("default2_21.csv")));
+    for (const char* name : {"default3_13.qlm", "default4_21.csv"}) {
+        QFile f(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QString fifth;
+    EXPECT_EQ(ReserveDefaultRecordingPath(dir.path(), 1, &fifth), dir.filePath(QStringLiteral("default5")));
+
+    // Saved: the file stays. Never saved: it goes.
+    {
+        QFile saved(reserved);
+        ASSERT_TRUE(saved.open(QIODevice::WriteOnly));
+        saved.write("$;saved\r\n");
+    }
+    ReleaseDefaultRecordingPath(reserved);
+    EXPECT_TRUE(QFile::exists(reserved));
+    ReleaseDefaultRecordingPath(second);
+    EXPECT_FALSE(QFile::exists(second));
+    ReleaseDefaultRecordingPath(QString());
+    QString again;
+    EXPECT_EQ(ReserveDefaultRecordingPath(dir.path(), 2, &again), dir.filePath(QStringLiteral("default2")));
+
+    // A folder where nothing can be created: the name without a file, at once.
+    const QString notAFolder = dir.filePath(QStringLiteral("default5_11.csv"));
+    QString none = QStringLiteral("x");
+    EXPECT_EQ(ReserveDefaultRecordingPath(notAFolder, 1, &none), notAFolder + QStringLiteral("/default"));
+    EXPECT_TRUE(none.isEmpty());
 }
 
 TEST(CsvFieldText, ReplacesOnlyWhatBreaksAReaderWhereTheFieldStands)

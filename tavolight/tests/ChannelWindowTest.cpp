@@ -29,6 +29,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
@@ -655,6 +656,12 @@ private slots:
         QCOMPARE(dialogs->asked.at(0).kind, QStringLiteral("save"));
         QVERIFY(dialogs->asked.at(0).text.endsWith(QStringLiteral("/42")));
         QVERIFY(w->FilePath.endsWith(QStringLiteral("/default")));
+        // The name is the recording's from its start: its first file is
+        // there before any save, so no other recorder takes it meanwhile.
+        const QFileInfo reserved(QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                                     .filePath(QStringLiteral("default_11.csv")));
+        QVERIFY(reserved.isFile());
+        QCOMPARE(reserved.size(), 0);
         dialogs->AnswerButton(0);
         program->frame->SubWindow(1)->close();
         LightProgram::FlushDeletes();
@@ -667,19 +674,101 @@ private slots:
         QVERIFY(w->FilePath.endsWith(QStringLiteral("/default2")));
     }
 
-    void existingFileAsksBeforeOverwriting()
+    // A recording under the default name that never saved (the disk is
+    // full) leaves no empty file of that name behind.
+    void defaultNameGivenBackWhenNothingWasSaved()
     {
-        QFile existing(recordingPath(QStringLiteral("kept_11.csv")));
-        QVERIFY(existing.open(QIODevice::WriteOnly));
-        existing.close();
+        tavo::testing_disk::FullDisk disk;
+        QTemporaryDir home;
+        QVERIFY(QFile::link(disk.Path(), home.filePath(QStringLiteral("Documents"))));
+        const QByteArray homeBefore = qgetenv("HOME");
+        qputenv("HOME", home.path().toLocal8Bit());
+        const auto restoreHome = qScopeGuard([homeBefore] { qputenv("HOME", homeBefore); });
         tavo::UnitSimulatorThread& sim = startSim(true);
-        dialogs->AnswerFile(recordingPath(QStringLiteral("kept.csv")));
-        dialogs->AnswerButton(1);  // no: the dialog again
-        dialogs->AnswerFile(recordingPath(QStringLiteral("other")));
+        TmdiSubWindow* w = connectTo(sim, true);  // the save dialog cancelled
+        QTRY_VERIFY_WITH_TIMEOUT(w->Recording, kBound);
+        QCOMPARE(w->FilePath, QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                                  .filePath(QStringLiteral("default")));
+        QCOMPARE(disk.Files(), QStringList{QStringLiteral("default_11.csv")});
+
+        disk.Fill();
+        dialogs->AnswerButton(0);
+        program->frame->SubWindow(1)->close();
+        LightProgram::FlushDeletes();
+        QVERIFY(!program->frame->ChannelWindow(1));
+        QVERIFY2(messages().join(u'\n').contains(disk.Reason()), qPrintable(messages().join(u'\n')));
+        QCOMPARE(disk.Files(), QStringList());
+    }
+
+    // The start asks before a recording is written over any file of an
+    // earlier one under the same name in this window: its first part, a
+    // later part, the name as the saves write it (".csv" typed twice
+    // included). No shows the dialog again and leaves the earlier files
+    // as they were; Yes keeps the name, and the question, the title and
+    // the saves use the same one.
+    void existingRecordingIsAskedAbout_data()
+    {
+        QTest::addColumn<QStringList>("earlier");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<int>("answer");  // -1: not asked; 0 Yes, 1 No
+        QTest::addColumn<QString>("written");
+        QTest::newRow("first part") << QStringList{"kept_11.csv"} << "kept.csv" << 1 << "kept-new_11.csv";
+        QTest::newRow("later part") << QStringList{"later_12.csv"} << "later" << 1 << "later-new_11.csv";
+        QTest::newRow("tenth part") << QStringList{"tenth_110.csv"} << "tenth" << 1 << "tenth-new_11.csv";
+        QTest::newRow("typed as x.csv.csv") << QStringList{"twice_11.csv.csv"} << "twice.csv.csv" << 1
+                                            << "twice-new_11.csv";
+        QTest::newRow("typed as x.csv.csv, Yes") << QStringList{"yes_12.csv.csv"} << "yes.csv.csv" << 0
+                                                 << "yes_11.csv.csv";
+        QTest::newRow("other window and other names")
+            << QStringList{"apart_21.csv", "apart_10.csv", "apart_1.csv", "apart_11.csv.csv", "apart2_11.csv"}
+            << "apart" << -1 << "apart_11.csv";
+        QTest::newRow("nothing there") << QStringList{} << "fresh" << -1 << "fresh_11.csv";
+    }
+
+    void existingRecordingIsAskedAbout()
+    {
+        QFETCH(QStringList, earlier);
+        QFETCH(QString, chosen);
+        QFETCH(int, answer);
+        QFETCH(QString, written);
+        const QByteArray earlierBytes = "$;earlier recording\r\n";
+        for (const QString& name : earlier) {
+            QFile f(recordingPath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(earlierBytes);
+        }
+        tavo::UnitSimulatorThread& sim = startSim(true);
+        dialogs->AnswerFile(recordingPath(chosen));
+        if (answer >= 0)
+            dialogs->AnswerButton(answer);
+        if (answer == 1)
+            dialogs->AnswerFile(recordingPath(QFileInfo(chosen).baseName() + QStringLiteral("-new")));
         TmdiSubWindow* w = connectTo(sim, true);
         QTRY_VERIFY_WITH_TIMEOUT(w->Recording, kBound);
-        QCOMPARE(dialogs->asked.at(1).text, QStringLiteral("The file already exists. Do you want to overwrite it?"));
-        QCOMPARE(w->FilePath, recordingPath(QStringLiteral("other")));
+        QStringList asked;
+        for (const auto& a : dialogs->asked)
+            asked << a.kind + u':' + (a.kind == u"save" ? QString() : a.text);
+        QStringList expected{QStringLiteral("save:")};
+        if (answer >= 0)
+            expected << QStringLiteral("message:The file already exists. Do you want to overwrite it?");
+        if (answer == 1)
+            expected << QStringLiteral("save:");
+        QCOMPARE(asked, expected);
+        QCOMPARE(w->RecordingFileName, recordingPath(written));
+        QCOMPARE(w->graDataGraph->TitleLines().value(1), QStringLiteral("Current file name: ") + written);
+        QVERIFY(lines(w->memInfo).contains(recordingPath(written)));
+
+        QTRY_VERIFY_WITH_TIMEOUT(w->graDataGraph->Series(0)->Count() > 1, kBound);
+        dialogs->AnswerButton(0);
+        program->frame->SubWindow(1)->close();
+        LightProgram::FlushDeletes();
+        QVERIFY(!program->frame->ChannelWindow(1));
+        tavo::CsvRecordingReader reader(24);
+        reader.SetTimeAsNumber(true);
+        QCOMPARE(reader.Read(recordingPath(written)).status, tavo::CsvRecording::Status::Read);
+        for (const QString& name : earlier)
+            if (name != written)
+                QVERIFY2(bytesOf(recordingPath(name)) == earlierBytes, qPrintable(name));
     }
 
     void panelCommandsReachTheUnit()

@@ -71,6 +71,11 @@ TEST(RecordingCycle, Names)
     };
     for (const auto& n : names)
         EXPECT_EQ(StripCsvExtension(QString::fromUtf8(n.chosen)), QString::fromUtf8(n.path)) << n.chosen;
+    // The file a part is written to: the saves' name, ".csv" appended to
+    // what is left of the dialog's name.
+    EXPECT_EQ(RecordingPartFileName(QStringLiteral("/data/run"), 1, 2), QStringLiteral("/data/run_12.csv"));
+    EXPECT_EQ(RecordingPartFileName(StripCsvExtension(QStringLiteral("/data/x.csv.csv")), 1, 1),
+              QStringLiteral("/data/x_11.csv.csv"));
     EXPECT_EQ(FileBaseNameOf(QStringLiteral("/data/12345")), QStringLiteral("12345"));
     EXPECT_EQ(CleanDeviceName(QStringLiteral("Kryo\x01m;at\t5 ")), QStringLiteral("Kryomat5 "));
 }

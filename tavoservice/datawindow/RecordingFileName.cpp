@@ -1,10 +1,5 @@
 #include "tavoservice/datawindow/RecordingFileName.h"
 
-#include "recording/RecordingFileName.h"
-
-#include <QDir>
-#include <QFileInfo>
-
 namespace tavoservice {
 namespace {
 
@@ -39,11 +34,6 @@ QString FirstQlmFileName(const QString& savePath, int windowNumber)
 QString FileStemOf(const QString& path)
 {
     return path.mid(nameStart(path));
-}
-
-QString UniqueDefaultRecordingPath(const QString& folder)
-{
-    return tavo::UniqueDefaultRecordingPath(folder);
 }
 
 }  // namespace tavoservice

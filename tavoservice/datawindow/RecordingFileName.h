@@ -17,9 +17,4 @@ QString FirstQlmFileName(const QString& savePath, int windowNumber);
 // The part of the path behind its last folder separator.
 QString FileStemOf(const QString& path);
 
-// A save path in folder for a recording whose name was not chosen:
-// "default", or "default2", "default3" ... when files of that recording
-// already exist, so that no earlier recording is overwritten.
-QString UniqueDefaultRecordingPath(const QString& folder);
-
 }  // namespace tavoservice

@@ -10,6 +10,7 @@
 #include "tavoservice/datawindow/VeltranoLibrary.h"
 
 #include "devlink/UnitFrames.h"
+#include "recording/RecordingFileName.h"
 #include "recording/RecordingTexts.h"
 #include "platform/Clock.h"
 #include "platform/DateTime.h"
@@ -24,7 +25,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -43,6 +43,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tavoservice {
 namespace {
@@ -103,6 +104,9 @@ TmdiSubWindow::~TmdiSubWindow()
     if (m_channel)
         m_channel->Stop(RecordingRunning ? 3 : 2);
     m_channel.reset();
+    // A recording's saves may still be on their way to its file.
+    if (!RecordingRunning)
+        ReleaseDefaultName();
 }
 
 QFont TmdiSubWindow::WindowFont() const
@@ -756,6 +760,7 @@ void TmdiSubWindow::OnConnectionResult(int windowNumber, bool established)
 
 void TmdiSubWindow::MakeRecordingFileName(int windowNumber)
 {
+    ReleaseDefaultName();
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     for (;;) {
         const QString chosen = tavo::Dialogs().SaveFileName(this, Text(TextId::CaptionSaveDataFile),
@@ -763,9 +768,10 @@ void TmdiSubWindow::MakeRecordingFileName(int windowNumber)
                                                             QStringLiteral("CSV-Datei (*.csv)"));
         if (chosen.isEmpty()) {
             // Never "C:\default": a name of its own in the documents folder,
-            // so that no earlier recording is overwritten.
+            // so that no earlier recording is overwritten, taken at once so
+            // that no other recorder takes it before the first save.
             QDir().mkpath(documents);
-            const QString path = UniqueDefaultRecordingPath(documents);
+            const QString path = tavo::ReserveDefaultRecordingPath(documents, windowNumber, &m_reservedName);
             SavePath = ChosenPath = FileStem = path;
             QlmFileName = FirstQlmFileName(path, windowNumber);
             return;
@@ -774,9 +780,18 @@ void TmdiSubWindow::MakeRecordingFileName(int windowNumber)
         const QString name = StripRecordingExtension(chosen);
         SavePath = ChosenPath = FileStem = name;
         QlmFileName = FirstQlmFileName(name, windowNumber);
-        if (!QFile::exists(QlmFileName) || m_host.AskYesNo(Text(TextId::AskOverwriteFile)))
+        // Every file the recording may write counts, in every part: the
+        // .csv is written without a key too, and after 12 hours the next
+        // part follows without a question.
+        if (!tavo::RecordingPartExists(name, {QStringLiteral(".qlm"), QStringLiteral(".csv")}, windowNumber)
+            || m_host.AskYesNo(Text(TextId::AskOverwriteFile)))
             return;
     }
+}
+
+void TmdiSubWindow::ReleaseDefaultName()
+{
+    tavo::ReleaseDefaultRecordingPath(std::exchange(m_reservedName, QString()));
 }
 
 void TmdiSubWindow::RefreshActivation(int windowNumber, bool activate)
@@ -830,16 +845,26 @@ void TmdiSubWindow::CloseChannel()
             tmrMessage->stop();
             // Nothing of this window may run again while the files are saved.
             m_closed = true;
-            if (!SaveRecordingFiles())
+            IRecordingWriter::Save last;
+            // A default name no save has written is given back once the
+            // last save was tried.
+            if (!m_reservedName.isEmpty())
+                last.done = [reserved = std::exchange(m_reservedName, QString())](bool) {
+                    tavo::ReleaseDefaultRecordingPath(reserved);
+                };
+            if (!SaveRecordingFiles(std::move(last)))
                 return;
             if (m_channel)
                 m_channel->Stop(3);
             DeleteChannel();
-        } else if (m_channel) {
-            // A failed identification left its channel, or one still runs.
-            ChannelLeftOver = false;
-            m_channel->Stop(2);
-            DeleteChannel();
+        } else {
+            ReleaseDefaultName();
+            if (m_channel) {
+                // A failed identification left its channel, or one still runs.
+                ChannelLeftOver = false;
+                m_channel->Stop(2);
+                DeleteChannel();
+            }
         }
     } else {
         SetWindowActive(false);

@@ -196,6 +196,9 @@ protected:
 private:
     // ---- state only the window itself keeps ----
     QString FileStem;
+    // The empty first file that holds a default name for this recording
+    // until a save writes it; empty when no name is held.
+    QString m_reservedName;
     // bottom, left, right: maximum, minimum
     std::array<double, 6> ZoomStartRanges{};
     // The configured right range.
@@ -210,6 +213,9 @@ private:
     void SetAxisRange(int axis, double minimum, double maximum);
     std::vector<SeriesExtent> Extents(bool leftAxis) const;
     void AddMemoLine(QPlainTextEdit* memo, const QString& line);
+    // Gives the default name held for the recording back when no save
+    // wrote its file.
+    void ReleaseDefaultName();
     // False when the window was destroyed meanwhile.
     bool SaveRecordingFiles(IRecordingWriter::Save save = {});
     // The save of the tick at now; split: the part ends with it, and the

@@ -72,6 +72,43 @@ private:
     bool m_inBox = false;
 };
 
+// What a program test runs in, set before its application is made: a home,
+// settings and private temporary folder of its own, English, and a
+// recording key.
+class ProgramTestEnvironment {
+public:
+    ProgramTestEnvironment()
+    {
+        qputenv("HOME", m_home.path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", (m_home.path() + QStringLiteral("/.config")).toUtf8());
+        qputenv("TAVO_TEMP", (m_home.path() + QStringLiteral("/tmp")).toUtf8());
+        qputenv("LC_ALL", "en_US.UTF-8");
+        qputenv("TAVO_RECORDING_KEY_PREFIX", "0123456789abcdefghijklmn");
+        qputenv("TAVO_RECORDING_KEY_TEXT", "12345");
+    }
+
+private:
+    QTemporaryDir m_home;
+};
+
+// No recording key set while it lives: the .qlm recording cannot be written.
+struct NoRecordingKey {
+    const QByteArray prefix = qgetenv("TAVO_RECORDING_KEY_PREFIX");
+    const QByteArray text = qgetenv("TAVO_RECORDING_KEY_TEXT");
+    NoRecordingKey()
+    {
+        qunsetenv("TAVO_RECORDING_KEY_PREFIX");
+        qunsetenv("TAVO_RECORDING_KEY_TEXT");
+    }
+    ~NoRecordingKey()
+    {
+        qputenv("TAVO_RECORDING_KEY_PREFIX", prefix);
+        qputenv("TAVO_RECORDING_KEY_TEXT", text);
+    }
+    NoRecordingKey(const NoRecordingKey&) = delete;
+    NoRecordingKey& operator=(const NoRecordingKey&) = delete;
+};
+
 class ProgramHarness {
 public:
     // installation: the value of General/installation in version.ini

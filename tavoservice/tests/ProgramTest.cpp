@@ -1235,20 +1235,7 @@ private slots:
     {
         QFETCH(QString, how);
         QFETCH(bool, ends);
-        struct NoRecordingKey {
-            const QByteArray prefix = qgetenv("TAVO_RECORDING_KEY_PREFIX");
-            const QByteArray text = qgetenv("TAVO_RECORDING_KEY_TEXT");
-            NoRecordingKey()
-            {
-                qunsetenv("TAVO_RECORDING_KEY_PREFIX");
-                qunsetenv("TAVO_RECORDING_KEY_TEXT");
-            }
-            ~NoRecordingKey()
-            {
-                qputenv("TAVO_RECORDING_KEY_PREFIX", prefix);
-                qputenv("TAVO_RECORDING_KEY_TEXT", text);
-            }
-        } noKey;
+        const NoRecordingKey noKey;
         tavo::UnitSimulatorThread sim;
         QVERIFY(sim.Start(tavo::UnitSimulatorThread::Transport::Tcp));
         sim.Sim().SetUnit(1, tavo::SimUnit());
@@ -1352,13 +1339,7 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
-    qputenv("TAVO_TEMP", (home.path() + QStringLiteral("/tmp")).toUtf8());
-    qputenv("LC_ALL", "en_US.UTF-8");
-    qputenv("TAVO_RECORDING_KEY_PREFIX", "0123456789abcdefghijklmn");
-    qputenv("TAVO_RECORDING_KEY_TEXT", "12345");
+    const ProgramTestEnvironment environment;
     QApplication app(argc, argv);
     ProgramTest test;
     return QTest::qExec(&test, argc, argv);

@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QFile>
-#include <QTemporaryDir>
-
 using namespace tavoservice;
 
 TEST(RecordingFileName, ExtensionsLeaveTheFileNameOnly)
@@ -34,16 +31,4 @@ TEST(RecordingFileName, FirstFileAndStem)
     EXPECT_EQ(FirstQlmFileName(QStringLiteral("/r/x"), 2), QStringLiteral("/r/x_21.qlm"));
     EXPECT_EQ(FileStemOf(QStringLiteral("/r/s/x")), QStringLiteral("x"));
     EXPECT_EQ(FileStemOf(QStringLiteral("x")), QStringLiteral("x"));
-}
-
-TEST(RecordingFileName, DefaultNameNeverMeetsAnEarlierRecording)
-{
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    EXPECT_EQ(UniqueDefaultRecordingPath(dir.path()), dir.filePath(QStringLiteral("default")));
-    for (const char* name : {"default_11.qlm", "default2_23.csv"}) {
-        QFile f(dir.filePath(QString::fromLatin1(name)));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    }
-    EXPECT_EQ(UniqueDefaultRecordingPath(dir.path()), dir.filePath(QStringLiteral("default3")));
 }

@@ -24,6 +24,7 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -576,19 +577,29 @@ private slots:
 
     void recordingFileNames()
     {
+        // A documents folder without the default names earlier windows took.
+        QTemporaryDir home;
+        const QByteArray homeBefore = qgetenv("HOME");
+        qputenv("HOME", home.path().toUtf8());
+        const auto restoreHome = qScopeGuard([homeBefore] { qputenv("HOME", homeBefore); });
         TmdiSubWindow* w = makeWindow(2);
         tavo::ScriptedDialogs dialogs;
-        // Cancelled: a default name of its own in the documents folder.
+        // Cancelled: a default name of its own in the documents folder,
+        // taken by its first file at once.
         w->MakeRecordingFileName(2);
         const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         QCOMPARE(w->SavePath, QDir(documents).filePath(QStringLiteral("default")));
         QCOMPARE(w->QlmFileName, QDir(documents).filePath(QStringLiteral("default_21.qlm")));
+        QCOMPARE(QDir(documents).entryList(QDir::Files), QStringList{QStringLiteral("default_21.csv")});
         {
             QFile earlier(w->QlmFileName);
             QVERIFY(earlier.open(QIODevice::WriteOnly));
         }
         w->MakeRecordingFileName(2);
         QCOMPARE(w->SavePath, QDir(documents).filePath(QStringLiteral("default2")));
+        // The name taken before and never saved to was given back.
+        QCOMPARE(QDir(documents).entryList(QDir::Files),
+                 (QStringList{QStringLiteral("default2_21.csv"), QStringLiteral("default_21.qlm")}));
         QFile::remove(QDir(documents).filePath(QStringLiteral("default_21.qlm")));
 
         // An existing file: No shows the dialog again, Yes keeps the name.

@@ -1,0 +1,254 @@
+// The names TavoService's recordings take at their start, put together as
+// main.cpp does it and driven against the simulated unit: the question
+// before an earlier recording's files are written over, and the default
+// name a recording takes when the save dialog was cancelled.
+
+#include "ProgramHarness.h"
+
+#include "tavoservice/CLanguage.h"
+
+#include "platform/Clock.h"
+#include "platform/tests/FullDisk.h"
+#include "recording/CsvRecordingReader.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QMdiSubWindow>
+#include <QScopeGuard>
+#include <QStandardPaths>
+
+#include <optional>
+
+using namespace tavoservice;
+using namespace tavoservice::test;
+
+namespace {
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// HOME (and with it the documents folder) elsewhere while it lives.
+class OtherHome {
+public:
+    OtherHome() : m_before(qgetenv("HOME")) { qputenv("HOME", m_home.path().toLocal8Bit()); }
+    ~OtherHome() { qputenv("HOME", m_before); }
+    OtherHome(const OtherHome&) = delete;
+    OtherHome& operator=(const OtherHome&) = delete;
+
+    QString Documents() const { return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); }
+    QString Path(const QString& name) const { return m_home.filePath(name); }
+
+private:
+    QTemporaryDir m_home;
+    QByteArray m_before;
+};
+
+}  // namespace
+
+class RecordingNamesTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_files;  // where the recordings go
+
+    QString file(const QString& name) const { return m_files.filePath(name); }
+
+    // Window w of the program connects to the unit; the save dialog takes
+    // the answers given before.
+    static void startRecording(TmdiSubWindow* w, tavo::UnitSimulatorThread& sim)
+    {
+        tavo::testing::ChooseTcp(*w, sim.TcpPort());
+        w->cmdEstablishConnection->click();
+    }
+
+    // The window closes (Yes to its question) and its last save is written.
+    static void closeWindow(ProgramHarness& h, TmdiSubWindow* w)
+    {
+        h.dialogs.AnswerButton(0);
+        QVERIFY(h.Main().SubWindow(w->Tag())->close());
+        ProgramHarness::FlushDeletes();
+        h.WaitForSaves();
+    }
+
+    static bool isRecording(const QString& path)
+    {
+        return tavo::CsvRecordingReader(59).Read(path).status == tavo::CsvRecording::Status::Read;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        tavo::SetTimeScale(0.25);
+        QVERIFY(m_files.isValid());
+    }
+
+    // The start asks before the recording is written over any file of an
+    // earlier recording under the same name in this window: its first or a
+    // later part, .qlm or .csv, whether the earlier recording had a key or
+    // came from TavoLight (a .csv alone). No shows the dialog again and
+    // leaves the earlier files as they were; Yes keeps the name.
+    void existingRecordingIsAskedAbout_data()
+    {
+        QTest::addColumn<QStringList>("earlier");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<bool>("key");
+        QTest::addColumn<int>("answer");  // -1: not asked; 0 Yes, 1 No
+        QTest::addColumn<QStringList>("written");
+        QTest::newRow("first .csv, no key") << QStringList{"plain_11.csv"} << "plain" << false << 1
+                                            << QStringList{"plain-new_11.csv"};
+        QTest::newRow("first .csv, key") << QStringList{"keyed_11.csv"} << "keyed" << true << 1
+                                         << QStringList{"keyed-new_11.qlm", "keyed-new_11.csv"};
+        QTest::newRow("first .qlm") << QStringList{"qlm_11.qlm"} << "qlm" << true << 1
+                                    << QStringList{"qlm-new_11.qlm", "qlm-new_11.csv"};
+        QTest::newRow("later .csv part") << QStringList{"later_12.csv"} << "later" << false << 1
+                                         << QStringList{"later-new_11.csv"};
+        QTest::newRow("later .qlm part") << QStringList{"long_110.qlm"} << "long" << true << 1
+                                         << QStringList{"long-new_11.qlm", "long-new_11.csv"};
+        QTest::newRow("typed with .csv") << QStringList{"run_11.csv"} << "run.csv" << true << 1
+                                         << QStringList{"run-new_11.qlm", "run-new_11.csv"};
+        QTest::newRow("later part, Yes") << QStringList{"yes_12.qlm"} << "yes" << true << 0
+                                         << QStringList{"yes_11.qlm", "yes_11.csv"};
+        QTest::newRow("other window and other names")
+            << QStringList{"apart_21.csv", "apart_21.qlm", "apart_10.csv", "apart2_11.csv", "apart_11.csv.qlm"}
+            << "apart" << true << -1 << QStringList{"apart_11.qlm", "apart_11.csv"};
+        QTest::newRow("nothing there") << QStringList{} << "fresh" << false << -1 << QStringList{"fresh_11.csv"};
+    }
+
+    void existingRecordingIsAskedAbout()
+    {
+        QFETCH(QStringList, earlier);
+        QFETCH(QString, chosen);
+        QFETCH(bool, key);
+        QFETCH(int, answer);
+        QFETCH(QStringList, written);
+        std::optional<NoRecordingKey> noKey;
+        if (!key)
+            noKey.emplace();
+        const QByteArray earlierBytes = "$;earlier recording\r\n";
+        for (const QString& name : earlier) {
+            QFile f(file(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(earlierBytes);
+        }
+        tavo::UnitSimulatorThread sim;
+        QVERIFY(sim.Start(tavo::UnitSimulatorThread::Transport::Tcp));
+        sim.Sim().SetUnit(1, tavo::SimUnit());
+        ProgramHarness h;
+        h.Start();
+        TmdiSubWindow* w = h.RecordData();
+        QVERIFY(w);
+        h.dialogs.AnswerFile(file(chosen));
+        if (answer >= 0)
+            h.dialogs.AnswerButton(answer);
+        const QString instead = QFileInfo(chosen).baseName() + QStringLiteral("-new");
+        if (answer == 1)
+            h.dialogs.AnswerFile(file(instead));
+        startRecording(w, sim);
+        QVERIFY(h.WaitRecording(w));
+
+        const QString question = CLanguage::GetText(CLanguage::kEnglish, 333);
+        QCOMPARE(h.Asked(question), answer >= 0 ? 1 : 0);
+        QCOMPARE(h.Asked(QString(), QStringLiteral("save")), answer == 1 ? 2 : 1);
+        QCOMPARE(w->SavePath, file(answer == 1 ? instead : QFileInfo(chosen).baseName()));
+        QTRY_VERIFY_WITH_TIMEOUT(ProgramHarness::Points(w) > 1, kBound);
+        closeWindow(h, w);
+
+        for (const QString& name : written)
+            if (name.endsWith(QStringLiteral(".csv")))
+                QVERIFY2(isRecording(file(name)), qPrintable(name));
+            else
+                QVERIFY2(QFileInfo(file(name)).size() > 0, qPrintable(name));
+        for (const QString& name : earlier)
+            if (!written.contains(name))
+                QVERIFY2(bytesOf(file(name)) == earlierBytes, qPrintable(name));
+    }
+
+    // A recording whose save dialog was cancelled takes a default name in
+    // the documents folder that is its own from the start: neither another
+    // window nor another program recording there meanwhile gets it, and a
+    // name another program holds is left to it.
+    void defaultNamesAfterACancel()
+    {
+        const OtherHome home;
+        QVERIFY(QDir().mkpath(home.Documents()));
+        const QDir documents(home.Documents());
+        // Another program's recording under the first default name, not
+        // saved yet.
+        const QString others = documents.filePath(QStringLiteral("default_11.csv"));
+        {
+            QFile f(others);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        tavo::UnitSimulatorThread simA, simB;
+        QVERIFY(simA.Start(tavo::UnitSimulatorThread::Transport::Tcp));
+        QVERIFY(simB.Start(tavo::UnitSimulatorThread::Transport::Tcp));
+        simA.Sim().SetUnit(1, tavo::SimUnit());
+        simB.Sim().SetUnit(1, tavo::SimUnit());
+        ProgramHarness h;
+        h.Start();
+        TmdiSubWindow* w1 = h.RecordData();
+        QVERIFY(w1);
+        startRecording(w1, simA);
+        QVERIFY(h.WaitRecording(w1));
+        TmdiSubWindow* w2 = h.RecordData();
+        QVERIFY(w2);
+        startRecording(w2, simB);
+        QVERIFY(h.WaitRecording(w2));
+        QCOMPARE(h.Asked(QString(), QStringLiteral("save")), 2);
+
+        QCOMPARE(w1->SavePath, documents.filePath(QStringLiteral("default2")));
+        QCOMPARE(w2->SavePath, documents.filePath(QStringLiteral("default3")));
+        // Each name is taken before any save: its first file is there.
+        for (const char* name : {"default2_11.csv", "default3_21.csv"}) {
+            const QFileInfo reserved(documents.filePath(QLatin1String(name)));
+            QVERIFY2(reserved.isFile() && reserved.size() == 0, name);
+        }
+
+        QTRY_VERIFY_WITH_TIMEOUT(ProgramHarness::Points(w1) > 1 && ProgramHarness::Points(w2) > 1, kBound);
+        closeWindow(h, w1);
+        closeWindow(h, w2);
+        for (const char* name : {"default2_11.csv", "default3_21.csv"})
+            QVERIFY2(isRecording(documents.filePath(QLatin1String(name))), name);
+        for (const char* name : {"default2_11.qlm", "default3_21.qlm"})
+            QVERIFY2(QFileInfo(documents.filePath(QLatin1String(name))).size() > 0, name);
+        const QFileInfo left(others);
+        QVERIFY(left.isFile() && left.size() == 0);
+    }
+
+    // A recording under the default name that never saved (the disk is
+    // full) leaves no empty file of that name behind.
+    void defaultNameGivenBackWhenNothingWasSaved()
+    {
+        tavo::testing_disk::FullDisk disk;
+        const OtherHome home;
+        QVERIFY(QFile::link(disk.Path(), home.Path(QStringLiteral("Documents"))));
+        tavo::UnitSimulatorThread sim;
+        QVERIFY(sim.Start(tavo::UnitSimulatorThread::Transport::Tcp));
+        sim.Sim().SetUnit(1, tavo::SimUnit());
+        ProgramHarness h;
+        h.Start();
+        TmdiSubWindow* w = h.RecordData();
+        QVERIFY(w);
+        startRecording(w, sim);
+        QVERIFY(h.WaitRecording(w));
+        QCOMPARE(w->SavePath, QDir(home.Documents()).filePath(QStringLiteral("default")));
+        QCOMPARE(disk.Files(), QStringList{QStringLiteral("default_11.csv")});
+
+        disk.Fill();
+        closeWindow(h, w);
+        QVERIFY(h.Asked(disk.Reason(), QStringLiteral("notice")) + h.Asked(disk.Reason()) > 0);
+        QCOMPARE(disk.Files(), QStringList());
+    }
+};
+
+int main(int argc, char** argv)
+{
+    const ProgramTestEnvironment environment;
+    QApplication app(argc, argv);
+    RecordingNamesTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "RecordingNamesTest.moc"
