@@ -15,6 +15,7 @@
 #include <thread>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -120,11 +121,8 @@ struct ByNameReply {
 [[noreturn]] void OpenByNameInChild(const std::string& name, const struct stat& found, int reply, pid_t parent)
 {
     // Only async-signal-safe calls here: the program has other threads.
-    // Signals are the program's business, not this process's; it ends
-    // when its program ends, and keeps nothing of the program's open.
-    sigset_t all;
-    sigfillset(&all);
-    ::sigprocmask(SIG_SETMASK, &all, nullptr);
+    // It ends when its program ends, and keeps nothing of the program's
+    // open.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (::getppid() != parent)
         ::_exit(1);
@@ -173,10 +171,16 @@ Waited OpenWaitingByName(const std::string& name, const struct stat& found, int 
         return waited;
     }
     const pid_t parent = ::getpid();
+    // The child starts with every signal blocked: the program's handlers
+    // (Ctrl+C in a terminal reaches it too) are not its business.
+    sigset_t all, previous;
+    sigfillset(&all);
+    ::pthread_sigmask(SIG_SETMASK, &all, &previous);
     const pid_t child = ::fork();
     if (child == 0)
         OpenByNameInChild(name, found, pair[1], parent);
     const int forkCode = errno;
+    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     ::close(pair[1]);
     if (child < 0) {
         ::close(pair[0]);
@@ -191,7 +195,7 @@ Waited OpenWaitingByName(const std::string& name, const struct stat& found, int 
         polled = ::poll(&ready, 1, int(std::max<std::chrono::milliseconds::rep>(left.count(), 0)));
     } while (polled < 0 && errno == EINTR);
     if (polled > 0) {
-        ByNameReply answer{EIO, false};
+        ByNameReply answer{0, false};
         iovec data{&answer, sizeof answer};
         alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
         msghdr message{};
@@ -203,19 +207,18 @@ Waited OpenWaitingByName(const std::string& name, const struct stat& found, int 
         do
             got = ::recvmsg(pair[0], &message, MSG_CMSG_CLOEXEC | MSG_DONTWAIT);
         while (got < 0 && errno == EINTR);
-        // A child that ended without a word (killed from outside) sends
-        // nothing: EIO stands.
-        if (got != ssize_t(sizeof answer))
-            answer = ByNameReply{EIO, false};
         const cmsghdr* rights = got > 0 ? CMSG_FIRSTHDR(&message) : nullptr;
         if (rights && rights->cmsg_level == SOL_SOCKET && rights->cmsg_type == SCM_RIGHTS)
             std::memcpy(&waited.fd, CMSG_DATA(rights), sizeof waited.fd);
-        waited.code = answer.code;
-        waited.replaced = answer.replaced;
-        if (waited.fd >= 0 && (answer.code != 0 || answer.replaced)) {
+        if (got == ssize_t(sizeof answer)) {
+            waited.code = answer.code;
+            waited.replaced = answer.replaced;
+        }
+        if (waited.fd >= 0 && (waited.code != 0 || waited.replaced)) {
             ::close(waited.fd);
             waited.fd = -1;
         }
+        // A child ended from outside sends nothing.
         if (waited.fd < 0 && waited.code == 0 && !waited.replaced)
             waited.code = EIO;
     } else {
