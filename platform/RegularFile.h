@@ -7,7 +7,9 @@
 // The name is looked up without opening what it names, the check is made on
 // what was found, and that very file is then opened, so a name swapped for a
 // pipe between the check and the open cannot slip through; the descriptor
-// handed out blocks as usual.
+// handed out blocks as usual. Where /proc is not there (a chroot, a minimal
+// container, a sandbox) the name is opened again, and what it opens is
+// taken only when it is the file that was checked.
 
 #include <QString>
 
@@ -25,8 +27,10 @@ constexpr int kLeaseWaitMs = 1000;
 // ("No such file or directory", "Permission denied"), "file to open is a
 // directory" for a folder (as QFile says it), "not a regular file" for a
 // pipe, a socket or a device, "another program holds the file" when the
-// program holding a lease on it has not let go within leaseWaitMs. The
-// caller closes the descriptor.
+// program holding a lease on it has not let go within leaseWaitMs, "file was
+// replaced while being opened" when, without /proc, the name came to name
+// another file between the check and the open. The caller closes the
+// descriptor.
 int OpenRegularFileDescriptor(const QString& path, QString* error = nullptr, int leaseWaitMs = kLeaseWaitMs);
 
 // Opens file read-only on path (file must be closed). False with *error set

@@ -10,6 +10,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <pthread.h>
+#include <semaphore.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -27,25 +28,30 @@ int g_pair[2] = {-1, -1};
 std::atomic<int> g_writeEnd{-1};
 struct sigaction g_previous[std::size(kSignals)];
 
-// The bounded end: the first signal under it, and the timer it starts.
-std::atomic<bool> g_graceOn{false};
+// The first signal since the handlers were installed, in the order the
+// handlers took them.
 std::atomic<int> g_first{0};
-timer_t g_graceTimer;
+
+// The bounded end: a thread of its own waits for the first signal and ends
+// the program by it once the grace has passed. The handlers wake it through
+// a semaphore, so the grace takes no signal from the rest of the program (a
+// SIGALRM it was started to ignore stays ignored).
+std::atomic<bool> g_graceOn{false};
+std::atomic<bool> g_graceCancelled{false};
+sem_t g_graceStart;
+pthread_t g_graceThread;
 long g_graceMs = 0;
-struct sigaction g_previousAlarm;
 
 extern "C" void OnTerminationSignal(int signal)
 {
     // Async-signal-safe only: errno kept for the code interrupted.
     const int saved = errno;
+    int first = 0;
+    const bool isFirst = g_first.compare_exchange_strong(first, signal);
     if (g_graceOn.load()) {
-        int first = 0;
-        if (!g_first.compare_exchange_strong(first, signal))
+        if (!isFirst)
             EndBySignal(first);
-        itimerspec when = {};
-        when.it_value.tv_sec = g_graceMs / 1000;
-        when.it_value.tv_nsec = (g_graceMs % 1000) * 1000000;
-        ::timer_settime(g_graceTimer, 0, &when, nullptr);
+        ::sem_post(&g_graceStart);
     }
     const char byte = static_cast<char>(signal);
     if (const int fd = g_writeEnd.load(); fd >= 0)
@@ -53,12 +59,23 @@ extern "C" void OnTerminationSignal(int signal)
     errno = saved;
 }
 
-extern "C" void OnGraceOver(int)
+void* EndAfterGrace(void*)
 {
-    // Another's SIGALRM, before any end was asked for, ends the program as
-    // it would have without this handler.
-    const int first = g_first.load();
-    EndBySignal(first != 0 ? first : SIGALRM);
+    while (::sem_wait(&g_graceStart) != 0 && errno == EINTR) {
+    }
+    if (g_graceCancelled.load())
+        return nullptr;
+    timespec deadline {};
+    ::clock_gettime(CLOCK_MONOTONIC, &deadline);
+    deadline.tv_sec += g_graceMs / 1000;
+    deadline.tv_nsec += (g_graceMs % 1000) * 1000000;
+    if (deadline.tv_nsec >= 1000000000) {
+        deadline.tv_sec += 1;
+        deadline.tv_nsec -= 1000000000;
+    }
+    while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
+    }
+    EndBySignal(g_first.load());
 }
 
 // The handlers run one at a time on a thread: which signal came first is
@@ -69,7 +86,6 @@ sigset_t HandlerMask()
     sigemptyset(&mask);
     for (const int signal : kSignals)
         sigaddset(&mask, signal);
-    sigaddset(&mask, SIGALRM);
     return mask;
 }
 
@@ -106,14 +122,19 @@ TerminationSignals::~TerminationSignals()
     if (!m_notifier)
         return;
     // A signal came under the bounded end: the program is ending by it, and
-    // whatever it does until then, the handlers and the timer still end it.
-    if (g_first.load() == 0) {
-        if (g_graceOn.exchange(false)) {
-            ::timer_delete(g_graceTimer);
-            ::sigaction(SIGALRM, &g_previousAlarm, nullptr);
-        }
+    // whatever it does until then, the handlers and the grace still end it.
+    if (g_graceOn.load() && g_first.load() != 0) {
+        ::pthread_detach(g_graceThread);
+    } else {
         for (size_t i = 0; i < std::size(kSignals); ++i)
             ::sigaction(kSignals[i], &g_previous[i], nullptr);
+        if (g_graceOn.exchange(false)) {
+            g_graceCancelled = true;
+            ::sem_post(&g_graceStart);
+            ::pthread_join(g_graceThread, nullptr);
+            ::sem_destroy(&g_graceStart);
+        }
+        g_first = 0;
     }
     g_writeEnd = -1;
     delete m_notifier;
@@ -126,21 +147,25 @@ bool TerminationSignals::EndWithin(int graceMs)
 {
     if (!m_installed || !m_notifier || g_graceOn.load())
         return false;
-    sigevent event = {};
-    event.sigev_notify = SIGEV_SIGNAL;
-    event.sigev_signo = SIGALRM;
-    if (::timer_create(CLOCK_MONOTONIC, &event, &g_graceTimer) != 0)
+    if (::sem_init(&g_graceStart, 0, 0) != 0)
         return false;
-    struct sigaction action = {};
-    action.sa_handler = OnGraceOver;
-    action.sa_mask = HandlerMask();
-    action.sa_flags = SA_RESTART;
-    if (::sigaction(SIGALRM, &action, &g_previousAlarm) != 0) {
-        ::timer_delete(g_graceTimer);
+    g_graceMs = std::max(1, graceMs);
+    g_graceCancelled = false;
+    // The thread takes no signal: the handlers run on the program's own.
+    sigset_t all, previous;
+    sigfillset(&all);
+    ::pthread_sigmask(SIG_SETMASK, &all, &previous);
+    const int failed = ::pthread_create(&g_graceThread, nullptr, EndAfterGrace, nullptr);
+    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    if (failed != 0) {
+        ::sem_destroy(&g_graceStart);
         return false;
     }
-    g_graceMs = std::max(1, graceMs);
     g_graceOn = true;
+    // A signal that came since the handlers were installed is the first:
+    // its end is held to the grace, and the next signal ends at once.
+    if (g_first.load() != 0)
+        ::sem_post(&g_graceStart);
     return true;
 }
 
@@ -151,8 +176,8 @@ void TerminationSignals::Drain()
     while ((got = ::read(g_pair[1], bytes, sizeof bytes)) > 0)
         if (m_signal == 0)
             m_signal = static_cast<unsigned char>(bytes[0]);
-    // Under the bounded end the handlers decided which came first.
-    if (g_graceOn.load() && g_first.load() != 0)
+    // The handlers tell which came first.
+    if (g_first.load() != 0)
         m_signal = g_first.load();
     if (m_onRequest)
         m_onRequest();
@@ -160,7 +185,8 @@ void TerminationSignals::Drain()
 
 void EndBySignal(int signal)
 {
-    // Async-signal-safe: the handlers of the bounded end call it too.
+    // Async-signal-safe: the handler and the grace of the bounded end call
+    // it too.
     struct sigaction action = {};
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);

@@ -35,10 +35,14 @@ public:
     // From now on the first signal ends the program by that signal at the
     // latest graceMs after it came, whatever the program is doing then (a
     // write to an output nobody reads, for one), and a second signal ends
-    // it at once, by the first. Both happen in the signal handlers, so they
-    // do not need this thread. Once a signal came, this holds until the
-    // program has ended, past this object's end too. False when the timer
-    // could not be set up or the handlers are not installed.
+    // it at once, by the first. A signal that came since the handlers were
+    // installed counts as the first, its grace starting now. The grace is
+    // kept by a thread of its own and the second signal's end happens in
+    // the handler, so neither needs this thread; no other signal is used
+    // for it, so a SIGALRM the program was started to ignore stays ignored.
+    // Once a signal came, this holds until the program has ended, past this
+    // object's end too. False when that thread could not be started or the
+    // handlers are not installed.
     bool EndWithin(int graceMs);
 
 private:

@@ -319,7 +319,7 @@ TEST_F(Program, ASignalEndsTheRunWithWhatItHeldBack)
         const char* name;
         int signal;
         const char* flood;
-        bool nohup = false;  // started with SIGHUP ignored, and sent one first
+        int ignored = 0;     // started with this signal ignored, and sent one first
         Output output = Output::Read;
         int second = 0;      // sent once the first signal was taken
         int timeScale = 1;
@@ -330,19 +330,20 @@ TEST_F(Program, ASignalEndsTheRunWithWhatItHeldBack)
         {"SIGTERM, one line again and again", SIGTERM, oneLineFlood},
         {"SIGHUP, one line again and again", SIGHUP, oneLineFlood},
         {"SIGINT, one line again and again", SIGINT, oneLineFlood},
-        {"under nohup, SIGHUP goes unheard and SIGTERM ends it", SIGTERM, oneLineFlood, true},
+        {"under nohup, SIGHUP goes unheard and SIGTERM ends it", SIGTERM, oneLineFlood, SIGHUP},
+        {"SIGALRM ignored at the start goes unheard and SIGTERM ends it", SIGTERM, oneLineFlood, SIGALRM},
         // The job's first 100 lines fit; the run sits in writing the lines
         // it held back.
-        {"SIGTERM, output nobody reads", SIGTERM, turnsFlood, false, Output::Unread},
+        {"SIGTERM, output nobody reads", SIGTERM, turnsFlood, 0, Output::Unread},
         // The job's first lines fit; it sits in writing the count it held
         // back.
-        {"SIGINT, output with room for the first lines only", SIGINT, oneLineFlood, false,
+        {"SIGINT, output with room for the first lines only", SIGINT, oneLineFlood, 0,
          Output::RoomForFirstLines},
         // The run sits in writing its first line when the signal comes: its
         // window's thread never sees it.
-        {"SIGHUP, output full from the start", SIGHUP, oneLineFlood, false, Output::Full},
+        {"SIGHUP, output full from the start", SIGHUP, oneLineFlood, 0, Output::Full},
         // A grace of 30 s: the second signal ends the run long before.
-        {"SIGTERM twice, output full from the start", SIGTERM, oneLineFlood, false, Output::Full, SIGTERM, 10},
+        {"SIGTERM twice, output full from the start", SIGTERM, oneLineFlood, 0, Output::Full, SIGTERM, 10},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -375,9 +376,9 @@ TEST_F(Program, ASignalEndsTheRunWithWhatItHeldBack)
         env.insert("TAVO_TIME_SCALE", QString::number(c.timeScale));
         env.remove("QT_QPA_PLATFORM");
         p.setProcessEnvironment(env);
-        p.setChildProcessModifier([nohup = c.nohup, output = pipe[1]] {
-            if (nohup)
-                ::signal(SIGHUP, SIG_IGN);
+        p.setChildProcessModifier([ignored = c.ignored, output = pipe[1]] {
+            if (ignored != 0)
+                ::signal(ignored, SIG_IGN);
             if (output >= 0)
                 ::dup2(output, STDOUT_FILENO);
         });
@@ -413,8 +414,13 @@ TEST_F(Program, ASignalEndsTheRunWithWhatItHeldBack)
             ASSERT_GT(readBefore, 0);
             ASSERT_TRUE(WaitFor([&] { return BytesRead(pid) > readBefore + (1 << 20); }, 60000));
         }
-        if (c.nohup) {
-            ASSERT_EQ(::kill(static_cast<pid_t>(pid), SIGHUP), 0);
+        if (c.ignored != 0) {
+            // Unheard: the run goes on reading the flood.
+            ASSERT_EQ(::kill(static_cast<pid_t>(pid), c.ignored), 0);
+            const qint64 readBefore = BytesRead(pid);
+            ASSERT_TRUE(WaitFor(
+                [&] { return p.state() == QProcess::NotRunning || BytesRead(pid) > readBefore + (1 << 20); }, 60000));
+            ASSERT_EQ(p.state(), QProcess::Running) << "ended by " << p.exitCode();
         }
         QElapsedTimer sinceSignal;
         sinceSignal.start();

@@ -7,7 +7,10 @@
 #include <QFile>
 #include <QString>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace tavo::test {
 
@@ -24,6 +27,15 @@ inline bool MakeNoRegularFile(const QString& path, NoRegularFile kind)
         return QFile::link(QStringLiteral("/dev/zero"), path);
     }
     return false;
+}
+
+// Whether a pipe has a reader: a writer that does not wait opens only then.
+inline bool PipeHasAReader(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0)
+        ::close(fd);
+    return !(fd < 0 && errno == ENXIO);
 }
 
 }  // namespace tavo::test

@@ -9,6 +9,7 @@
 #include "platform/TerminationSignals.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <gtest/gtest.h>
@@ -115,15 +116,23 @@ TEST(TerminationSignals, EndBySignalEndsTheProgramByIt)
     }
 }
 
-// Without a signal the bounded end leaves nothing behind: no timer that
-// could fire later, SIGALRM as it was.
+// The threads of this process.
+int Threads()
+{
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+// Without a signal the bounded end leaves nothing behind: nothing that
+// could end the program later, the signals' actions as they were.
 TEST(TerminationSignals, TheBoundedEndWithoutASignalRestoresEverything)
 {
+    const int threads = Threads();
     {
         Installed installed;
         ASSERT_TRUE(installed.handlers.EndWithin(50));
         EXPECT_FALSE(installed.handlers.EndWithin(50));
     }
+    EXPECT_EQ(Threads(), threads);
     for (const int signal : {SIGTERM, SIGHUP, SIGINT, SIGALRM})
         EXPECT_TRUE(IsDefault(signal)) << signal;
 }
@@ -157,7 +166,9 @@ bool Eventually(Condition condition)
 
 // A child that asks for the bounded end and then writes into a pipe nobody
 // reads; the signals are sent once it sits in that write, each one once
-// the child has taken the one before.
+// the child has taken the one before. Signals raised before the bounded end
+// is switched on count as if it had been on: the first of them is the one
+// that ends the program, within the grace.
 TEST(TerminationSignals, TheBoundedEndEndsAProgramStuckInAWrite)
 {
     const struct {
@@ -165,6 +176,8 @@ TEST(TerminationSignals, TheBoundedEndEndsAProgramStuckInAWrite)
         int graceMs;
         std::vector<int> sent;
         int endedBy;
+        std::vector<int> before = {};  // raised after the handlers were installed, before the bounded end
+        int ignored = 0;               // ignored from the start
     } cases[] = {
         {"SIGTERM, the grace runs out", 200, {SIGTERM}, SIGTERM},
         {"SIGHUP, the grace runs out", 200, {SIGHUP}, SIGHUP},
@@ -172,6 +185,13 @@ TEST(TerminationSignals, TheBoundedEndEndsAProgramStuckInAWrite)
         // Ten minutes of grace: only the second signal can end it in time.
         {"SIGTERM twice", 600000, {SIGTERM, SIGTERM}, SIGTERM},
         {"SIGTERM, then SIGINT: ended by the first", 600000, {SIGTERM, SIGINT}, SIGTERM},
+        {"SIGTERM before the bounded end, the grace runs out", 200, {}, SIGTERM, {SIGTERM}},
+        {"SIGTERM before the bounded end, then SIGINT: ended by the first", 600000, {SIGINT}, SIGTERM, {SIGTERM}},
+        {"SIGHUP and SIGINT before the bounded end, the grace runs out", 200, {}, SIGHUP, {SIGHUP, SIGINT}},
+        // The grace does not take SIGALRM from the rest of the program.
+        {"SIGALRM ignored at the start goes unheard, SIGTERM's grace runs out", 200, {SIGALRM, SIGTERM}, SIGTERM, {},
+         SIGALRM},
+        {"SIGALRM not ignored ends it as without the handlers", 600000, {SIGALRM}, SIGALRM},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -182,8 +202,14 @@ TEST(TerminationSignals, TheBoundedEndEndsAProgramStuckInAWrite)
         ASSERT_GE(child, 0);
         if (child == 0) {
             ::close(pipe[0]);
+            if (c.ignored != 0)
+                ::signal(c.ignored, SIG_IGN);
             Installed installed;
-            if (!installed.handlers.Installed() || !installed.handlers.EndWithin(c.graceMs))
+            if (!installed.handlers.Installed())
+                ::_exit(100);
+            for (const int signal : c.before)
+                ::raise(signal);
+            if (!installed.handlers.EndWithin(c.graceMs))
                 ::_exit(100);
             const char block[512] = {};
             while (::write(pipe[1], block, sizeof block) > 0) {
@@ -207,7 +233,10 @@ TEST(TerminationSignals, TheBoundedEndEndsAProgramStuckInAWrite)
         } running{child};
         const QByteArray inWrite = QByteArray::number(SYS_write) + ' ';
         ASSERT_TRUE(Eventually([&] { return running.Reap() || ProcField(child, "syscall", {}).startsWith(inWrite); }));
-        ASSERT_FALSE(running.reaped) << running.status;
+        // A grace that began before the write may have run out already.
+        if (c.before.empty()) {
+            ASSERT_FALSE(running.reaped) << running.status;
+        }
         for (const int signal : c.sent) {
             ASSERT_EQ(::kill(child, signal), 0);
             // Taken: no longer pending for the process.
