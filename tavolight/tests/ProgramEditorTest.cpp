@@ -627,12 +627,15 @@ private slots:
         QCOMPARE(p.store().FindSegmentAnalogOut(p.program0()->child(0)), 250);
         QVERIFY(p.store().AIFEnabled[0]);
         // "not used", No: the combo box stays on "used", the segments keep their values.
+        p.store().SetSaved(0);
         p.w->cmbStirrer->setCurrentIndex(0);
         dialogs.AnswerButton(1);
         p.w->cmbStirrerSelect();
         QCOMPARE(p.w->cmbStirrer->currentIndex(), 1);
         QCOMPARE(p.store().FindSegmentAnalogOut(p.program0()->child(0)), 250);
-        // Yes: every segment unchanged, the field shows "unchanged".
+        QVERIFY(p.store().Saved[0]);
+        // Yes: every segment unchanged, the field shows "unchanged"; the
+        // program is no longer the one saved.
         p.w->cmbStirrer->setCurrentIndex(0);
         dialogs.AnswerButton(0);
         p.w->cmbStirrerSelect();
@@ -640,15 +643,20 @@ private slots:
         QVERIFY(!p.store().AIFEnabled[0]);
         QCOMPARE(p.w->edStirrer->text(), En(367));
         QVERIFY(!p.w->edStirrer->isEnabled());
+        QVERIFY(!p.store().Saved[0]);
         // The contact likewise.
+        p.store().SetSaved(0);
         p.w->cmbPoko->setCurrentIndex(1);
         p.w->cmbPokoSelect();
         QVERIFY(p.store().PokoEnabled[0]);
+        QVERIFY(!p.store().Saved[0]);
         p.store().SetSegmentValues(p.program0()->child(0), 180, 0, 0, 1, -1, 20);
+        p.store().SetSaved(0);
         p.w->cmbPoko->setCurrentIndex(0);
         dialogs.AnswerButton(0);
         p.w->cmbPokoSelect();
         QCOMPARE(p.store().FindSegmentPoko(p.program0()->child(0)), 2);
+        QVERIFY(!p.store().Saved[0]);
         QCOMPARE(p.w->cmbPoko2->currentIndex(), 2);
         QVERIFY(!p.w->cmbPoko2->isEnabled());
         QCOMPARE(dialogs.Messages(), (QStringList{En(366), En(366), En(365)}));
