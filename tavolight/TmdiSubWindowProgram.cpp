@@ -999,6 +999,9 @@ bool TmdiSubWindow::SaveProgram(const QString& fileName, int filterIndex, int sl
         tavo::Dialogs().Warning(this, Text(TextId::CaptionWarning),
                                 Text(TextId::MsgCannotSaveFile) + QStringLiteral("\n\"") + result.Reason + u'"');
         return false;
+    case ProgramWriteResult::StartTemperatureRefused:
+        tavo::Dialogs().Warning(this, Text(TextId::CaptionWarning), Text(TextId::MsgCannotSaveFile));
+        return false;
     case ProgramWriteResult::WriteFailed:
         tavo::Dialogs().Warning(this, Text(TextId::CaptionWarning),
                                 Text(TextId::MsgCannotSaveFile) + QStringLiteral("\n") + result.Reason);

@@ -12,6 +12,7 @@
 
 #include "platform/DateTime.h"
 #include "platform/Dialogs.h"
+#include "platform/Formats.h"
 #include "platform/chart/Chart.h"
 #include "platform/chart/ChartSeries.h"
 #include "platform/tests/NoRegularFile.h"
@@ -436,6 +437,56 @@ private slots:
         p.w->mnuLoadProgram->trigger();
         QCOMPARE(dialogs.Messages(), QStringList{En(408)});
         QCOMPARE(p.tree().topLevelItemCount(), 1);
+    }
+
+    // The start temperature of a saved program loads back from both
+    // formats, as each text the field takes for a number; both saves refuse
+    // any other text alike and write nothing.
+    void startTemperatureSavedAndLoadedBack_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("filter");
+        QTest::addColumn<bool>("accepted");
+        for (const int filter : {1, 2}) {
+            const char* format = filter == 1 ? ".tp" : ".xml";
+            for (const char* typed : {"20", "20,5", "-3,25", " 7 ", "1E2"})
+                QTest::addRow("%s %s", format, typed) << QString::fromLatin1(typed) << filter << true;
+            for (const char* typed : {"20.5", "abc", ""})
+                QTest::addRow("%s refuses '%s'", format, typed) << QString::fromLatin1(typed) << filter << false;
+        }
+    }
+
+    void startTemperatureSavedAndLoadedBack()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, filter);
+        QFETCH(bool, accepted);
+        tavo::ScriptedDialogs dialogs;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(filter == 1 ? QStringLiteral("start.tp") : QStringLiteral("start.xml"));
+        ProgrammerWindow p;
+        p.w->btnCreateTP->click();
+        p.w->edStartTemperature->setText(typed);
+        dialogs.AnswerFile(path, filter);
+        p.w->btnSaveTP->click();
+        if (!accepted) {
+            QCOMPARE(dialogs.Messages(), QStringList{En(151)});
+            QVERIFY(!QFile::exists(path));
+            QVERIFY(!p.store().Saved[0]);
+            return;
+        }
+        QVERIFY(dialogs.Messages().isEmpty());
+        QVERIFY(p.store().Saved[0]);
+
+        const double start = tavo::ParseFloat(typed, false).value();
+        p.w->edStartTemperature->setText(QStringLiteral("0"));
+        dialogs.AnswerButton(0);  // replace the program in the tree
+        dialogs.AnswerFile(path, filter);
+        p.w->btnLoadTP->click();
+        QCOMPARE(dialogs.Messages(), QStringList{En(266)});
+        QCOMPARE(p.program0()->childCount(), 1);
+        QCOMPARE(p.store().StartTemperature[0], start);
+        QCOMPARE(tavo::ParseFloat(p.w->edStartTemperature->text(), false), std::optional<double>(start));
     }
 
     // A program file name that is no regular file cannot be opened, and
