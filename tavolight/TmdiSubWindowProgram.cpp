@@ -30,6 +30,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -84,6 +85,81 @@ QTreeWidgetItem* NewTreeNode(const QString& name, int image, const QStyle& style
     node->setIcon(0, style.standardIcon(image == kProgramImage ? QStyle::SP_DirIcon : QStyle::SP_FileIcon));
     return node;
 }
+
+// The program tree, knowing when its current node is moved by the user's
+// own input (a key, a letter that finds a node, the mouse) rather than by
+// the window's commands.
+class ProgramTree : public QTreeWidget {
+public:
+    using QTreeWidget::QTreeWidget;
+    bool UserInput() const { return m_userInput; }
+
+    // Replaces the tree's selection model. The tree's signals of the
+    // current node and the selection stay with its first model, so they
+    // are passed on from the new one.
+    void SetSelectionModel(QItemSelectionModel* model)
+    {
+        QItemSelectionModel* first = selectionModel();
+        setSelectionModel(model);
+        delete first;
+        connect(model, &QItemSelectionModel::currentChanged, this,
+                [this](const QModelIndex& now, const QModelIndex& before) {
+                    emit currentItemChanged(itemFromIndex(now), itemFromIndex(before));
+                });
+        connect(model, &QItemSelectionModel::selectionChanged, this, &QTreeWidget::itemSelectionChanged);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const QScopedValueRollback<bool> user(m_userInput, true);
+        QTreeWidget::keyPressEvent(event);
+    }
+    void inputMethodEvent(QInputMethodEvent* event) override
+    {
+        const QScopedValueRollback<bool> user(m_userInput, true);
+        QTreeWidget::inputMethodEvent(event);
+    }
+    bool viewportEvent(QEvent* event) override
+    {
+        const QScopedValueRollback<bool> user(m_userInput, true);
+        return QTreeWidget::viewportEvent(event);
+    }
+
+private:
+    bool m_userInput = false;
+};
+
+// Before the user's input moves the tree's current node, the window may
+// keep it where it is (unapplied values). A single node is selected, the
+// current one: the view's selection of another node after a move that was
+// kept back is dropped too.
+class TreeSelectionGate : public QItemSelectionModel {
+public:
+    TreeSelectionGate(TmdiSubWindow& window, ProgramTree& tree)
+        : QItemSelectionModel(tree.model(), &tree), m_window(window), m_tree(tree)
+    {
+    }
+    using QItemSelectionModel::select;
+
+    void setCurrentIndex(const QModelIndex& index, QItemSelectionModel::SelectionFlags command) override
+    {
+        if (m_tree.UserInput() && index != currentIndex() && !m_window.treeTProgramChanging())
+            return;
+        QItemSelectionModel::setCurrentIndex(index, command);
+    }
+    void select(const QItemSelection& selection, QItemSelectionModel::SelectionFlags command) override
+    {
+        if (m_tree.UserInput() && command.testFlag(QItemSelectionModel::Select) && currentIndex().isValid() &&
+            !selection.contains(currentIndex()))
+            return;
+        QItemSelectionModel::select(selection, command);
+    }
+
+private:
+    TmdiSubWindow& m_window;
+    ProgramTree& m_tree;
+};
 
 // The tree's mouse presses go to the window's handler first; a press that
 // must not move the selection is consumed.
@@ -251,7 +327,9 @@ void TmdiSubWindow::BuildProgramPages()
     grpVentrix = new QGroupBox(QStringLiteral("Ventrix"), tabVentrix);
     grpVentrix->setObjectName(QStringLiteral("grpVentrix"));
     auto* treeBox = new QVBoxLayout(grpVentrix);
-    treeTProgram = new QTreeWidget(grpVentrix);
+    auto* programTree = new ProgramTree(grpVentrix);
+    programTree->SetSelectionModel(new TreeSelectionGate(*this, *programTree));
+    treeTProgram = programTree;
     treeTProgram->setObjectName(QStringLiteral("treeTProgram"));
     treeTProgram->setHeaderHidden(true);
     treeTProgram->setColumnCount(1);

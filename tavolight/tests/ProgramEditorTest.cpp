@@ -299,36 +299,76 @@ private slots:
         QVERIFY(!p.w->SegmentValuesEdited);
     }
 
+    // Typed values are offered for applying before the selection moves,
+    // whatever moves it: the mouse, the arrow, Home, End and page keys, or
+    // a letter that finds a node. Yes applies them and keeps the selection;
+    // No lets it move and drops them.
+    void typingMarksTheApplyButtonAndLeavingAsks_data()
+    {
+        QTest::addColumn<int>("key");     // 0: a click on the third segment
+        QTest::addColumn<int>("target");  // the node reached: a segment's index, -1 the program
+        QTest::newRow("mouse") << 0 << 2;
+        QTest::newRow("down") << int(Qt::Key_Down) << 2;
+        QTest::newRow("up") << int(Qt::Key_Up) << 0;
+        QTest::newRow("home") << int(Qt::Key_Home) << -1;
+        QTest::newRow("end") << int(Qt::Key_End) << 2;
+        QTest::newRow("page up") << int(Qt::Key_PageUp) << -1;
+        QTest::newRow("page down") << int(Qt::Key_PageDown) << 2;
+        QTest::newRow("left to the program") << int(Qt::Key_Left) << -1;
+        QTest::newRow("letter finds the program") << int(Qt::Key_T) << -1;
+    }
+
     void typingMarksTheApplyButtonAndLeavingAsks()
     {
+        QFETCH(int, key);
+        QFETCH(int, target);
         tavo::ScriptedDialogs dialogs;
         ProgrammerWindow p;
         p.w->btnCreateTP->click();
         p.w->btnAddSegment->click();
-        QTreeWidgetItem* first = p.program0()->child(0);
-        p.tree().setCurrentItem(first);
+        p.w->btnAddSegment->click();
+        QTreeWidgetItem* second = p.program0()->child(1);
+        QTreeWidgetItem* reached = target < 0 ? p.program0() : p.program0()->child(target);
+        p.tree().setCurrentItem(second);
+        auto move = [&] {
+            if (key == 0)
+                QTest::mouseClick(p.tree().viewport(), Qt::LeftButton, {},
+                                  p.tree().visualItemRect(p.program0()->child(2)).center());
+            else
+                QTest::keyClick(&p.tree(), Qt::Key(key));
+        };
         p.w->edTemperature->setText(QStringLiteral("42"));
         QTest::keyClick(p.w->edTemperature, Qt::Key_Backspace);
         QTest::keyClick(p.w->edTemperature, Qt::Key_3);
         QVERIFY(p.w->SegmentValuesEdited);
         QVERIFY(p.w->btnApplyValues->font().bold());
-        // Clicking another node asks; Yes applies and keeps the selection.
-        p.program0()->setExpanded(true);
-        const QRect rect = p.tree().visualItemRect(p.program0()->child(1));
+
         dialogs.AnswerButton(0);
-        QTest::mouseClick(p.tree().viewport(), Qt::LeftButton, {}, rect.center());
+        move();
         QCOMPARE(dialogs.Messages(), QStringList{En(269)});
-        QCOMPARE(p.tree().currentItem(), first);
-        QCOMPARE(p.store().FindSegmentEndTemperature(first), 43.0);
+        QCOMPARE(p.tree().currentItem(), second);
+        QCOMPARE(p.tree().selectedItems(), QList<QTreeWidgetItem*>{second});
+        QCOMPARE(p.store().FindSegmentEndTemperature(second), 43.0);
+        QCOMPARE(p.w->edTemperature->text(), QStringLiteral("43"));
         QVERIFY(!p.w->SegmentValuesEdited);
         QVERIFY(!p.w->btnApplyValues->font().bold());
-        // No lets the selection move without applying.
+
         QTest::keyClick(p.w->edTemperature, Qt::Key_9);
         dialogs.AnswerButton(1);
-        QTest::mouseClick(p.tree().viewport(), Qt::LeftButton, {}, rect.center());
-        QCOMPARE(p.tree().currentItem(), p.program0()->child(1));
-        QCOMPARE(p.store().FindSegmentEndTemperature(first), 43.0);
+        move();
+        QCOMPARE(dialogs.Messages(), (QStringList{En(269), En(269)}));
+        QCOMPARE(p.tree().currentItem(), reached);
+        QCOMPARE(p.store().FindSegmentEndTemperature(second), 43.0);
+        if (target >= 0)
+            QCOMPARE(p.w->edTemperature->text(), QStringLiteral("20"));  // the node reached
         QVERIFY(!p.w->SegmentValuesEdited);
+        QVERIFY(!p.w->btnApplyValues->font().bold());
+
+        // Nothing typed: the selection moves without a question.
+        p.tree().setCurrentItem(second);
+        move();
+        QCOMPARE(p.tree().currentItem(), reached);
+        QCOMPARE(dialogs.Messages().size(), 2);
     }
 
     void renamingInPlace_data()
