@@ -479,6 +479,38 @@ private slots:
         QCOMPARE(p.tree().topLevelItemCount(), 1);
     }
 
+    // A program file name that is no regular file cannot be opened, and
+    // says so at once (a pipe would wait for a writer, /dev/zero fill the
+    // memory); the tree stays empty.
+    void programFileThatIsNoRegularFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("filter");
+        QTest::newRow("pipe .tp") << "fifo.tp" << 1;
+        QTest::newRow("pipe .xml") << "fifo.xml" << 2;
+        QTest::newRow("folder .tp") << "folder.tp" << 1;
+        QTest::newRow("/dev/zero .xml") << "zero.xml" << 2;
+    }
+
+    void programFileThatIsNoRegularFile()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, filter);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(name);
+        using tavo::test::NoRegularFile;
+        QVERIFY(tavo::test::MakeNoRegularFile(path, name.startsWith(u"fifo")     ? NoRegularFile::Pipe
+                                                    : name.startsWith(u"folder") ? NoRegularFile::Folder
+                                                                                 : NoRegularFile::DevZero));
+        tavo::ScriptedDialogs dialogs;
+        ProgrammerWindow p;
+        dialogs.AnswerFile(path, filter);
+        p.w->btnLoadTP->click();
+        QCOMPARE(dialogs.Messages(), QStringList{En(152)});
+        QCOMPARE(p.tree().topLevelItemCount(), 0);
+        QCOMPARE(p.store().UsedSlots(), 0);
+    }
+
     // The start temperature of a saved program loads back from both
     // formats, as each text the field takes for a number; both saves refuse
     // any other text alike and write nothing.
@@ -527,38 +559,6 @@ private slots:
         QCOMPARE(p.program0()->childCount(), 1);
         QCOMPARE(p.store().StartTemperature[0], start);
         QCOMPARE(tavo::ParseFloat(p.w->edStartTemperature->text(), false), std::optional<double>(start));
-    }
-
-    // A program file name that is no regular file cannot be opened, and
-    // says so at once (a pipe would wait for a writer, /dev/zero fill the
-    // memory); the tree stays empty.
-    void programFileThatIsNoRegularFile_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<int>("filter");
-        QTest::newRow("pipe .tp") << "fifo.tp" << 1;
-        QTest::newRow("pipe .xml") << "fifo.xml" << 2;
-        QTest::newRow("folder .tp") << "folder.tp" << 1;
-        QTest::newRow("/dev/zero .xml") << "zero.xml" << 2;
-    }
-
-    void programFileThatIsNoRegularFile()
-    {
-        QFETCH(QString, name);
-        QFETCH(int, filter);
-        QTemporaryDir dir;
-        const QString path = dir.filePath(name);
-        using tavo::test::NoRegularFile;
-        QVERIFY(tavo::test::MakeNoRegularFile(path, name.startsWith(u"fifo")     ? NoRegularFile::Pipe
-                                                    : name.startsWith(u"folder") ? NoRegularFile::Folder
-                                                                                 : NoRegularFile::DevZero));
-        tavo::ScriptedDialogs dialogs;
-        ProgrammerWindow p;
-        dialogs.AnswerFile(path, filter);
-        p.w->btnLoadTP->click();
-        QCOMPARE(dialogs.Messages(), QStringList{En(152)});
-        QCOMPARE(p.tree().topLevelItemCount(), 0);
-        QCOMPARE(p.store().UsedSlots(), 0);
     }
 
     // The tree shows one program, but create can add more; replacing by a
