@@ -30,7 +30,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -43,6 +42,7 @@
 #include <QRadioButton>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
@@ -53,6 +53,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace tavolight {
 
@@ -86,79 +87,44 @@ QTreeWidgetItem* NewTreeNode(const QString& name, int image, const QStyle& style
     return node;
 }
 
-// The program tree, knowing when its current node is moved by the user's
-// own input (a key, a letter that finds a node, the mouse) rather than by
-// the window's commands.
+// The program tree, asking the window before the user's keys move its
+// current node: the arrow, Home, End and page keys, and a letter that finds
+// a node. mayLeave answers false to keep the node where it is.
 class ProgramTree : public QTreeWidget {
 public:
-    using QTreeWidget::QTreeWidget;
-    bool UserInput() const { return m_userInput; }
-
-    // Replaces the tree's selection model. The tree's signals of the
-    // current node and the selection stay with its first model, so they
-    // are passed on from the new one.
-    void SetSelectionModel(QItemSelectionModel* model)
+    ProgramTree(QWidget* parent, std::function<bool()> mayLeave) : QTreeWidget(parent), m_mayLeave(std::move(mayLeave))
     {
-        QItemSelectionModel* first = selectionModel();
-        setSelectionModel(model);
-        delete first;
-        connect(model, &QItemSelectionModel::currentChanged, this,
-                [this](const QModelIndex& now, const QModelIndex& before) {
-                    emit currentItemChanged(itemFromIndex(now), itemFromIndex(before));
-                });
-        connect(model, &QItemSelectionModel::selectionChanged, this, &QTreeWidget::itemSelectionChanged);
     }
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override
     {
-        const QScopedValueRollback<bool> user(m_userInput, true);
-        QTreeWidget::keyPressEvent(event);
+        const QModelIndex next = QTreeWidget::moveCursor(action, modifiers);
+        if (next.isValid() && next != currentIndex() && !m_mayLeave())
+            return currentIndex();
+        return next;
     }
-    void inputMethodEvent(QInputMethodEvent* event) override
+
+    // The search moves the current node itself: the node it finds is
+    // looked for with the selection's signals held back, and then reached
+    // as any other move once the window lets the current one go.
+    void keyboardSearch(const QString& search) override
     {
-        const QScopedValueRollback<bool> user(m_userInput, true);
-        QTreeWidget::inputMethodEvent(event);
-    }
-    bool viewportEvent(QEvent* event) override
-    {
-        const QScopedValueRollback<bool> user(m_userInput, true);
-        return QTreeWidget::viewportEvent(event);
+        const QModelIndex before = currentIndex();
+        QModelIndex found;
+        {
+            const QSignalBlocker quiet(selectionModel());
+            QTreeWidget::keyboardSearch(search);
+            found = currentIndex();
+            if (found != before)
+                selectionModel()->setCurrentIndex(before, QItemSelectionModel::ClearAndSelect);
+        }
+        if (found.isValid() && found != before && m_mayLeave())
+            setCurrentIndex(found);
     }
 
 private:
-    bool m_userInput = false;
-};
-
-// Before the user's input moves the tree's current node, the window may
-// keep it where it is (unapplied values). A single node is selected, the
-// current one: the view's selection of another node after a move that was
-// kept back is dropped too.
-class TreeSelectionGate : public QItemSelectionModel {
-public:
-    TreeSelectionGate(TmdiSubWindow& window, ProgramTree& tree)
-        : QItemSelectionModel(tree.model(), &tree), m_window(window), m_tree(tree)
-    {
-    }
-    using QItemSelectionModel::select;
-
-    void setCurrentIndex(const QModelIndex& index, QItemSelectionModel::SelectionFlags command) override
-    {
-        if (m_tree.UserInput() && index != currentIndex() && !m_window.treeTProgramChanging())
-            return;
-        QItemSelectionModel::setCurrentIndex(index, command);
-    }
-    void select(const QItemSelection& selection, QItemSelectionModel::SelectionFlags command) override
-    {
-        if (m_tree.UserInput() && command.testFlag(QItemSelectionModel::Select) && currentIndex().isValid() &&
-            !selection.contains(currentIndex()))
-            return;
-        QItemSelectionModel::select(selection, command);
-    }
-
-private:
-    TmdiSubWindow& m_window;
-    ProgramTree& m_tree;
+    std::function<bool()> m_mayLeave;
 };
 
 // The tree's mouse presses go to the window's handler first; a press that
@@ -327,9 +293,7 @@ void TmdiSubWindow::BuildProgramPages()
     grpVentrix = new QGroupBox(QStringLiteral("Ventrix"), tabVentrix);
     grpVentrix->setObjectName(QStringLiteral("grpVentrix"));
     auto* treeBox = new QVBoxLayout(grpVentrix);
-    auto* programTree = new ProgramTree(grpVentrix);
-    programTree->SetSelectionModel(new TreeSelectionGate(*this, *programTree));
-    treeTProgram = programTree;
+    treeTProgram = new ProgramTree(grpVentrix, [this] { return treeTProgramChanging(); });
     treeTProgram->setObjectName(QStringLiteral("treeTProgram"));
     treeTProgram->setHeaderHidden(true);
     treeTProgram->setColumnCount(1);
