@@ -43,6 +43,7 @@
 #include <QRadioButton>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
@@ -53,6 +54,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace tavolight {
 
@@ -85,6 +87,46 @@ QTreeWidgetItem* NewTreeNode(const QString& name, int image, const QStyle& style
     node->setIcon(0, style.standardIcon(image == kProgramImage ? QStyle::SP_DirIcon : QStyle::SP_FileIcon));
     return node;
 }
+
+// The program tree, asking the window before the user's keys move its
+// current node: the arrow, Home, End and page keys, and a letter that finds
+// a node. mayLeave answers false to keep the node where it is.
+class ProgramTree : public QTreeWidget {
+public:
+    ProgramTree(QWidget* parent, std::function<bool()> mayLeave) : QTreeWidget(parent), m_mayLeave(std::move(mayLeave))
+    {
+    }
+
+protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override
+    {
+        const QModelIndex next = QTreeWidget::moveCursor(action, modifiers);
+        if (next.isValid() && next != currentIndex() && !m_mayLeave())
+            return currentIndex();
+        return next;
+    }
+
+    // The search moves the current node itself: the node it finds is
+    // looked for with the selection's signals held back, and then reached
+    // as any other move once the window lets the current one go.
+    void keyboardSearch(const QString& search) override
+    {
+        const QModelIndex before = currentIndex();
+        QModelIndex found;
+        {
+            const QSignalBlocker quiet(selectionModel());
+            QTreeWidget::keyboardSearch(search);
+            found = currentIndex();
+            if (found != before)
+                selectionModel()->setCurrentIndex(before, QItemSelectionModel::ClearAndSelect);
+        }
+        if (found.isValid() && found != before && m_mayLeave())
+            setCurrentIndex(found);
+    }
+
+private:
+    std::function<bool()> m_mayLeave;
+};
 
 // The tree's mouse presses go to the window's handler first; a press that
 // must not move the selection is consumed.
@@ -252,7 +294,7 @@ void TmdiSubWindow::BuildProgramPages()
     grpVentrix = new QGroupBox(QStringLiteral("Ventrix"), tabVentrix);
     grpVentrix->setObjectName(QStringLiteral("grpVentrix"));
     auto* treeBox = new QVBoxLayout(grpVentrix);
-    treeTProgram = new QTreeWidget(grpVentrix);
+    treeTProgram = new ProgramTree(grpVentrix, [this] { return treeTProgramChanging(); });
     treeTProgram->setObjectName(QStringLiteral("treeTProgram"));
     treeTProgram->setHeaderHidden(true);
     treeTProgram->setColumnCount(1);
@@ -999,6 +1041,9 @@ bool TmdiSubWindow::SaveProgram(const QString& fileName, int filterIndex, int sl
     case ProgramWriteResult::NameRefused:
         tavo::Dialogs().Warning(this, Text(TextId::CaptionWarning),
                                 Text(TextId::MsgCannotSaveFile) + QStringLiteral("\n\"") + result.Reason + u'"');
+        return false;
+    case ProgramWriteResult::StartTemperatureRefused:
+        tavo::Dialogs().Warning(this, Text(TextId::CaptionWarning), Text(TextId::MsgCannotSaveFile));
         return false;
     case ProgramWriteResult::WriteFailed:
         tavo::Dialogs().Warning(this, Text(TextId::CaptionWarning),

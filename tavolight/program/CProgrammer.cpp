@@ -169,34 +169,44 @@ void CProgrammer::SetSaved(int slot)
         Saved[slot] = true;
 }
 
+// An output switched on or off, every segment's value of it set to
+// unchanged when it is switched off; the program is no longer the one
+// saved when any of that changed it.
+void CProgrammer::SwitchOutput(int slot, std::array<bool, kSlots>& enabled, bool on, int CTemperatureProgram::*value,
+                               int unchanged)
+{
+    if (!ValidSlot(slot))
+        return;
+    bool changed = enabled[slot] != on;
+    enabled[slot] = on;
+    if (!on) {
+        for (CTemperatureProgram* segment : Segments(slot)) {
+            changed = changed || segment->*value != unchanged;
+            segment->*value = unchanged;
+        }
+    }
+    if (changed)
+        Saved[slot] = false;
+}
+
 void CProgrammer::EnableAnalogOut(int slot)
 {
-    if (ValidSlot(slot))
-        AIFEnabled[slot] = true;
+    SwitchOutput(slot, AIFEnabled, true, &CTemperatureProgram::AnalogOut, CTemperatureProgram::kAnalogUnchanged);
 }
 
 void CProgrammer::DisableAnalogOut(int slot)
 {
-    if (!ValidSlot(slot))
-        return;
-    AIFEnabled[slot] = false;
-    for (CTemperatureProgram* segment : Segments(slot))
-        segment->AnalogOut = CTemperatureProgram::kAnalogUnchanged;
+    SwitchOutput(slot, AIFEnabled, false, &CTemperatureProgram::AnalogOut, CTemperatureProgram::kAnalogUnchanged);
 }
 
 void CProgrammer::EnablePoko(int slot)
 {
-    if (ValidSlot(slot))
-        PokoEnabled[slot] = true;
+    SwitchOutput(slot, PokoEnabled, true, &CTemperatureProgram::Poko, CTemperatureProgram::kPokoUnchanged);
 }
 
 void CProgrammer::DisablePoko(int slot)
 {
-    if (!ValidSlot(slot))
-        return;
-    PokoEnabled[slot] = false;
-    for (CTemperatureProgram* segment : Segments(slot))
-        segment->Poko = CTemperatureProgram::kPokoUnchanged;
+    SwitchOutput(slot, PokoEnabled, false, &CTemperatureProgram::Poko, CTemperatureProgram::kPokoUnchanged);
 }
 
 double CProgrammer::LastEndTemperature(int slot) const

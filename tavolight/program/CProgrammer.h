@@ -141,6 +141,8 @@ public:
 
 private:
     bool ValidSlot(int slot) const { return slot >= 0 && slot < kSlots; }
+    void SwitchOutput(int slot, std::array<bool, kSlots>& enabled, bool on, int CTemperatureProgram::*value,
+                      int unchanged);
 };
 
 }  // namespace tavolight

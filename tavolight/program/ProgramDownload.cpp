@@ -107,6 +107,7 @@ bool ProgramDownload::Start(const tavo::SerialLineSettings& settings, QString* w
     if (!tavo::CTransceiverRS232::Configure(*port, settings, why))
         return false;
     m_Port = std::move(port);
+    m_Program = m_Source ? m_Source() : std::nullopt;
     ++m_Run;
     m_Ended = false;
     m_Sent.clear();
@@ -135,15 +136,14 @@ void ProgramDownload::Tick()
 {
     if (Busy || m_Ended)
         return;
-    std::optional<DownloadProgram> program = m_Source ? m_Source() : std::nullopt;
-    if (!program || program->Segments.isEmpty()) {
+    if (!m_Program || m_Program->Segments.isEmpty()) {
         End(Outcome::NoProgram);
         return;
     }
     // Every frame of the program must fit before anything is sent, so the
     // unit never gets half a program with shifted fields.
-    bool fits = HeaderFrameText(program->Name, 0, program->EndMode).has_value();
-    for (const DownloadSegmentValues& s : program->Segments)
+    bool fits = HeaderFrameText(m_Program->Name, 0, m_Program->EndMode).has_value();
+    for (const DownloadSegmentValues& s : m_Program->Segments)
         fits = fits && SegmentFrameText(s).has_value();
     if (!fits) {
         End(Outcome::FieldRefused);
@@ -151,33 +151,32 @@ void ProgramDownload::Tick()
     }
     Busy = true;
     if (HeaderStep) {
-        SendHeader(0, *program);
+        SendHeader(0);
     } else if (SegmentStep) {
-        SegmentCount = static_cast<int>(program->Segments.size());
-        SendNextSegment(std::make_shared<DownloadProgram>(std::move(*program)), 0);
+        SegmentCount = static_cast<int>(m_Program->Segments.size());
+        SendNextSegment(0);
     } else if (ClosingStep) {
-        SendHeader(1, *program);
+        SendHeader(1);
     } else {
         Busy = false;
     }
 }
 
-void ProgramDownload::SendHeader(int part, const DownloadProgram& program)
+void ProgramDownload::SendHeader(int part)
 {
-    SendFrame(*HeaderFrameText(program.Name, part, program.EndMode), [this] { Busy = false; });
+    SendFrame(*HeaderFrameText(m_Program->Name, part, m_Program->EndMode), [this] { Busy = false; });
 }
 
-void ProgramDownload::SendNextSegment(std::shared_ptr<DownloadProgram> program, int index)
+void ProgramDownload::SendNextSegment(int index)
 {
-    // The walk goes on past a failed reply; it ends when the number of the
-    // next segment to acknowledge passes the count, when the download has
-    // ended, or when the segments run out (the next tick walks again).
-    if (m_Ended || !SegmentStep || Segment > SegmentCount || index >= program->Segments.size()) {
+    // Each segment follows a good reply to the one before; a failed reply
+    // has gone back to the header step, which the next tick sends.
+    if (m_Ended || !SegmentStep || index >= SegmentCount) {
         Busy = false;
         return;
     }
-    const QByteArray text = *SegmentFrameText(program->Segments[index]);
-    SendFrame(text, [this, program, index] { SendNextSegment(program, index + 1); });
+    const QByteArray text = *SegmentFrameText(m_Program->Segments[index]);
+    SendFrame(text, [this, index] { SendNextSegment(index + 1); });
 }
 
 void ProgramDownload::SendFrame(const QByteArray& text, std::function<void()> then)
@@ -209,8 +208,17 @@ void ProgramDownload::CheckReply(const QByteArray& frame, const QByteArray& repl
         NextStep();
         return;
     }
-    if (++Failures > kMaxFailures)
+    if (++Failures > kMaxFailures) {
         End(Outcome::TransferError);
+        return;
+    }
+    // The unit holds the segments in the order it took them: after one it
+    // did not take, only the whole program from the header puts them right.
+    if (SegmentStep) {
+        SegmentStep = false;
+        HeaderStep = true;
+        Segment = 1;
+    }
 }
 
 void ProgramDownload::NextStep()

@@ -3,7 +3,11 @@
 // frame, one frame per segment and a closing header frame, each answered
 // by the unit with an echo. A timer drives the steps (one step per tick);
 // after each frame the reply is read 600 ms later, without blocking the
-// thread. Three failed replies in one download end it.
+// thread. The program is the one selected when the download starts. A
+// failed reply to the header or the closing header sends that frame again;
+// one to a segment sends the whole program again from the header, since
+// segment frames carry no number. Three failed replies in one download
+// end it.
 
 #include "devlink/CTransceiverRS232.h"
 
@@ -67,16 +71,17 @@ public:
     static constexpr int kReadBytes = 255;
     static constexpr int kMaxFailures = 2;
 
-    // The program to send, asked anew on every tick (the selection of the
-    // program tree); nothing when none is selected.
+    // The program to send (the selection of the program tree), asked once
+    // when the download starts; nothing when none is selected.
     using ProgramSource = std::function<std::optional<DownloadProgram>()>;
 
     explicit ProgramDownload(QObject* parent = nullptr);
     ~ProgramDownload() override;
 
     void SetProgramSource(ProgramSource source) { m_Source = std::move(source); }
-    // Closes a port left open, opens and sets up the line, starts the
-    // timer. False with the reason when the port cannot be used.
+    // Closes a port left open, opens and sets up the line, takes the
+    // program and starts the timer. False with the reason when the port
+    // cannot be used.
     bool Start(const tavo::SerialLineSettings& settings, QString* why);
     bool Active() const { return m_Timer.isActive() || Busy; }
 
@@ -97,14 +102,15 @@ signals:
 
 private:
     void Tick();
-    void SendHeader(int part, const DownloadProgram& program);
-    void SendNextSegment(std::shared_ptr<DownloadProgram> program, int index);
+    void SendHeader(int part);
+    void SendNextSegment(int index);
     void SendFrame(const QByteArray& text, std::function<void()> then);
     void CheckReply(const QByteArray& frame, const QByteArray& reply);
     void NextStep();
     void End(Outcome outcome);
 
     ProgramSource m_Source;
+    std::optional<DownloadProgram> m_Program;  // as it was when the download started
     std::unique_ptr<QSerialPort> m_Port;
     QTimer m_Timer;
     QList<QByteArray> m_Sent;

@@ -97,8 +97,6 @@ QString FirstUnwritableTpName(const ProgramFileData& data)
     for (const ProgramSegmentData& s : data.Segments)
         if (unwritable(s.Caption))
             return s.Caption.isEmpty() ? QStringLiteral("\"\"") : s.Caption;
-    if (unwritable(data.StartTemperatureText))
-        return data.StartTemperatureText.isEmpty() ? QStringLiteral("\"\"") : data.StartTemperatureText;
     return {};
 }
 
@@ -213,6 +211,13 @@ QByteArray XmlFileBytes(const ProgramFileData& data)
 
 namespace {
 
+// The start temperature goes into the .tp file as typed: a number as the
+// reader reads it, within its own field and line.
+bool IsTpStartTemperature(const QString& text)
+{
+    return Number(text).has_value() && !text.contains(u';') && !text.contains(u'\r') && !text.contains(u'\n');
+}
+
 ProgramWriteResult Save(const QString& path, const QByteArray& bytes)
 {
     ProgramWriteResult result;
@@ -234,6 +239,8 @@ ProgramWriteResult WriteTpFile(const QString& chosen, const ProgramFileData& dat
     const QString refused = FirstUnwritableTpName(data);
     if (!refused.isEmpty())
         return {ProgramWriteResult::NameRefused, path, refused};
+    if (!IsTpStartTemperature(data.StartTemperatureText))
+        return {ProgramWriteResult::StartTemperatureRefused, path, data.StartTemperatureText};
     return Save(path, TpFileBytes(data, path, nowDays));
 }
 

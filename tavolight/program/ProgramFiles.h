@@ -55,10 +55,10 @@ QByteArray TpFileBytes(const ProgramFileData& data, const QString& path, double 
 QByteArray XmlFileBytes(const ProgramFileData& data);
 
 struct ProgramWriteResult {
-    enum Status { Written, NameRefused, CannotCreate, WriteFailed };
+    enum Status { Written, NameRefused, StartTemperatureRefused, CannotCreate, WriteFailed };
     Status status = Written;
     QString Path;    // the file written (or tried)
-    QString Reason;  // the system's reason, or the refused name
+    QString Reason;  // the system's reason, or the refused name or start temperature
 };
 ProgramWriteResult WriteTpFile(const QString& chosen, const ProgramFileData& data, double nowDays);
 ProgramWriteResult WriteXmlFile(const QString& chosen, const ProgramFileData& data);

@@ -12,6 +12,7 @@
 
 #include "platform/DateTime.h"
 #include "platform/Dialogs.h"
+#include "platform/Formats.h"
 #include "platform/chart/Chart.h"
 #include "platform/chart/ChartSeries.h"
 #include "platform/tests/NoRegularFile.h"
@@ -299,36 +300,76 @@ private slots:
         QVERIFY(!p.w->SegmentValuesEdited);
     }
 
+    // Typed values are offered for applying before the selection moves,
+    // whatever moves it: the mouse, the arrow, Home, End and page keys, or
+    // a letter that finds a node. Yes applies them and keeps the selection;
+    // No lets it move and drops them.
+    void typingMarksTheApplyButtonAndLeavingAsks_data()
+    {
+        QTest::addColumn<int>("key");     // 0: a click on the third segment
+        QTest::addColumn<int>("target");  // the node reached: a segment's index, -1 the program
+        QTest::newRow("mouse") << 0 << 2;
+        QTest::newRow("down") << int(Qt::Key_Down) << 2;
+        QTest::newRow("up") << int(Qt::Key_Up) << 0;
+        QTest::newRow("home") << int(Qt::Key_Home) << -1;
+        QTest::newRow("end") << int(Qt::Key_End) << 2;
+        QTest::newRow("page up") << int(Qt::Key_PageUp) << -1;
+        QTest::newRow("page down") << int(Qt::Key_PageDown) << 2;
+        QTest::newRow("left to the program") << int(Qt::Key_Left) << -1;
+        QTest::newRow("letter finds the program") << int(Qt::Key_T) << -1;
+    }
+
     void typingMarksTheApplyButtonAndLeavingAsks()
     {
+        QFETCH(int, key);
+        QFETCH(int, target);
         tavo::ScriptedDialogs dialogs;
         ProgrammerWindow p;
         p.w->btnCreateTP->click();
         p.w->btnAddSegment->click();
-        QTreeWidgetItem* first = p.program0()->child(0);
-        p.tree().setCurrentItem(first);
+        p.w->btnAddSegment->click();
+        QTreeWidgetItem* second = p.program0()->child(1);
+        QTreeWidgetItem* reached = target < 0 ? p.program0() : p.program0()->child(target);
+        p.tree().setCurrentItem(second);
+        auto move = [&] {
+            if (key == 0)
+                QTest::mouseClick(p.tree().viewport(), Qt::LeftButton, {},
+                                  p.tree().visualItemRect(p.program0()->child(2)).center());
+            else
+                QTest::keyClick(&p.tree(), Qt::Key(key));
+        };
         p.w->edTemperature->setText(QStringLiteral("42"));
         QTest::keyClick(p.w->edTemperature, Qt::Key_Backspace);
         QTest::keyClick(p.w->edTemperature, Qt::Key_3);
         QVERIFY(p.w->SegmentValuesEdited);
         QVERIFY(p.w->btnApplyValues->font().bold());
-        // Clicking another node asks; Yes applies and keeps the selection.
-        p.program0()->setExpanded(true);
-        const QRect rect = p.tree().visualItemRect(p.program0()->child(1));
+
         dialogs.AnswerButton(0);
-        QTest::mouseClick(p.tree().viewport(), Qt::LeftButton, {}, rect.center());
+        move();
         QCOMPARE(dialogs.Messages(), QStringList{En(269)});
-        QCOMPARE(p.tree().currentItem(), first);
-        QCOMPARE(p.store().FindSegmentEndTemperature(first), 43.0);
+        QCOMPARE(p.tree().currentItem(), second);
+        QCOMPARE(p.tree().selectedItems(), QList<QTreeWidgetItem*>{second});
+        QCOMPARE(p.store().FindSegmentEndTemperature(second), 43.0);
+        QCOMPARE(p.w->edTemperature->text(), QStringLiteral("43"));
         QVERIFY(!p.w->SegmentValuesEdited);
         QVERIFY(!p.w->btnApplyValues->font().bold());
-        // No lets the selection move without applying.
+
         QTest::keyClick(p.w->edTemperature, Qt::Key_9);
         dialogs.AnswerButton(1);
-        QTest::mouseClick(p.tree().viewport(), Qt::LeftButton, {}, rect.center());
-        QCOMPARE(p.tree().currentItem(), p.program0()->child(1));
-        QCOMPARE(p.store().FindSegmentEndTemperature(first), 43.0);
+        move();
+        QCOMPARE(dialogs.Messages(), (QStringList{En(269), En(269)}));
+        QCOMPARE(p.tree().currentItem(), reached);
+        QCOMPARE(p.store().FindSegmentEndTemperature(second), 43.0);
+        if (target >= 0)
+            QCOMPARE(p.w->edTemperature->text(), QStringLiteral("20"));  // the node reached
         QVERIFY(!p.w->SegmentValuesEdited);
+        QVERIFY(!p.w->btnApplyValues->font().bold());
+
+        // Nothing typed: the selection moves without a question.
+        p.tree().setCurrentItem(second);
+        move();
+        QCOMPARE(p.tree().currentItem(), reached);
+        QCOMPARE(dialogs.Messages().size(), 2);
     }
 
     void renamingInPlace_data()
@@ -508,6 +549,56 @@ private slots:
         QCOMPARE(p.store().UsedSlots(), 0);
     }
 
+    // The start temperature of a saved program loads back from both
+    // formats, as each text the field takes for a number; both saves refuse
+    // any other text alike and write nothing.
+    void startTemperatureSavedAndLoadedBack_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("filter");
+        QTest::addColumn<bool>("accepted");
+        for (const int filter : {1, 2}) {
+            const char* format = filter == 1 ? ".tp" : ".xml";
+            for (const char* typed : {"20", "20,5", "-3,25", " 7 ", "1E2"})
+                QTest::addRow("%s %s", format, typed) << QString::fromLatin1(typed) << filter << true;
+            for (const char* typed : {"20.5", "abc", ""})
+                QTest::addRow("%s refuses '%s'", format, typed) << QString::fromLatin1(typed) << filter << false;
+        }
+    }
+
+    void startTemperatureSavedAndLoadedBack()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, filter);
+        QFETCH(bool, accepted);
+        tavo::ScriptedDialogs dialogs;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(filter == 1 ? QStringLiteral("start.tp") : QStringLiteral("start.xml"));
+        ProgrammerWindow p;
+        p.w->btnCreateTP->click();
+        p.w->edStartTemperature->setText(typed);
+        dialogs.AnswerFile(path, filter);
+        p.w->btnSaveTP->click();
+        if (!accepted) {
+            QCOMPARE(dialogs.Messages(), QStringList{En(151)});
+            QVERIFY(!QFile::exists(path));
+            QVERIFY(!p.store().Saved[0]);
+            return;
+        }
+        QVERIFY(dialogs.Messages().isEmpty());
+        QVERIFY(p.store().Saved[0]);
+
+        const double start = tavo::ParseFloat(typed, false).value();
+        p.w->edStartTemperature->setText(QStringLiteral("0"));
+        dialogs.AnswerButton(0);  // replace the program in the tree
+        dialogs.AnswerFile(path, filter);
+        p.w->btnLoadTP->click();
+        QCOMPARE(dialogs.Messages(), QStringList{En(266)});
+        QCOMPARE(p.program0()->childCount(), 1);
+        QCOMPARE(p.store().StartTemperature[0], start);
+        QCOMPARE(tavo::ParseFloat(p.w->edStartTemperature->text(), false), std::optional<double>(start));
+    }
+
     // The tree shows one program, but create can add more; replacing by a
     // load must clear them all from the store as from the tree.
     void loadReplacesEveryProgramOfTheTree()
@@ -665,12 +756,15 @@ private slots:
         QCOMPARE(p.store().FindSegmentAnalogOut(p.program0()->child(0)), 250);
         QVERIFY(p.store().AIFEnabled[0]);
         // "not used", No: the combo box stays on "used", the segments keep their values.
+        p.store().SetSaved(0);
         p.w->cmbStirrer->setCurrentIndex(0);
         dialogs.AnswerButton(1);
         p.w->cmbStirrerSelect();
         QCOMPARE(p.w->cmbStirrer->currentIndex(), 1);
         QCOMPARE(p.store().FindSegmentAnalogOut(p.program0()->child(0)), 250);
-        // Yes: every segment unchanged, the field shows "unchanged".
+        QVERIFY(p.store().Saved[0]);
+        // Yes: every segment unchanged, the field shows "unchanged"; the
+        // program is no longer the one saved.
         p.w->cmbStirrer->setCurrentIndex(0);
         dialogs.AnswerButton(0);
         p.w->cmbStirrerSelect();
@@ -678,15 +772,20 @@ private slots:
         QVERIFY(!p.store().AIFEnabled[0]);
         QCOMPARE(p.w->edStirrer->text(), En(367));
         QVERIFY(!p.w->edStirrer->isEnabled());
+        QVERIFY(!p.store().Saved[0]);
         // The contact likewise.
+        p.store().SetSaved(0);
         p.w->cmbPoko->setCurrentIndex(1);
         p.w->cmbPokoSelect();
         QVERIFY(p.store().PokoEnabled[0]);
+        QVERIFY(!p.store().Saved[0]);
         p.store().SetSegmentValues(p.program0()->child(0), 180, 0, 0, 1, -1, 20);
+        p.store().SetSaved(0);
         p.w->cmbPoko->setCurrentIndex(0);
         dialogs.AnswerButton(0);
         p.w->cmbPokoSelect();
         QCOMPARE(p.store().FindSegmentPoko(p.program0()->child(0)), 2);
+        QVERIFY(!p.store().Saved[0]);
         QCOMPARE(p.w->cmbPoko2->currentIndex(), 2);
         QVERIFY(!p.w->cmbPoko2->isEnabled());
         QCOMPARE(dialogs.Messages(), (QStringList{En(366), En(366), En(365)}));

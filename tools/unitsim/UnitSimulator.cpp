@@ -166,6 +166,12 @@ void UnitSimulator::SetBadEchoes(int n)
     m_BadEchoes = n;
 }
 
+void UnitSimulator::SetBadEchoFrames(const QSet<int>& numbers)
+{
+    std::lock_guard lock(m_Mutex);
+    m_BadEchoFrames = numbers;
+}
+
 void UnitSimulator::SetCloseAfterFrames(int n)
 {
     std::lock_guard lock(m_Mutex);
@@ -210,6 +216,7 @@ void UnitSimulator::ClearFrames()
     std::lock_guard lock(m_Mutex);
     m_Frames.clear();
     m_Wire.clear();
+    m_DownloadFrames = 0;
 }
 
 int UnitSimulator::Connections() const
@@ -281,8 +288,10 @@ QByteArray UnitSimulator::ReplyTo(const QByteArray& frame)
         // A program download: the header ("r21") and segment ("21") frames
         // are answered with 36 characters whose 8th to 33rd echo the frame's.
         QByteArray echo = "[S" + frame.mid(2, 5) + frame.mid(7, 26);
-        if (m_BadEchoes > 0) {
-            --m_BadEchoes;
+        const bool numbered = m_BadEchoFrames.contains(++m_DownloadFrames);
+        if (m_BadEchoes > 0 || numbered) {
+            if (!numbered)
+                --m_BadEchoes;
             echo[8] = echo[8] == 'X' ? 'Y' : 'X';
         }
         echo = echo.leftJustified(34, '0', true);

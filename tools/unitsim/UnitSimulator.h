@@ -96,6 +96,9 @@ public:
     // The next n program-download frames get an echo with one character
     // changed (the unit's way of saying it did not take the frame).
     void SetBadEchoes(int n);
+    // The program-download frames with these numbers (1 the first received
+    // since the start or the last ClearFrames) get a wrong echo.
+    void SetBadEchoFrames(const QSet<int>& numbers);
     // Close the TCP connection after the n-th frame from now (0: never).
     void SetCloseAfterFrames(int n);
     // Every TCP connection is closed as soon as it is accepted.
@@ -150,6 +153,8 @@ private:
     int m_CloseAfter = 0;
     bool m_DropConnections = false;
     int m_BadEchoes = 0;
+    QSet<int> m_BadEchoFrames;
+    int m_DownloadFrames = 0;  // received since the start or the last ClearFrames
     int m_Connections = 0;
 
     QElapsedTimer m_Clock;

@@ -6,6 +6,7 @@
 //           [--refuse ID,..] [--nc ID,..] [--unavailable ID,..]
 //           [--value ID=HEX,..] [--unanswered V,S3,..]
 //           [--delay MS] [--pieces N] [--bad-sum] [--silent] [--bad-echo N]
+//           [--bad-echo-at N,..]
 //
 // The unit's side of Nastrel's jobs, on the job port of an address of its
 // own (127.0.0.N needs no root), calling Nastrel's service back:
@@ -139,6 +140,8 @@ int main(int argc, char** argv)
         {"bad-sum", "Send replies with a wrong byte sum."},
         {"silent", "Answer nothing."},
         {"bad-echo", "Answer the first N program-download frames with a wrong echo.", "N", "0"},
+        {"bad-echo-at", "Answer the program-download frames with these numbers (1: the first) with a wrong echo.",
+         "LIST"},
         {"job", "Play the unit of Nastrel's jobs on this address.", "ADDRESS"},
         {"job-port", "The job port.", "N", "8101"},
         {"package", "Job: the service package an upload sends.", "FILE"},
@@ -200,6 +203,17 @@ int main(int argc, char** argv)
     sim.SetBadSum(parser.isSet("bad-sum"));
     sim.SetSilent(parser.isSet("silent"));
     sim.SetBadEchoes(parser.value("bad-echo").toInt());
+    QSet<int> badEchoAt;
+    for (const QString& n : parser.value("bad-echo-at").split(',', Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int number = n.toInt(&ok);
+        if (!ok || number < 1) {
+            std::fprintf(stderr, "unitsim: bad frame number %s\n", qPrintable(n));
+            return 2;
+        }
+        badEchoAt.insert(number);
+    }
+    sim.SetBadEchoFrames(badEchoAt);
 
     if (parser.isSet("tcp")) {
         if (!sim.ListenTcp(static_cast<quint16>(parser.value("port").toUInt()))) {

@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 
 #include <QElapsedTimer>
+#include <QSet>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -123,6 +124,9 @@ protected:
         second.EndTemperature = 37.5;
         second.Poko = 1;
         program.Segments << second;
+        DownloadSegmentValues third = TestSegment();
+        third.EndTemperature = 10;
+        program.Segments << third;
         download.SetProgramSource([this]() -> std::optional<DownloadProgram> {
             if (!selected)
                 return std::nullopt;
@@ -133,10 +137,13 @@ protected:
     }
     void TearDown() override { tavo::SetTimeScale(1.0); }
 
-    void Run()
+    // afterStart runs as soon as the download has started.
+    void Run(const std::function<void()>& afterStart = {})
     {
         QString why;
         ASSERT_TRUE(download.Start(settings, &why)) << why.toStdString();
+        if (afterStart)
+            afterStart();
         ASSERT_TRUE(WaitFor([this] { return !outcomes.empty(); }));
         // Nothing more after the end.
         QElapsedTimer clock;
@@ -145,6 +152,20 @@ protected:
         WaitFor([&] { return clock.elapsed() > tavo::ScaledMs(3000); });
         EXPECT_EQ(download.SentFrames().size(), sent);
         EXPECT_EQ(outcomes.size(), 1u);
+    }
+
+    // The frames of the program, written as "H S1 S2 C": H the first
+    // header, Sn the n-th segment, C the closing header.
+    QList<QByteArray> Frames(const QString& written) const
+    {
+        QList<QByteArray> frames;
+        for (const QString& word : written.split(u' ', Qt::SkipEmptyParts)) {
+            if (word == u"H" || word == u"C")
+                frames << FinishDownloadFrame(*HeaderFrameText(program.Name, word == u"C" ? 1 : 0, program.EndMode));
+            else
+                frames << FinishDownloadFrame(*SegmentFrameText(program.Segments[word.mid(1).toInt() - 1]));
+        }
+        return frames;
     }
 
     QList<QByteArray> Received()
@@ -165,12 +186,9 @@ TEST_F(DownloadOverPty, GoodEchoesSendEveryFrameOnce)
 {
     Run();
     EXPECT_EQ(outcomes.front(), ProgramDownload::Outcome::Success);
-    const QList<QByteArray> expected = {
-        "[M01r21Test                  00007E\r",
-        "[M01214E200000B4000000020000001F\r",
-        FinishDownloadFrame(*SegmentFrameText(program.Segments[1])),
-        "[M01r21Test                  01007F\r",
-    };
+    const QList<QByteArray> expected = Frames(QStringLiteral("H S1 S2 S3 C"));
+    EXPECT_EQ(expected.first(), QByteArray("[M01r21Test                  00007E\r"));
+    EXPECT_EQ(expected.last(), QByteArray("[M01r21Test                  01007F\r"));
     EXPECT_EQ(download.SentFrames(), expected);
     EXPECT_EQ(Received(), expected);
     EXPECT_EQ(download.Failures, 0);
@@ -196,20 +214,62 @@ TEST_F(DownloadOverPty, TwoWrongEchoesAreRepeatedAndTheThirdEnds)
     EXPECT_EQ(download.Failures, 3);
 }
 
-TEST_F(DownloadOverPty, AWrongSegmentEchoEndsTheWalkWhenTheSegmentsRunOut)
+// Segment frames carry no number: after a wrong echo to one of them the
+// unit only holds the program in order when it gets it again from the
+// header. Every wrong echo counts toward the three that end the download.
+TEST_F(DownloadOverPty, AWrongEchoToASegmentSendsTheProgramAgainFromTheHeader)
 {
-    // Header good, first segment wrong: the walk goes on to the second,
-    // runs out of segments and sends again on the next tick.
-    unit.Sim().SetBadEchoes(0);
-    QObject::connect(&unit.Sim(), &tavo::UnitSimulator::FrameReceived, &unit.Sim(), [this](const QByteArray& f) {
-        if (f.startsWith("[M01214E20") && unit.Sim().Frames().size() == 2)
-            unit.Sim().SetBadEchoes(1);
-    }, Qt::DirectConnection);
-    Run();
+    struct Case {
+        const char* what;
+        QSet<int> badFrames;  // numbered from 1 as the unit receives them
+        const char* sent;
+        ProgramDownload::Outcome outcome;
+    } cases[] = {
+        {"first segment", {2}, "H S1 H S1 S2 S3 C", ProgramDownload::Outcome::Success},
+        {"middle segment", {3}, "H S1 S2 H S1 S2 S3 C", ProgramDownload::Outcome::Success},
+        {"last segment", {4}, "H S1 S2 S3 H S1 S2 S3 C", ProgramDownload::Outcome::Success},
+        {"closing header, sent again alone", {5}, "H S1 S2 S3 C C", ProgramDownload::Outcome::Success},
+        {"header and two segments", {1, 3, 5}, "H H S1 H S1", ProgramDownload::Outcome::TransferError},
+        {"first segment three times", {2, 4, 6}, "H S1 H S1 H S1", ProgramDownload::Outcome::TransferError},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        outcomes.clear();
+        unit.Sim().ClearFrames();
+        unit.Sim().SetBadEchoFrames(c.badFrames);
+        Run();
+        ASSERT_EQ(outcomes.size(), 1u);
+        EXPECT_EQ(outcomes.front(), c.outcome);
+        EXPECT_EQ(download.SentFrames(), Frames(QString::fromLatin1(c.sent)));
+        EXPECT_EQ(Received(), download.SentFrames());
+        EXPECT_EQ(download.Failures, static_cast<int>(c.badFrames.size()));
+        EXPECT_FALSE(download.Active());
+    }
+}
+
+// The program is the one selected when the download starts: a later
+// selection or edit changes nothing of what is sent.
+TEST_F(DownloadOverPty, TheProgramIsTakenWhenTheDownloadStarts)
+{
+    unit.Sim().SetBadEchoFrames({2});
+    const DownloadProgram started = program;
+    Run([this] {
+        program.Name = QStringLiteral("Other");
+        program.Segments.resize(1);
+        program.Segments[0].EndTemperature = 50;
+    });
     EXPECT_EQ(outcomes.front(), ProgramDownload::Outcome::Success);
-    EXPECT_EQ(download.Failures, 1);
-    EXPECT_EQ(download.SentFrames().size(), 5);
-    EXPECT_TRUE(download.SentFrames().last().startsWith("[M01r21Test                  01"));
+    program = started;
+    EXPECT_EQ(download.SentFrames(), Frames(QStringLiteral("H S1 H S1 S2 S3 C")));
+
+    // Nothing selected at the start: selecting afterwards does not help.
+    outcomes.clear();
+    unit.Sim().ClearFrames();
+    unit.Sim().SetBadEchoFrames({});
+    selected = false;
+    Run([this] { selected = true; });
+    EXPECT_EQ(outcomes.front(), ProgramDownload::Outcome::NoProgram);
+    EXPECT_TRUE(download.SentFrames().isEmpty());
 }
 
 TEST_F(DownloadOverPty, SilenceEndsAfterThreeTries)

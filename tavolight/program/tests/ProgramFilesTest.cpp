@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace tavolight;
 
 namespace {
@@ -139,14 +141,44 @@ TEST(TpFile, NamesTheFileCannotHoldAreRefused)
         EXPECT_EQ(result.status, ProgramWriteResult::NameRefused) << name.toStdString();
         EXPECT_FALSE(QFile::exists(path + QStringLiteral(".tp")));
     }
-    ProgramFileData typed = NewProgram();
-    typed.StartTemperatureText = QStringLiteral("2;0");
-    EXPECT_EQ(WriteTpFile(dir.filePath(QStringLiteral("t")), typed, ExampleTime()).status,
-              ProgramWriteResult::NameRefused);
     // A name the .xml file holds without trouble.
     ProgramFileData xml = NewProgram();
     xml.Segments[0].Caption = QStringLiteral("a;b");
     EXPECT_EQ(WriteXmlFile(dir.filePath(QStringLiteral("x")), xml).status, ProgramWriteResult::Written);
+}
+
+// The start temperature is written as typed: only a text that the reader
+// takes for a number, so that the program saved always loads back.
+TEST(TpFile, StartTemperatureAsTyped)
+{
+    QTemporaryDir dir;
+    const struct {
+        const char* typed;
+        std::optional<double> read;  // nothing: refused
+    } cases[] = {
+        {"20", 20.0},       {"20,5", 20.5},        {"-3,25", -3.25},      {" 7 ", 7.0},
+        {"1E2", 100.0},     {"20.5", std::nullopt}, {"abc", std::nullopt}, {"", std::nullopt},
+        {"2;0", std::nullopt}, {"2\r\n0", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ProgramFileData data = NewProgram();
+        data.StartTemperatureText = QString::fromLatin1(c.typed);
+        const QString path = dir.filePath(QStringLiteral("start.tp"));
+        QFile::remove(path);
+        const ProgramWriteResult result = WriteTpFile(path, data, ExampleTime());
+        if (!c.read) {
+            EXPECT_EQ(result.status, ProgramWriteResult::StartTemperatureRefused);
+            EXPECT_FALSE(QFile::exists(path));
+            continue;
+        }
+        ASSERT_EQ(result.status, ProgramWriteResult::Written);
+        const ProgramReadResult back = ReadTpBytes(ReadAll(path));
+        EXPECT_EQ(back.status, ProgramReadResult::Ok);
+        EXPECT_DOUBLE_EQ(back.Data.StartTemperature, *c.read);
+        EXPECT_EQ(back.Data.StartTemperatureText, data.StartTemperatureText);
+        EXPECT_EQ(back.Data.Segments.size(), 1);
+    }
 }
 
 TEST(TpFile, AFileThatCannotBeCreated)

@@ -230,22 +230,41 @@ TEST_F(ProgramStore, DefaultSegmentNames)
 
 TEST_F(ProgramStore, EveryChangeClearsTheSavedFlag)
 {
-    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
-        {"program name", [&] { store.SetProgramName(0, QStringLiteral("Q")); }},
-        {"append", [&] { store.AppendSegment(NewNode(), QStringLiteral("n"), 0); }},
-        {"insert", [&] { store.InsertSegment(SegmentNode(0, 0), NewNode(), 0, QStringLiteral("n")); }},
-        {"delete", [&] { store.DeleteSegment(SegmentNode(0, 0)); }},
-        {"segment name", [&] { store.SetSegmentName(SegmentNode(0, 0), QStringLiteral("n")); }},
-        {"segment values", [&] { store.SetSegmentValues(SegmentNode(0, 0), 60, 1, 1, 1, 5, 30.0); }},
-        {"properties", [&] { store.SetProgramProperties(0, true, true, true, 5.0, true); }},
+    // Switching an output again to what it is changes nothing.
+    auto again = [&](void (CProgrammer::*output)(int)) {
+        (store.*output)(0);
+        store.SetSaved(0);
+        (store.*output)(0);
     };
-    for (const auto& [what, change] : changes) {
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool cleared;
+    } changes[] = {
+        {"program name", [&] { store.SetProgramName(0, QStringLiteral("Q")); }, true},
+        {"append", [&] { store.AppendSegment(NewNode(), QStringLiteral("n"), 0); }, true},
+        {"insert", [&] { store.InsertSegment(SegmentNode(0, 0), NewNode(), 0, QStringLiteral("n")); }, true},
+        {"delete", [&] { store.DeleteSegment(SegmentNode(0, 0)); }, true},
+        {"segment name", [&] { store.SetSegmentName(SegmentNode(0, 0), QStringLiteral("n")); }, true},
+        {"segment values", [&] { store.SetSegmentValues(SegmentNode(0, 0), 60, 1, 1, 1, 5, 30.0); }, true},
+        {"properties", [&] { store.SetProgramProperties(0, true, true, true, 5.0, true); }, true},
+        {"analogue output used", [&] { store.EnableAnalogOut(0); }, true},
+        {"analogue output not used", [&] { store.DisableAnalogOut(0); }, true},
+        {"contact used", [&] { store.EnablePoko(0); }, true},
+        {"contact not used", [&] { store.DisablePoko(0); }, true},
+        {"analogue output used again", [&] { again(&CProgrammer::EnableAnalogOut); }, false},
+        {"analogue output not used again", [&] { again(&CProgrammer::DisableAnalogOut); }, false},
+        {"contact used again", [&] { again(&CProgrammer::EnablePoko); }, false},
+        {"contact not used again", [&] { again(&CProgrammer::DisablePoko); }, false},
+    };
+    for (const auto& [what, change, cleared] : changes) {
         store.FreeAllPrograms();
         AddProgram(0, QStringLiteral("P"), {QStringLiteral("a"), QStringLiteral("b")});
+        store.SetProgramProperties(0, false, false, false, 20.0, false);  // the outputs not used
         store.SetSaved(0);
         ASSERT_TRUE(store.Saved[0]);
         change();
-        EXPECT_FALSE(store.Saved[0]) << what;
+        EXPECT_EQ(store.Saved[0], !cleared) << what;
     }
 }
 
