@@ -12,8 +12,10 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QScopeGuard>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <stdexcept>
 
@@ -93,10 +95,21 @@ void Restore(tavo::Chart& chart, const std::vector<QWidget*>& readOuts, const Sc
 // and throws with the reason. The printer's own PDF output writes straight
 // into the named file, and after a write that failed it writes nothing at
 // all, in every later print of the program's run.
+// keepLayout: the page set-up the print made stays with the printer (the
+// graph's landscape page, as on paper); otherwise the printer keeps the
+// layout and resolution it had, whatever the print set up for itself.
 template <typename Draw>
-void Output(QPrinter& printer, Draw&& draw)
+void Output(QPrinter& printer, bool keepLayout, Draw&& draw)
 {
     if (printer.outputFormat() != QPrinter::PdfFormat) {
+        const QPageLayout layout = printer.pageLayout();
+        const int resolution = printer.resolution();
+        const auto restore = qScopeGuard([&] {
+            if (!keepLayout) {
+                printer.setPageLayout(layout);
+                printer.setResolution(resolution);
+            }
+        });
         draw(printer);
         return;
     }
@@ -109,39 +122,63 @@ void Output(QPrinter& printer, Draw&& draw)
     pdf.setPageLayout(printer.pageLayout());
     pdf.setResolution(printer.resolution());
     draw(pdf);
-    // The page set-up the print made stays with the printer, as on paper.
-    printer.setPageLayout(pdf.pageLayout());
-    printer.setResolution(pdf.resolution());
+    if (keepLayout) {
+        printer.setPageLayout(pdf.pageLayout());
+        printer.setResolution(pdf.resolution());
+    }
     QString reason;
     if (!SaveWholeFile(printer.outputFileName(), document.data(), &reason))
         throw std::runtime_error(QStringLiteral("%1: %2").arg(printer.outputFileName(), reason).toStdString());
 }
 
-// The pages of a text print at the device's resolution.
-void DrawTextPages(QPagedPaintDevice& device, int resolution, const std::vector<QStringList>& pages)
+// A text print's own pages, whatever an earlier print (the graph's
+// landscape page without margins) left on the printer: its paper upright,
+// with the text margins, at the resolution the line positions are given in.
+template <typename Device>
+void UseTextLayout(Device& device)
 {
+    // Turned first, so that a printer gives the margins it needs upright.
+    device.setPageOrientation(QPageLayout::Portrait);
+    QPageLayout layout = device.pageLayout();
+    layout.setUnits(QPageLayout::Point);
+    layout.setMode(QPageLayout::StandardMode);
+    const QMarginsF least = layout.minimumMargins();
+    const double margin = RecordingPrinter::kMarginPoints;
+    layout.setMargins(QMarginsF(std::max(margin, least.left()), std::max(margin, least.top()),
+                                std::max(margin, least.right()), std::max(margin, least.bottom())));
+    device.setPageLayout(layout);
+    device.setResolution(RecordingPrinter::kPrinterDpi);
+}
+
+// The pages of a text print on the device, laid out for it.
+template <typename Device>
+void DrawTextPages(Device& device, const QStringList& info, const QString& heading, const QStringList& lines)
+{
+    UseTextLayout(device);
     QPainter painter;
     if (!painter.begin(&device))
         throw std::runtime_error("the printer cannot be started");
     QFont font = painter.font();
     font.setPointSize(RecordingPrinter::kFontPoints);
     painter.setFont(font);
-    // The margins are units of a 600-dpi printer, whatever this one's
-    // resolution; the lines of a page (56 with a further page's first
-    // line one lower) are drawn closer where the paper is too short
-    // for them at the font's own height.
-    const double unit = resolution / double(RecordingPrinter::kPrinterDpi);
-    const int left = qRound(RecordingPrinter::kLeft * unit);
-    const int top = qRound(RecordingPrinter::kTop * unit);
-    const int height = std::max(1, std::min(painter.fontMetrics().height(),
-                                            (device.height() - 2 * top) / (RecordingPrinter::kLinesPerPage + 1)));
+    const QFontMetricsF metrics(font, &device);
+    // The margins are units of a 600-dpi printer, whatever resolution this
+    // one keeps. Each line stands the font's height below the one before,
+    // so no line runs into the next; a page holds the lines that fit
+    // above its bottom margin.
+    const double unit = device.resolution() / double(RecordingPrinter::kPrinterDpi);
+    const double left = RecordingPrinter::kLeft * unit;
+    const double top = RecordingPrinter::kTop * unit;
+    const double height = std::ceil(metrics.height());
+    const int room = int((device.height() - top) / height);
+    const std::vector<QStringList> pages = RecordingPrinter::TextPages(info, heading, lines, room);
     for (size_t p = 0; p < pages.size(); ++p) {
         if (p > 0 && !device.newPage())
             throw std::runtime_error("no new page");
         // The first line of a further page stands one line below the top.
-        int y = top + (p > 0 ? height : 0);
+        double y = top + (p > 0 && room > 1 ? height : 0);
         for (const QString& line : pages[p]) {
-            painter.drawText(left, y + painter.fontMetrics().ascent(), line);
+            painter.drawText(QPointF(left, y + metrics.ascent()), line);
             y += height;
         }
     }
@@ -194,7 +231,7 @@ void RecordingPrinter::PrintGraph(int window, tavo::Chart& chart, const std::vec
     const ScreenLook look = Remember(chart, readOuts);
     try {
         PrintLook(chart, readOuts);
-        Output(printer, [&](auto& device) { chart.Print(device); });  // landscape, no margins
+        Output(printer, true, [&](auto& device) { chart.Print(device); });  // landscape, no margins
     } catch (const std::exception&) {
         tavo::Dialogs().Warning(m_parent, m_texts.Text(CoreTextId::CaptionWarning),
                                 m_texts.Text(CoreTextId::MsgPrinterError));
@@ -206,20 +243,23 @@ void RecordingPrinter::PrintGraph(int window, tavo::Chart& chart, const std::vec
 }
 
 std::vector<QStringList> RecordingPrinter::TextPages(const QStringList& info, const QString& heading,
-                                                     const QStringList& lines)
+                                                     const QStringList& lines, int room)
 {
     QStringList all{QStringLiteral("Information"), QStringLiteral(" ")};
     all << info << QStringLiteral(" ") << heading << QStringLiteral(" ") << lines;
-    // A new page every 55 lines after the first page's 56; where the head
-    // lines alone fill the first page, what follows them goes on further
-    // pages alike, so no line is drawn below the paper. A page is started
-    // only for a line that needs it, so a print that fills its last page
-    // exactly ends without an empty sheet.
+    // A new page every 55 lines after the first page's 56, or earlier where
+    // the paper has room for fewer; where the head lines alone fill the
+    // first page, what follows them goes on further pages alike, so no line
+    // is drawn below the paper. A page is started only for a line that
+    // needs it, so a print that fills its last page exactly ends without an
+    // empty sheet.
+    const qsizetype first = std::clamp(room, 1, kLinesPerPage + 1);
+    const qsizetype further = std::clamp(room - 1, 1, kLinesPerPage);
     std::vector<QStringList> pages;
     for (qsizetype next = 0; next < all.size();) {
-        const qsizetype room = pages.empty() ? kLinesPerPage + 1 : kLinesPerPage;
-        pages.push_back(all.mid(next, room));
-        next += room;
+        const qsizetype take = pages.empty() ? first : further;
+        pages.push_back(all.mid(next, take));
+        next += take;
     }
     return pages;
 }
@@ -235,8 +275,7 @@ void RecordingPrinter::PrintText(int window, QPrinter& printer, const QStringLis
         return;
     }
     try {
-        const std::vector<QStringList> pages = TextPages(info, heading, lines);
-        Output(printer, [&](auto& device) { DrawTextPages(device, device.resolution(), pages); });
+        Output(printer, false, [&](auto& device) { DrawTextPages(device, info, heading, lines); });
     } catch (const std::exception&) {
         tavo::Dialogs().Warning(m_parent, m_texts.Text(CoreTextId::CaptionWarning),
                                 m_texts.Text(CoreTextId::MsgPrinterError));

@@ -28,6 +28,10 @@ public:
     static constexpr int kTop = 200;
     static constexpr int kPrinterDpi = 600;
     static constexpr int kFontPoints = 12;
+    // A text print's pages: the printer's paper upright, at kPrinterDpi,
+    // with these margins or the printer's own where it cannot print as
+    // close to the edge. The lines stand kLeft and kTop inside them.
+    static constexpr double kMarginPoints = 10;
 
     explicit RecordingPrinter(const tavo::TextSource& texts, QWidget* parent = nullptr)
         : m_texts(texts), m_parent(parent) {}
@@ -46,9 +50,11 @@ public:
     // The pages of a text print, each a list of its lines (the layout
     // without a printer): the information block, the heading and the lines,
     // 56 lines on the first page and 55 on each further one, whose first
-    // line stands one line lower.
+    // line stands one line lower. room: how many lines of the font's height
+    // a page has room for below its top margin; where that is fewer than
+    // 56, a page holds only what fits (at least one line).
     static std::vector<QStringList> TextPages(const QStringList& info, const QString& heading,
-                                              const QStringList& lines);
+                                              const QStringList& lines, int room = kLinesPerPage + 1);
 
 private:
     bool Begin(int window);

@@ -2,6 +2,7 @@
 
 #include "recording/RecordingPrinter.h"
 
+#include "recording/tests/PdfTextLines.h"
 #include "recording/tests/TestFiles.h"
 #include "platform/Dialogs.h"
 #include "platform/chart/Chart.h"
@@ -16,6 +17,9 @@
 
 using tavo::RecordingPrinter;
 using tavo::test::NumberTexts;
+using tavo::test::PdfPage;
+using tavo::test::ReadPdfLines;
+using tavo::test::TextPrintProblems;
 using tavo::test::ReadBytes;
 using tavo::testing_disk::FullDisk;
 
@@ -89,24 +93,35 @@ private slots:
     {
         QTest::addColumn<int>("infoLines");
         QTest::addColumn<int>("lines");
+        QTest::addColumn<int>("room");  // lines of the font's height a page has room for
         QTest::addColumn<QList<int>>("pageSizes");
-        QTest::newRow("100 after one info line") << 1 << 100 << QList<int>{56, 50};
-        QTest::newRow("further pages hold 55") << 1 << 160 << QList<int>{56, 55, 55};
-        QTest::newRow("last page filled exactly") << 1 << 50 << QList<int>{56};
-        QTest::newRow("no lines") << 0 << 0 << QList<int>{5};
+        QTest::newRow("100 after one info line") << 1 << 100 << 56 << QList<int>{56, 50};
+        QTest::newRow("further pages hold 55") << 1 << 160 << 56 << QList<int>{56, 55, 55};
+        QTest::newRow("last page filled exactly") << 1 << 50 << 56 << QList<int>{56};
+        QTest::newRow("no lines") << 0 << 0 << 56 << QList<int>{5};
         // A page holds 56 lines; where the head lines fill it, the rest
         // goes on further pages of 55.
-        QTest::newRow("information block longer than a page") << 60 << 3 << QList<int>{56, 12};
-        QTest::newRow("head lines fill the first page") << 51 << 2 << QList<int>{56, 2};
-        QTest::newRow("information block over three pages") << 120 << 0 << QList<int>{56, 55, 14};
+        QTest::newRow("information block longer than a page") << 60 << 3 << 56 << QList<int>{56, 12};
+        QTest::newRow("head lines fill the first page") << 51 << 2 << 56 << QList<int>{56, 2};
+        QTest::newRow("information block over three pages") << 120 << 0 << 56 << QList<int>{56, 55, 14};
+        // More room changes nothing; less breaks the pages earlier, a
+        // further page's first line one lower still.
+        QTest::newRow("room for more") << 1 << 100 << 80 << QList<int>{56, 50};
+        QTest::newRow("room for 53") << 1 << 100 << 53 << QList<int>{53, 52, 1};
+        QTest::newRow("room for 2") << 1 << 1 << 2 << QList<int>{2, 1, 1, 1, 1, 1};
+        // A page too small for the offset or any line at all: one a page.
+        QTest::newRow("room for 1") << 0 << 1 << 1 << QList<int>{1, 1, 1, 1, 1, 1};
+        QTest::newRow("no room") << 0 << 1 << 0 << QList<int>{1, 1, 1, 1, 1, 1};
     }
 
     void textPages()
     {
         QFETCH(int, infoLines);
         QFETCH(int, lines);
+        QFETCH(int, room);
         QFETCH(QList<int>, pageSizes);
-        const auto pages = RecordingPrinter::TextPages(Lines(infoLines, "info"), "Memo", Lines(lines, "line"));
+        const auto pages =
+            RecordingPrinter::TextPages(Lines(infoLines, "info"), "Memo", Lines(lines, "line"), room);
         QList<int> sizes;
         for (const QStringList& p : pages)
             sizes << int(p.size());
@@ -227,6 +242,73 @@ private slots:
         QCOMPARE(dialogs.asked[0].caption, QStringLiteral("T265:"));
         QCOMPARE(dialogs.asked[0].text, QStringLiteral("T289:"));
         QVERIFY(!printer.Printing(2));
+    }
+
+    // One printer serves every print: a memo and an event report printed
+    // after the graph lay out their own upright pages on the printer's
+    // paper, every line on it at the font's height below the one before;
+    // the printer keeps the graph's landscape page for the next graph.
+    void textPrintsAfterAGraphPrint_data()
+    {
+        QTest::addColumn<int>("paper");  // QPageSize::PageSizeId
+        QTest::addColumn<int>("mode");   // QPrinter::PrinterMode
+        QTest::addColumn<QList<int>>("pageLines");  // text lines of each page, blank ones not counted
+        // 7 head lines (3 of them blank) and 110 more, in 12-point DejaVu
+        // Sans, whose lines are 14 pt high: 56 lines on the first page, 55
+        // on the second, the last 6 on the third.
+        QTest::newRow("A4") << int(QPageSize::A4) << int(QPrinter::ScreenResolution) << QList<int>{53, 55, 6};
+        QTest::newRow("A4, high resolution") << int(QPageSize::A4) << int(QPrinter::HighResolution)
+                                             << QList<int>{53, 55, 6};
+        // Too short for 56 such lines: the pages break earlier, after 53
+        // lines on letter paper (52 on further pages), after 39 on A5.
+        QTest::newRow("letter") << int(QPageSize::Letter) << int(QPrinter::ScreenResolution)
+                                << QList<int>{50, 52, 12};
+        QTest::newRow("A5") << int(QPageSize::A5) << int(QPrinter::HighResolution) << QList<int>{36, 38, 38, 2};
+    }
+
+    void textPrintsAfterAGraphPrint()
+    {
+        QFETCH(int, paper);
+        QFETCH(int, mode);
+        QFETCH(QList<int>, pageLines);
+        QTemporaryDir dir;
+        NumberTexts texts;
+        tavo::ScriptedDialogs dialogs;
+        tavo::Chart chart;
+        FillChart(chart);
+        QLabel x;
+        RecordingPrinter printer(texts);
+        QPrinter kept{QPrinter::PrinterMode(mode)};
+        kept.setOutputFormat(QPrinter::PdfFormat);
+        const QPageSize paperSize{QPageSize::PageSizeId(paper)};
+        kept.setPageSize(paperSize);
+        const QSize upright = paperSize.sizePoints();
+
+        kept.setOutputFileName(dir.filePath("graph.pdf"));
+        printer.PrintGraph(1, chart, {&x}, kept);
+        const QPageLayout graphLayout = kept.pageLayout();
+        QCOMPARE(graphLayout.orientation(), QPageLayout::Landscape);
+        const QStringList info = Lines(2, "info");
+        const QStringList lines = Lines(110, "line");
+        kept.setOutputFileName(dir.filePath("memo.pdf"));
+        printer.PrintMemo(1, kept, info, lines);
+        kept.setOutputFileName(dir.filePath("report.pdf"));
+        printer.PrintProtocol(1, kept, info, lines);
+        QVERIFY(dialogs.asked.empty());
+
+        for (const auto& [file, heading] : {std::pair{"memo.pdf", "Memo"}, std::pair{"report.pdf", "T69:"}}) {
+            const QString problems = TextPrintProblems(
+                dir.filePath(file), QStringList{"Information"} + info + QStringList{heading} + lines, pageLines);
+            QVERIFY2(problems.isEmpty(), qPrintable(problems));
+            for (const PdfPage& page : ReadPdfLines(dir.filePath(file)))
+                QCOMPARE(QSizeF(page.width, page.height).toSize(), upright);
+        }
+        // The printer's layout is the graph's again.
+        QCOMPARE(kept.pageLayout(), graphLayout);
+        kept.setOutputFileName(dir.filePath("graph2.pdf"));
+        printer.PrintGraph(1, chart, {&x}, kept);
+        const PdfInfo graph = ReadPdfInfo(dir.filePath("graph2.pdf"));
+        QCOMPARE(QSizeF(graph.width, graph.height).toSize(), upright.transposed());
     }
 
     void graphPrintsLandscapeAndKeepsItsLook()

@@ -15,6 +15,7 @@
 #include "platform/tests/FullDisk.h"
 #include "platform/tests/LeaseHolder.h"
 #include "platform/tests/NoRegularFile.h"
+#include "recording/tests/PdfTextLines.h"
 #include "recording/tests/ShortcutProbe.h"
 
 #include <QCheckBox>
@@ -755,6 +756,53 @@ private slots:
         QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Landscape);
         for (const auto& a : dialogs.asked)
             QVERIFY2(a.kind != u"message", qPrintable(a.text));
+    }
+
+    // The memo and the event protocol printed from the menus after the
+    // graph, on the frame's one printer: upright pages with every line on
+    // the paper and clear of the next, 56 lines on the first A4 page and
+    // 55 on the others; the printer keeps the graph's landscape page.
+    void textPrintsAfterTheGraph()
+    {
+        tavo::ScriptedDialogs dialogs;
+        LightProgram program(QStringLiteral("record"), QStringLiteral("en_US"), launcher());
+        program.Start();
+        TmdiSubWindow* w = program.Window();
+        QVERIFY(w);
+        fillProtocol(*w);
+        QStringList memo;
+        for (int i = 1; i <= 120; ++i)
+            memo << QStringLiteral("memo line %1").arg(i);
+        w->memMemo->setPlainText(memo.join(u'\n'));
+        QPrinter& printer = *program.frame->GetPrinter();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        TfrmMainWindow& f = *program.frame;
+        for (const auto& [name, command] : {std::pair{"graph.pdf", f.mnuPrintGraph},
+                                            std::pair{"memo.pdf", f.mnuPrintMemo},
+                                            std::pair{"protocol.pdf", f.mnuPrintProtocol}}) {
+            printer.setOutputFileName(m_files.filePath(QLatin1String(name)));
+            command->trigger();
+            QVERIFY(!w->PrintBusy);
+        }
+        for (const auto& a : dialogs.asked)
+            QVERIFY2(a.kind != u"message", qPrintable(a.text));
+        const std::vector<tavo::test::PdfPage> graph =
+            tavo::test::ReadPdfLines(m_files.filePath(QStringLiteral("graph.pdf")));
+        QCOMPARE(graph.size(), size_t(1));
+        QVERIFY(graph[0].width > graph[0].height);
+        QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Landscape);
+
+        // 8 head lines (3 of them blank), then 120 memo lines or 100 events.
+        const QStringList head{QStringLiteral("Information"), QStringLiteral("a"), QStringLiteral("b"),
+                               QStringLiteral("c")};
+        QString problems = tavo::test::TextPrintProblems(m_files.filePath(QStringLiteral("memo.pdf")),
+                                                         head + QStringList{QStringLiteral("Memo")} + memo, {53, 55, 17});
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
+        problems = tavo::test::TextPrintProblems(m_files.filePath(QStringLiteral("protocol.pdf")),
+                                                 head + QStringList{CLanguage::GetText(1, 69)} + lines(w->memSerialData),
+                                                 {53, 52});
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
     }
 
     // On a full disk each print command keeps the earlier PDF whole and

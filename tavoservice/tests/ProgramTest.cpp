@@ -19,6 +19,7 @@
 #include "platform/tests/FullDisk.h"
 #include "platform/tests/LeaseHolder.h"
 #include "platform/tests/NoRegularFile.h"
+#include "recording/tests/PdfTextLines.h"
 #include "recording/tests/ShortcutProbe.h"
 #include "recording/tests/TestFiles.h"
 
@@ -1064,6 +1065,54 @@ private slots:
             QVERIFY2(tavo::test::ReadBytes(disk.FilePath(name)).trimmed().endsWith("%%EOF"), qPrintable(name));
         }
         QCOMPARE(h.Asked(error), int(commands.size()));
+    }
+
+    // The memo and the event report printed from the menus after the graph,
+    // on the main window's one printer: upright pages with every line on
+    // the paper and clear of the next, 56 lines on the first A4 page and
+    // 55 on the others; the printer keeps the graph's landscape page.
+    void textPrintsAfterTheGraph()
+    {
+        ProgramHarness h;
+        TfrmMainWindow& main = h.Start(QStringLiteral("view")).Main();
+        h.dialogs.AnswerFile(writeCsv(QStringLiteral("pages_11.csv"), {1.5, 2.5}));
+        main.FormShow();
+        TmdiSubWindow* view = h.Window(1);
+        QVERIFY(view);
+        QStringList memo, events;
+        for (int i = 1; i <= 120; ++i) {
+            memo << QStringLiteral("memo line %1").arg(i);
+            events << QStringLiteral("event %1").arg(i);
+        }
+        view->memInfo->setPlainText(QStringLiteral("a\nb\nc"));
+        view->memMemo->setPlainText(memo.join(u'\n'));
+        view->memSerialData->setPlainText(events.join(u'\n'));
+        QPrinter& printer = *main.GetPrinter();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        for (const auto& [name, command] : {std::pair{"graph.pdf", main.mnuPrintGraph},
+                                            std::pair{"memo.pdf", main.mnuPrintMemo},
+                                            std::pair{"report.pdf", main.mnuPrintProtocol}}) {
+            printer.setOutputFileName(file(QLatin1String(name)));
+            command->trigger();
+        }
+        for (const auto& a : h.dialogs.asked)
+            QVERIFY2(a.kind != QLatin1String("message"), qPrintable(a.text));
+        const std::vector<tavo::test::PdfPage> graph = tavo::test::ReadPdfLines(file(QStringLiteral("graph.pdf")));
+        QCOMPARE(graph.size(), size_t(1));
+        QVERIFY(graph[0].width > graph[0].height);
+        QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Landscape);
+
+        // 8 head lines (3 of them blank) and 120 more.
+        const QStringList head{QStringLiteral("Information"), QStringLiteral("a"), QStringLiteral("b"),
+                               QStringLiteral("c")};
+        QString problems = tavo::test::TextPrintProblems(file(QStringLiteral("memo.pdf")),
+                                                         head + QStringList{QStringLiteral("Memo")} + memo, {53, 55, 17});
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
+        problems = tavo::test::TextPrintProblems(file(QStringLiteral("report.pdf")),
+                                                 head + QStringList{CLanguage::GetText(CLanguage::kEnglish, 69)} + events,
+                                                 {53, 55, 17});
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
     }
 
     // Every key of the menus reaches its command from a view window and
