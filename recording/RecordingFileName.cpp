@@ -6,7 +6,12 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <utility>
+#include <vector>
 
 namespace tavo {
 namespace {
@@ -89,36 +94,143 @@ bool RecordingPartExists(const QString& name, const QStringList& extensions, int
     return false;
 }
 
-QString ReserveDefaultRecordingPath(const QString& folder, int windowNumber, QString* reserved)
+RecordingNameReservation::~RecordingNameReservation() { Drop(); }
+
+RecordingNameReservation::RecordingNameReservation(RecordingNameReservation&& other) noexcept
+    : m_file(std::exchange(other.m_file, QString())), m_fd(std::exchange(other.m_fd, -1)),
+      m_device(other.m_device), m_inode(other.m_inode)
 {
-    reserved->clear();
+}
+
+RecordingNameReservation& RecordingNameReservation::operator=(RecordingNameReservation&& other) noexcept
+{
+    if (this != &other) {
+        Drop();
+        m_file = std::exchange(other.m_file, QString());
+        m_fd = std::exchange(other.m_fd, -1);
+        m_device = other.m_device;
+        m_inode = other.m_inode;
+    }
+    return *this;
+}
+
+void RecordingNameReservation::Drop()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    m_file.clear();
+}
+
+int RecordingNameReservation::Take(const QString& file)
+{
+    Release();
+    const QByteArray path = QFile::encodeName(file);
+    // Created only when no file of that name is there: of two recorders
+    // choosing at the same moment, one gets the name.
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0)
+        return errno;
+    // Locked at once; a recorder that finds the file unlocked and empty in
+    // between takes it as left behind and removes it: then the name is
+    // not ours, and the file there (if any) is not the one created here.
+    struct stat own {}, named {};
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &own) != 0 || ::stat(path.constData(), &named) != 0
+        || own.st_dev != named.st_dev || own.st_ino != named.st_ino) {
+        ::close(fd);
+        return EEXIST;
+    }
+    m_fd = fd;
+    m_file = file;
+    m_device = own.st_dev;
+    m_inode = own.st_ino;
+    return 0;
+}
+
+void RecordingNameReservation::Release()
+{
+    if (m_fd < 0)
+        return;
+    struct stat named {};
+    const QByteArray path = QFile::encodeName(m_file);
+    if (::lstat(path.constData(), &named) == 0 && S_ISREG(named.st_mode) && named.st_size == 0
+        && named.st_dev == m_device && named.st_ino == m_inode)
+        ::unlink(path.constData());
+    Drop();
+}
+
+namespace {
+
+// Locks on the files of a name left behind, held until they are removed.
+class LeftBehind {
+public:
+    ~LeftBehind()
+    {
+        for (int fd : m_fds)
+            ::close(fd);
+    }
+    // Whether file is the empty first file of a recording whose recorder
+    // is gone: it is locked here, until Remove.
+    bool Add(const QString& file)
+    {
+        const QByteArray path = QFile::encodeName(file);
+        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        m_fds.push_back(fd);
+        struct stat own {}, named {};
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &own) != 0 || !S_ISREG(own.st_mode)
+            || own.st_size != 0 || ::lstat(path.constData(), &named) != 0 || own.st_dev != named.st_dev
+            || own.st_ino != named.st_ino)
+            return false;
+        m_paths.push_back(path);
+        return true;
+    }
+    void Remove()
+    {
+        for (const QByteArray& path : m_paths)
+            ::unlink(path.constData());
+    }
+
+private:
+    std::vector<int> m_fds;
+    std::vector<QByteArray> m_paths;
+};
+
+// Whether every one of entries (files of the name at path in dir) is a
+// first .csv file left empty by a recorder that is gone; those are then
+// removed.
+bool ReclaimLeftBehind(const QDir& dir, const QString& path, const QStringList& entries)
+{
+    LeftBehind left;
+    for (const QString& entry : entries) {
+        bool firstFile = false;
+        for (int window = 1; window <= 10 && !firstFile; ++window)
+            firstFile = dir.absoluteFilePath(entry) == RecordingFileName(path, QStringLiteral(".csv"), window, 1);
+        if (!firstFile || !left.Add(dir.absoluteFilePath(entry)))
+            return false;
+    }
+    left.Remove();
+    return true;
+}
+
+}  // namespace
+
+QString ReserveDefaultRecordingPath(const QString& folder, int windowNumber, RecordingNameReservation* reservation)
+{
+    reservation->Release();
     const QDir dir(folder);
     for (int k = 1;; ++k) {
         const QString stem = k == 1 ? QStringLiteral("default") : QStringLiteral("default%1").arg(k);
-        if (!dir.entryList({stem + QStringLiteral("_*")}, QDir::AllEntries | QDir::Hidden | QDir::System).isEmpty())
-            continue;
         const QString path = dir.absoluteFilePath(stem);
-        const QString first = RecordingFileName(path, QStringLiteral(".csv"), windowNumber, 1);
-        // Created only when no file of that name is there: of two recorders
-        // choosing at the same moment, one gets the name, the other the next.
-        const int fd = ::open(QFile::encodeName(first).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            ::close(fd);
-            *reserved = first;
-            return path;
-        }
-        if (errno != EEXIST)
+        const QStringList entries =
+            dir.entryList({stem + QStringLiteral("_*")}, QDir::AllEntries | QDir::Hidden | QDir::System);
+        if (!entries.isEmpty() && !ReclaimLeftBehind(dir, path, entries))
+            continue;
+        const int error = reservation->Take(RecordingFileName(path, QStringLiteral(".csv"), windowNumber, 1));
+        if (error != EEXIST)
             return path;
     }
-}
-
-void ReleaseDefaultRecordingPath(const QString& reserved)
-{
-    if (reserved.isEmpty())
-        return;
-    const QFileInfo file(reserved);
-    if (file.isFile() && !file.isSymLink() && file.size() == 0)
-        QFile::remove(reserved);
 }
 
 }  // namespace tavo

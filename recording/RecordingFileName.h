@@ -26,17 +26,51 @@ bool HasRecordingExtension(const QString& path, const QString& extension);
 // other windows and other names do not count.
 bool RecordingPartExists(const QString& name, const QStringList& extensions, int windowNumber);
 
+// A recording's name taken for it from its start: the recording's first
+// file, created by this recorder while no file of that name was there, so
+// that another recorder (another window, another program) choosing the name
+// before the first save finds it there. The recorder holds a lock on that
+// file while it lives, which tells its name from one left behind by a
+// recorder that ended without giving it back (killed, crashed).
+class RecordingNameReservation {
+public:
+    RecordingNameReservation() = default;
+    // Lets go of the lock; the file stays (Release gives the name back).
+    ~RecordingNameReservation();
+    RecordingNameReservation(RecordingNameReservation&& other) noexcept;
+    RecordingNameReservation& operator=(RecordingNameReservation&& other) noexcept;
+    RecordingNameReservation(const RecordingNameReservation&) = delete;
+    RecordingNameReservation& operator=(const RecordingNameReservation&) = delete;
+
+    // Creates file, empty, only when nothing of that name is there, and
+    // takes it (a name held before is given back first). 0 when taken,
+    // else the system's error: EEXIST when a file of that name is there or
+    // another recorder took it at the same moment, ENAMETOOLONG, EACCES ...
+    int Take(const QString& file);
+    bool Taken() const { return m_fd >= 0; }
+    // The file taken; empty when nothing is taken.
+    const QString& File() const { return m_file; }
+    // Gives the name back: the file is removed while it is still the very
+    // file Take created (not one put there since, by a save or anyone
+    // else) and still empty (no save has written it).
+    void Release();
+
+private:
+    void Drop();
+
+    QString m_file;
+    int m_fd = -1;
+    unsigned long long m_device = 0, m_inode = 0;
+};
+
 // A recording's name in folder for a recording whose name the user did not
 // choose: "default", or "default2", "default3" ... when files of that name
 // exist, so that no earlier recording is overwritten. The name is taken at
-// once: the first .csv file of window windowNumber's recording is created
-// empty, so that no other recorder (another window, another program) takes
-// it before the first save. *reserved is that file; empty when it could not
-// be created (then nothing is taken, and the saves tell why they fail).
-QString ReserveDefaultRecordingPath(const QString& folder, int windowNumber, QString* reserved);
-
-// Gives a name taken by ReserveDefaultRecordingPath back once its recording
-// has ended: its file is removed while no save has written it (still empty).
-void ReleaseDefaultRecordingPath(const QString& reserved);
+// once in *reservation (its first .csv file of window windowNumber). A name
+// whose only files are first files left empty by recorders that are gone
+// (no lock held on them) is free again: those files are removed and the
+// name taken. Where nothing can be created, the name is given untaken (the
+// saves then tell why they fail).
+QString ReserveDefaultRecordingPath(const QString& folder, int windowNumber, RecordingNameReservation* reservation);
 
 }  // namespace tavo

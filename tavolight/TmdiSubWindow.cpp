@@ -135,7 +135,7 @@ TmdiSubWindow::~TmdiSubWindow()
     if (m_channel)
         m_channel->Stop(Recording ? 3 : 2);
     DeleteChannel();
-    ReleaseDefaultName();
+    ReleaseRecordingName();
 }
 
 QString TmdiSubWindow::Text(int key) const { return CLanguage::GetText(m_host.Language(), key); }
@@ -723,15 +723,15 @@ void TmdiSubWindow::CloseChannel()
     }
     // The saves are written by now: a default name none of them wrote to
     // is given back.
-    ReleaseDefaultName();
+    ReleaseRecordingName();
     if (m_panel)
         m_panel->ResetChannelButton(n);
     m_host.DataWindowClosed(n);
 }
 
-void TmdiSubWindow::ReleaseDefaultName()
+void TmdiSubWindow::ReleaseRecordingName()
 {
-    tavo::ReleaseDefaultRecordingPath(std::exchange(m_reservedName, QString()));
+    m_reservation.Release();
 }
 
 }  // namespace tavolight

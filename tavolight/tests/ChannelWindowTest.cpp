@@ -14,6 +14,7 @@
 #include "devlink/CChannel.h"
 #include "devlink/UnitFrames.h"
 #include "recording/CsvRecordingReader.h"
+#include "recording/tests/RecordingNameTesting.h"
 #include "recording/tests/RecorderTesting.h"
 
 #include "platform/Clock.h"
@@ -47,7 +48,11 @@
 #include <atomic>
 #include <csignal>
 #include <functional>
+#include <cerrno>
+#include <cstring>
 #include <memory>
+#include <optional>
+#include <sys/stat.h>
 
 using namespace tavolight;
 using tavolight::test::LightProgram;
@@ -85,10 +90,34 @@ private:
     QTimer m_timer;
 };
 
+// The scripted seam, with a look at the program as the save dialog gives
+// its answer and as a message opens.
+class HookedDialogs : public tavo::ScriptedDialogs {
+public:
+    std::function<void()> onSaveDialog;
+    std::function<void()> onMessage;
+
+    QString SaveFileName(QWidget* parent, const QString& caption, const QString& fileName, const QString& filter,
+                         int* filterIndex) override
+    {
+        const QString answer = ScriptedDialogs::SaveFileName(parent, caption, fileName, filter, filterIndex);
+        if (onSaveDialog)
+            onSaveDialog();
+        return answer;
+    }
+    int Message(QWidget* parent, const QString& caption, const QString& text, tavo::MsgIcon icon,
+                const QStringList& buttons) override
+    {
+        if (onMessage)
+            onMessage();
+        return ScriptedDialogs::Message(parent, caption, text, icon, buttons);
+    }
+};
+
 // Messages that stay open a while, as a user's would: the program's
 // timers run on under them. (Past three open at once it stops waiting, so
 // a test of too many ends.)
-class SlowUser : public tavo::ScriptedDialogs {
+class SlowUser : public HookedDialogs {
 public:
     int Message(QWidget* parent, const QString& caption, const QString& text, tavo::MsgIcon icon,
                 const QStringList& buttons) override
@@ -102,7 +131,7 @@ public:
             static_cast<void>(QTest::qWaitFor([&] { return pointsNow() >= before + 2; }, kBound));
         pointsUnderMessage = std::max(pointsUnderMessage, (pointsNow ? pointsNow() : 0) - before);
         --open;
-        return ScriptedDialogs::Message(parent, caption, text, icon, buttons);
+        return HookedDialogs::Message(parent, caption, text, icon, buttons);
     }
     std::function<int()> pointsNow;
     int open = 0;
@@ -127,7 +156,7 @@ class ChannelWindowTest : public QObject {
 
     QTemporaryDir m_files;
     QString m_home;
-    std::unique_ptr<tavo::ScriptedDialogs> dialogs;
+    std::unique_ptr<HookedDialogs> dialogs;
     std::unique_ptr<LightProgram> program;
     std::unique_ptr<UserAtTheWindows> user;
     std::vector<std::unique_ptr<tavo::UnitSimulatorThread>> sims;
@@ -193,7 +222,7 @@ private slots:
 
     void init()
     {
-        dialogs = std::make_unique<tavo::ScriptedDialogs>();
+        dialogs = std::make_unique<HookedDialogs>();
         m_monotonic = 1000;
         tavo::SetMonotonicForTests([this] { return m_monotonic; });
     }
@@ -417,10 +446,11 @@ private slots:
         TmdiSubWindow* w = connectTo(sim, true);
         QTRY_VERIFY_WITH_TIMEOUT(w->graDataGraph->Series(0)->Count() > 1, kBound);
         // Half an hour of 3 s ticks saves part 1.
+        // (The recording's name holds its first file from the start, empty.)
         const QString part1 = recordingPath(QStringLiteral("long_11.csv"));
-        QVERIFY(!QFile::exists(part1));
+        QCOMPARE(QFileInfo(part1).size(), 0);
         w->SamplesSinceSave = 599;
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(part1), kBound);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(part1).size() > 0, kBound);
         QCOMPARE(w->FilePart, 1);
         // Twelve hours on the monotonic clock: part 1 is saved a last time,
         // part 2 begins with an empty graph, an empty programmer log and its own names.
@@ -484,7 +514,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(w->graDataGraph->Series(0)->Count() > 1, kBound);
         const QString part = disk.FilePath(QStringLiteral("rec_11.csv"));
         w->SamplesSinceSave = 599;
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(part), kBound);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(part).size() > 0, kBound);
         const QByteArray saved = bytesOf(part);
         QVERIFY(!saved.isEmpty());
 
@@ -757,6 +787,12 @@ private slots:
         QCOMPARE(w->RecordingFileName, recordingPath(written));
         QCOMPARE(w->graDataGraph->TitleLines().value(1), QStringLiteral("Current file name: ") + written);
         QVERIFY(lines(w->memInfo).contains(recordingPath(written)));
+        // A name with nothing there is taken at the start: its first file
+        // is there before any save.
+        if (answer != 0) {
+            const QFileInfo taken(recordingPath(written));
+            QVERIFY2(taken.isFile() && taken.size() == 0, qPrintable(taken.filePath()));
+        }
 
         QTRY_VERIFY_WITH_TIMEOUT(w->graDataGraph->Series(0)->Count() > 1, kBound);
         dialogs->AnswerButton(0);
@@ -769,6 +805,151 @@ private slots:
         for (const QString& name : earlier)
             if (name != written)
                 QVERIFY2(bytesOf(recordingPath(name)) == earlierBytes, qPrintable(name));
+    }
+
+    // A typed name is the recording's from its start: another recorder,
+    // TavoService or another TavoLight, started under it in the same
+    // window number before the first save is asked about it. No shows the
+    // dialog again and leaves the first recording whole.
+    void typedNameHeldByAnotherRecorder_data()
+    {
+        QTest::addColumn<QString>("recorder");
+        QTest::addColumn<int>("seriesInFile");
+        QTest::addColumn<bool>("timeAsNumber");
+        QTest::newRow("TavoService records first") << QStringLiteral(TAVOSERVICE_RECORDER) << 59 << false;
+        QTest::newRow("TavoLight records first") << QCoreApplication::applicationFilePath() << 24 << true;
+    }
+
+    void typedNameHeldByAnotherRecorder()
+    {
+        QFETCH(QString, recorder);
+        QFETCH(int, seriesInFile);
+        QFETCH(bool, timeAsNumber);
+        QTemporaryDir home;
+        const QString shared = recordingPath(QStringLiteral("shared-%1").arg(seriesInFile));
+        tavo::testing::OtherRecorder first;
+        QVERIFY2(first.Start(recorder, shared, home.path()), qPrintable(recorder));
+        QCOMPARE(first.Name(), shared);
+        const QString firstFile = shared + QStringLiteral("_11.csv");
+        QVERIFY(QFileInfo(firstFile).isFile());
+
+        tavo::UnitSimulatorThread& sim = startSim(true);
+        dialogs->AnswerFile(shared);
+        dialogs->AnswerButton(1);  // No
+        dialogs->AnswerFile(shared + QStringLiteral("-own"));
+        TmdiSubWindow* w = connectTo(sim, true);
+        QTRY_VERIFY_WITH_TIMEOUT(w->Recording, kBound);
+        QStringList asked;
+        for (const auto& a : dialogs->asked)
+            asked << a.kind + u':' + (a.kind == u"save" ? QString() : a.text);
+        QCOMPARE(asked, (QStringList{QStringLiteral("save:"),
+                                     QStringLiteral("message:The file already exists. Do you want to overwrite it?"),
+                                     QStringLiteral("save:")}));
+        QCOMPARE(w->RecordingFileName, shared + QStringLiteral("-own_11.csv"));
+        QTRY_VERIFY_WITH_TIMEOUT(w->graDataGraph->Series(0)->Count() > 1, kBound);
+        dialogs->AnswerButton(0);
+        program->frame->SubWindow(1)->close();
+        LightProgram::FlushDeletes();
+        QVERIFY(!program->frame->ChannelWindow(1));
+
+        QVERIFY(first.Finish());
+        tavo::CsvRecordingReader earlier(seriesInFile);
+        earlier.SetTimeAsNumber(timeAsNumber);
+        QCOMPARE(earlier.Read(firstFile).status, tavo::CsvRecording::Status::Read);
+        tavo::CsvRecordingReader own(24);
+        own.SetTimeAsNumber(true);
+        QCOMPARE(own.Read(shared + QStringLiteral("-own_11.csv")).status, tavo::CsvRecording::Status::Read);
+    }
+
+    // A name whose file the system cannot create is told at the start,
+    // with the system's reason, before anything is recorded; the dialog
+    // comes again, and the recording takes the name given then.
+    void nameThatCannotBeCreated_data()
+    {
+        QTest::addColumn<bool>("longName");
+        QTest::newRow("name too long") << true;
+        QTest::newRow("folder without write permission") << false;
+    }
+
+    void nameThatCannotBeCreated()
+    {
+        QFETCH(bool, longName);
+        const tavo::testing::ReadOnlyFolder locked;
+        const QString chosen = longName ? recordingPath(QString(250, u'n')) : locked.FilePath(QStringLiteral("run"));
+        const QString firstFile = chosen + QStringLiteral("_11.csv");
+        const QString instead = longName ? QStringLiteral("instead-long") : QStringLiteral("instead-locked");
+        const QString reason = QString::fromLocal8Bit(std::strerror(longName ? ENAMETOOLONG : EACCES));
+        // Root may write anywhere: the window's file access is another
+        // user's from the answer of the dialog to the message.
+        std::optional<tavo::testing::FileAccessAsNobody> asNobody;
+        if (!longName) {
+            dialogs->onSaveDialog = [&asNobody] {
+                if (!asNobody)
+                    asNobody.emplace();
+            };
+            dialogs->onMessage = [&asNobody] {
+                if (asNobody)
+                    asNobody->Restore();
+            };
+        }
+        tavo::UnitSimulatorThread& sim = startSim(true);
+        dialogs->AnswerFile(chosen);
+        dialogs->AnswerFile(recordingPath(instead));
+        TmdiSubWindow* w = connectTo(sim, true);
+        QTRY_VERIFY_WITH_TIMEOUT(w->Recording, kBound);
+        dialogs->onSaveDialog = nullptr;
+        dialogs->onMessage = nullptr;
+        QStringList asked;
+        for (const auto& a : dialogs->asked)
+            asked << a.kind + u':' + (a.kind == u"save" ? QString() : a.caption + u'|' + a.text);
+        QCOMPARE(asked, (QStringList{QStringLiteral("save:"),
+                                     QStringLiteral("message:Error|Error in making the file!\n%1: %2")
+                                         .arg(QDir::toNativeSeparators(firstFile), reason),
+                                     QStringLiteral("save:")}));
+        QCOMPARE(w->RecordingFileName, recordingPath(instead + QStringLiteral("_11.csv")));
+        QTRY_VERIFY_WITH_TIMEOUT(w->graDataGraph->Series(0)->Count() > 1, kBound);
+        dialogs->AnswerButton(0);
+        program->frame->SubWindow(1)->close();
+        LightProgram::FlushDeletes();
+        tavo::CsvRecordingReader reader(24);
+        reader.SetTimeAsNumber(true);
+        QCOMPARE(reader.Read(recordingPath(instead + QStringLiteral("_11.csv"))).status,
+                 tavo::CsvRecording::Status::Read);
+        QVERIFY(QDir(locked.Path()).isEmpty());
+    }
+
+    // A name given back at the end removes only the file it created: when
+    // another file took its place meanwhile (nothing was saved, the disk
+    // is full), that file stays.
+    void nameGivenBackKeepsAFileThatTookItsPlace()
+    {
+        tavo::testing_disk::FullDisk disk;
+        tavo::UnitSimulatorThread& sim = startSim(true);
+        dialogs->AnswerFile(disk.FilePath(QStringLiteral("run")));
+        TmdiSubWindow* w = connectTo(sim, true);
+        QTRY_VERIFY_WITH_TIMEOUT(w->Recording, kBound);
+        const QString taken = disk.FilePath(QStringLiteral("run_11.csv"));
+        QCOMPARE(disk.Files(), QStringList{QStringLiteral("run_11.csv")});
+        // Another empty file is put in its place.
+        const QString other = disk.FilePath(QStringLiteral("other"));
+        {
+            QFile f(other);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        const auto inode = [](const QString& path) {
+            struct stat st {};
+            return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+        };
+        const ino_t otherInode = inode(other);
+        QCOMPARE(::rename(QFile::encodeName(other).constData(), QFile::encodeName(taken).constData()), 0);
+        disk.Fill();
+        dialogs->AnswerButton(0);
+        program->frame->SubWindow(1)->close();
+        LightProgram::FlushDeletes();
+        QVERIFY(!program->frame->ChannelWindow(1));
+        QVERIFY2(messages().join(u'\n').contains(disk.Reason()), qPrintable(messages().join(u'\n')));
+        QCOMPARE(disk.Files(), QStringList{QStringLiteral("run_11.csv")});
+        QCOMPARE(inode(taken), otherInode);
     }
 
     void panelCommandsReachTheUnit()
@@ -958,6 +1139,45 @@ private slots:
     }
 };
 
+// Started as another recorder: TavoLight records the unit under name
+// (none: the dialog cancelled), and ends its recording as the user does.
+int RecordAs(int argc, char** argv)
+{
+    tavo::SetTimeScale(0.25);
+    tavo::ScriptedDialogs dialogs;
+    tavo::UnitSimulatorThread sim;
+    std::unique_ptr<LightProgram> program;
+    std::unique_ptr<UserAtTheWindows> user;
+    TmdiSubWindow* w = nullptr;
+    QTemporaryDir launcher;
+    return tavo::testing::RunAsOtherRecorder(
+        argc, argv,
+        [&](const QString& name) {
+            if (!sim.Start(tavo::UnitSimulatorThread::Transport::Tcp))
+                return QString();
+            sim.Sim().SetUnit(1, tavo::SimUnit());
+            program = std::make_unique<LightProgram>(QStringLiteral("record"), QStringLiteral("en_US"),
+                                                     launcher.path() + u'/');
+            program->Start();
+            user = std::make_unique<UserAtTheWindows>(program->frame.get());
+            w = program->Window();
+            if (!name.isEmpty())
+                dialogs.AnswerFile(name);
+            tavo::testing::ChooseTcp(*w, sim.TcpPort());
+            w->cmbActual->setCurrentIndex(0);  // 3 s
+            w->cmdEstablishConnection->click();
+            return QTest::qWaitFor([&] { return w->Recording; }, kBound) ? w->FilePath : QString();
+        },
+        [&] {
+            if (!QTest::qWaitFor([&] { return w->graDataGraph->Series(0)->Count() > 1; }, kBound))
+                return false;
+            dialogs.AnswerButton(0);
+            const bool closed = program->frame->SubWindow(1)->close();
+            LightProgram::FlushDeletes();
+            return closed && !program->frame->ChannelWindow(1);
+        });
+}
+
 int main(int argc, char** argv)
 {
     QTemporaryDir home;
@@ -966,6 +1186,8 @@ int main(int argc, char** argv)
     qputenv("TAVO_TEMP", (home.path() + QStringLiteral("/tmp")).toUtf8());
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], tavo::testing::kRecordAs) == 0)
+        return RecordAs(argc, argv);
     ChannelWindowTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -10,6 +10,7 @@
 #include "tavoservice/datawindow/VeltranoLibrary.h"
 
 #include "devlink/UnitFrames.h"
+#include "recording/RecordingFile.h"
 #include "recording/RecordingFileName.h"
 #include "recording/RecordingTexts.h"
 #include "platform/Clock.h"
@@ -106,7 +107,7 @@ TmdiSubWindow::~TmdiSubWindow()
     m_channel.reset();
     // A recording's saves may still be on their way to its file.
     if (!RecordingRunning)
-        ReleaseDefaultName();
+        ReleaseRecordingName();
 }
 
 QFont TmdiSubWindow::WindowFont() const
@@ -760,7 +761,7 @@ void TmdiSubWindow::OnConnectionResult(int windowNumber, bool established)
 
 void TmdiSubWindow::MakeRecordingFileName(int windowNumber)
 {
-    ReleaseDefaultName();
+    ReleaseRecordingName();
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     for (;;) {
         const QString chosen = tavo::Dialogs().SaveFileName(this, Text(TextId::CaptionSaveDataFile),
@@ -771,7 +772,7 @@ void TmdiSubWindow::MakeRecordingFileName(int windowNumber)
             // so that no earlier recording is overwritten, taken at once so
             // that no other recorder takes it before the first save.
             QDir().mkpath(documents);
-            const QString path = tavo::ReserveDefaultRecordingPath(documents, windowNumber, &m_reservedName);
+            const QString path = tavo::ReserveDefaultRecordingPath(documents, windowNumber, m_reservation.get());
             SavePath = ChosenPath = FileStem = path;
             QlmFileName = FirstQlmFileName(path, windowNumber);
             return;
@@ -780,18 +781,37 @@ void TmdiSubWindow::MakeRecordingFileName(int windowNumber)
         const QString name = StripRecordingExtension(chosen);
         SavePath = ChosenPath = FileStem = name;
         QlmFileName = FirstQlmFileName(name, windowNumber);
-        // Every file the recording may write counts, in every part: the
-        // .csv is written without a key too, and after 12 hours the next
-        // part follows without a question.
-        if (!tavo::RecordingPartExists(name, {QStringLiteral(".qlm"), QStringLiteral(".csv")}, windowNumber)
-            || m_host.AskYesNo(Text(TextId::AskOverwriteFile)))
+        // Every file the recording may write counts: the .csv is written
+        // without a key too, and after 12 hours the next part follows
+        // without a question. A name with nothing there is taken at once by
+        // its first .csv, so that another recorder choosing it before the
+        // first save is asked, and a name that cannot be created is told
+        // now, not when the first save fails.
+        if (!tavo::RecordingPartExists(name, {QStringLiteral(".qlm"), QStringLiteral(".csv")}, windowNumber)) {
+            const QString first = tavo::RecordingFileName(name, QStringLiteral(".csv"), windowNumber, 1);
+            const int error = m_reservation->Take(first);
+            if (error == 0)
+                return;
+            if (error != EEXIST) {
+                QPointer<TmdiSubWindow> self(this);
+                tavo::Dialogs().Error(this, Text(TextId::CaptionFileError),
+                                      Text(TextId::MsgCannotCreateFile) + u'\n'
+                                          + tavo::FileAndReason(first, qt_error_string(error)));
+                if (!self)
+                    return;
+                continue;
+            }
+            // Taken by another recorder since it was looked for: asked
+            // about like any file that is there.
+        }
+        if (m_host.AskYesNo(Text(TextId::AskOverwriteFile)))
             return;
     }
 }
 
-void TmdiSubWindow::ReleaseDefaultName()
+void TmdiSubWindow::ReleaseRecordingName()
 {
-    tavo::ReleaseDefaultRecordingPath(std::exchange(m_reservedName, QString()));
+    m_reservation->Release();
 }
 
 void TmdiSubWindow::RefreshActivation(int windowNumber, bool activate)
@@ -846,11 +866,12 @@ void TmdiSubWindow::CloseChannel()
             // Nothing of this window may run again while the files are saved.
             m_closed = true;
             IRecordingWriter::Save last;
-            // A default name no save has written is given back once the
-            // last save was tried.
-            if (!m_reservedName.isEmpty())
-                last.done = [reserved = std::exchange(m_reservedName, QString())](bool) {
-                    tavo::ReleaseDefaultRecordingPath(reserved);
+            // A name no save has written is given back once the last save
+            // was tried.
+            if (m_reservation->Taken())
+                last.done = [reservation = std::exchange(m_reservation,
+                                                         std::make_shared<tavo::RecordingNameReservation>())](bool) {
+                    reservation->Release();
                 };
             if (!SaveRecordingFiles(std::move(last)))
                 return;
@@ -858,7 +879,7 @@ void TmdiSubWindow::CloseChannel()
                 m_channel->Stop(3);
             DeleteChannel();
         } else {
-            ReleaseDefaultName();
+            ReleaseRecordingName();
             if (m_channel) {
                 // A failed identification left its channel, or one still runs.
                 ChannelLeftOver = false;

@@ -16,6 +16,7 @@
 
 #include "devlink/IDataWindow.h"
 #include "recording/RecorderWindow.h"
+#include "recording/RecordingFileName.h"
 
 #include <array>
 #include <map>
@@ -196,9 +197,10 @@ protected:
 private:
     // ---- state only the window itself keeps ----
     QString FileStem;
-    // The empty first file that holds a default name for this recording
-    // until a save writes it; empty when no name is held.
-    QString m_reservedName;
+    // The recording's name, taken by its first file until a save writes it
+    // (shared with the last save, which gives it back once it was tried).
+    std::shared_ptr<tavo::RecordingNameReservation> m_reservation =
+        std::make_shared<tavo::RecordingNameReservation>();
     // bottom, left, right: maximum, minimum
     std::array<double, 6> ZoomStartRanges{};
     // The configured right range.
@@ -213,9 +215,9 @@ private:
     void SetAxisRange(int axis, double minimum, double maximum);
     std::vector<SeriesExtent> Extents(bool leftAxis) const;
     void AddMemoLine(QPlainTextEdit* memo, const QString& line);
-    // Gives the default name held for the recording back when no save
-    // wrote its file.
-    void ReleaseDefaultName();
+    // Gives the name held for the recording back when no save wrote its
+    // file.
+    void ReleaseRecordingName();
     // False when the window was destroyed meanwhile.
     bool SaveRecordingFiles(IRecordingWriter::Save save = {});
     // The save of the tick at now; split: the part ends with it, and the

@@ -42,6 +42,7 @@ constexpr int kBound = 30000;  // a bound on an outcome, never a measured time
 class HookedDialogs : public tavo::ScriptedDialogs {
 public:
     std::function<void()> onOpenDialog;
+    std::function<void()> onSaveDialog;                  // as the save dialog gives its answer
     std::function<void(const QString& text)> onMessage;  // a box that waits, as it opens
     int modalMs = 0;
 
@@ -66,6 +67,14 @@ public:
         if (onOpenDialog)
             onOpenDialog();
         return ScriptedDialogs::OpenFileName(parent, caption, dir, filter, filterIndex);
+    }
+    QString SaveFileName(QWidget* parent, const QString& caption, const QString& fileName, const QString& filter,
+                         int* filterIndex) override
+    {
+        const QString answer = ScriptedDialogs::SaveFileName(parent, caption, fileName, filter, filterIndex);
+        if (onSaveDialog)
+            onSaveDialog();
+        return answer;
     }
 
 private:

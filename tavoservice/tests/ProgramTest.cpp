@@ -532,7 +532,8 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return w->Cadence().SplitState() == CRecordingCadence::Split::Saving; }, kBound));
         QTRY_VERIFY_WITH_TIMEOUT(w->Cadence().PointsSinceSave() > 2, kBound);
         QCOMPARE(w->RecordingFileNumber(), 1);
-        QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("part_11.csv"))));
+        // (The name holds the first .csv from the start, empty until saved.)
+        QCOMPARE(QFileInfo(folder.filePath(QStringLiteral("part_11.csv"))).size(), 0);
         const int taken = ProgramHarness::Points(w);
         const int since = w->Cadence().PointsSinceSave();
         gate.Release();

@@ -10,6 +10,8 @@
 #include "platform/Clock.h"
 #include "platform/tests/FullDisk.h"
 #include "recording/CsvRecordingReader.h"
+#include "recording/RecordingFileName.h"
+#include "recording/tests/RecordingNameTesting.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -17,7 +19,10 @@
 #include <QScopeGuard>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <cstring>
 #include <optional>
+#include <sys/stat.h>
 
 using namespace tavoservice;
 using namespace tavoservice::test;
@@ -40,6 +45,7 @@ public:
 
     QString Documents() const { return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); }
     QString Path(const QString& name) const { return m_home.filePath(name); }
+    QString Home() const { return m_home.path(); }
 
 private:
     QTemporaryDir m_home;
@@ -152,6 +158,12 @@ private slots:
         QCOMPARE(h.Asked(question), answer >= 0 ? 1 : 0);
         QCOMPARE(h.Asked(QString(), QStringLiteral("save")), answer == 1 ? 2 : 1);
         QCOMPARE(w->SavePath, file(answer == 1 ? instead : QFileInfo(chosen).baseName()));
+        // A name with nothing there is taken at the start: its first .csv
+        // is there before any save.
+        if (answer != 0) {
+            const QFileInfo taken(file(written.constLast()));
+            QVERIFY2(taken.isFile() && taken.size() == 0, qPrintable(taken.filePath()));
+        }
         QTRY_VERIFY_WITH_TIMEOUT(ProgramHarness::Points(w) > 1, kBound);
         closeWindow(h, w);
 
@@ -175,12 +187,10 @@ private slots:
         QVERIFY(QDir().mkpath(home.Documents()));
         const QDir documents(home.Documents());
         // Another program's recording under the first default name, not
-        // saved yet.
+        // saved yet: its recorder holds the name.
         const QString others = documents.filePath(QStringLiteral("default_11.csv"));
-        {
-            QFile f(others);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-        }
+        tavo::RecordingNameReservation othersName;
+        QCOMPARE(othersName.Take(others), 0);
         tavo::UnitSimulatorThread simA, simB;
         QVERIFY(simA.Start(tavo::UnitSimulatorThread::Transport::Tcp));
         QVERIFY(simB.Start(tavo::UnitSimulatorThread::Transport::Tcp));
@@ -217,6 +227,190 @@ private slots:
         QVERIFY(left.isFile() && left.size() == 0);
     }
 
+    // A typed name is the recording's from its start: another recorder,
+    // TavoLight or another TavoService, started under it in the same
+    // window number before the first save is asked about it. No shows the
+    // dialog again and leaves the first recording whole.
+    void typedNameHeldByAnotherRecorder_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<int>("seriesInFile");
+        QTest::addColumn<bool>("timeAsNumber");
+        QTest::newRow("TavoLight records first") << QStringLiteral(TAVOLIGHT_RECORDER) << 24 << true;
+        QTest::newRow("TavoService records first") << QCoreApplication::applicationFilePath() << 59 << false;
+    }
+
+    void typedNameHeldByAnotherRecorder()
+    {
+        QFETCH(QString, program);
+        QFETCH(int, seriesInFile);
+        QFETCH(bool, timeAsNumber);
+        const NoRecordingKey noKey;
+        const OtherHome home;
+        const QString shared = file(QStringLiteral("shared-%1").arg(seriesInFile));
+        tavo::testing::OtherRecorder first;
+        QVERIFY2(first.Start(program, shared, home.Home()), qPrintable(program));
+        QCOMPARE(first.Name(), shared);
+        const QString firstFile = shared + QStringLiteral("_11.csv");
+        QVERIFY(QFileInfo(firstFile).isFile());
+
+        tavo::UnitSimulatorThread sim;
+        QVERIFY(sim.Start(tavo::UnitSimulatorThread::Transport::Tcp));
+        sim.Sim().SetUnit(1, tavo::SimUnit());
+        ProgramHarness h;
+        h.Start();
+        TmdiSubWindow* w = h.RecordData();
+        QVERIFY(w);
+        h.dialogs.AnswerFile(shared);
+        h.dialogs.AnswerButton(1);  // No
+        h.dialogs.AnswerFile(shared + QStringLiteral("-own"));
+        startRecording(w, sim);
+        QVERIFY(h.WaitRecording(w));
+        QCOMPARE(h.Asked(CLanguage::GetText(CLanguage::kEnglish, 333)), 1);
+        QCOMPARE(h.Asked(QString(), QStringLiteral("save")), 2);
+        QCOMPARE(w->SavePath, shared + QStringLiteral("-own"));
+        QTRY_VERIFY_WITH_TIMEOUT(ProgramHarness::Points(w) > 1, kBound);
+        closeWindow(h, w);
+
+        QVERIFY(first.Finish());
+        tavo::CsvRecordingReader reader(seriesInFile);
+        reader.SetTimeAsNumber(timeAsNumber);
+        QCOMPARE(reader.Read(firstFile).status, tavo::CsvRecording::Status::Read);
+        QVERIFY(isRecording(shared + QStringLiteral("-own_11.csv")));
+    }
+
+    // A name whose file the system cannot create is told at the start,
+    // with the system's reason, before anything is recorded; the dialog
+    // comes again, and the recording takes the name given then.
+    void nameThatCannotBeCreated_data()
+    {
+        QTest::addColumn<bool>("longName");
+        QTest::newRow("name too long") << true;
+        QTest::newRow("folder without write permission") << false;
+    }
+
+    void nameThatCannotBeCreated()
+    {
+        QFETCH(bool, longName);
+        const tavo::testing::ReadOnlyFolder locked;
+        const QString chosen = longName ? file(QString(250, u'n')) : locked.FilePath(QStringLiteral("run"));
+        const QString firstFile = chosen + QStringLiteral("_11.csv");
+        const QString instead = longName ? QStringLiteral("instead-long") : QStringLiteral("instead-locked");
+        const QString reason = QString::fromLocal8Bit(std::strerror(longName ? ENAMETOOLONG : EACCES));
+        tavo::UnitSimulatorThread sim;
+        QVERIFY(sim.Start(tavo::UnitSimulatorThread::Transport::Tcp));
+        sim.Sim().SetUnit(1, tavo::SimUnit());
+        ProgramHarness h;
+        h.Start();
+        // Root may write anywhere: the window's file access is another
+        // user's from the answer of the dialog to the message.
+        std::optional<tavo::testing::FileAccessAsNobody> asNobody;
+        if (!longName) {
+            h.dialogs.onSaveDialog = [&asNobody] {
+                if (!asNobody)
+                    asNobody.emplace();
+            };
+            h.dialogs.onMessage = [&asNobody](const QString&) {
+                if (asNobody)
+                    asNobody->Restore();
+            };
+        }
+        TmdiSubWindow* w = h.RecordData();
+        QVERIFY(w);
+        h.dialogs.AnswerFile(chosen);
+        h.dialogs.AnswerFile(file(instead));
+        startRecording(w, sim);
+        QVERIFY(h.WaitRecording(w));
+        h.dialogs.onSaveDialog = nullptr;
+        h.dialogs.onMessage = nullptr;
+
+        QStringList asked;
+        for (const auto& a : h.dialogs.asked)
+            asked << a.kind + u':' + (a.kind == u"save" ? QString() : a.caption + u'|' + a.text);
+        const QStringList expected{QStringLiteral("save:"),
+                                   QStringLiteral("message:Error|Error in making the file!\n%1: %2")
+                                       .arg(QDir::toNativeSeparators(firstFile), reason),
+                                   QStringLiteral("save:")};
+        QCOMPARE(asked, expected);
+        QCOMPARE(w->SavePath, file(instead));
+        QTRY_VERIFY_WITH_TIMEOUT(ProgramHarness::Points(w) > 1, kBound);
+        closeWindow(h, w);
+        QVERIFY(isRecording(file(instead + QStringLiteral("_11.csv"))));
+        QVERIFY(QDir(locked.Path()).isEmpty());
+    }
+
+    // A name given back after its last save removes only the file it
+    // created: when another file took its place meanwhile (nothing was
+    // saved, the disk is full), that file stays.
+    void nameGivenBackKeepsAFileThatTookItsPlace()
+    {
+        tavo::testing_disk::FullDisk disk;
+        tavo::UnitSimulatorThread sim;
+        QVERIFY(sim.Start(tavo::UnitSimulatorThread::Transport::Tcp));
+        sim.Sim().SetUnit(1, tavo::SimUnit());
+        ProgramHarness h;
+        h.Start();
+        TmdiSubWindow* w = h.RecordData();
+        QVERIFY(w);
+        h.dialogs.AnswerFile(disk.FilePath(QStringLiteral("run")));
+        startRecording(w, sim);
+        QVERIFY(h.WaitRecording(w));
+        const QString taken = disk.FilePath(QStringLiteral("run_11.csv"));
+        QCOMPARE(disk.Files(), QStringList{QStringLiteral("run_11.csv")});
+        // Another empty file is put in its place.
+        const QString other = disk.FilePath(QStringLiteral("other"));
+        {
+            QFile f(other);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        const auto inode = [](const QString& path) {
+            struct stat st {};
+            return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+        };
+        const ino_t otherInode = inode(other);
+        QCOMPARE(::rename(QFile::encodeName(other).constData(), QFile::encodeName(taken).constData()), 0);
+        disk.Fill();
+        closeWindow(h, w);
+        QVERIFY(h.Asked(disk.Reason(), QStringLiteral("notice")) + h.Asked(disk.Reason()) > 0);
+        QCOMPARE(disk.Files(), QStringList{QStringLiteral("run_11.csv")});
+        QCOMPARE(inode(taken), otherInode);
+    }
+
+    // A default name whose recorder was killed before it gave the name
+    // back is free again; while that recorder lives, it is not.
+    void defaultNameOfAKilledRecorderIsTakenAgain()
+    {
+        const OtherHome home;
+        QVERIFY(QDir().mkpath(home.Documents()));
+        const QDir documents(home.Documents());
+        tavo::testing::OtherRecorder other;
+        QVERIFY(other.Start(QCoreApplication::applicationFilePath(), QString(), home.Home()));
+        QCOMPARE(other.Name(), documents.filePath(QStringLiteral("default")));
+
+        tavo::UnitSimulatorThread simA, simB;
+        QVERIFY(simA.Start(tavo::UnitSimulatorThread::Transport::Tcp));
+        QVERIFY(simB.Start(tavo::UnitSimulatorThread::Transport::Tcp));
+        simA.Sim().SetUnit(1, tavo::SimUnit());
+        simB.Sim().SetUnit(1, tavo::SimUnit());
+        ProgramHarness h;
+        h.Start();
+        TmdiSubWindow* w1 = h.RecordData();
+        QVERIFY(w1);
+        startRecording(w1, simA);  // the dialog cancelled
+        QVERIFY(h.WaitRecording(w1));
+        QCOMPARE(w1->SavePath, documents.filePath(QStringLiteral("default2")));
+
+        other.Kill();
+        QVERIFY(QFileInfo(documents.filePath(QStringLiteral("default_11.csv"))).isFile());
+        TmdiSubWindow* w2 = h.RecordData();
+        QVERIFY(w2);
+        startRecording(w2, simB);
+        QVERIFY(h.WaitRecording(w2));
+        QCOMPARE(w2->SavePath, documents.filePath(QStringLiteral("default")));
+        QVERIFY(!QFileInfo::exists(documents.filePath(QStringLiteral("default_11.csv"))));
+        QVERIFY(QFileInfo(documents.filePath(QStringLiteral("default_21.csv"))).isFile());
+    }
+
     // A recording under the default name that never saved (the disk is
     // full) leaves no empty file of that name behind.
     void defaultNameGivenBackWhenNothingWasSaved()
@@ -243,10 +437,48 @@ private slots:
     }
 };
 
+// Started as another recorder: TavoService records the unit under name
+// (none: the dialog cancelled), and ends its recording as the user does.
+int RecordAs(int argc, char** argv)
+{
+    tavo::SetTimeScale(0.25);
+    const NoRecordingKey noKey;
+    tavo::UnitSimulatorThread sim;
+    ProgramHarness h;
+    TmdiSubWindow* w = nullptr;
+    return tavo::testing::RunAsOtherRecorder(
+        argc, argv,
+        [&](const QString& name) {
+            if (!sim.Start(tavo::UnitSimulatorThread::Transport::Tcp))
+                return QString();
+            sim.Sim().SetUnit(1, tavo::SimUnit());
+            h.Start();
+            w = h.RecordData();
+            if (!w)
+                return QString();
+            if (!name.isEmpty())
+                h.dialogs.AnswerFile(name);
+            tavo::testing::ChooseTcp(*w, sim.TcpPort());
+            w->cmdEstablishConnection->click();
+            return h.WaitRecording(w) ? w->SavePath : QString();
+        },
+        [&] {
+            if (!QTest::qWaitFor([&] { return ProgramHarness::Points(w) > 1; }, kBound))
+                return false;
+            h.dialogs.AnswerButton(0);
+            const bool closed = h.Main().SubWindow(w->Tag())->close();
+            ProgramHarness::FlushDeletes();
+            h.WaitForSaves();
+            return closed;
+        });
+}
+
 int main(int argc, char** argv)
 {
     const ProgramTestEnvironment environment;
     QApplication app(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], tavo::testing::kRecordAs) == 0)
+        return RecordAs(argc, argv);
     RecordingNamesTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -65,7 +65,10 @@ class TmdiSubWindowTest : public QObject {
     std::unique_ptr<FakeHost> host;
     FakeChannel::Log log;
     FakeChannel::Log log2;
-    QTemporaryDir files;
+    // Where each test's recordings go: a folder of its own, since a
+    // recording's name holds its first file from the start.
+    std::unique_ptr<QTemporaryDir> m_files;
+    QString filePath(const QString& name) const { return m_files->filePath(name); }
 
     TmdiSubWindow* makeWindow(int n, const QString& folder = QStringLiteral(VELTRANO_STUB_DIR))
     {
@@ -99,7 +102,7 @@ class TmdiSubWindowTest : public QObject {
         w->cmbInterface->setCurrentIndex(1);
         w->cmbActual->setCurrentIndex(updateIndex);
         w->cmdEstablishConnectionClick();
-        dialogs.AnswerFile(files.filePath(QStringLiteral("rec%1.csv").arg(n)));
+        dialogs.AnswerFile(filePath(QStringLiteral("rec%1.csv").arg(n)));
         identify(w, {999});
         return w;
     }
@@ -108,6 +111,8 @@ private slots:
     void init()
     {
         host = std::make_unique<FakeHost>();
+        m_files = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_files->isValid());
         log = FakeChannel::Log();
         log2 = FakeChannel::Log();
         QString error;
@@ -129,7 +134,7 @@ private slots:
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("message");
-        QTest::newRow("missing") << files.filePath(QStringLiteral("nowhere")) << "Error" << "libVeltrano.so is missing!";
+        QTest::newRow("missing") << QDir(QDir::tempPath()).filePath(QStringLiteral("tavo-nowhere-at-all")) << "Error" << "libVeltrano.so is missing!";
         QTest::newRow("incomplete") << QStringLiteral(VELTRANO_INCOMPLETE_DIR) << "Warnung"
                                     << "Fehler in Funktionsdeklaration in libVeltrano.so!";
     }
@@ -175,7 +180,7 @@ private slots:
         TmdiSubWindow* w = makeWindow(1);
         w->graDataGraph->RemoveAllSeries();
         tavo::ScriptedDialogs dialogs;
-        dialogs.AnswerFile(files.filePath(QStringLiteral("x.csv")));
+        dialogs.AnswerFile(filePath(QStringLiteral("x.csv")));
         identify(w, {999});
         // 999 was refused: four series, in document order, with their exponents.
         QCOMPARE(w->graDataGraph->SeriesCount(), 4);
@@ -247,7 +252,7 @@ private slots:
         QVERIFY(w->RecordingRunning);
         QVERIFY(w->tmrDataUpdate->isActive());
         QCOMPARE(w->tmrDataUpdate->interval(), tavo::ScaledMs(3000));
-        QCOMPARE(w->SavePath, files.filePath(QStringLiteral("rec1.csv")));
+        QCOMPARE(w->SavePath, filePath(QStringLiteral("rec1.csv")));
         QCOMPARE(w->memInfo->toPlainText().split(u'\n').value(1), w->QlmFileName);
         QVERIFY(w->memSerialData->toPlainText().contains(QStringLiteral("Start of new data recording!")));
         // Before the first decoded reply nothing is plotted, but ticks count.
@@ -302,7 +307,7 @@ private slots:
         connect(w->graDataGraph, &tavo::Chart::afterDraw, w, [&] { drawnAt << w->graDataGraph->size(); });
         w->cmbInterface->setCurrentIndex(1);
         w->cmdEstablishConnectionClick();
-        dialogs.AnswerFile(files.filePath(QStringLiteral("rec1.csv")));
+        dialogs.AnswerFile(filePath(QStringLiteral("rec1.csv")));
         identify(w, {999});
         if (closedAtOnce) {
             w->SetCloseWithoutQuery(true);
@@ -327,7 +332,7 @@ private slots:
         TmdiSubWindow* w = makeWindow(1);
         w->cmbTimeAxisStyle->setCurrentIndex(0);
         w->cmdEstablishConnectionClick();
-        dialogs.AnswerFile(files.filePath(QStringLiteral("r.csv")));
+        dialogs.AnswerFile(filePath(QStringLiteral("r.csv")));
         identify(w);
         w->NewValues = true;
         clock.Advance(5);
@@ -429,7 +434,7 @@ private slots:
         TmdiSubWindow* w = makeWindow(1);
         w->cmbTimeAxisStyle->setCurrentIndex(0);  // from midnight: the next part's axis starts anew
         w->cmdEstablishConnectionClick();
-        dialogs.AnswerFile(files.filePath(QStringLiteral("rec1.csv")));
+        dialogs.AnswerFile(filePath(QStringLiteral("rec1.csv")));
         identify(w);
         w->NewValues = true;
         const tavo::ChartSeries* s = w->graDataGraph->Series(0);
@@ -561,7 +566,7 @@ private slots:
         b->SetChannelFactory([this](TmdiSubWindow&, const QString&) { return std::make_unique<FakeChannel>(log2); });
         b->cmbInterface->setCurrentIndex(1);
         b->cmdEstablishConnectionClick();
-        dialogs.AnswerFile(files.filePath(QStringLiteral("b.csv")));
+        dialogs.AnswerFile(filePath(QStringLiteral("b.csv")));
         identify(b);
         a->ValueMap()[1] = 11;
         b->ValueMap()[1] = 22;
@@ -570,7 +575,7 @@ private slots:
         b->tmrDataUpdateTimer();
         QCOMPARE(a->graDataGraph->Series(1)->YValue(0), 11.0);
         QCOMPARE(b->graDataGraph->Series(1)->YValue(0), 22.0);
-        QCOMPARE(b->QlmFileName, files.filePath(QStringLiteral("b.csv_21.qlm")));
+        QCOMPARE(b->QlmFileName, filePath(QStringLiteral("b.csv_21.qlm")));
         QCOMPARE(log.pollRequests, 2);
         QCOMPARE(log2.pollRequests, 2);
     }
@@ -603,7 +608,7 @@ private slots:
         QFile::remove(QDir(documents).filePath(QStringLiteral("default_21.qlm")));
 
         // An existing file: No shows the dialog again, Yes keeps the name.
-        const QString x = files.filePath(QStringLiteral("x"));
+        const QString x = filePath(QStringLiteral("x"));
         QFile existing(x + QStringLiteral("_21.qlm"));
         QVERIFY(existing.open(QIODevice::WriteOnly));
         dialogs.AnswerFile(x + QStringLiteral(".qlm"));
@@ -660,8 +665,8 @@ private slots:
     void portListComesFromTheDeviceList()
     {
         // Paths that are no serial ports: listing must not open them.
-        const QString a = files.filePath(QStringLiteral("not-a-port-a"));
-        const QString b = files.filePath(QStringLiteral("not-a-port-b"));
+        const QString a = filePath(QStringLiteral("not-a-port-a"));
+        const QString b = filePath(QStringLiteral("not-a-port-b"));
         qputenv("TAVO_SERIAL_PORTS", (a + u':' + b).toUtf8());
         TmdiSubWindow* w = makeWindow(1);
         QVERIFY(w->cmbPort->findText(a) >= 0);
@@ -685,9 +690,9 @@ private slots:
     // worker finds others, an open list takes them and keeps its choice.
     void portListTakesWhatALookFound()
     {
-        const QString a = files.filePath(QStringLiteral("port-a"));
-        const QString b = files.filePath(QStringLiteral("port-b"));
-        const QString c = files.filePath(QStringLiteral("port-c"));
+        const QString a = filePath(QStringLiteral("port-a"));
+        const QString b = filePath(QStringLiteral("port-b"));
+        const QString c = filePath(QStringLiteral("port-c"));
         qputenv("TAVO_SERIAL_PORTS", (a + u':' + b).toUtf8());
         TmdiSubWindow* w = makeWindow(1);
         const int base = w->cmbPort->count() - 2;  // the system's own devices come first

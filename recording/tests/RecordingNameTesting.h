@@ -1,0 +1,160 @@
+#pragma once
+// What the recorders' tests of recording names share: another recorder in
+// a process of its own (another program, or another start of the same
+// one), and a folder the recording may not write into.
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QSocketNotifier>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <csignal>
+#include <cstdio>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace tavo::testing {
+
+// A test program started as a recorder: "--record-as <name> <home>". An
+// empty name cancels the save dialog (a default name in <home>'s documents
+// folder).
+constexpr const char* kRecordAs = "--record-as";
+
+// Another recorder, running while the test starts its own: a test program
+// (this one or the other program's) started with kRecordAs. It records
+// until Finish, then ends its recording as a user does.
+class OtherRecorder {
+public:
+    // Started and recording under name (or a default name in home's
+    // documents folder when name is empty); false, with what it said, when
+    // it does not get to record.
+    bool Start(const QString& program, const QString& name, const QString& home)
+    {
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(program, {QString::fromLatin1(kRecordAs), name, home});
+        if (!QTest::qWaitFor([this] { return m_process.canReadLine() || m_process.state() == QProcess::NotRunning; },
+                             kBoundMs)
+            || !m_process.canReadLine())
+            return false;
+        m_said = QString::fromLocal8Bit(m_process.readLine()).trimmed();
+        return m_said.startsWith(QStringLiteral("recording "));
+    }
+    // The recording's name as the recorder holds it.
+    QString Name() const { return m_said.mid(int(sizeof("recording ")) - 1); }
+
+    // Ends the recording as the user does (the last save) and the program;
+    // true when it ended well.
+    bool Finish()
+    {
+        m_process.closeWriteChannel();
+        return m_process.waitForFinished(kBoundMs) && m_process.exitStatus() == QProcess::NormalExit
+               && m_process.exitCode() == 0;
+    }
+    // Killed before it could end its recording.
+    void Kill()
+    {
+        m_process.kill();
+        m_process.waitForFinished(kBoundMs);
+    }
+    ~OtherRecorder()
+    {
+        if (m_process.state() != QProcess::NotRunning)
+            Kill();
+    }
+
+private:
+    static constexpr int kBoundMs = 60000;  // a bound on an outcome, never a measured time
+    QProcess m_process;
+    QString m_said;
+};
+
+// The recorder's side (in main, for kRecordAs): the recording started by
+// start under name, "recording <name>" on the output, then the recording
+// runs until the test closes the input (or goes), and end ends it.
+// start gives the recording's name, empty when it did not get to record.
+template <typename StartRecording, typename EndRecording>
+int RunAsOtherRecorder(int argc, char** argv, StartRecording start, EndRecording end)
+{
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (argc < 4)
+        return 2;
+    qputenv("HOME", QByteArray(argv[3]));
+    const QString name = start(QString::fromLocal8Bit(argv[2]));
+    if (name.isEmpty())
+        return 3;
+    std::printf("recording %s\n", QFile::encodeName(name).constData());
+    std::fflush(stdout);
+    QEventLoop loop;
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, &loop, [&loop] {
+        char buffer[64];
+        if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0)
+            loop.quit();
+    });
+    QTimer::singleShot(300000, &loop, &QEventLoop::quit);  // no test leaves it longer
+    loop.exec();
+    return end() ? 0 : 4;
+}
+
+// The calling thread's file access as the user "nobody" while it lives,
+// where the test runs as root, whom no folder's permission stops: only
+// this thread's file-system identity changes (its fsuid and fsgid), not
+// the process's. For a test run by a user nothing changes.
+class FileAccessAsNobody {
+public:
+    FileAccessAsNobody()
+    {
+        if (::geteuid() != 0)
+            return;
+        m_gid = int(::syscall(SYS_setfsgid, 65534));
+        m_uid = int(::syscall(SYS_setfsuid, 65534));
+        m_changed = true;
+    }
+    ~FileAccessAsNobody() { Restore(); }
+    void Restore()
+    {
+        if (!m_changed)
+            return;
+        ::syscall(SYS_setfsuid, m_uid);
+        ::syscall(SYS_setfsgid, m_gid);
+        m_changed = false;
+    }
+    FileAccessAsNobody(const FileAccessAsNobody&) = delete;
+    FileAccessAsNobody& operator=(const FileAccessAsNobody&) = delete;
+
+private:
+    bool m_changed = false;
+    int m_uid = 0, m_gid = 0;
+};
+
+// A folder anyone may look into but nobody may write into (r-x for all).
+class ReadOnlyFolder {
+public:
+    ReadOnlyFolder()
+    {
+        ::chmod(QFile::encodeName(m_parent.path()).constData(), 0755);
+        QDir(m_parent.path()).mkdir(QStringLiteral("locked"));
+        ::chmod(QFile::encodeName(Path()).constData(), 0555);
+    }
+    ~ReadOnlyFolder() { ::chmod(QFile::encodeName(Path()).constData(), 0755); }
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+
+    QString Path() const { return m_parent.filePath(QStringLiteral("locked")); }
+    QString FilePath(const QString& name) const { return QDir(Path()).filePath(name); }
+
+private:
+    QTemporaryDir m_parent;
+};
+
+}  // namespace tavo::testing
