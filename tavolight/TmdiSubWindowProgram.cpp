@@ -1039,6 +1039,7 @@ bool TmdiSubWindow::SaveProgram(const QString& fileName, int filterIndex, int sl
                                 Text(TextId::MsgCannotCreateFile) + QStringLiteral("\n") + result.Reason);
         return false;
     case ProgramWriteResult::NameRefused:
+    case ProgramWriteResult::PathRefused:
         tavo::Dialogs().Warning(this, Text(TextId::CaptionWarning),
                                 Text(TextId::MsgCannotSaveFile) + QStringLiteral("\n\"") + result.Reason + u'"');
         return false;
