@@ -43,13 +43,15 @@ private:
 // A file dialog as QFileDialog's static functions make one, but for the
 // icon provider; the name chosen, or an empty one when cancelled.
 QString RunFileDialog(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
-                      QString* selectedFilter, QFileDialog::FileMode mode, QFileDialog::AcceptMode accept)
+                      QString* selectedFilter, QFileDialog::FileMode mode, QFileDialog::AcceptMode accept,
+                      bool confirmOverwrite = true)
 {
     NameOnlyIconProvider provider;
     QFileDialog dialog(parent, caption, dir, filter);
     dialog.setIconProvider(&provider);
     dialog.setFileMode(mode);
     dialog.setAcceptMode(accept);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !confirmOverwrite);
     if (mode == QFileDialog::Directory)
         dialog.setOption(QFileDialog::ShowDirsOnly);
     if (selectedFilter && !selectedFilter->isEmpty())
@@ -145,11 +147,11 @@ QString QtDialogs::OpenFileName(QWidget* parent, const QString& caption, const Q
 }
 
 QString QtDialogs::SaveFileName(QWidget* parent, const QString& caption, const QString& fileName,
-                                const QString& filter, int* filterIndex)
+                                const QString& filter, int* filterIndex, bool confirmOverwrite)
 {
     QString selected = filterIndex ? filterAt(filter, *filterIndex) : QString();
     const QString name = RunFileDialog(parent, caption, fileName, filter, &selected, QFileDialog::AnyFile,
-                                       QFileDialog::AcceptSave);
+                                       QFileDialog::AcceptSave, confirmOverwrite);
     if (filterIndex && !name.isEmpty())
         *filterIndex = indexOf(filter, selected);
     return name;
@@ -198,9 +200,9 @@ QString ScriptedDialogs::OpenFileName(QWidget*, const QString& caption, const QS
 }
 
 QString ScriptedDialogs::SaveFileName(QWidget*, const QString& caption, const QString& fileName,
-                                      const QString&, int* filterIndex)
+                                      const QString&, int* filterIndex, bool confirmOverwrite)
 {
-    asked.push_back({QStringLiteral("save"), caption, fileName, {}, MsgIcon::None});
+    asked.push_back({QStringLiteral("save"), caption, fileName, {}, MsgIcon::None, confirmOverwrite});
     return nextFile(filterIndex);
 }
 

@@ -24,10 +24,14 @@ public:
                         MsgIcon icon, const QStringList& buttons) = 0;
     // Open and save dialogs. filter is "Text (*.csv);;All (*)"; filterIndex
     // is 1-based in and out, as the programs count filters. Empty when cancelled.
+    // The save dialog asks itself before a name typed for an existing file
+    // is taken, unless confirmOverwrite is false: for a caller that writes
+    // another name than the one typed, and asks about that one.
     virtual QString OpenFileName(QWidget* parent, const QString& caption, const QString& dir,
                                  const QString& filter, int* filterIndex = nullptr) = 0;
     virtual QString SaveFileName(QWidget* parent, const QString& caption, const QString& fileName,
-                                 const QString& filter, int* filterIndex = nullptr) = 0;
+                                 const QString& filter, int* filterIndex = nullptr,
+                                 bool confirmOverwrite = true) = 0;
     virtual QString FolderName(QWidget* parent, const QString& caption, const QString& dir) = 0;
     // A message shown beside the work, which goes on at once: a box that
     // nobody waits for (a failed automatic save must not stop a recording).
@@ -54,7 +58,7 @@ class QtDialogs : public DialogSeam {
 public:
     int Message(QWidget*, const QString&, const QString&, MsgIcon, const QStringList&) override;
     QString OpenFileName(QWidget*, const QString&, const QString&, const QString&, int*) override;
-    QString SaveFileName(QWidget*, const QString&, const QString&, const QString&, int*) override;
+    QString SaveFileName(QWidget*, const QString&, const QString&, const QString&, int*, bool) override;
     QString FolderName(QWidget*, const QString&, const QString&) override;
     void Notice(QWidget*, const QString&, const QString&, MsgIcon) override;
 };
@@ -67,6 +71,7 @@ public:
         QString text;  // message text, or the dialog's dir / file name
         QStringList buttons;
         MsgIcon icon = MsgIcon::None;
+        bool confirmOverwrite = true;  // a save dialog: it asks itself about an existing file
     };
     // Answers are taken in order; when none is left, a message gets its
     // default (button 0) and a file dialog is cancelled.
@@ -87,7 +92,7 @@ public:
 
     int Message(QWidget*, const QString&, const QString&, MsgIcon, const QStringList&) override;
     QString OpenFileName(QWidget*, const QString&, const QString&, const QString&, int*) override;
-    QString SaveFileName(QWidget*, const QString&, const QString&, const QString&, int*) override;
+    QString SaveFileName(QWidget*, const QString&, const QString&, const QString&, int*, bool) override;
     QString FolderName(QWidget*, const QString&, const QString&) override;
     void Notice(QWidget*, const QString&, const QString&, MsgIcon) override;
 
