@@ -13,11 +13,13 @@ QString AskSaveFileName(QWidget* parent, const TextSource& texts, const QString&
 {
     QString name = proposed;
     for (;;) {
-        const QString typed = Dialogs().SaveFileName(parent, caption, name, filter, filterIndex);
+        // The dialog does not ask itself: the name typed may not be the
+        // one written, and one question, about the file replaced, is enough.
+        const QString typed = Dialogs().SaveFileName(parent, caption, name, filter, filterIndex, false);
         if (typed.isEmpty())
             return QString();
         const QString path = written(typed, filterIndex ? *filterIndex : 1);
-        if (path == typed || !QFileInfo::exists(path)
+        if (!QFileInfo::exists(path)
             || Dialogs().Message(parent, texts.Text(CoreTextId::CaptionConfirm),
                                  texts.Text(CoreTextId::AskOverwriteFile), MsgIcon::Warning,
                                  {texts.Text(CoreTextId::ButtonYes), texts.Text(CoreTextId::ButtonNo)})

@@ -18,11 +18,13 @@ namespace tavo::testing {
 //   typed      the names typed into the save dialog, one a showing (in the
 //              case's folder); an empty one cancels
 //   filter     the file type chosen in the dialog (1-based)
-//   existing   a file in the folder before the save ("" none)
+//   existing   the files in the folder before the save, comma-separated
+//              ("" none)
 //   answers    the answers to the overwrite question, in order (0 Yes, 1 No)
 //   written    the file the save writes ("" none)
 //   starts     what the written file starts with
-//   questions  how often the overwrite question is asked
+//   questions  how often the overwrite question is asked (the save dialog
+//              never asks one of its own)
 inline void SaveCaseColumns()
 {
     QTest::addColumn<QStringList>("typed");
@@ -47,9 +49,9 @@ public:
         QFETCH(QString, existing);
         QFETCH(QList<int>, answers);
         m_typed = typed;
-        m_existing = existing;
-        if (!existing.isEmpty())
-            QVERIFY(test::WriteBytes(path(existing), kOld));
+        m_existing = existing.split(u',', Qt::SkipEmptyParts);
+        for (const QString& name : m_existing)
+            QVERIFY(test::WriteBytes(path(name), kOld));
         m_dialogs.asked.clear();
         for (const QString& name : typed)
             m_dialogs.AnswerFile(name.isEmpty() ? QString() : path(name), filter);
@@ -57,10 +59,11 @@ public:
             m_dialogs.AnswerButton(answer);
     }
 
-    // Every name typed was asked for and nothing more; the question asked
-    // as often as the row says, and no other message; No showed the dialog
-    // again with the name typed; the folder holds the file written beside
-    // the earlier one, which is untouched unless it was the one written.
+    // Every name typed was asked for and nothing more, each time by a
+    // dialog without a question of its own; the question asked as often as
+    // the row says, and no other message; No showed the dialog again with
+    // the name typed; the folder holds the file written beside the earlier
+    // ones, which are untouched unless one was the file written.
     void Verify() const
     {
         QFETCH(QString, written);
@@ -69,9 +72,10 @@ public:
         QStringList shown;
         int asked = 0;
         for (const ScriptedDialogs::Asked& a : m_dialogs.asked) {
-            if (a.kind == u"save")
+            if (a.kind == u"save") {
                 shown << a.text;
-            else if (a.kind == u"message" && a.text == m_question)
+                QVERIFY2(!a.confirmOverwrite, qPrintable(a.text));
+            } else if (a.kind == u"message" && a.text == m_question)
                 ++asked;
             else
                 QFAIL(qPrintable(QStringLiteral("unexpected %1: %2").arg(a.kind, a.text)));
@@ -82,9 +86,11 @@ public:
             QCOMPARE(shown[i], path(m_typed[i - 1]));
 
         QStringList files;
-        if (!m_existing.isEmpty() && m_existing != written) {
-            QCOMPARE(test::ReadBytes(path(m_existing)), kOld);
-            files << m_existing;
+        for (const QString& name : m_existing) {
+            if (name == written)
+                continue;
+            QCOMPARE(test::ReadBytes(path(name)), kOld);
+            files << name;
         }
         if (!written.isEmpty()) {
             const QByteArray bytes = test::ReadBytes(path(written));
@@ -104,7 +110,7 @@ private:
     QString m_folder;
     QString m_question;
     QStringList m_typed;
-    QString m_existing;
+    QStringList m_existing;
 };
 
 }  // namespace tavo::testing

@@ -484,7 +484,8 @@ private slots:
     // Save temperature program writes the name the chosen type gives the
     // name typed (".tp" added to a name without it, ".xml" in place of its
     // extension); an existing file of that name is replaced only after the
-    // question, and No shows the dialog again.
+    // question, asked once and about that file whatever else exists, and No
+    // shows the dialog again.
     void programSaveAsksAboutTheFileItWrites_data()
     {
         tavo::testing::SaveCaseColumns();
@@ -497,12 +498,14 @@ private slots:
             << QStringList{"ramp"} << 1 << "ramp.tp" << yes << "ramp.tp" << tp << 1;
         QTest::newRow(".xml chosen beside a .tp of the name")
             << QStringList{"ramp"} << 2 << "ramp.tp" << none << "ramp.xml" << xml << 0;
-        QTest::newRow(".xml chosen, typed .tp, over an existing .xml: No, then another name")
-            << QStringList{"ramp.tp", "other"} << 2 << "ramp.xml" << no << "other.xml" << xml << 1;
+        QTest::newRow(".xml chosen, typed .tp, beside it over an existing .xml: No, then another name")
+            << QStringList{"ramp.tp", "other"} << 2 << "ramp.tp,ramp.xml" << no << "other.xml" << xml << 1;
+        QTest::newRow(".xml chosen, typed .tp, beside it over an existing .xml: Yes")
+            << QStringList{"ramp.tp"} << 2 << "ramp.tp,ramp.xml" << yes << "ramp.xml" << xml << 1;
         QTest::newRow(".tp added to another extension, over an existing file, Yes")
             << QStringList{"ramp.txt"} << 1 << "ramp.txt.tp" << yes << "ramp.txt.tp" << tp << 1;
-        QTest::newRow(".tp typed (the dialog asked)")
-            << QStringList{"ramp.tp"} << 1 << "ramp.tp" << none << "ramp.tp" << tp << 0;
+        QTest::newRow(".tp typed over an existing file, Yes")
+            << QStringList{"ramp.tp"} << 1 << "ramp.tp" << yes << "ramp.tp" << tp << 1;
         QTest::newRow("cancelled") << QStringList{""} << 1 << "ramp.tp" << none << "" << QByteArray() << 0;
     }
 

@@ -877,7 +877,7 @@ private slots:
 
     // The name written is the one asked about: a name typed without an
     // extension gets the chosen format's, and an existing file of that
-    // name is overwritten only when the user agrees.
+    // name is overwritten only when the user agrees, asked once.
     void pictureExportAsksAboutTheNameWritten()
     {
         tavo::ScriptedDialogs dialogs;
@@ -890,10 +890,15 @@ private slots:
             dialogs.AnswerFile(typed, index);
             program.frame->mnuExportClick();
         };
+        // Every overwrite question the user sees: ours, and any a save dialog
+        // would ask of its own.
         auto questions = [&] {
             int n = 0;
             for (const auto& a : dialogs.asked)
-                n += a.kind == u"message" && a.text == CLanguage::GetText(1, 333) ? 1 : 0;
+                n += (a.kind == u"message" && a.text == CLanguage::GetText(1, 333))
+                             || (a.kind == u"save" && a.confirmOverwrite)
+                         ? 1
+                         : 0;
             return n;
         };
         exportAs(2);
@@ -919,6 +924,14 @@ private slots:
         exportAs(1);
         QCOMPARE(questions(), 1);
         QVERIFY(readBytes(typed + QStringLiteral(".bmp")).size() > 2);
+        // Typed with its extension: the same one question.
+        QVERIFY(QFile::resize(typed + QStringLiteral(".jpg"), 2));
+        dialogs.AnswerButton(0);
+        dialogs.asked.clear();
+        dialogs.AnswerFile(typed + QStringLiteral(".jpg"), 2);
+        program.frame->mnuExportClick();
+        QCOMPARE(questions(), 1);
+        QVERIFY(readBytes(typed + QStringLiteral(".jpg")).startsWith("\xFF\xD8"));
     }
 };
 

@@ -209,7 +209,8 @@ private slots:
     // File > Export graph on the package's signal graph and File > Save on
     // its G-Info grid: the chosen type's extension goes to a name typed
     // without one, and an existing file of the name written is replaced
-    // only after the question; No shows the dialog again.
+    // only after the question, asked once and only about that file; No
+    // shows the dialog again.
     void savesAskAboutTheFileTheyWrite_data()
     {
         QTest::addColumn<QString>("command");
@@ -227,8 +228,8 @@ private slots:
             << "graph" << QStringList{"pic2"} << 1 << "pic2.jpg" << none << "pic2.bmp" << QByteArray("BM") << 0;
         QTest::newRow("graph: GIF over an existing file, Yes")
             << "graph" << QStringList{"pic2"} << 3 << "pic2.gif" << yes << "pic2.gif" << QByteArray("GIF8") << 1;
-        QTest::newRow("graph: typed with the extension (the dialog asked)")
-            << "graph" << QStringList{"pic1.jpg"} << 2 << "pic1.jpg" << none << "pic1.jpg" << jpeg << 0;
+        QTest::newRow("graph: typed with the extension, over an existing file, Yes")
+            << "graph" << QStringList{"pic1.jpg"} << 2 << "pic1.jpg" << yes << "pic1.jpg" << jpeg << 1;
         QTest::newRow("graph: cancelled")
             << "graph" << QStringList{""} << 2 << "pic1.jpg" << none << "" << QByteArray() << 0;
         QTest::newRow("grid: over an existing file, No")
