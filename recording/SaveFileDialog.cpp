@@ -19,9 +19,12 @@ QString AskSaveFileName(QWidget* parent, const TextSource& texts, const QString&
         if (typed.isEmpty())
             return QString();
         const QString path = written(typed, filterIndex ? *filterIndex : 1);
+        // The question names the file: the name typed may be another one
+        // that exists as well.
         if (!QFileInfo::exists(path)
             || Dialogs().Message(parent, texts.Text(CoreTextId::CaptionConfirm),
-                                 texts.Text(CoreTextId::AskOverwriteFile), MsgIcon::Warning,
+                                 texts.Text(CoreTextId::AskOverwriteFile) + u'\n' + QFileInfo(path).fileName(),
+                                 MsgIcon::Warning,
                                  {texts.Text(CoreTextId::ButtonYes), texts.Text(CoreTextId::ButtonNo)})
                    == 0)
             return path;

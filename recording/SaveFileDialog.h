@@ -21,9 +21,9 @@ using SaveNameRule = std::function<QString(const QString& typed, int filterIndex
 // Shows the save dialog (filter in the seam's form, filterIndex 1-based in
 // and out) and gives the name written, as written(typed, filter) makes it.
 // When a file of that name exists, the user is asked once, about it (text
-// AskOverwriteFile; the dialog asks nothing of its own about the name
-// typed); No shows the dialog again with the name typed. Empty when
-// cancelled.
+// AskOverwriteFile and the file's name; the dialog asks nothing of its own
+// about the name typed); No shows the dialog again with the name typed.
+// Empty when cancelled.
 QString AskSaveFileName(QWidget* parent, const TextSource& texts, const QString& caption, const QString& proposed,
                         const QString& filter, const SaveNameRule& written, int* filterIndex);
 

@@ -25,19 +25,20 @@ private slots:
     {
         tavo::testing::SaveCaseColumns();
         const QList<int> none, no{1}, yes{0};
+        const QStringList noQuestion, aboutMemo{"memo.pdf"};
         const QByteArray pdf("%PDF");
         // typed, filter, existing, answers, written, starts, questions
         QTest::newRow("over an existing file, No")
-            << QStringList{"memo", ""} << 1 << "memo.pdf" << no << "" << QByteArray() << 1;
+            << QStringList{"memo", ""} << 1 << "memo.pdf" << no << "" << QByteArray() << aboutMemo;
         QTest::newRow("No, then another name")
-            << QStringList{"memo", "other"} << 1 << "memo.pdf" << no << "other.pdf" << pdf << 1;
+            << QStringList{"memo", "other"} << 1 << "memo.pdf" << no << "other.pdf" << pdf << aboutMemo;
         QTest::newRow("over an existing file, Yes")
-            << QStringList{"memo"} << 1 << "memo.pdf" << yes << "memo.pdf" << pdf << 1;
+            << QStringList{"memo"} << 1 << "memo.pdf" << yes << "memo.pdf" << pdf << aboutMemo;
         QTest::newRow("typed with the extension, over an existing file, Yes")
-            << QStringList{"memo.pdf"} << 1 << "memo.pdf" << yes << "memo.pdf" << pdf << 1;
+            << QStringList{"memo.pdf"} << 1 << "memo.pdf" << yes << "memo.pdf" << pdf << aboutMemo;
         QTest::newRow("a new name beside a file of the name typed")
-            << QStringList{"memo"} << 1 << "memo" << none << "memo.pdf" << pdf << 0;
-        QTest::newRow("cancelled") << QStringList{""} << 1 << "memo.pdf" << none << "" << QByteArray() << 0;
+            << QStringList{"memo"} << 1 << "memo" << none << "memo.pdf" << pdf << noQuestion;
+        QTest::newRow("cancelled") << QStringList{""} << 1 << "memo.pdf" << none << "" << QByteArray() << noQuestion;
     }
 
     void printToPdfAsksAboutTheFileItWrites()

@@ -23,8 +23,8 @@ namespace tavo::testing {
 //   answers    the answers to the overwrite question, in order (0 Yes, 1 No)
 //   written    the file the save writes ("" none)
 //   starts     what the written file starts with
-//   questions  how often the overwrite question is asked (the save dialog
-//              never asks one of its own)
+//   questions  the files the overwrite question names, in order (the save
+//              dialog never asks one of its own)
 inline void SaveCaseColumns()
 {
     QTest::addColumn<QStringList>("typed");
@@ -33,12 +33,13 @@ inline void SaveCaseColumns()
     QTest::addColumn<QList<int>>("answers");
     QTest::addColumn<QString>("written");
     QTest::addColumn<QByteArray>("starts");
-    QTest::addColumn<int>("questions");
+    QTest::addColumn<QStringList>("questions");
 }
 
 // The case of the current row: made (the existing file, the seam's
 // answers) before the command runs, checked after it. question is the
-// overwrite question's text in the program's language.
+// overwrite question's text in the program's language, which the file's
+// name follows on a line of its own.
 class SaveCase {
 public:
     SaveCase(ScriptedDialogs& dialogs, const QString& folder, const QString& question)
@@ -60,25 +61,26 @@ public:
     }
 
     // Every name typed was asked for and nothing more, each time by a
-    // dialog without a question of its own; the question asked as often as
-    // the row says, and no other message; No showed the dialog again with
-    // the name typed; the folder holds the file written beside the earlier
-    // ones, which are untouched unless one was the file written.
+    // dialog without a question of its own; the question asked about the
+    // files the row says, and no other message; No showed the dialog again
+    // with the name typed; the folder holds the file written beside the
+    // earlier ones, which are untouched unless one was the file written.
     void Verify() const
     {
         QFETCH(QString, written);
         QFETCH(QByteArray, starts);
-        QFETCH(int, questions);
+        QFETCH(QStringList, questions);
         QStringList shown;
-        int asked = 0;
+        QStringList asked;
         for (const ScriptedDialogs::Asked& a : m_dialogs.asked) {
             if (a.kind == u"save") {
                 shown << a.text;
                 QVERIFY2(!a.confirmOverwrite, qPrintable(a.text));
-            } else if (a.kind == u"message" && a.text == m_question)
-                ++asked;
-            else
+            } else if (a.kind == u"message" && a.text.startsWith(m_question + u'\n')) {
+                asked << a.text.mid(m_question.size() + 1);
+            } else {
                 QFAIL(qPrintable(QStringLiteral("unexpected %1: %2").arg(a.kind, a.text)));
+            }
         }
         QCOMPARE(asked, questions);
         QCOMPARE(shown.size(), m_typed.size());

@@ -490,23 +490,25 @@ private slots:
     {
         tavo::testing::SaveCaseColumns();
         const QList<int> none, no{1}, yes{0};
+        const QStringList noQuestion, aboutTp{"ramp.tp"}, aboutXml{"ramp.xml"};
         const QByteArray tp("\xA7;"), xml("<?xml");
         // typed, filter, existing, answers, written, starts, questions
         QTest::newRow(".tp over an existing file, No")
-            << QStringList{"ramp", ""} << 1 << "ramp.tp" << no << "" << QByteArray() << 1;
+            << QStringList{"ramp", ""} << 1 << "ramp.tp" << no << "" << QByteArray() << aboutTp;
         QTest::newRow(".tp over an existing file, Yes")
-            << QStringList{"ramp"} << 1 << "ramp.tp" << yes << "ramp.tp" << tp << 1;
+            << QStringList{"ramp"} << 1 << "ramp.tp" << yes << "ramp.tp" << tp << aboutTp;
         QTest::newRow(".xml chosen beside a .tp of the name")
-            << QStringList{"ramp"} << 2 << "ramp.tp" << none << "ramp.xml" << xml << 0;
+            << QStringList{"ramp"} << 2 << "ramp.tp" << none << "ramp.xml" << xml << noQuestion;
         QTest::newRow(".xml chosen, typed .tp, beside it over an existing .xml: No, then another name")
-            << QStringList{"ramp.tp", "other"} << 2 << "ramp.tp,ramp.xml" << no << "other.xml" << xml << 1;
+            << QStringList{"ramp.tp", "other"} << 2 << "ramp.tp,ramp.xml" << no << "other.xml" << xml << aboutXml;
         QTest::newRow(".xml chosen, typed .tp, beside it over an existing .xml: Yes")
-            << QStringList{"ramp.tp"} << 2 << "ramp.tp,ramp.xml" << yes << "ramp.xml" << xml << 1;
+            << QStringList{"ramp.tp"} << 2 << "ramp.tp,ramp.xml" << yes << "ramp.xml" << xml << aboutXml;
         QTest::newRow(".tp added to another extension, over an existing file, Yes")
-            << QStringList{"ramp.txt"} << 1 << "ramp.txt.tp" << yes << "ramp.txt.tp" << tp << 1;
+            << QStringList{"ramp.txt"} << 1 << "ramp.txt.tp" << yes << "ramp.txt.tp" << tp
+            << QStringList{"ramp.txt.tp"};
         QTest::newRow(".tp typed over an existing file, Yes")
-            << QStringList{"ramp.tp"} << 1 << "ramp.tp" << yes << "ramp.tp" << tp << 1;
-        QTest::newRow("cancelled") << QStringList{""} << 1 << "ramp.tp" << none << "" << QByteArray() << 0;
+            << QStringList{"ramp.tp"} << 1 << "ramp.tp" << yes << "ramp.tp" << tp << aboutTp;
+        QTest::newRow("cancelled") << QStringList{""} << 1 << "ramp.tp" << none << "" << QByteArray() << noQuestion;
     }
 
     void programSaveAsksAboutTheFileItWrites()
