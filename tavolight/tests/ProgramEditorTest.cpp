@@ -612,9 +612,9 @@ private slots:
 
     // A segment name from an .xml file (which sets no limit) goes into its
     // .tp line as it is: as long as the line stays within what the reader
-    // reads, the .tp file loads back whole; a longer one is refused, nothing
-    // is written and the program stays unsaved, while the .xml save still
-    // takes it.
+    // reads, the .tp file loads back whole; a longer one is refused (the
+    // message shows its start and end), nothing is written and the program
+    // stays unsaved, while the .xml save still takes it.
     void longSegmentNameSavedAsTp_data()
     {
         QTest::addColumn<int>("length");
@@ -629,7 +629,7 @@ private slots:
         QFETCH(int, length);
         QFETCH(bool, accepted);
         QTemporaryDir dir;
-        const QString name(length, u'n');
+        const QString name = QStringLiteral("begin") + QString(length - 8, u'n') + QStringLiteral("end");
         ProgramFileData data;
         data.ProgramName = QStringLiteral("Long names");
         for (const QString& caption : {name, QStringLiteral("after")}) {
@@ -651,7 +651,8 @@ private slots:
         dialogs.AnswerFile(tp, 1);
         p.w->btnSaveTP->click();
         if (!accepted) {
-            QCOMPARE(dialogs.Messages(), QStringList{En(151) + QStringLiteral("\n\"") + name + u'"'});
+            const QString shown = name.left(30) + u'\u2026' + name.right(30);
+            QCOMPARE(dialogs.Messages(), QStringList{En(151) + QStringLiteral("\n\"") + shown + u'"'});
             QVERIFY(!QFile::exists(tp));
             QVERIFY(!p.store().Saved[0]);
             dialogs.asked.clear();
