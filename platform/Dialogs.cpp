@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QMimeDatabase>
 #include <QPushButton>
+#include <QScopedValueRollback>
 
 namespace tavo {
 namespace {
@@ -113,6 +114,14 @@ void DialogSeam::Error(QWidget* parent, const QString& caption, const QString& t
     Message(parent, caption, text, MsgIcon::Error, {QStringLiteral("OK")});
 }
 
+QString DialogSeam::SaveFileNameWithoutOverwriteQuestion(QWidget* parent, const QString& caption,
+                                                         const QString& fileName, const QString& filter,
+                                                         int* filterIndex)
+{
+    const QScopedValueRollback<bool> noQuestion(m_confirmOverwrite, false);
+    return SaveFileName(parent, caption, fileName, filter, filterIndex);
+}
+
 bool DialogSeam::AskYesNo(QWidget* parent, const QString& caption, const QString& text,
                           const QString& yes, const QString& no)
 {
@@ -147,11 +156,11 @@ QString QtDialogs::OpenFileName(QWidget* parent, const QString& caption, const Q
 }
 
 QString QtDialogs::SaveFileName(QWidget* parent, const QString& caption, const QString& fileName,
-                                const QString& filter, int* filterIndex, bool confirmOverwrite)
+                                const QString& filter, int* filterIndex)
 {
     QString selected = filterIndex ? filterAt(filter, *filterIndex) : QString();
     const QString name = RunFileDialog(parent, caption, fileName, filter, &selected, QFileDialog::AnyFile,
-                                       QFileDialog::AcceptSave, confirmOverwrite);
+                                       QFileDialog::AcceptSave, ConfirmOverwrite());
     if (filterIndex && !name.isEmpty())
         *filterIndex = indexOf(filter, selected);
     return name;
@@ -200,9 +209,9 @@ QString ScriptedDialogs::OpenFileName(QWidget*, const QString& caption, const QS
 }
 
 QString ScriptedDialogs::SaveFileName(QWidget*, const QString& caption, const QString& fileName,
-                                      const QString&, int* filterIndex, bool confirmOverwrite)
+                                      const QString&, int* filterIndex)
 {
-    asked.push_back({QStringLiteral("save"), caption, fileName, {}, MsgIcon::None, confirmOverwrite});
+    asked.push_back({QStringLiteral("save"), caption, fileName, {}, MsgIcon::None, ConfirmOverwrite()});
     return nextFile(filterIndex);
 }
 

@@ -25,13 +25,16 @@ public:
     // Open and save dialogs. filter is "Text (*.csv);;All (*)"; filterIndex
     // is 1-based in and out, as the programs count filters. Empty when cancelled.
     // The save dialog asks itself before a name typed for an existing file
-    // is taken, unless confirmOverwrite is false: for a caller that writes
-    // another name than the one typed, and asks about that one.
+    // is taken.
     virtual QString OpenFileName(QWidget* parent, const QString& caption, const QString& dir,
                                  const QString& filter, int* filterIndex = nullptr) = 0;
     virtual QString SaveFileName(QWidget* parent, const QString& caption, const QString& fileName,
-                                 const QString& filter, int* filterIndex = nullptr,
-                                 bool confirmOverwrite = true) = 0;
+                                 const QString& filter, int* filterIndex = nullptr) = 0;
+    // The save dialog for a caller that writes another name than the one
+    // typed and asks about that one itself: it takes a name typed for an
+    // existing file without a question of its own.
+    QString SaveFileNameWithoutOverwriteQuestion(QWidget* parent, const QString& caption, const QString& fileName,
+                                                 const QString& filter, int* filterIndex = nullptr);
     virtual QString FolderName(QWidget* parent, const QString& caption, const QString& dir) = 0;
     // A message shown beside the work, which goes on at once: a box that
     // nobody waits for (a failed automatic save must not stop a recording).
@@ -47,6 +50,14 @@ public:
     void Error(QWidget* parent, const QString& caption, const QString& text);
     bool AskYesNo(QWidget* parent, const QString& caption, const QString& text,
                   const QString& yes, const QString& no);
+
+protected:
+    // Within SaveFileName: whether the dialog asks itself before a name
+    // typed for an existing file is taken.
+    bool ConfirmOverwrite() const { return m_confirmOverwrite; }
+
+private:
+    bool m_confirmOverwrite = true;
 };
 
 // The seam in use (the real Qt dialogs unless replaced).
@@ -58,7 +69,7 @@ class QtDialogs : public DialogSeam {
 public:
     int Message(QWidget*, const QString&, const QString&, MsgIcon, const QStringList&) override;
     QString OpenFileName(QWidget*, const QString&, const QString&, const QString&, int*) override;
-    QString SaveFileName(QWidget*, const QString&, const QString&, const QString&, int*, bool) override;
+    QString SaveFileName(QWidget*, const QString&, const QString&, const QString&, int*) override;
     QString FolderName(QWidget*, const QString&, const QString&) override;
     void Notice(QWidget*, const QString&, const QString&, MsgIcon) override;
 };
@@ -92,7 +103,7 @@ public:
 
     int Message(QWidget*, const QString&, const QString&, MsgIcon, const QStringList&) override;
     QString OpenFileName(QWidget*, const QString&, const QString&, const QString&, int*) override;
-    QString SaveFileName(QWidget*, const QString&, const QString&, const QString&, int*, bool) override;
+    QString SaveFileName(QWidget*, const QString&, const QString&, const QString&, int*) override;
     QString FolderName(QWidget*, const QString&, const QString&) override;
     void Notice(QWidget*, const QString&, const QString&, MsgIcon) override;
 

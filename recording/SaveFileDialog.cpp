@@ -15,7 +15,8 @@ QString AskSaveFileName(QWidget* parent, const TextSource& texts, const QString&
     for (;;) {
         // The dialog does not ask itself: the name typed may not be the
         // one written, and one question, about the file replaced, is enough.
-        const QString typed = Dialogs().SaveFileName(parent, caption, name, filter, filterIndex, false);
+        const QString typed =
+            Dialogs().SaveFileNameWithoutOverwriteQuestion(parent, caption, name, filter, filterIndex);
         if (typed.isEmpty())
             return QString();
         const QString path = written(typed, filterIndex ? *filterIndex : 1);

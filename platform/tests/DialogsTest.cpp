@@ -36,9 +36,11 @@ private slots:
         QVERIFY(script.asked[2].confirmOverwrite);
         QCOMPARE(script.asked[4].icon, MsgIcon::Error);
         QCOMPARE(script.asked[4].text, QString("kaputt"));
-        // A caller that asks about the file it writes itself.
-        QCOMPARE(Dialogs().SaveFileName(nullptr, "Save", "x.csv", "*", nullptr, false), QString());
+        // A caller that asks about the file it writes itself, for that call.
+        QCOMPARE(Dialogs().SaveFileNameWithoutOverwriteQuestion(nullptr, "Save", "x.csv", "*"), QString());
         QVERIFY(!script.asked.back().confirmOverwrite);
+        QCOMPARE(Dialogs().SaveFileName(nullptr, "Save", "x.csv", "*"), QString());
+        QVERIFY(script.asked.back().confirmOverwrite);
     }
 
     void realSeamRestoredAfterScript()
@@ -147,8 +149,10 @@ private slots:
             }
         });
         user.start(10);
+        QtDialogs seam;
         const QString name =
-            QtDialogs().SaveFileName(nullptr, "Save", existing, "Text (*.txt)", nullptr, confirm);
+            confirm ? seam.SaveFileName(nullptr, "Save", existing, "Text (*.txt)", nullptr)
+                    : seam.SaveFileNameWithoutOverwriteQuestion(nullptr, "Save", existing, "Text (*.txt)", nullptr);
         user.stop();
         QVERIFY(shown);
         QVERIFY(modal);
