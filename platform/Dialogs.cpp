@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QMimeDatabase>
 #include <QPushButton>
+#include <QScopedValueRollback>
 
 namespace tavo {
 namespace {
@@ -43,13 +44,15 @@ private:
 // A file dialog as QFileDialog's static functions make one, but for the
 // icon provider; the name chosen, or an empty one when cancelled.
 QString RunFileDialog(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
-                      QString* selectedFilter, QFileDialog::FileMode mode, QFileDialog::AcceptMode accept)
+                      QString* selectedFilter, QFileDialog::FileMode mode, QFileDialog::AcceptMode accept,
+                      bool confirmOverwrite = true)
 {
     NameOnlyIconProvider provider;
     QFileDialog dialog(parent, caption, dir, filter);
     dialog.setIconProvider(&provider);
     dialog.setFileMode(mode);
     dialog.setAcceptMode(accept);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !confirmOverwrite);
     if (mode == QFileDialog::Directory)
         dialog.setOption(QFileDialog::ShowDirsOnly);
     if (selectedFilter && !selectedFilter->isEmpty())
@@ -111,6 +114,14 @@ void DialogSeam::Error(QWidget* parent, const QString& caption, const QString& t
     Message(parent, caption, text, MsgIcon::Error, {QStringLiteral("OK")});
 }
 
+QString DialogSeam::SaveFileNameWithoutOverwriteQuestion(QWidget* parent, const QString& caption,
+                                                         const QString& fileName, const QString& filter,
+                                                         int* filterIndex)
+{
+    const QScopedValueRollback<bool> noQuestion(m_confirmOverwrite, false);
+    return SaveFileName(parent, caption, fileName, filter, filterIndex);
+}
+
 bool DialogSeam::AskYesNo(QWidget* parent, const QString& caption, const QString& text,
                           const QString& yes, const QString& no)
 {
@@ -149,7 +160,7 @@ QString QtDialogs::SaveFileName(QWidget* parent, const QString& caption, const Q
 {
     QString selected = filterIndex ? filterAt(filter, *filterIndex) : QString();
     const QString name = RunFileDialog(parent, caption, fileName, filter, &selected, QFileDialog::AnyFile,
-                                       QFileDialog::AcceptSave);
+                                       QFileDialog::AcceptSave, ConfirmOverwrite());
     if (filterIndex && !name.isEmpty())
         *filterIndex = indexOf(filter, selected);
     return name;
@@ -200,7 +211,7 @@ QString ScriptedDialogs::OpenFileName(QWidget*, const QString& caption, const QS
 QString ScriptedDialogs::SaveFileName(QWidget*, const QString& caption, const QString& fileName,
                                       const QString&, int* filterIndex)
 {
-    asked.push_back({QStringLiteral("save"), caption, fileName, {}, MsgIcon::None});
+    asked.push_back({QStringLiteral("save"), caption, fileName, {}, MsgIcon::None, ConfirmOverwrite()});
     return nextFile(filterIndex);
 }
 

@@ -24,10 +24,17 @@ public:
                         MsgIcon icon, const QStringList& buttons) = 0;
     // Open and save dialogs. filter is "Text (*.csv);;All (*)"; filterIndex
     // is 1-based in and out, as the programs count filters. Empty when cancelled.
+    // The save dialog asks itself before a name typed for an existing file
+    // is taken.
     virtual QString OpenFileName(QWidget* parent, const QString& caption, const QString& dir,
                                  const QString& filter, int* filterIndex = nullptr) = 0;
     virtual QString SaveFileName(QWidget* parent, const QString& caption, const QString& fileName,
                                  const QString& filter, int* filterIndex = nullptr) = 0;
+    // The save dialog for a caller that writes another name than the one
+    // typed and asks about that one itself: it takes a name typed for an
+    // existing file without a question of its own.
+    QString SaveFileNameWithoutOverwriteQuestion(QWidget* parent, const QString& caption, const QString& fileName,
+                                                 const QString& filter, int* filterIndex = nullptr);
     virtual QString FolderName(QWidget* parent, const QString& caption, const QString& dir) = 0;
     // A message shown beside the work, which goes on at once: a box that
     // nobody waits for (a failed automatic save must not stop a recording).
@@ -43,6 +50,14 @@ public:
     void Error(QWidget* parent, const QString& caption, const QString& text);
     bool AskYesNo(QWidget* parent, const QString& caption, const QString& text,
                   const QString& yes, const QString& no);
+
+protected:
+    // Within SaveFileName: whether the dialog asks itself before a name
+    // typed for an existing file is taken.
+    bool ConfirmOverwrite() const { return m_confirmOverwrite; }
+
+private:
+    bool m_confirmOverwrite = true;
 };
 
 // The seam in use (the real Qt dialogs unless replaced).
@@ -67,6 +82,7 @@ public:
         QString text;  // message text, or the dialog's dir / file name
         QStringList buttons;
         MsgIcon icon = MsgIcon::None;
+        bool confirmOverwrite = true;  // a save dialog: it asks itself about an existing file
     };
     // Answers are taken in order; when none is left, a message gets its
     // default (button 0) and a file dialog is cancelled.

@@ -13,13 +13,19 @@ QString AskSaveFileName(QWidget* parent, const TextSource& texts, const QString&
 {
     QString name = proposed;
     for (;;) {
-        const QString typed = Dialogs().SaveFileName(parent, caption, name, filter, filterIndex);
+        // The dialog does not ask itself: the name typed may not be the
+        // one written, and one question, about the file replaced, is enough.
+        const QString typed =
+            Dialogs().SaveFileNameWithoutOverwriteQuestion(parent, caption, name, filter, filterIndex);
         if (typed.isEmpty())
             return QString();
         const QString path = written(typed, filterIndex ? *filterIndex : 1);
-        if (path == typed || !QFileInfo::exists(path)
+        // The question names the file: the name typed may be another one
+        // that exists as well.
+        if (!QFileInfo::exists(path)
             || Dialogs().Message(parent, texts.Text(CoreTextId::CaptionConfirm),
-                                 texts.Text(CoreTextId::AskOverwriteFile), MsgIcon::Warning,
+                                 texts.Text(CoreTextId::AskOverwriteFile) + u'\n' + QFileInfo(path).fileName(),
+                                 MsgIcon::Warning,
                                  {texts.Text(CoreTextId::ButtonYes), texts.Text(CoreTextId::ButtonNo)})
                    == 0)
             return path;

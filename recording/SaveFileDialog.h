@@ -20,10 +20,10 @@ using SaveNameRule = std::function<QString(const QString& typed, int filterIndex
 
 // Shows the save dialog (filter in the seam's form, filterIndex 1-based in
 // and out) and gives the name written, as written(typed, filter) makes it.
-// The dialog has asked about the name as typed; when the rule makes it
-// another name whose file exists, the user is asked (text AskOverwriteFile)
-// before it is overwritten, and No shows the dialog again. Empty when
-// cancelled.
+// When a file of that name exists, the user is asked once, about it (text
+// AskOverwriteFile and the file's name; the dialog asks nothing of its own
+// about the name typed); No shows the dialog again with the name typed.
+// Empty when cancelled.
 QString AskSaveFileName(QWidget* parent, const TextSource& texts, const QString& caption, const QString& proposed,
                         const QString& filter, const SaveNameRule& written, int* filterIndex);
 

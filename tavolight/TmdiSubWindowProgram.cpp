@@ -70,6 +70,16 @@ int ImageOf(const QTreeWidgetItem* node)
     return node ? node->data(0, Qt::UserRole).toInt() : -1;
 }
 
+// A refused name or path as a message shows it: a long one by its start
+// and its end, so that the box shows it whole.
+QString ShortenedForMessage(const QString& text)
+{
+    constexpr qsizetype kEnds = 30;
+    if (text.size() <= 2 * kEnds + 1)
+        return text;
+    return text.left(kEnds) + u'\u2026' + text.right(kEnds);
+}
+
 QTreeWidgetItem* ProgramNodeOf(QTreeWidgetItem* node)
 {
     if (!node)
@@ -1039,8 +1049,10 @@ bool TmdiSubWindow::SaveProgram(const QString& fileName, int filterIndex, int sl
                                 Text(TextId::MsgCannotCreateFile) + QStringLiteral("\n") + result.Reason);
         return false;
     case ProgramWriteResult::NameRefused:
+    case ProgramWriteResult::PathRefused:
         tavo::Dialogs().Warning(this, Text(TextId::CaptionWarning),
-                                Text(TextId::MsgCannotSaveFile) + QStringLiteral("\n\"") + result.Reason + u'"');
+                                Text(TextId::MsgCannotSaveFile) + QStringLiteral("\n\"") +
+                                    ShortenedForMessage(result.Reason) + u'"');
         return false;
     case ProgramWriteResult::StartTemperatureRefused:
         tavo::Dialogs().Warning(this, Text(TextId::CaptionWarning), Text(TextId::MsgCannotSaveFile));

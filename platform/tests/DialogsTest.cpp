@@ -33,8 +33,14 @@ private slots:
         QCOMPARE(int(script.asked.size()), 5);
         QCOMPARE(script.asked[0].buttons, (QStringList{"Ja", "Nein"}));
         QCOMPARE(script.asked[2].kind, QString("save"));
+        QVERIFY(script.asked[2].confirmOverwrite);
         QCOMPARE(script.asked[4].icon, MsgIcon::Error);
         QCOMPARE(script.asked[4].text, QString("kaputt"));
+        // A caller that asks about the file it writes itself, for that call.
+        QCOMPARE(Dialogs().SaveFileNameWithoutOverwriteQuestion(nullptr, "Save", "x.csv", "*"), QString());
+        QVERIFY(!script.asked.back().confirmOverwrite);
+        QCOMPARE(Dialogs().SaveFileName(nullptr, "Save", "x.csv", "*"), QString());
+        QVERIFY(script.asked.back().confirmOverwrite);
     }
 
     void realSeamRestoredAfterScript()
@@ -88,6 +94,71 @@ private slots:
         pick.start(20);
         QCOMPARE(QtDialogs().OpenFileName(nullptr, "Open", dir.path(), "Data files (*.csv *.qlm)", nullptr), held);
         QCOMPARE(holder.Next(0), '\0');
+    }
+
+    // The real save dialog asks before it takes the name of an existing
+    // file, unless its caller asks about the file it writes: then it takes
+    // the name without a question. The dialog proposes the existing file;
+    // the user takes it and says Yes to any question.
+    void realSaveDialogAsksOfItsOwnOnlyWhenToldTo_data()
+    {
+        QTest::addColumn<bool>("confirm");
+        QTest::newRow("asks of its own") << true;
+        QTest::newRow("leaves the question to its caller") << false;
+    }
+
+    void realSaveDialogAsksOfItsOwnOnlyWhenToldTo()
+    {
+        QFETCH(bool, confirm);
+        QTemporaryDir dir;
+        const QString existing = dir.filePath(QStringLiteral("old.txt"));
+        QFile file(existing);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        bool shown = false, modal = false, dontConfirm = false;
+        int questions = 0;
+        bool accepted = false;
+        QTimer user;
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            QFileDialog* dialog = nullptr;
+            QMessageBox* box = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (!w->isVisible())
+                    continue;
+                if (auto* d = qobject_cast<QFileDialog*>(w))
+                    dialog = d;
+                if (auto* b = qobject_cast<QMessageBox*>(w))
+                    box = b;
+            }
+            if (box) {
+                ++questions;
+                if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+                    yes->click();
+                else
+                    box->reject();
+            } else if (dialog && !shown) {
+                shown = true;
+                modal = dialog->isModal();
+                dontConfirm = dialog->testOption(QFileDialog::DontConfirmOverwrite);
+                QTimer::singleShot(0, dialog, [&accepted, dialog] {
+                    accepted = true;
+                    QMetaObject::invokeMethod(dialog, "accept");
+                });
+            } else if (dialog && accepted) {
+                dialog->reject();  // it did not take the name: the test fails, and ends
+            }
+        });
+        user.start(10);
+        QtDialogs seam;
+        const QString name =
+            confirm ? seam.SaveFileName(nullptr, "Save", existing, "Text (*.txt)", nullptr)
+                    : seam.SaveFileNameWithoutOverwriteQuestion(nullptr, "Save", existing, "Text (*.txt)", nullptr);
+        user.stop();
+        QVERIFY(shown);
+        QVERIFY(modal);
+        QCOMPARE(dontConfirm, !confirm);
+        QCOMPARE(questions, confirm ? 1 : 0);
+        QCOMPARE(name, existing);
     }
 
     // A notice returns at once and leaves its box open beside the work.

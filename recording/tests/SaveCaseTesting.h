@@ -18,11 +18,13 @@ namespace tavo::testing {
 //   typed      the names typed into the save dialog, one a showing (in the
 //              case's folder); an empty one cancels
 //   filter     the file type chosen in the dialog (1-based)
-//   existing   a file in the folder before the save ("" none)
+//   existing   the files in the folder before the save, comma-separated
+//              ("" none)
 //   answers    the answers to the overwrite question, in order (0 Yes, 1 No)
 //   written    the file the save writes ("" none)
 //   starts     what the written file starts with
-//   questions  how often the overwrite question is asked
+//   questions  the files the overwrite question names, in order (the save
+//              dialog never asks one of its own)
 inline void SaveCaseColumns()
 {
     QTest::addColumn<QStringList>("typed");
@@ -31,12 +33,13 @@ inline void SaveCaseColumns()
     QTest::addColumn<QList<int>>("answers");
     QTest::addColumn<QString>("written");
     QTest::addColumn<QByteArray>("starts");
-    QTest::addColumn<int>("questions");
+    QTest::addColumn<QStringList>("questions");
 }
 
 // The case of the current row: made (the existing file, the seam's
 // answers) before the command runs, checked after it. question is the
-// overwrite question's text in the program's language.
+// overwrite question's text in the program's language, which the file's
+// name follows on a line of its own.
 class SaveCase {
 public:
     SaveCase(ScriptedDialogs& dialogs, const QString& folder, const QString& question)
@@ -47,9 +50,9 @@ public:
         QFETCH(QString, existing);
         QFETCH(QList<int>, answers);
         m_typed = typed;
-        m_existing = existing;
-        if (!existing.isEmpty())
-            QVERIFY(test::WriteBytes(path(existing), kOld));
+        m_existing = existing.split(u',', Qt::SkipEmptyParts);
+        for (const QString& name : m_existing)
+            QVERIFY(test::WriteBytes(path(name), kOld));
         m_dialogs.asked.clear();
         for (const QString& name : typed)
             m_dialogs.AnswerFile(name.isEmpty() ? QString() : path(name), filter);
@@ -57,24 +60,27 @@ public:
             m_dialogs.AnswerButton(answer);
     }
 
-    // Every name typed was asked for and nothing more; the question asked
-    // as often as the row says, and no other message; No showed the dialog
-    // again with the name typed; the folder holds the file written beside
-    // the earlier one, which is untouched unless it was the one written.
+    // Every name typed was asked for and nothing more, each time by a
+    // dialog without a question of its own; the question asked about the
+    // files the row says, and no other message; No showed the dialog again
+    // with the name typed; the folder holds the file written beside the
+    // earlier ones, which are untouched unless one was the file written.
     void Verify() const
     {
         QFETCH(QString, written);
         QFETCH(QByteArray, starts);
-        QFETCH(int, questions);
+        QFETCH(QStringList, questions);
         QStringList shown;
-        int asked = 0;
+        QStringList asked;
         for (const ScriptedDialogs::Asked& a : m_dialogs.asked) {
-            if (a.kind == u"save")
+            if (a.kind == u"save") {
                 shown << a.text;
-            else if (a.kind == u"message" && a.text == m_question)
-                ++asked;
-            else
+                QVERIFY2(!a.confirmOverwrite, qPrintable(a.text));
+            } else if (a.kind == u"message" && a.text.startsWith(m_question + u'\n')) {
+                asked << a.text.mid(m_question.size() + 1);
+            } else {
                 QFAIL(qPrintable(QStringLiteral("unexpected %1: %2").arg(a.kind, a.text)));
+            }
         }
         QCOMPARE(asked, questions);
         QCOMPARE(shown.size(), m_typed.size());
@@ -82,9 +88,11 @@ public:
             QCOMPARE(shown[i], path(m_typed[i - 1]));
 
         QStringList files;
-        if (!m_existing.isEmpty() && m_existing != written) {
-            QCOMPARE(test::ReadBytes(path(m_existing)), kOld);
-            files << m_existing;
+        for (const QString& name : m_existing) {
+            if (name == written)
+                continue;
+            QCOMPARE(test::ReadBytes(path(name)), kOld);
+            files << name;
         }
         if (!written.isEmpty()) {
             const QByteArray bytes = test::ReadBytes(path(written));
@@ -104,7 +112,7 @@ private:
     QString m_folder;
     QString m_question;
     QStringList m_typed;
-    QString m_existing;
+    QStringList m_existing;
 };
 
 }  // namespace tavo::testing

@@ -100,7 +100,15 @@ QString FirstUnwritableTpName(const ProgramFileData& data)
     return {};
 }
 
-QByteArray TpFileBytes(const ProgramFileData& data, const QString& path, double nowDays)
+namespace {
+
+// Lines of the .tp file, 0-based, that hold values of the program.
+constexpr int kTpPathLine = 0;
+constexpr int kTpPropertiesLine = 2;
+constexpr int kTpFirstSegmentLine = 4;
+
+// The .tp file's lines, without their ends.
+QStringList TpLines(const ProgramFileData& data, const QString& path, double nowDays)
 {
     QStringList lines;
     lines << kSection + u';' + tavo::DateToStr(nowDays) + u';' + tavo::TimeToStr(nowDays) + u';' +
@@ -129,7 +137,22 @@ QByteArray TpFileBytes(const ProgramFileData& data, const QString& path, double 
     }
     lines << kSection + u';';
     lines << QStringLiteral("$;");
-    return tavo::ToCp1252(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    return lines;
+}
+
+// The reader takes the line back as written: one line, read whole.
+// (Windows-1252 gives every character one byte, so the length is the
+// file's.)
+bool FitsTpLine(const QString& line)
+{
+    return line.size() <= kTpMaxLine && !line.contains(u'\r') && !line.contains(u'\n');
+}
+
+}  // namespace
+
+QByteArray TpFileBytes(const ProgramFileData& data, const QString& path, double nowDays)
+{
+    return tavo::ToCp1252(TpLines(data, path, nowDays).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
 }
 
 QByteArray XmlFileBytes(const ProgramFileData& data)
@@ -241,7 +264,22 @@ ProgramWriteResult WriteTpFile(const QString& chosen, const ProgramFileData& dat
         return {ProgramWriteResult::NameRefused, path, refused};
     if (!IsTpStartTemperature(data.StartTemperatureText))
         return {ProgramWriteResult::StartTemperatureRefused, path, data.StartTemperatureText};
-    return Save(path, TpFileBytes(data, path, nowDays));
+    // A line longer than the reader reads would load as faulty data, with
+    // the program's segments lost: the value that makes it so is refused.
+    const QStringList lines = TpLines(data, path, nowDays);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (FitsTpLine(lines[i]))
+            continue;
+        if (i == kTpPathLine)
+            return {ProgramWriteResult::PathRefused, path, path};
+        if (i == kTpPropertiesLine)
+            return {ProgramWriteResult::StartTemperatureRefused, path, data.StartTemperatureText};
+        const qsizetype segment = i - kTpFirstSegmentLine;
+        if (segment >= 0 && segment < data.Segments.size())
+            return {ProgramWriteResult::NameRefused, path, data.Segments[segment].Caption};
+        return {ProgramWriteResult::WriteFailed, path, QString()};  // a fixed line: never
+    }
+    return Save(path, tavo::ToCp1252(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
 }
 
 ProgramWriteResult WriteXmlFile(const QString& chosen, const ProgramFileData& data)

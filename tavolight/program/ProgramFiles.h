@@ -55,11 +55,15 @@ QByteArray TpFileBytes(const ProgramFileData& data, const QString& path, double 
 QByteArray XmlFileBytes(const ProgramFileData& data);
 
 struct ProgramWriteResult {
-    enum Status { Written, NameRefused, StartTemperatureRefused, CannotCreate, WriteFailed };
+    enum Status { Written, NameRefused, StartTemperatureRefused, PathRefused, CannotCreate, WriteFailed };
     Status status = Written;
     QString Path;    // the file written (or tried)
-    QString Reason;  // the system's reason, or the refused name or start temperature
+    QString Reason;  // the system's reason, or the refused name, start temperature or path
 };
+// Writes nothing when a value would not read back from the .tp file: a name
+// it cannot hold, a start temperature that is no number, or any value (the
+// path in line 1 included) that makes its line longer than kTpMaxLine or
+// breaks it.
 ProgramWriteResult WriteTpFile(const QString& chosen, const ProgramFileData& data, double nowDays);
 ProgramWriteResult WriteXmlFile(const QString& chosen, const ProgramFileData& data);
 

@@ -7,6 +7,7 @@
 #include "tavolight/CLanguage.h"
 #include "tavolight/TfrmDateTimePicker.h"
 #include "tavolight/program/CProgrammer.h"
+#include "tavolight/program/ProgramFiles.h"
 #include "tavolight/TfrmPanelLight.h"
 #include "tavolight/tests/LightProgram.h"
 
@@ -483,26 +484,31 @@ private slots:
     // Save temperature program writes the name the chosen type gives the
     // name typed (".tp" added to a name without it, ".xml" in place of its
     // extension); an existing file of that name is replaced only after the
-    // question, and No shows the dialog again.
+    // question, asked once and about that file whatever else exists, and No
+    // shows the dialog again.
     void programSaveAsksAboutTheFileItWrites_data()
     {
         tavo::testing::SaveCaseColumns();
         const QList<int> none, no{1}, yes{0};
+        const QStringList noQuestion, aboutTp{"ramp.tp"}, aboutXml{"ramp.xml"};
         const QByteArray tp("\xA7;"), xml("<?xml");
         // typed, filter, existing, answers, written, starts, questions
         QTest::newRow(".tp over an existing file, No")
-            << QStringList{"ramp", ""} << 1 << "ramp.tp" << no << "" << QByteArray() << 1;
+            << QStringList{"ramp", ""} << 1 << "ramp.tp" << no << "" << QByteArray() << aboutTp;
         QTest::newRow(".tp over an existing file, Yes")
-            << QStringList{"ramp"} << 1 << "ramp.tp" << yes << "ramp.tp" << tp << 1;
+            << QStringList{"ramp"} << 1 << "ramp.tp" << yes << "ramp.tp" << tp << aboutTp;
         QTest::newRow(".xml chosen beside a .tp of the name")
-            << QStringList{"ramp"} << 2 << "ramp.tp" << none << "ramp.xml" << xml << 0;
-        QTest::newRow(".xml chosen, typed .tp, over an existing .xml: No, then another name")
-            << QStringList{"ramp.tp", "other"} << 2 << "ramp.xml" << no << "other.xml" << xml << 1;
+            << QStringList{"ramp"} << 2 << "ramp.tp" << none << "ramp.xml" << xml << noQuestion;
+        QTest::newRow(".xml chosen, typed .tp, beside it over an existing .xml: No, then another name")
+            << QStringList{"ramp.tp", "other"} << 2 << "ramp.tp,ramp.xml" << no << "other.xml" << xml << aboutXml;
+        QTest::newRow(".xml chosen, typed .tp, beside it over an existing .xml: Yes")
+            << QStringList{"ramp.tp"} << 2 << "ramp.tp,ramp.xml" << yes << "ramp.xml" << xml << aboutXml;
         QTest::newRow(".tp added to another extension, over an existing file, Yes")
-            << QStringList{"ramp.txt"} << 1 << "ramp.txt.tp" << yes << "ramp.txt.tp" << tp << 1;
-        QTest::newRow(".tp typed (the dialog asked)")
-            << QStringList{"ramp.tp"} << 1 << "ramp.tp" << none << "ramp.tp" << tp << 0;
-        QTest::newRow("cancelled") << QStringList{""} << 1 << "ramp.tp" << none << "" << QByteArray() << 0;
+            << QStringList{"ramp.txt"} << 1 << "ramp.txt.tp" << yes << "ramp.txt.tp" << tp
+            << QStringList{"ramp.txt.tp"};
+        QTest::newRow(".tp typed over an existing file, Yes")
+            << QStringList{"ramp.tp"} << 1 << "ramp.tp" << yes << "ramp.tp" << tp << aboutTp;
+        QTest::newRow("cancelled") << QStringList{""} << 1 << "ramp.tp" << none << "" << QByteArray() << noQuestion;
     }
 
     void programSaveAsksAboutTheFileItWrites()
@@ -563,6 +569,11 @@ private slots:
                 QTest::addRow("%s %s", format, typed) << QString::fromLatin1(typed) << filter << true;
             for (const char* typed : {"20.5", "abc", ""})
                 QTest::addRow("%s refuses '%s'", format, typed) << QString::fromLatin1(typed) << filter << false;
+            // Line 3 of a .tp file holds 489 characters of it at most: the
+            // field reads both as 20, the .xml file holds both.
+            const QString twenty = QStringLiteral("20");
+            QTest::addRow("%s 487 zeros and 20", format) << QString(487, u'0') + twenty << filter << true;
+            QTest::addRow("%s 490 zeros and 20", format) << QString(490, u'0') + twenty << filter << (filter == 2);
         }
     }
 
@@ -597,6 +608,70 @@ private slots:
         QCOMPARE(p.program0()->childCount(), 1);
         QCOMPARE(p.store().StartTemperature[0], start);
         QCOMPARE(tavo::ParseFloat(p.w->edStartTemperature->text(), false), std::optional<double>(start));
+    }
+
+    // A segment name from an .xml file (which sets no limit) goes into its
+    // .tp line as it is: as long as the line stays within what the reader
+    // reads, the .tp file loads back whole; a longer one is refused (the
+    // message shows its start and end), nothing is written and the program
+    // stays unsaved, while the .xml save still takes it.
+    void longSegmentNameSavedAsTp_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("accepted");
+        // The segment's line is the name and 21 characters.
+        QTest::newRow("the longest, a line of 498") << 477 << true;
+        QTest::newRow("pasted, 495 characters") << 495 << false;
+    }
+
+    void longSegmentNameSavedAsTp()
+    {
+        QFETCH(int, length);
+        QFETCH(bool, accepted);
+        QTemporaryDir dir;
+        const QString name = QStringLiteral("begin") + QString(length - 8, u'n') + QStringLiteral("end");
+        ProgramFileData data;
+        data.ProgramName = QStringLiteral("Long names");
+        for (const QString& caption : {name, QStringLiteral("after")}) {
+            data.Segments.append(ProgramSegmentData());
+            data.Segments.back().Caption = caption;
+        }
+        const QString xml = dir.filePath(QStringLiteral("long.xml"));
+        QVERIFY(tavo::test::WriteBytes(xml, XmlFileBytes(data)));
+        tavo::ScriptedDialogs dialogs;
+        ProgrammerWindow p;
+        dialogs.AnswerFile(xml, 2);
+        p.w->btnLoadTP->click();
+        QCOMPARE(p.program0()->childCount(), 2);
+        QCOMPARE(p.store().FindSegmentCaption(p.program0()->child(0)), name);
+        QVERIFY(!p.store().Saved[0]);
+
+        const QString tp = dir.filePath(QStringLiteral("long.tp"));
+        dialogs.asked.clear();
+        dialogs.AnswerFile(tp, 1);
+        p.w->btnSaveTP->click();
+        if (!accepted) {
+            const QString shown = name.left(30) + u'\u2026' + name.right(30);
+            QCOMPARE(dialogs.Messages(), QStringList{En(151) + QStringLiteral("\n\"") + shown + u'"'});
+            QVERIFY(!QFile::exists(tp));
+            QVERIFY(!p.store().Saved[0]);
+            dialogs.asked.clear();
+            dialogs.AnswerFile(dir.filePath(QStringLiteral("again.xml")), 2);
+            p.w->btnSaveTP->click();
+            QVERIFY(dialogs.Messages().isEmpty());
+            QVERIFY(p.store().Saved[0]);
+            return;
+        }
+        QVERIFY(dialogs.Messages().isEmpty());
+        QVERIFY(p.store().Saved[0]);
+        dialogs.AnswerButton(0);  // replace the program in the tree
+        dialogs.AnswerFile(tp, 1);
+        p.w->btnLoadTP->click();
+        QCOMPARE(dialogs.Messages(), QStringList{En(266)});
+        QCOMPARE(p.program0()->text(0), QStringLiteral("LONG"));  // the .tp file's name
+        QCOMPARE(p.program0()->childCount(), 2);
+        QCOMPARE(p.store().FindSegmentCaption(p.program0()->child(0)), name);
+        QCOMPARE(p.store().FindSegmentCaption(p.program0()->child(1)), QStringLiteral("after"));
     }
 
     // The tree shows one program, but create can add more; replacing by a

@@ -925,7 +925,7 @@ private slots:
 
     // The name written is the one asked about: a name typed without an
     // extension gets the chosen format's, and an existing file of that
-    // name is overwritten only when the user agrees.
+    // name is overwritten only when the user agrees, asked once.
     void pictureExportAsksAboutTheNameWritten()
     {
         tavo::ScriptedDialogs dialogs;
@@ -938,16 +938,23 @@ private slots:
             dialogs.AnswerFile(typed, index);
             program.frame->mnuExportClick();
         };
+        // Every overwrite question the user sees, by the file it names: ours,
+        // and any a save dialog would ask of its own.
         auto questions = [&] {
-            int n = 0;
-            for (const auto& a : dialogs.asked)
-                n += a.kind == u"message" && a.text == CLanguage::GetText(1, 333) ? 1 : 0;
-            return n;
+            const QString question = CLanguage::GetText(1, 333) + u'\n';
+            QStringList about;
+            for (const auto& a : dialogs.asked) {
+                if (a.kind == u"message" && a.text.startsWith(question))
+                    about << a.text.mid(question.size());
+                if (a.kind == u"save" && a.confirmOverwrite)
+                    about << QStringLiteral("the dialog's own");
+            }
+            return about;
         };
         exportAs(2);
         QVERIFY(readBytes(typed + QStringLiteral(".jpg")).startsWith("\xFF\xD8"));
         exportAs(1);  // BMP: a file of its own, nothing to ask
-        QCOMPARE(questions(), 0);
+        QCOMPARE(questions(), QStringList());
         QVERIFY(readBytes(typed + QStringLiteral(".bmp")).startsWith("BM"));
         QVERIFY(readBytes(typed + QStringLiteral(".jpg")).startsWith("\xFF\xD8"));
         // JPEG again: asked; No goes back to the dialog, which is cancelled.
@@ -957,7 +964,7 @@ private slots:
         dialogs.AnswerButton(1);
         dialogs.AnswerFile(QString());
         program.frame->mnuExportClick();
-        QCOMPARE(questions(), 1);
+        QCOMPARE(questions(), QStringList{"pic.jpg"});
         QCOMPARE(dialogs.asked.back().kind, QStringLiteral("save"));
         QCOMPARE(readBytes(typed + QStringLiteral(".jpg")), jpeg);
         QVERIFY(!QFile::exists(typed));
@@ -965,8 +972,16 @@ private slots:
         QVERIFY(QFile::resize(typed + QStringLiteral(".bmp"), 2));
         dialogs.AnswerButton(0);
         exportAs(1);
-        QCOMPARE(questions(), 1);
+        QCOMPARE(questions(), QStringList{"pic.bmp"});
         QVERIFY(readBytes(typed + QStringLiteral(".bmp")).size() > 2);
+        // Typed with its extension: the same one question.
+        QVERIFY(QFile::resize(typed + QStringLiteral(".jpg"), 2));
+        dialogs.AnswerButton(0);
+        dialogs.asked.clear();
+        dialogs.AnswerFile(typed + QStringLiteral(".jpg"), 2);
+        program.frame->mnuExportClick();
+        QCOMPARE(questions(), QStringList{"pic.jpg"});
+        QVERIFY(readBytes(typed + QStringLiteral(".jpg")).startsWith("\xFF\xD8"));
     }
 };
 

@@ -129,22 +129,98 @@ TEST(TpFile, NumbersWithDecimalComma)
     EXPECT_TRUE(text.contains(QStringLiteral("\r\n2;cold;5400;-20;-1;2;0;1;1;\r\n")));
 }
 
-TEST(TpFile, NamesTheFileCannotHoldAreRefused)
+// A segment's name goes into its line as it is: one the reader would not
+// give back (a separator, a line break, empty, or a line longer than the
+// reader reads) is refused and nothing is written; any other loads back
+// whole. The default segment line is the name and 21 characters.
+TEST(TpFile, SegmentNamesAsWritten)
 {
     QTemporaryDir dir;
-    const QString names[] = {QStringLiteral("a;b"), QStringLiteral("line\nbreak"), QString()};
-    for (const QString& name : names) {
+    const struct {
+        const char* what;
+        QString name;
+        int endTime;
+        bool accepted;
+    } cases[] = {
+        {"separator", QStringLiteral("a;b"), 180, false},
+        {"line break", QStringLiteral("line\nbreak"), 180, false},
+        {"empty", QString(), 180, false},
+        {"the longest: a line of 498", QString(477, u'n'), 180, true},
+        {"a line of 499", QString(478, u'n'), 180, false},
+        {"pasted, 495 characters", QString(495, u'n'), 180, false},
+        {"477 characters beside a longer end time", QString(477, u'n'), 5400, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         ProgramFileData data = NewProgram();
-        data.Segments << Segment(name, 20);
-        const QString path = dir.filePath(QStringLiteral("refused"));
+        data.Segments << Segment(c.name, 20);
+        data.Segments.back().EndTime = c.endTime;
+        data.Segments << Segment(QStringLiteral("after"), 30);
+        const QString path = dir.filePath(QStringLiteral("names.tp"));
+        QFile::remove(path);
         const ProgramWriteResult result = WriteTpFile(path, data, ExampleTime());
-        EXPECT_EQ(result.status, ProgramWriteResult::NameRefused) << name.toStdString();
-        EXPECT_FALSE(QFile::exists(path + QStringLiteral(".tp")));
+        if (!c.accepted) {
+            EXPECT_EQ(result.status, ProgramWriteResult::NameRefused);
+            EXPECT_EQ(result.Reason, c.name.isEmpty() ? QStringLiteral("\"\"") : c.name);
+            EXPECT_FALSE(QFile::exists(path));
+            continue;
+        }
+        ASSERT_EQ(result.status, ProgramWriteResult::Written);
+        const ProgramReadResult back = ReadTpBytes(ReadAll(path));
+        EXPECT_EQ(back.status, ProgramReadResult::Ok);
+        ASSERT_EQ(back.Data.Segments.size(), 3);
+        EXPECT_EQ(back.Data.Segments[1].Caption, c.name);
+        EXPECT_EQ(back.Data.Segments[1].EndTime, c.endTime);
+        EXPECT_EQ(back.Data.Segments[2].Caption, QStringLiteral("after"));
+        EXPECT_DOUBLE_EQ(back.Data.Segments[2].EndTemperature, 30);
     }
     // A name the .xml file holds without trouble.
     ProgramFileData xml = NewProgram();
     xml.Segments[0].Caption = QStringLiteral("a;b");
-    EXPECT_EQ(WriteXmlFile(dir.filePath(QStringLiteral("x")), xml).status, ProgramWriteResult::Written);
+    xml.Segments << Segment(QString(495, u'n'), 20);
+    const ProgramWriteResult written = WriteXmlFile(dir.filePath(QStringLiteral("x")), xml);
+    ASSERT_EQ(written.status, ProgramWriteResult::Written);
+    const ProgramReadResult back = ReadXmlBytes(ReadAll(written.Path));
+    ASSERT_EQ(back.Data.Segments.size(), 2);
+    EXPECT_EQ(back.Data.Segments[1].Caption, QString(495, u'n'));
+}
+
+// Line 1 carries the path as written: a path that makes it longer than the
+// reader reads, or breaks it, is refused (line 1 is the path and 31
+// characters).
+TEST(TpFile, APathTheFirstLineCannotHold)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QString(200, u'a')) + u'/' + QString(200, u'b');
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString stem = folder + QStringLiteral("/r");
+    const QString longest = stem + QString(kTpMaxLine - 31 - stem.size() - 3, u'x') + QStringLiteral(".tp");
+    ASSERT_EQ(longest.size(), 467);
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("line\nbreak"))));
+    const struct {
+        QString path;
+        bool accepted;
+    } cases[] = {
+        {longest, true},
+        {stem + u'x' + longest.mid(stem.size()), false},
+        {dir.filePath(QStringLiteral("line\nbreak/ramp.tp")), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.size());
+        const ProgramWriteResult result = WriteTpFile(c.path, NewProgram(), ExampleTime());
+        if (!c.accepted) {
+            EXPECT_EQ(result.status, ProgramWriteResult::PathRefused);
+            EXPECT_EQ(result.Reason, c.path);
+            EXPECT_FALSE(QFile::exists(c.path));
+            continue;
+        }
+        ASSERT_EQ(result.status, ProgramWriteResult::Written);
+        const QByteArray bytes = ReadAll(c.path);
+        EXPECT_EQ(bytes.indexOf("\r\n"), kTpMaxLine);
+        const ProgramReadResult back = ReadTpBytes(bytes);
+        EXPECT_EQ(back.status, ProgramReadResult::Ok);
+        EXPECT_EQ(back.Data.Segments.size(), 1);
+    }
 }
 
 // The start temperature is written as typed: only a text that the reader
@@ -152,18 +228,24 @@ TEST(TpFile, NamesTheFileCannotHoldAreRefused)
 TEST(TpFile, StartTemperatureAsTyped)
 {
     QTemporaryDir dir;
+    // Line 3 is the start temperature and 9 characters: 489 of them are the
+    // most that the reader reads whole.
+    const QString zeros487 = QString(487, u'0');
     const struct {
-        const char* typed;
+        QString typed;
         std::optional<double> read;  // nothing: refused
     } cases[] = {
         {"20", 20.0},       {"20,5", 20.5},        {"-3,25", -3.25},      {" 7 ", 7.0},
         {"1E2", 100.0},     {"20.5", std::nullopt}, {"abc", std::nullopt}, {"", std::nullopt},
         {"2;0", std::nullopt}, {"2\r\n0", std::nullopt},
+        {zeros487 + "20", 20.0},
+        {zeros487 + "020", std::nullopt},
+        {zeros487 + "00020", std::nullopt},  // 490 zeros and "20"
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.typed);
+        SCOPED_TRACE(c.typed.size() > 20 ? QString::number(c.typed.size()).toStdString() : c.typed.toStdString());
         ProgramFileData data = NewProgram();
-        data.StartTemperatureText = QString::fromLatin1(c.typed);
+        data.StartTemperatureText = c.typed;
         const QString path = dir.filePath(QStringLiteral("start.tp"));
         QFile::remove(path);
         const ProgramWriteResult result = WriteTpFile(path, data, ExampleTime());

@@ -209,36 +209,38 @@ private slots:
     // File > Export graph on the package's signal graph and File > Save on
     // its G-Info grid: the chosen type's extension goes to a name typed
     // without one, and an existing file of the name written is replaced
-    // only after the question; No shows the dialog again.
+    // only after the question, asked once and only about that file; No
+    // shows the dialog again.
     void savesAskAboutTheFileTheyWrite_data()
     {
         QTest::addColumn<QString>("command");
         tavo::testing::SaveCaseColumns();
         const QList<int> none, no{1}, yes{0};
-        const QByteArray jpeg("\xFF\xD8\xFF"), grid("No.\t1\t\r\nType\t1\t\r\n");
+        const QStringList noQuestion, aboutPic1{"pic1.jpg"}, aboutGif{"pic2.gif"}, aboutGrid{"ginfo.txt"};
+        const QByteArray bmp("BM"), gif("GIF8"), jpeg("\xFF\xD8\xFF"), grid("No.\t1\t\r\nType\t1\t\r\n");
         // command, typed, filter, existing, answers, written, starts, questions
         QTest::newRow("graph: JPEG over an existing file, No")
-            << "graph" << QStringList{"pic1", ""} << 2 << "pic1.jpg" << no << "" << QByteArray() << 1;
+            << "graph" << QStringList{"pic1", ""} << 2 << "pic1.jpg" << no << "" << QByteArray() << aboutPic1;
         QTest::newRow("graph: No, then another name")
-            << "graph" << QStringList{"pic1", "pic3"} << 2 << "pic1.jpg" << no << "pic3.jpg" << jpeg << 1;
+            << "graph" << QStringList{"pic1", "pic3"} << 2 << "pic1.jpg" << no << "pic3.jpg" << jpeg << aboutPic1;
         QTest::newRow("graph: JPEG over an existing file, Yes")
-            << "graph" << QStringList{"pic1"} << 2 << "pic1.jpg" << yes << "pic1.jpg" << jpeg << 1;
+            << "graph" << QStringList{"pic1"} << 2 << "pic1.jpg" << yes << "pic1.jpg" << jpeg << aboutPic1;
         QTest::newRow("graph: BMP beside a JPEG of the name")
-            << "graph" << QStringList{"pic2"} << 1 << "pic2.jpg" << none << "pic2.bmp" << QByteArray("BM") << 0;
+            << "graph" << QStringList{"pic2"} << 1 << "pic2.jpg" << none << "pic2.bmp" << bmp << noQuestion;
         QTest::newRow("graph: GIF over an existing file, Yes")
-            << "graph" << QStringList{"pic2"} << 3 << "pic2.gif" << yes << "pic2.gif" << QByteArray("GIF8") << 1;
-        QTest::newRow("graph: typed with the extension (the dialog asked)")
-            << "graph" << QStringList{"pic1.jpg"} << 2 << "pic1.jpg" << none << "pic1.jpg" << jpeg << 0;
+            << "graph" << QStringList{"pic2"} << 3 << "pic2.gif" << yes << "pic2.gif" << gif << aboutGif;
+        QTest::newRow("graph: typed with the extension, over an existing file, Yes")
+            << "graph" << QStringList{"pic1.jpg"} << 2 << "pic1.jpg" << yes << "pic1.jpg" << jpeg << aboutPic1;
         QTest::newRow("graph: cancelled")
-            << "graph" << QStringList{""} << 2 << "pic1.jpg" << none << "" << QByteArray() << 0;
+            << "graph" << QStringList{""} << 2 << "pic1.jpg" << none << "" << QByteArray() << noQuestion;
         QTest::newRow("grid: over an existing file, No")
-            << "grid" << QStringList{"ginfo", ""} << 1 << "ginfo.txt" << no << "" << QByteArray() << 1;
+            << "grid" << QStringList{"ginfo", ""} << 1 << "ginfo.txt" << no << "" << QByteArray() << aboutGrid;
         QTest::newRow("grid: over an existing file, Yes")
-            << "grid" << QStringList{"ginfo"} << 1 << "ginfo.txt" << yes << "ginfo.txt" << grid << 1;
+            << "grid" << QStringList{"ginfo"} << 1 << "ginfo.txt" << yes << "ginfo.txt" << grid << aboutGrid;
         QTest::newRow("grid: a new name beside a file of the name typed")
-            << "grid" << QStringList{"ginfo"} << 1 << "ginfo" << none << "ginfo.txt" << grid << 0;
+            << "grid" << QStringList{"ginfo"} << 1 << "ginfo" << none << "ginfo.txt" << grid << noQuestion;
         QTest::newRow("grid: cancelled")
-            << "grid" << QStringList{""} << 1 << "ginfo.txt" << none << "" << QByteArray() << 0;
+            << "grid" << QStringList{""} << 1 << "ginfo.txt" << none << "" << QByteArray() << noQuestion;
     }
 
     void savesAskAboutTheFileTheyWrite()
