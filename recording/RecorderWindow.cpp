@@ -3,6 +3,8 @@
 #include "recording/CoreTextId.h"
 #include "recording/CsvRecordingReader.h"
 #include "recording/IRecorderHost.h"
+#include "recording/RecordingFile.h"
+#include "recording/RecordingFileName.h"
 #include "recording/ZoomRules.h"
 
 #include "platform/Clock.h"
@@ -26,6 +28,8 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <cerrno>
 
 namespace tavo {
 namespace {
@@ -668,6 +672,25 @@ bool RecorderWindow::FormClose()
         return false;
     CloseChannel();
     return true;
+}
+
+bool RecorderWindow::TakeTypedRecordingName(bool partsExist, const QString& firstFile,
+                                            RecordingNameReservation& reservation)
+{
+    if (!partsExist) {
+        const int error = reservation.Take(firstFile);
+        if (error == 0)
+            return true;
+        if (error != EEXIST) {
+            Dialogs().Error(this, Text(CoreTextId::CaptionFileError),
+                            Text(CoreTextId::MsgCannotCreateFile) + u'\n'
+                                + FileAndReason(firstFile, qt_error_string(error)));
+            return false;
+        }
+        // Taken by another recorder since it was looked for: asked about
+        // like any file that is there.
+    }
+    return Host().AskYesNo(Text(CoreTextId::AskOverwriteFile));
 }
 
 }  // namespace tavo

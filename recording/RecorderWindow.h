@@ -34,6 +34,7 @@ class ChartSeries;
 class ChartSeriesList;
 class IRecorderHost;
 class TextSource;
+class RecordingNameReservation;
 struct CsvRecording;
 
 // What differs between the two recorders' connection pages.
@@ -212,6 +213,16 @@ protected:
     void SetGraphTexts(const std::function<QString(int)>& text);
     // The window's caption follows the language by the role it begins with.
     void TranslateCaption(const std::function<QString(int)>& text);
+    // The recording's name as the user typed it, at the start: where no
+    // file of the recording is there (partsExist false), its first file is
+    // created and held in reservation, so that another recorder choosing
+    // the name before the first save is asked about it. True when the name
+    // is the recording's: taken, or the user agrees that the files there
+    // are written over (the question of text AskOverwriteFile, also where
+    // another recorder took the name a moment ago). False when the dialog
+    // is to come again: No, or the file cannot be created, which is told
+    // with the system's reason. The window may be gone after either.
+    bool TakeTypedRecordingName(bool partsExist, const QString& firstFile, RecordingNameReservation& reservation);
 
     // ---- what each program does ----
     // A text of the program's table in the frame's language.

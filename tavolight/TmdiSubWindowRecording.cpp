@@ -17,7 +17,6 @@
 #include "devlink/CRS485.h"
 #include "devlink/CTCPIP.h"
 #include "devlink/LightReplies.h"
-#include "recording/RecordingFile.h"
 #include "recording/RecordingFileName.h"
 #include "recording/RecordingTexts.h"
 
@@ -290,27 +289,12 @@ void TmdiSubWindow::MakeRecordingFileName(int windowNumber)
         RecordingFileName = RecordingPartFileName(FilePath, windowNumber, 1);
         // Every part the recording may write counts: after 12 hours the
         // next one follows without a question. A name with nothing there
-        // is taken at once, so that another recorder choosing it before
-        // the first save is asked, and a name that cannot be created is
-        // told now, not when the first save fails.
-        if (!tavo::RecordingPartExists(FilePath + QStringLiteral(".csv"), {QStringLiteral(".csv")}, windowNumber)) {
-            const int error = m_reservation.Take(RecordingFileName);
-            if (error == 0)
-                return;
-            if (error != EEXIST) {
-                tavo::Dialogs().Error(this, Text(TextId::CaptionFileError),
-                                      Text(TextId::MsgCannotCreateFile) + u'\n'
-                                          + tavo::FileAndReason(RecordingFileName, qt_error_string(error)));
-                if (!self)
-                    return;
-                continue;
-            }
-            // Taken by another recorder since it was looked for: asked
-            // about like any file that is there.
-        }
-        if (m_host.AskYesNo(Text(TextId::AskOverwriteFile)))
-            return;
-        if (!self)
+        // is taken at once, and a name that cannot be created is told now,
+        // not when the first save fails.
+        if (TakeTypedRecordingName(
+                tavo::RecordingPartExists(FilePath + QStringLiteral(".csv"), {QStringLiteral(".csv")}, windowNumber),
+                RecordingFileName, m_reservation)
+            || !self)
             return;
     }
 }

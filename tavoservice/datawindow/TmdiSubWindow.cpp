@@ -10,7 +10,6 @@
 #include "tavoservice/datawindow/VeltranoLibrary.h"
 
 #include "devlink/UnitFrames.h"
-#include "recording/RecordingFile.h"
 #include "recording/RecordingFileName.h"
 #include "recording/RecordingTexts.h"
 #include "platform/Clock.h"
@@ -784,27 +783,13 @@ void TmdiSubWindow::MakeRecordingFileName(int windowNumber)
         // Every file the recording may write counts: the .csv is written
         // without a key too, and after 12 hours the next part follows
         // without a question. A name with nothing there is taken at once by
-        // its first .csv, so that another recorder choosing it before the
-        // first save is asked, and a name that cannot be created is told
-        // now, not when the first save fails.
-        if (!tavo::RecordingPartExists(name, {QStringLiteral(".qlm"), QStringLiteral(".csv")}, windowNumber)) {
-            const QString first = tavo::RecordingFileName(name, QStringLiteral(".csv"), windowNumber, 1);
-            const int error = m_reservation->Take(first);
-            if (error == 0)
-                return;
-            if (error != EEXIST) {
-                QPointer<TmdiSubWindow> self(this);
-                tavo::Dialogs().Error(this, Text(TextId::CaptionFileError),
-                                      Text(TextId::MsgCannotCreateFile) + u'\n'
-                                          + tavo::FileAndReason(first, qt_error_string(error)));
-                if (!self)
-                    return;
-                continue;
-            }
-            // Taken by another recorder since it was looked for: asked
-            // about like any file that is there.
-        }
-        if (m_host.AskYesNo(Text(TextId::AskOverwriteFile)))
+        // its first .csv, and a name that cannot be created is told now,
+        // not when the first save fails.
+        QPointer<TmdiSubWindow> self(this);
+        if (TakeTypedRecordingName(
+                tavo::RecordingPartExists(name, {QStringLiteral(".qlm"), QStringLiteral(".csv")}, windowNumber),
+                tavo::RecordingFileName(name, QStringLiteral(".csv"), windowNumber, 1), *m_reservation)
+            || !self)
             return;
     }
 }
