@@ -54,6 +54,15 @@ bool isFileNumber(QStringView text)
     return true;
 }
 
+// Locks fd, a file opened at path, where no other recorder holds it, and
+// tells whether path still names that very file (*own is its identity).
+bool LockWhileNamed(int fd, const QByteArray& path, struct stat* own)
+{
+    struct stat named {};
+    return ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, own) == 0 && ::lstat(path.constData(), &named) == 0
+           && own->st_dev == named.st_dev && own->st_ino == named.st_ino;
+}
+
 }  // namespace
 
 QString RecordingFileName(const QString& name, const QString& extension, int windowNumber,
@@ -134,9 +143,8 @@ int RecordingNameReservation::Take(const QString& file)
     // Locked at once; a recorder that finds the file unlocked and empty in
     // between takes it as left behind and removes it: then the name is
     // not ours, and the file there (if any) is not the one created here.
-    struct stat own {}, named {};
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &own) != 0 || ::stat(path.constData(), &named) != 0
-        || own.st_dev != named.st_dev || own.st_ino != named.st_ino) {
+    struct stat own {};
+    if (!LockWhileNamed(fd, path, &own)) {
         ::close(fd);
         return EEXIST;
     }
@@ -178,10 +186,8 @@ public:
         if (fd < 0)
             return false;
         m_fds.push_back(fd);
-        struct stat own {}, named {};
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &own) != 0 || !S_ISREG(own.st_mode)
-            || own.st_size != 0 || ::lstat(path.constData(), &named) != 0 || own.st_dev != named.st_dev
-            || own.st_ino != named.st_ino)
+        struct stat own {};
+        if (!LockWhileNamed(fd, path, &own) || !S_ISREG(own.st_mode) || own.st_size != 0)
             return false;
         m_paths.push_back(path);
         return true;

@@ -721,8 +721,8 @@ void TmdiSubWindow::CloseChannel()
             m_channel->Stop(2);
         DeleteChannel();
     }
-    // The saves are written by now: a default name none of them wrote to
-    // is given back.
+    // The saves are written by now: a name none of them wrote to is given
+    // back.
     ReleaseRecordingName();
     if (m_panel)
         m_panel->ResetChannelButton(n);

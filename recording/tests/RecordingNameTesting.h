@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <optional>
 #include <cstdio>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -135,6 +136,27 @@ public:
 private:
     bool m_changed = false;
     int m_uid = 0, m_gid = 0;
+};
+
+// The window's file access as "nobody"'s from the save dialog's answer to
+// the next message: its try to create the recording's file in between
+// meets a folder's permission as a user's would, and the rest of the test
+// runs as before.
+class NobodyFromAnswerToMessage {
+public:
+    void Answered()
+    {
+        if (!m_asNobody)
+            m_asNobody.emplace();
+    }
+    void MessageOpens()
+    {
+        if (m_asNobody)
+            m_asNobody->Restore();
+    }
+
+private:
+    std::optional<FileAccessAsNobody> m_asNobody;
 };
 
 // A folder anyone may look into but nobody may write into (r-x for all).

@@ -881,16 +881,10 @@ private slots:
         const QString reason = QString::fromLocal8Bit(std::strerror(longName ? ENAMETOOLONG : EACCES));
         // Root may write anywhere: the window's file access is another
         // user's from the answer of the dialog to the message.
-        std::optional<tavo::testing::FileAccessAsNobody> asNobody;
+        tavo::testing::NobodyFromAnswerToMessage nobody;
         if (!longName) {
-            dialogs->onSaveDialog = [&asNobody] {
-                if (!asNobody)
-                    asNobody.emplace();
-            };
-            dialogs->onMessage = [&asNobody] {
-                if (asNobody)
-                    asNobody->Restore();
-            };
+            dialogs->onSaveDialog = [&nobody] { nobody.Answered(); };
+            dialogs->onMessage = [&nobody] { nobody.MessageOpens(); };
         }
         tavo::UnitSimulatorThread& sim = startSim(true);
         dialogs->AnswerFile(chosen);

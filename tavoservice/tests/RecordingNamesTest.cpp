@@ -35,6 +35,15 @@ QByteArray bytesOf(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// A simulated unit over TCP, one unit answering as slave 1.
+bool startUnit(tavo::UnitSimulatorThread& sim)
+{
+    if (!sim.Start(tavo::UnitSimulatorThread::Transport::Tcp))
+        return false;
+    sim.Sim().SetUnit(1, tavo::SimUnit());
+    return true;
+}
+
 // HOME (and with it the documents folder) elsewhere while it lives.
 class OtherHome {
 public:
@@ -139,8 +148,7 @@ private slots:
             f.write(earlierBytes);
         }
         tavo::UnitSimulatorThread sim;
-        QVERIFY(sim.Start(tavo::UnitSimulatorThread::Transport::Tcp));
-        sim.Sim().SetUnit(1, tavo::SimUnit());
+        QVERIFY(startUnit(sim));
         ProgramHarness h;
         h.Start();
         TmdiSubWindow* w = h.RecordData();
@@ -192,10 +200,8 @@ private slots:
         tavo::RecordingNameReservation othersName;
         QCOMPARE(othersName.Take(others), 0);
         tavo::UnitSimulatorThread simA, simB;
-        QVERIFY(simA.Start(tavo::UnitSimulatorThread::Transport::Tcp));
-        QVERIFY(simB.Start(tavo::UnitSimulatorThread::Transport::Tcp));
-        simA.Sim().SetUnit(1, tavo::SimUnit());
-        simB.Sim().SetUnit(1, tavo::SimUnit());
+        QVERIFY(startUnit(simA));
+        QVERIFY(startUnit(simB));
         ProgramHarness h;
         h.Start();
         TmdiSubWindow* w1 = h.RecordData();
@@ -255,8 +261,7 @@ private slots:
         QVERIFY(QFileInfo(firstFile).isFile());
 
         tavo::UnitSimulatorThread sim;
-        QVERIFY(sim.Start(tavo::UnitSimulatorThread::Transport::Tcp));
-        sim.Sim().SetUnit(1, tavo::SimUnit());
+        QVERIFY(startUnit(sim));
         ProgramHarness h;
         h.Start();
         TmdiSubWindow* w = h.RecordData();
@@ -298,22 +303,15 @@ private slots:
         const QString instead = longName ? QStringLiteral("instead-long") : QStringLiteral("instead-locked");
         const QString reason = QString::fromLocal8Bit(std::strerror(longName ? ENAMETOOLONG : EACCES));
         tavo::UnitSimulatorThread sim;
-        QVERIFY(sim.Start(tavo::UnitSimulatorThread::Transport::Tcp));
-        sim.Sim().SetUnit(1, tavo::SimUnit());
+        QVERIFY(startUnit(sim));
         ProgramHarness h;
         h.Start();
         // Root may write anywhere: the window's file access is another
         // user's from the answer of the dialog to the message.
-        std::optional<tavo::testing::FileAccessAsNobody> asNobody;
+        tavo::testing::NobodyFromAnswerToMessage nobody;
         if (!longName) {
-            h.dialogs.onSaveDialog = [&asNobody] {
-                if (!asNobody)
-                    asNobody.emplace();
-            };
-            h.dialogs.onMessage = [&asNobody](const QString&) {
-                if (asNobody)
-                    asNobody->Restore();
-            };
+            h.dialogs.onSaveDialog = [&nobody] { nobody.Answered(); };
+            h.dialogs.onMessage = [&nobody](const QString&) { nobody.MessageOpens(); };
         }
         TmdiSubWindow* w = h.RecordData();
         QVERIFY(w);
@@ -346,8 +344,7 @@ private slots:
     {
         tavo::testing_disk::FullDisk disk;
         tavo::UnitSimulatorThread sim;
-        QVERIFY(sim.Start(tavo::UnitSimulatorThread::Transport::Tcp));
-        sim.Sim().SetUnit(1, tavo::SimUnit());
+        QVERIFY(startUnit(sim));
         ProgramHarness h;
         h.Start();
         TmdiSubWindow* w = h.RecordData();
@@ -388,10 +385,8 @@ private slots:
         QCOMPARE(other.Name(), documents.filePath(QStringLiteral("default")));
 
         tavo::UnitSimulatorThread simA, simB;
-        QVERIFY(simA.Start(tavo::UnitSimulatorThread::Transport::Tcp));
-        QVERIFY(simB.Start(tavo::UnitSimulatorThread::Transport::Tcp));
-        simA.Sim().SetUnit(1, tavo::SimUnit());
-        simB.Sim().SetUnit(1, tavo::SimUnit());
+        QVERIFY(startUnit(simA));
+        QVERIFY(startUnit(simB));
         ProgramHarness h;
         h.Start();
         TmdiSubWindow* w1 = h.RecordData();
@@ -419,8 +414,7 @@ private slots:
         const OtherHome home;
         QVERIFY(QFile::link(disk.Path(), home.Path(QStringLiteral("Documents"))));
         tavo::UnitSimulatorThread sim;
-        QVERIFY(sim.Start(tavo::UnitSimulatorThread::Transport::Tcp));
-        sim.Sim().SetUnit(1, tavo::SimUnit());
+        QVERIFY(startUnit(sim));
         ProgramHarness h;
         h.Start();
         TmdiSubWindow* w = h.RecordData();
@@ -449,9 +443,8 @@ int RecordAs(int argc, char** argv)
     return tavo::testing::RunAsOtherRecorder(
         argc, argv,
         [&](const QString& name) {
-            if (!sim.Start(tavo::UnitSimulatorThread::Transport::Tcp))
+            if (!startUnit(sim))
                 return QString();
-            sim.Sim().SetUnit(1, tavo::SimUnit());
             h.Start();
             w = h.RecordData();
             if (!w)
