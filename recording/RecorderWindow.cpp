@@ -79,7 +79,10 @@ ConnectionPageStyle ConnectionPageStyle::Light()
     return s;
 }
 
-RecorderWindow::RecorderWindow(int windowNumber, QWidget* parent) : QWidget(parent), m_tag(windowNumber) {}
+RecorderWindow::RecorderWindow(int windowNumber, QWidget* parent)
+    : QWidget(parent), m_tag(windowNumber), m_reservation(std::make_shared<RecordingNameReservation>())
+{
+}
 
 RecorderWindow::~RecorderWindow() = default;
 
@@ -674,11 +677,10 @@ bool RecorderWindow::FormClose()
     return true;
 }
 
-bool RecorderWindow::TakeTypedRecordingName(bool partsExist, const QString& firstFile,
-                                            RecordingNameReservation& reservation)
+bool RecorderWindow::TakeTypedRecordingName(bool partsExist, const QString& firstFile)
 {
     if (!partsExist) {
-        const int error = reservation.Take(firstFile);
+        const int error = m_reservation->Take(firstFile);
         if (error == 0)
             return true;
         if (error != EEXIST) {
@@ -691,6 +693,11 @@ bool RecorderWindow::TakeTypedRecordingName(bool partsExist, const QString& firs
         // like any file that is there.
     }
     return Host().AskYesNo(Text(CoreTextId::AskOverwriteFile));
+}
+
+void RecorderWindow::ReleaseRecordingName()
+{
+    m_reservation->Release();
 }
 
 }  // namespace tavo

@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -215,14 +216,17 @@ protected:
     void TranslateCaption(const std::function<QString(int)>& text);
     // The recording's name as the user typed it, at the start: where no
     // file of the recording is there (partsExist false), its first file is
-    // created and held in reservation, so that another recorder choosing
+    // created and held in m_reservation, so that another recorder choosing
     // the name before the first save is asked about it. True when the name
     // is the recording's: taken, or the user agrees that the files there
     // are written over (the question of text AskOverwriteFile, also where
     // another recorder took the name a moment ago). False when the dialog
     // is to come again: No, or the file cannot be created, which is told
     // with the system's reason. The window may be gone after either.
-    bool TakeTypedRecordingName(bool partsExist, const QString& firstFile, RecordingNameReservation& reservation);
+    bool TakeTypedRecordingName(bool partsExist, const QString& firstFile);
+    // Gives the name held for the recording back where no save wrote its
+    // file.
+    void ReleaseRecordingName();
 
     // ---- what each program does ----
     // A text of the program's table in the frame's language.
@@ -262,6 +266,9 @@ protected:
     // Closed for good: nothing of the window runs any more.
     bool m_closed = false;
     bool m_closeWithoutQuery = false;
+    // The recording's name, taken by its first file until a save writes it
+    // (a last save may take it over, to give it back once it was tried).
+    std::shared_ptr<RecordingNameReservation> m_reservation;
 
     // Controls only the window itself sets.
     QGroupBox *grpCommParameters = nullptr, *grpConnections = nullptr, *grpVariables = nullptr,

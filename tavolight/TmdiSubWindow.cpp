@@ -7,7 +7,6 @@
 #include "tavolight/WindowTables.h"
 
 #include "devlink/CChannel.h"
-#include "recording/RecordingFileName.h"
 #include "platform/Clock.h"
 #include "platform/DateTime.h"
 #include "platform/Dialogs.h"
@@ -37,7 +36,6 @@
 #include <QVBoxLayout>
 
 #include <cmath>
-#include <utility>
 
 namespace tavolight {
 
@@ -727,11 +725,6 @@ void TmdiSubWindow::CloseChannel()
     if (m_panel)
         m_panel->ResetChannelButton(n);
     m_host.DataWindowClosed(n);
-}
-
-void TmdiSubWindow::ReleaseRecordingName()
-{
-    m_reservation.Release();
 }
 
 }  // namespace tavolight

@@ -8,7 +8,6 @@
 #include "tavolight/IChannelWindowHost.h"
 #include "tavolight/WindowTables.h"
 #include "recording/RecorderWindow.h"
-#include "recording/RecordingFileName.h"
 
 #include <QPointF>
 #include <QPointer>
@@ -312,8 +311,6 @@ private:
     // until a save writes it.
     bool PartSaveFailed = false;
     QString FileBaseName;
-    // The recording's name, taken by its first file until a save writes it.
-    tavo::RecordingNameReservation m_reservation;
     AxisSet DragAxes{};
     // Titles and filters of the program dialogs (seam format).
     QString ProgramOpenTitle, ProgramOpenFilter, ProgramSaveTitle, ProgramSaveFilter;
@@ -346,9 +343,6 @@ private:
     void ConnectHandlers();
     void FormCreate();
     void DeleteChannel();
-    // Gives the name held for the recording back when no save wrote its
-    // file.
-    void ReleaseRecordingName();
     void SetPanelTexts();
     // The graph's title as the form gives it, before a recording or a file
     // gives the window one of its own.

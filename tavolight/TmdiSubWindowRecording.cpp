@@ -281,7 +281,7 @@ void TmdiSubWindow::MakeRecordingFileName(int windowNumber)
             // A name of its own, never one an earlier recording has, taken
             // at once so that no other recorder takes it before the first save.
             QDir().mkpath(documents);
-            FilePath = FileBaseName = tavo::ReserveDefaultRecordingPath(documents, windowNumber, &m_reservation);
+            FilePath = FileBaseName = tavo::ReserveDefaultRecordingPath(documents, windowNumber, m_reservation.get());
             RecordingFileName = RecordingPartFileName(FilePath, windowNumber, 1);
             return;
         }
@@ -293,7 +293,7 @@ void TmdiSubWindow::MakeRecordingFileName(int windowNumber)
         // not when the first save fails.
         if (TakeTypedRecordingName(
                 tavo::RecordingPartExists(FilePath + QStringLiteral(".csv"), {QStringLiteral(".csv")}, windowNumber),
-                RecordingFileName, m_reservation)
+                RecordingFileName)
             || !self)
             return;
     }

@@ -788,15 +788,10 @@ void TmdiSubWindow::MakeRecordingFileName(int windowNumber)
         QPointer<TmdiSubWindow> self(this);
         if (TakeTypedRecordingName(
                 tavo::RecordingPartExists(name, {QStringLiteral(".qlm"), QStringLiteral(".csv")}, windowNumber),
-                tavo::RecordingFileName(name, QStringLiteral(".csv"), windowNumber, 1), *m_reservation)
+                tavo::RecordingFileName(name, QStringLiteral(".csv"), windowNumber, 1))
             || !self)
             return;
     }
-}
-
-void TmdiSubWindow::ReleaseRecordingName()
-{
-    m_reservation->Release();
 }
 
 void TmdiSubWindow::RefreshActivation(int windowNumber, bool activate)

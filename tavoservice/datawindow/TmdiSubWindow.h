@@ -16,7 +16,6 @@
 
 #include "devlink/IDataWindow.h"
 #include "recording/RecorderWindow.h"
-#include "recording/RecordingFileName.h"
 
 #include <array>
 #include <map>
@@ -197,10 +196,6 @@ protected:
 private:
     // ---- state only the window itself keeps ----
     QString FileStem;
-    // The recording's name, taken by its first file until a save writes it
-    // (shared with the last save, which gives it back once it was tried).
-    std::shared_ptr<tavo::RecordingNameReservation> m_reservation =
-        std::make_shared<tavo::RecordingNameReservation>();
     // bottom, left, right: maximum, minimum
     std::array<double, 6> ZoomStartRanges{};
     // The configured right range.
@@ -215,9 +210,6 @@ private:
     void SetAxisRange(int axis, double minimum, double maximum);
     std::vector<SeriesExtent> Extents(bool leftAxis) const;
     void AddMemoLine(QPlainTextEdit* memo, const QString& line);
-    // Gives the name held for the recording back when no save wrote its
-    // file.
-    void ReleaseRecordingName();
     // False when the window was destroyed meanwhile.
     bool SaveRecordingFiles(IRecordingWriter::Save save = {});
     // The save of the tick at now; split: the part ends with it, and the
