@@ -159,6 +159,27 @@ private:
     std::optional<FileAccessAsNobody> m_asNobody;
 };
 
+// The inode of the file at path; 0 where there is none.
+inline ino_t InodeOf(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+}
+
+// Another empty file put in the place of file (renamed over it, as a user
+// or another program may do): its inode, 0 where that failed.
+inline ino_t PutEmptyFileInPlaceOf(const QString& file)
+{
+    const QString other = file + QStringLiteral(".other");
+    {
+        QFile f(other);
+        if (!f.open(QIODevice::WriteOnly))
+            return 0;
+    }
+    const ino_t inode = InodeOf(other);
+    return ::rename(QFile::encodeName(other).constData(), QFile::encodeName(file).constData()) == 0 ? inode : 0;
+}
+
 // A folder anyone may look into but nobody may write into (r-x for all).
 class ReadOnlyFolder {
 public:

@@ -52,7 +52,6 @@
 #include <cstring>
 #include <memory>
 #include <optional>
-#include <sys/stat.h>
 
 using namespace tavolight;
 using tavolight::test::LightProgram;
@@ -924,18 +923,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(w->Recording, kBound);
         const QString taken = disk.FilePath(QStringLiteral("run_11.csv"));
         QCOMPARE(disk.Files(), QStringList{QStringLiteral("run_11.csv")});
-        // Another empty file is put in its place.
-        const QString other = disk.FilePath(QStringLiteral("other"));
-        {
-            QFile f(other);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-        }
-        const auto inode = [](const QString& path) {
-            struct stat st {};
-            return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : ino_t(0);
-        };
-        const ino_t otherInode = inode(other);
-        QCOMPARE(::rename(QFile::encodeName(other).constData(), QFile::encodeName(taken).constData()), 0);
+        const ino_t otherInode = tavo::testing::PutEmptyFileInPlaceOf(taken);
+        QVERIFY(otherInode != 0);
         disk.Fill();
         dialogs->AnswerButton(0);
         program->frame->SubWindow(1)->close();
@@ -943,7 +932,7 @@ private slots:
         QVERIFY(!program->frame->ChannelWindow(1));
         QVERIFY2(messages().join(u'\n').contains(disk.Reason()), qPrintable(messages().join(u'\n')));
         QCOMPARE(disk.Files(), QStringList{QStringLiteral("run_11.csv")});
-        QCOMPARE(inode(taken), otherInode);
+        QCOMPARE(tavo::testing::InodeOf(taken), otherInode);
     }
 
     void panelCommandsReachTheUnit()

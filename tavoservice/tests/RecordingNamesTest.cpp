@@ -22,7 +22,6 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
-#include <sys/stat.h>
 
 using namespace tavoservice;
 using namespace tavoservice::test;
@@ -354,23 +353,13 @@ private slots:
         QVERIFY(h.WaitRecording(w));
         const QString taken = disk.FilePath(QStringLiteral("run_11.csv"));
         QCOMPARE(disk.Files(), QStringList{QStringLiteral("run_11.csv")});
-        // Another empty file is put in its place.
-        const QString other = disk.FilePath(QStringLiteral("other"));
-        {
-            QFile f(other);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-        }
-        const auto inode = [](const QString& path) {
-            struct stat st {};
-            return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : ino_t(0);
-        };
-        const ino_t otherInode = inode(other);
-        QCOMPARE(::rename(QFile::encodeName(other).constData(), QFile::encodeName(taken).constData()), 0);
+        const ino_t otherInode = tavo::testing::PutEmptyFileInPlaceOf(taken);
+        QVERIFY(otherInode != 0);
         disk.Fill();
         closeWindow(h, w);
         QVERIFY(h.Asked(disk.Reason(), QStringLiteral("notice")) + h.Asked(disk.Reason()) > 0);
         QCOMPARE(disk.Files(), QStringList{QStringLiteral("run_11.csv")});
-        QCOMPARE(inode(taken), otherInode);
+        QCOMPARE(tavo::testing::InodeOf(taken), otherInode);
     }
 
     // A default name whose recorder was killed before it gave the name
