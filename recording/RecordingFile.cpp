@@ -1,8 +1,10 @@
 #include "recording/RecordingFile.h"
 
 #include "platform/SaveFile.h"
+#include "recording/RecordingFileName.h"
 
 #include <QDir>
+#include <QSaveFile>
 
 #include <algorithm>
 #include <vector>
@@ -11,7 +13,30 @@ namespace tavo {
 
 bool SaveRecordingFile(const QString& fileName, const QByteArray& bytes, QString* error, bool* created)
 {
-    return SaveWholeFile(fileName, bytes, error, created);
+    QSaveFile file(fileName);
+    if (created)
+        *created = false;
+    if (!OpenForSave(file, error))
+        return false;
+    if (created)
+        *created = true;
+    if (!WriteAll(file, bytes, error))
+        return false;
+    // A recording's first file whose name this program holds: the name
+    // stays held by the file that takes its place.
+    HeldNameHandOver handOver(fileName, int(file.handle()));
+    if (!CommitSave(file, error))
+        return false;
+    handOver.Replaced();
+    return true;
+}
+
+QString ShortenedForMessage(const QString& text)
+{
+    constexpr qsizetype kEnds = 30;
+    if (text.size() <= 2 * kEnds + 1)
+        return text;
+    return text.left(kEnds) + u'\u2026' + text.right(kEnds);
 }
 
 QString FileAndReason(const QString& fileName, const QString& reason)

@@ -10,9 +10,15 @@ namespace tavo {
 // Writes bytes to a file through QSaveFile, so an interrupted or failed
 // write (a full disk too) never destroys the file saved before. Returns
 // false with the system's reason; *created tells whether the file could be
-// opened for writing at all.
+// opened for writing at all. Where the file is the first file of a
+// recording whose name this program holds, the name stays held by the file
+// written.
 bool SaveRecordingFile(const QString& fileName, const QByteArray& bytes, QString* error,
                        bool* created = nullptr);
+
+// A name or path as a message shows it: a long one by its start and its
+// end, so that the box shows it whole.
+QString ShortenedForMessage(const QString& text);
 
 // "<file>: <reason>", the line a failure message names its file with.
 QString FileAndReason(const QString& fileName, const QString& reason);

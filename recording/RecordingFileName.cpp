@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -10,6 +11,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -54,15 +59,6 @@ bool isFileNumber(QStringView text)
     return true;
 }
 
-// Locks fd, a file opened at path, where no other recorder holds it, and
-// tells whether path still names that very file (*own is its identity).
-bool LockWhileNamed(int fd, const QByteArray& path, struct stat* own)
-{
-    struct stat named {};
-    return ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, own) == 0 && ::lstat(path.constData(), &named) == 0
-           && own->st_dev == named.st_dev && own->st_ino == named.st_ino;
-}
-
 }  // namespace
 
 QString RecordingFileName(const QString& name, const QString& extension, int windowNumber,
@@ -103,68 +99,274 @@ bool RecordingPartExists(const QString& name, const QStringList& extensions, int
     return false;
 }
 
-RecordingNameReservation::~RecordingNameReservation() { Drop(); }
+namespace {
+
+// The reservations of this program that hold a file, and their fields,
+// under one mutex: a save may hand a name on from any thread.
+std::mutex g_heldMutex;
+std::vector<RecordingNameReservation*> g_held;
+
+enum class LockAnswer { Locked, HeldElsewhere, NoLocks };
+
+// A lock on fd where no other recorder holds one. A file system that
+// offers no locks (a network file system without its lock service, some
+// FUSE file systems) answers anything but EWOULDBLOCK.
+LockAnswer LockFile(int fd)
+{
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        return LockAnswer::Locked;
+    return errno == EWOULDBLOCK ? LockAnswer::HeldElsewhere : LockAnswer::NoLocks;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether path names the file whose identity is own.
+bool Names(const QByteArray& path, const struct stat& own)
+{
+    struct stat named {};
+    return ::lstat(path.constData(), &named) == 0 && SameFile(own, named);
+}
+
+// The reason a recording cannot be written over something that is no
+// regular file.
+int NotARegularFile(const struct stat& st)
+{
+    return S_ISDIR(st.st_mode) ? EISDIR : S_ISLNK(st.st_mode) ? ELOOP : EINVAL;
+}
+
+// Removes the file open as fd from path, only while path still names that
+// very file and (where mustBeEmpty) nothing was written to it. The file is
+// first moved aside, to a name in its folder that nobody else uses, so that
+// what is checked and what is removed are one file, whatever is put at
+// path meanwhile; another file moved aside goes back. True when removed.
+bool RemoveVeryFile(const QByteArray& path, int fd, bool mustBeEmpty)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    const QByteArray aside = path.left(slash + 1) + ".tavo-gone-"
+                             + QByteArray::number(QRandomGenerator::system()->generate64(), 16);
+    if (::rename(path.constData(), aside.constData()) != 0)
+        return false;
+    struct stat own {}, moved {};
+    if (::fstat(fd, &own) == 0 && ::lstat(aside.constData(), &moved) == 0 && SameFile(own, moved)
+        && (!mustBeEmpty || own.st_size == 0))
+        return ::unlink(aside.constData()) == 0;
+    // Not the file checked: it goes back, unless yet another file took
+    // the name meanwhile (then it keeps the name it has now).
+    if (::renameat2(AT_FDCWD, aside.constData(), AT_FDCWD, path.constData(), RENAME_NOREPLACE) != 0
+        && (errno == EINVAL || errno == ENOSYS) && ::link(aside.constData(), path.constData()) == 0)
+        ::unlink(aside.constData());
+    return false;
+}
+
+}  // namespace
+
+RecordingNameReservation::~RecordingNameReservation()
+{
+    const std::lock_guard<std::mutex> lock(g_heldMutex);
+    DropLocked();
+}
 
 RecordingNameReservation::RecordingNameReservation(RecordingNameReservation&& other) noexcept
-    : m_file(std::exchange(other.m_file, QString())), m_fd(std::exchange(other.m_fd, -1)),
-      m_device(other.m_device), m_inode(other.m_inode)
 {
+    *this = std::move(other);
 }
 
 RecordingNameReservation& RecordingNameReservation::operator=(RecordingNameReservation&& other) noexcept
 {
-    if (this != &other) {
-        Drop();
-        m_file = std::exchange(other.m_file, QString());
-        m_fd = std::exchange(other.m_fd, -1);
-        m_device = other.m_device;
-        m_inode = other.m_inode;
-    }
+    if (this == &other)
+        return *this;
+    const std::lock_guard<std::mutex> lock(g_heldMutex);
+    DropLocked();
+    m_file = std::exchange(other.m_file, QString());
+    m_fd = std::exchange(other.m_fd, -1);
+    m_locked = std::exchange(other.m_locked, false);
+    m_created = std::exchange(other.m_created, false);
+    m_device = other.m_device;
+    m_inode = other.m_inode;
+    std::replace(g_held.begin(), g_held.end(), &other, this);
     return *this;
 }
 
-void RecordingNameReservation::Drop()
+void RecordingNameReservation::DropLocked()
 {
-    if (m_fd >= 0)
+    if (m_fd >= 0) {
         ::close(m_fd);
+        g_held.erase(std::remove(g_held.begin(), g_held.end(), this), g_held.end());
+    }
     m_fd = -1;
+    m_locked = m_created = false;
     m_file.clear();
+}
+
+bool RecordingNameReservation::Taken() const
+{
+    const std::lock_guard<std::mutex> lock(g_heldMutex);
+    return m_fd >= 0;
+}
+
+QString RecordingNameReservation::File() const
+{
+    const std::lock_guard<std::mutex> lock(g_heldMutex);
+    return m_file;
+}
+
+bool RecordingNameReservation::Locked() const
+{
+    const std::lock_guard<std::mutex> lock(g_heldMutex);
+    return m_locked;
+}
+
+// Keeps file, open as fd (and created by this reservation where created),
+// as the name held: locked where the file system locks, and only while the
+// name still names it. EEXIST (created) or kNameHeldByRecording (opened as
+// it was) where another recorder has it; EAGAIN where the name no longer
+// names it.
+int RecordingNameReservation::Keep(const QString& file, int fd, bool created)
+{
+    struct stat own {};
+    if (::fstat(fd, &own) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return error;
+    }
+    if (!S_ISREG(own.st_mode)) {
+        ::close(fd);
+        return NotARegularFile(own);
+    }
+    // Locked at once; a recorder that finds a created file unlocked and
+    // empty in between takes it as left behind: then the name is not
+    // ours, and the file is that recorder's to remove.
+    const LockAnswer lock = LockFile(fd);
+    if (lock == LockAnswer::HeldElsewhere || !Names(QFile::encodeName(file), own)) {
+        ::close(fd);
+        return lock != LockAnswer::HeldElsewhere ? EAGAIN : created ? EEXIST : kNameHeldByRecording;
+    }
+    const std::lock_guard<std::mutex> guard(g_heldMutex);
+    DropLocked();
+    m_fd = fd;
+    m_file = file;
+    m_locked = lock == LockAnswer::Locked;
+    m_created = created;
+    m_device = own.st_dev;
+    m_inode = own.st_ino;
+    g_held.push_back(this);
+    return 0;
 }
 
 int RecordingNameReservation::Take(const QString& file)
 {
     Release();
-    const QByteArray path = QFile::encodeName(file);
     // Created only when no file of that name is there: of two recorders
     // choosing at the same moment, one gets the name.
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    const int fd = ::open(QFile::encodeName(file).constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
     if (fd < 0)
         return errno;
-    // Locked at once; a recorder that finds the file unlocked and empty in
-    // between takes it as left behind and removes it: then the name is
-    // not ours, and the file there (if any) is not the one created here.
-    struct stat own {};
-    if (!LockWhileNamed(fd, path, &own)) {
-        ::close(fd);
-        return EEXIST;
+    const int error = Keep(file, fd, true);
+    return error == EAGAIN ? EEXIST : error;
+}
+
+int RecordingNameReservation::Hold(const QString& file)
+{
+    Release();
+    const QByteArray path = QFile::encodeName(file);
+    // Each try either finds the file or creates it; a file removed or
+    // replaced between the open and the check is tried again, a few times.
+    int error = EAGAIN;
+    for (int attempt = 0; attempt < 3 && error == EAGAIN; ++attempt) {
+        bool created = true;
+        int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
+        if (fd < 0 && errno == EEXIST) {
+            created = false;
+            fd = ::open(path.constData(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        }
+        if (fd < 0)
+            error = errno == ENOENT && !created ? EAGAIN : errno;
+        else
+            error = Keep(file, fd, created);
+        if (error == EEXIST)  // created, and at once taken by another recorder
+            error = kNameHeldByRecording;
     }
-    m_fd = fd;
-    m_file = file;
-    m_device = own.st_dev;
-    m_inode = own.st_ino;
-    return 0;
+    return error;
 }
 
 void RecordingNameReservation::Release()
 {
+    const std::lock_guard<std::mutex> lock(g_heldMutex);
     if (m_fd < 0)
         return;
+    if (m_created)
+        RemoveVeryFile(QFile::encodeName(m_file), m_fd, true);
+    DropLocked();
+}
+
+int RecordingFirstFileState(const QString& file)
+{
+    const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return errno == ENOENT ? 0 : errno;
+    struct stat st {};
+    int state = 0;
+    if (::fstat(fd, &st) != 0)
+        state = errno;
+    else if (!S_ISREG(st.st_mode))
+        state = NotARegularFile(st);
+    else if (LockFile(fd) == LockAnswer::HeldElsewhere)
+        state = kNameHeldByRecording;
+    ::close(fd);
+    return state;
+}
+
+HeldNameHandOver::HeldNameHandOver(const QString& file, int replacement)
+{
     struct stat named {};
-    const QByteArray path = QFile::encodeName(m_file);
-    if (::lstat(path.constData(), &named) == 0 && S_ISREG(named.st_mode) && named.st_size == 0
-        && named.st_dev == m_device && named.st_ino == m_inode)
-        ::unlink(path.constData());
-    Drop();
+    if (replacement < 0 || ::lstat(QFile::encodeName(file).constData(), &named) != 0)
+        return;
+    const std::lock_guard<std::mutex> lock(g_heldMutex);
+    const auto held = std::find_if(g_held.begin(), g_held.end(), [&named](const RecordingNameReservation* r) {
+        return r->m_device == named.st_dev && r->m_inode == named.st_ino;
+    });
+    if (held == g_held.end())
+        return;
+    // A lock of its own on the replacement, which outlives the save's
+    // handle of it.
+    m_fd = ::fcntl(replacement, F_DUPFD_CLOEXEC, 0);
+    if (m_fd < 0)
+        return;
+    if ((*held)->m_locked && LockFile(m_fd) != LockAnswer::Locked) {
+        ::close(m_fd);
+        m_fd = -1;
+        return;
+    }
+    m_device = named.st_dev;
+    m_inode = named.st_ino;
+}
+
+HeldNameHandOver::~HeldNameHandOver()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+void HeldNameHandOver::Replaced()
+{
+    struct stat own {};
+    if (m_fd < 0 || ::fstat(m_fd, &own) != 0)
+        return;
+    const std::lock_guard<std::mutex> lock(g_heldMutex);
+    for (RecordingNameReservation* r : g_held) {
+        if (r->m_device != m_device || r->m_inode != m_inode)
+            continue;
+        ::close(r->m_fd);
+        r->m_fd = std::exchange(m_fd, -1);
+        r->m_device = own.st_dev;
+        r->m_inode = own.st_ino;
+        r->m_created = false;  // a saved file, never given back by removal
+        return;
+    }
 }
 
 namespace {
@@ -178,7 +380,8 @@ public:
             ::close(fd);
     }
     // Whether file is the empty first file of a recording whose recorder
-    // is gone: it is locked here, until Remove.
+    // is gone: it is locked here, until Remove. Where no lock can be had,
+    // no file counts as left behind.
     bool Add(const QString& file)
     {
         const QByteArray path = QFile::encodeName(file);
@@ -187,15 +390,20 @@ public:
             return false;
         m_fds.push_back(fd);
         struct stat own {};
-        if (!LockWhileNamed(fd, path, &own) || !S_ISREG(own.st_mode) || own.st_size != 0)
+        if (LockFile(fd) != LockAnswer::Locked || ::fstat(fd, &own) != 0 || !Names(path, own)
+            || !S_ISREG(own.st_mode) || own.st_size != 0)
             return false;
         m_paths.push_back(path);
         return true;
     }
-    void Remove()
+    // Removes the very files checked; false where one of them is no
+    // longer at its name (another file took its place).
+    bool Remove()
     {
-        for (const QByteArray& path : m_paths)
-            ::unlink(path.constData());
+        bool all = true;
+        for (size_t i = 0; i < m_paths.size(); ++i)
+            all = RemoveVeryFile(m_paths[i], m_fds[i], true) && all;
+        return all;
     }
 
 private:
@@ -216,27 +424,61 @@ bool ReclaimLeftBehind(const QDir& dir, const QString& path, const QStringList& 
         if (!firstFile || !left.Add(dir.absoluteFilePath(entry)))
             return false;
     }
-    left.Remove();
-    return true;
+    return left.Remove();
+}
+
+// How many default names are looked at at most, and how many of them are
+// tried to be created: a name found taken at its creation was taken since
+// the folder was listed, which only another recorder at the same moment
+// does, a few times at most.
+constexpr int kMaxDefaultNames = 100000;
+constexpr int kMaxDefaultTakes = 100;
+
+// The number k of the default name ("default" 1, "default<k>") whose files
+// entry may be (it begins with that name and "_", in any case); 0 for none.
+int DefaultNameNumber(const QString& entry)
+{
+    static const QString kDefault = QStringLiteral("default");
+    if (!entry.startsWith(kDefault, Qt::CaseInsensitive))
+        return 0;
+    const qsizetype mark = entry.indexOf(u'_', kDefault.size());
+    if (mark < 0)
+        return 0;
+    const QStringView digits = QStringView(entry).mid(kDefault.size(), mark - kDefault.size());
+    if (digits.isEmpty())
+        return 1;
+    if (!isFileNumber(digits) || digits.size() > 6)
+        return 0;
+    const int k = digits.toInt();
+    return k >= 2 && k <= kMaxDefaultNames ? k : 0;
 }
 
 }  // namespace
 
-QString ReserveDefaultRecordingPath(const QString& folder, int windowNumber, RecordingNameReservation* reservation)
+int ReserveDefaultRecordingPath(const QString& folder, int windowNumber, RecordingNameReservation* reservation,
+                                QString* path)
 {
     reservation->Release();
     const QDir dir(folder);
-    for (int k = 1;; ++k) {
-        const QString stem = k == 1 ? QStringLiteral("default") : QStringLiteral("default%1").arg(k);
-        const QString path = dir.absoluteFilePath(stem);
-        const QStringList entries =
-            dir.entryList({stem + QStringLiteral("_*")}, QDir::AllEntries | QDir::Hidden | QDir::System);
-        if (!entries.isEmpty() && !ReclaimLeftBehind(dir, path, entries))
+    // The folder is listed once: the files of each default name by its number.
+    std::map<int, QStringList> files;
+    for (const QString& entry : dir.entryList({QStringLiteral("default*")},
+                                              QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        if (const int k = DefaultNameNumber(entry))
+            files[k] << entry;
+    int error = EEXIST;
+    int takes = 0;
+    for (int k = 1; k <= kMaxDefaultNames && takes < kMaxDefaultTakes; ++k) {
+        *path = dir.absoluteFilePath(k == 1 ? QStringLiteral("default") : QStringLiteral("default%1").arg(k));
+        const auto there = files.find(k);
+        if (there != files.end() && !ReclaimLeftBehind(dir, *path, there->second))
             continue;
-        const int error = reservation->Take(RecordingFileName(path, QStringLiteral(".csv"), windowNumber, 1));
+        ++takes;
+        error = reservation->Take(RecordingFileName(*path, QStringLiteral(".csv"), windowNumber, 1));
         if (error != EEXIST)
-            return path;
+            return error;
     }
+    return error;
 }
 
 }  // namespace tavo

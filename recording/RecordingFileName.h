@@ -26,12 +26,20 @@ bool HasRecordingExtension(const QString& path, const QString& extension);
 // other windows and other names do not count.
 bool RecordingPartExists(const QString& name, const QStringList& extensions, int windowNumber);
 
+// What a recording name's check answers where another recorder, live,
+// holds the name (no system error has this number).
+constexpr int kNameHeldByRecording = -1;
+
 // A recording's name taken for it from its start: the recording's first
-// file, created by this recorder while no file of that name was there, so
-// that another recorder (another window, another program) choosing the name
-// before the first save finds it there. The recorder holds a lock on that
-// file while it lives, which tells its name from one left behind by a
-// recorder that ended without giving it back (killed, crashed).
+// file, created by this recorder while no file of that name was there (or,
+// where the user agreed to write over the files there, opened as it is), so
+// that another recorder (another window, another program) choosing the
+// name finds it taken. The recorder holds a lock on that file while it
+// lives, which tells its name from one left behind by a recorder that ended
+// without giving it back (killed, crashed). A save of this program that
+// replaces the file hands the lock on to the file that takes its place, so
+// the name stays held however often the recording is saved. Where the file
+// system has no locks, the name is held by the file's creation alone.
 class RecordingNameReservation {
 public:
     RecordingNameReservation() = default;
@@ -47,21 +55,41 @@ public:
     // else the system's error: EEXIST when a file of that name is there or
     // another recorder took it at the same moment, ENAMETOOLONG, EACCES ...
     int Take(const QString& file);
-    bool Taken() const { return m_fd >= 0; }
+    // Takes the name of a recording whose files are there and may be
+    // written over (the user agreed): file, the recording's first file, is
+    // opened as it is (created where it is missing) and held. 0 when held;
+    // kNameHeldByRecording where another recorder holds it; else the
+    // system's reason why the recording cannot be written there: EISDIR
+    // for a folder, ELOOP for a symbolic link, EACCES ...
+    int Hold(const QString& file);
+    bool Taken() const;
     // The file taken; empty when nothing is taken.
-    const QString& File() const { return m_file; }
+    QString File() const;
+    // Whether a lock holds the name (not where the file system has none).
+    bool Locked() const;
     // Gives the name back: the file is removed while it is still the very
-    // file Take created (not one put there since, by a save or anyone
-    // else) and still empty (no save has written it).
+    // file this reservation created (not one put there since, by a save or
+    // anyone else) and still empty (no save has written it).
     void Release();
 
 private:
-    void Drop();
+    friend class HeldNameHandOver;
+    int Keep(const QString& file, int fd, bool created);
+    void DropLocked();
 
     QString m_file;
     int m_fd = -1;
+    bool m_locked = false;
+    bool m_created = false;
     unsigned long long m_device = 0, m_inode = 0;
 };
+
+// What stands at a recording's first file before the user is asked
+// whether the files there may be written over: 0 where nothing is there or
+// a regular file that no recorder holds, kNameHeldByRecording where another
+// recorder holds it, else the system's reason why a recording cannot be
+// written there (EISDIR for a folder, ELOOP for a symbolic link, EACCES ...).
+int RecordingFirstFileState(const QString& file);
 
 // A recording's name in folder for a recording whose name the user did not
 // choose: "default", or "default2", "default3" ... when files of that name
@@ -69,8 +97,29 @@ private:
 // once in *reservation (its first .csv file of window windowNumber). A name
 // whose only files are first files left empty by recorders that are gone
 // (no lock held on them) is free again: those files are removed and the
-// name taken. Where nothing can be created, the name is given untaken (the
-// saves then tell why they fail).
-QString ReserveDefaultRecordingPath(const QString& folder, int windowNumber, RecordingNameReservation* reservation);
+// name taken. Where no lock can be had, such files are never taken for
+// left behind. 0 with the name in *path; else the system's reason why
+// nothing could be created, and *path the name whose first file could not
+// be made (the search ends after a bounded number of names).
+int ReserveDefaultRecordingPath(const QString& folder, int windowNumber, RecordingNameReservation* reservation,
+                                QString* path);
+
+// A save that replaces file by another one (written beside it, then put in
+// its place): where file is the first file of a name a reservation of this
+// program holds, the replacement is locked before it takes the name, and
+// the reservation holds it from then on. replacement: the new file, open.
+class HeldNameHandOver {
+public:
+    HeldNameHandOver(const QString& file, int replacement);
+    ~HeldNameHandOver();
+    HeldNameHandOver(const HeldNameHandOver&) = delete;
+    HeldNameHandOver& operator=(const HeldNameHandOver&) = delete;
+    // The replacement has taken the name.
+    void Replaced();
+
+private:
+    int m_fd = -1;
+    unsigned long long m_device = 0, m_inode = 0;
+};
 
 }  // namespace tavo

@@ -1,5 +1,9 @@
 #include "recording/CsvFieldText.h"
+#include "recording/RecordingFile.h"
 #include "recording/RecordingFileName.h"
+#include "recording/tests/NoLocks.h"
+#include "recording/tests/RecordingNameTesting.h"
+#include "recording/tests/ReplacedBeforeRename.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +12,12 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <optional>
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -109,6 +116,13 @@ void writeFile(const QString& path, const QByteArray& bytes)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
+}
+
+// The default name taken in folder; empty where none was taken.
+QString reserveDefault(const QString& folder, int window, RecordingNameReservation* reservation)
+{
+    QString path;
+    return ReserveDefaultRecordingPath(folder, window, reservation, &path) == 0 ? path : QString();
 }
 
 // A name is taken by creating its file, only where nothing of that name is
@@ -223,7 +237,7 @@ TEST(RecordingFileName, DefaultNameIsTakenUntilItsRecordingEnds)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     RecordingNameReservation reserved;
-    EXPECT_EQ(ReserveDefaultRecordingPath(dir.path(), 1, &reserved), dir.filePath(QStringLiteral("default")));
+    EXPECT_EQ(reserveDefault(dir.path(), 1, &reserved), dir.filePath(QStringLiteral("default")));
     EXPECT_EQ(reserved.File(), dir.filePath(QStringLiteral("default_11.csv")));
     EXPECT_TRUE(QFileInfo(reserved.File()).isFile());
     EXPECT_EQ(QFileInfo(reserved.File()).size(), 0);
@@ -231,12 +245,12 @@ TEST(RecordingFileName, DefaultNameIsTakenUntilItsRecordingEnds)
     // Another window or program choosing now gets another name; so do
     // earlier recordings' files of any part and window.
     RecordingNameReservation second;
-    EXPECT_EQ(ReserveDefaultRecordingPath(dir.path(), 2, &second), dir.filePath(QStringLiteral("default2")));
+    EXPECT_EQ(reserveDefault(dir.path(), 2, &second), dir.filePath(QStringLiteral("default2")));
     EXPECT_EQ(second.File(), dir.filePath(QStringLiteral("default2_21.csv")));
     writeFile(dir.filePath(QStringLiteral("default3_13.qlm")), "qlm");
     writeFile(dir.filePath(QStringLiteral("default4_21.csv")), "$;earlier\r\n");
     RecordingNameReservation fifth;
-    EXPECT_EQ(ReserveDefaultRecordingPath(dir.path(), 1, &fifth), dir.filePath(QStringLiteral("default5")));
+    EXPECT_EQ(reserveDefault(dir.path(), 1, &fifth), dir.filePath(QStringLiteral("default5")));
 
     // Saved: the file stays. Never saved: it goes.
     const QString first = reserved.File();
@@ -251,18 +265,13 @@ TEST(RecordingFileName, DefaultNameIsTakenUntilItsRecordingEnds)
     second.Release();
     EXPECT_FALSE(QFile::exists(secondFile));
     RecordingNameReservation again;
-    EXPECT_EQ(ReserveDefaultRecordingPath(dir.path(), 2, &again), dir.filePath(QStringLiteral("default2")));
+    EXPECT_EQ(reserveDefault(dir.path(), 2, &again), dir.filePath(QStringLiteral("default2")));
 
     // Taking a name again gives the one held back first.
-    EXPECT_EQ(ReserveDefaultRecordingPath(dir.path(), 3, &again), dir.filePath(QStringLiteral("default2")));
+    EXPECT_EQ(reserveDefault(dir.path(), 3, &again), dir.filePath(QStringLiteral("default2")));
     EXPECT_EQ(again.File(), dir.filePath(QStringLiteral("default2_31.csv")));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("default2_21.csv"))));
 
-    // A folder where nothing can be created: the name without a file, at once.
-    const QString notAFolder = dir.filePath(QStringLiteral("default5_11.csv"));
-    RecordingNameReservation none;
-    EXPECT_EQ(ReserveDefaultRecordingPath(notAFolder, 1, &none), notAFolder + QStringLiteral("/default"));
-    EXPECT_FALSE(none.Taken());
 }
 
 // The first file of a default name whose recorder ended without giving it
@@ -306,12 +315,12 @@ TEST(RecordingFileName, DefaultNameLeftBehindIsTakenAgain)
     ASSERT_EQ(live.Take(dir.filePath(QStringLiteral("default6_11.csv"))), 0);
 
     RecordingNameReservation mine;
-    EXPECT_EQ(ReserveDefaultRecordingPath(dir.path(), 1, &mine), dir.filePath(QStringLiteral("default2")));
+    EXPECT_EQ(reserveDefault(dir.path(), 1, &mine), dir.filePath(QStringLiteral("default2")));
     EXPECT_EQ(mine.File(), dir.filePath(QStringLiteral("default2_11.csv")));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("default2_31.csv"))));
     // Now taken: not left behind for the next one.
     RecordingNameReservation next;
-    EXPECT_EQ(ReserveDefaultRecordingPath(dir.path(), 1, &next), dir.filePath(QStringLiteral("default7")));
+    EXPECT_EQ(reserveDefault(dir.path(), 1, &next), dir.filePath(QStringLiteral("default7")));
     for (const char* kept : {"default3_11.csv", "default3_12.csv", "default4_21.csv", "default5_11.csv",
                              "default5_notes.txt", "default6_11.csv"})
         EXPECT_TRUE(QFileInfo::exists(dir.filePath(QLatin1String(kept)))) << kept;
@@ -321,9 +330,250 @@ TEST(RecordingFileName, DefaultNameLeftBehindIsTakenAgain)
     int status = 0;
     ASSERT_EQ(::waitpid(holder, &status, 0), holder);
     RecordingNameReservation afterKill;
-    EXPECT_EQ(ReserveDefaultRecordingPath(dir.path(), 2, &afterKill), dir.filePath(QStringLiteral("default")));
+    EXPECT_EQ(reserveDefault(dir.path(), 2, &afterKill), dir.filePath(QStringLiteral("default")));
     EXPECT_EQ(afterKill.File(), dir.filePath(QStringLiteral("default_21.csv")));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("default_11.csv"))));
+}
+
+// The files of a folder, hidden ones too.
+QStringList filesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Where the user agreed to write over the files of a name, its first file
+// is held as a free name's is: opened as it is (made where it is missing)
+// and locked; given back, it is removed only where this recorder made it
+// and nothing was saved. What stands there is looked at before the user
+// is asked: a file another recorder holds, or anything a recording cannot
+// be written over, is told with its reason.
+TEST(RecordingNameReservation, HoldsTheFirstFileOfANameTheUserMayWriteOver)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray earlier = "$;earlier\r\n";
+    const auto path = [&dir](const char* name) { return dir.filePath(QLatin1String(name)); };
+    writeFile(path("earlier_11.csv"), earlier);
+    writeFile(path("later_12.csv"), earlier);
+    writeFile(path("held_11.csv"), earlier);
+    writeFile(path("readonly_11.csv"), earlier);
+    ASSERT_EQ(::chmod(QFile::encodeName(path("readonly_11.csv")).constData(), 0444), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder_11.csv")));
+    ASSERT_TRUE(QFile::link(path("earlier_11.csv"), path("link_11.csv")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe_11.csv")).constData(), 0666), 0);
+    RecordingNameReservation other;
+    ASSERT_EQ(other.Hold(path("held_11.csv")), 0);
+
+    const struct {
+        const char* file;
+        int state;    // before the question
+        int held;     // the answer of Hold
+        bool asNobody;
+        bool made;    // Hold made the file
+    } cases[] = {
+        {"earlier_11.csv", 0, 0, false, false},
+        {"later_11.csv", 0, 0, false, true},  // a later part alone
+        {"held_11.csv", kNameHeldByRecording, kNameHeldByRecording, false, false},
+        {"folder_11.csv", EISDIR, EISDIR, false, false},
+        {"link_11.csv", ELOOP, ELOOP, false, false},
+        {"pipe_11.csv", ENXIO, ENXIO, false, false},
+        {"readonly_11.csv", EACCES, EACCES, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString file = path(c.file);
+        RecordingNameReservation mine;
+        {
+            std::optional<testing::FileAccessAsNobody> nobody;
+            if (c.asNobody)
+                nobody.emplace();
+            EXPECT_EQ(RecordingFirstFileState(file), c.state);
+            EXPECT_EQ(mine.Hold(file), c.held);
+        }
+        EXPECT_EQ(mine.Taken(), c.held == 0);
+        if (c.held != 0)
+            continue;
+        EXPECT_EQ(mine.File(), file);
+        EXPECT_TRUE(mine.Locked());
+        // Held now: the next recorder is told, never asked.
+        RecordingNameReservation next;
+        EXPECT_EQ(RecordingFirstFileState(file), kNameHeldByRecording);
+        EXPECT_EQ(next.Hold(file), kNameHeldByRecording);
+        EXPECT_EQ(next.Take(file), EEXIST);
+        EXPECT_EQ(bytesOf(file), c.made ? QByteArray() : earlier);
+        mine.Release();
+        EXPECT_EQ(QFileInfo::exists(file), !c.made);
+        EXPECT_EQ(RecordingFirstFileState(file), 0);
+    }
+    EXPECT_EQ(bytesOf(path("later_12.csv")), earlier);
+    EXPECT_EQ(bytesOf(path("held_11.csv")), earlier);
+}
+
+// The saves replace the first file by a new one each time: the name stays
+// held by whatever file the last save put there, for as long as the
+// recorder lives, and a file the recording saved is never removed when
+// the name is given back.
+TEST(RecordingNameReservation, NameStaysHeldThroughItsSaves)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const bool agreedToWriteOver : {false, true}) {
+        SCOPED_TRACE(agreedToWriteOver ? "held after Yes" : "taken while free");
+        const QString file = dir.filePath(agreedToWriteOver ? QStringLiteral("yes_11.csv") : QStringLiteral("free_11.csv"));
+        if (agreedToWriteOver)
+            writeFile(file, "$;earlier\r\n");
+        RecordingNameReservation mine;
+        ASSERT_EQ(agreedToWriteOver ? mine.Hold(file) : mine.Take(file), 0);
+        QByteArray saved;
+        for (int save = 1; save <= 3; ++save) {
+            saved = "$;save " + QByteArray::number(save) + "\r\n";
+            QString error;
+            ASSERT_TRUE(SaveRecordingFile(file, saved, &error)) << error.toStdString();
+            EXPECT_EQ(RecordingFirstFileState(file), kNameHeldByRecording);
+        }
+        RecordingNameReservation other;
+        EXPECT_EQ(other.Hold(file), kNameHeldByRecording);
+        EXPECT_EQ(other.Take(file), EEXIST);
+        // A save of a file no recorder holds takes nothing.
+        const QString apart = dir.filePath(QStringLiteral("apart_11.csv"));
+        ASSERT_TRUE(SaveRecordingFile(apart, "$;apart\r\n", nullptr));
+        EXPECT_EQ(RecordingFirstFileState(apart), 0);
+
+        mine.Release();
+        EXPECT_EQ(bytesOf(file), saved);
+        EXPECT_EQ(RecordingFirstFileState(file), 0);
+    }
+}
+
+// A file system without locks: a name is taken by its file's creation
+// alone, at once, and such a name is never taken for one left behind (no
+// lock tells a live recorder's from a gone one's).
+TEST(RecordingNameReservation, NameIsTakenWhereTheFileSystemHasNoLocks)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const testing::NoLocks noLocks;
+    RecordingNameReservation typed;
+    EXPECT_EQ(typed.Take(dir.filePath(QStringLiteral("typed_11.csv"))), 0);
+    EXPECT_FALSE(typed.Locked());
+    const QString earlier = dir.filePath(QStringLiteral("earlier_11.csv"));
+    writeFile(earlier, "$;earlier\r\n");
+    EXPECT_EQ(RecordingFirstFileState(earlier), 0);
+    RecordingNameReservation agreed;
+    EXPECT_EQ(agreed.Hold(earlier), 0);
+
+    const QString documents = dir.filePath(QStringLiteral("Documents"));
+    ASSERT_TRUE(QDir().mkpath(documents));
+    RecordingNameReservation first, second;
+    EXPECT_EQ(reserveDefault(documents, 1, &first), QDir(documents).filePath(QStringLiteral("default")));
+    EXPECT_EQ(filesIn(documents), QStringList{QStringLiteral("default_11.csv")});
+    EXPECT_EQ(reserveDefault(documents, 2, &second), QDir(documents).filePath(QStringLiteral("default2")));
+    EXPECT_EQ(filesIn(documents), (QStringList{QStringLiteral("default2_21.csv"), QStringLiteral("default_11.csv")}));
+
+    // The saves keep the name; given back, a saved file stays and one
+    // never saved goes.
+    ASSERT_TRUE(SaveRecordingFile(first.File(), "$;saved\r\n", nullptr));
+    first.Release();
+    second.Release();
+    EXPECT_EQ(filesIn(documents), QStringList{QStringLiteral("default_11.csv")});
+    EXPECT_EQ(bytesOf(QDir(documents).filePath(QStringLiteral("default_11.csv"))), QByteArray("$;saved\r\n"));
+}
+
+// Where no default name can be made, the search says why and which name
+// it could not make, at once; nothing is taken.
+TEST(RecordingFileName, DefaultNameThatCannotBeMade)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const testing::ReadOnlyFolder readOnly;
+    const QString notAFolder = dir.filePath(QStringLiteral("file"));
+    writeFile(notAFolder, "x");
+    const struct {
+        QString folder;
+        int error;
+    } cases[] = {
+        {readOnly.Path(), EACCES},
+        {notAFolder, ENOTDIR},
+        {dir.filePath(QStringLiteral("missing")), ENOENT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder.toStdString());
+        RecordingNameReservation none;
+        QString path;
+        {
+            const testing::FileAccessAsNobody nobody;
+            EXPECT_EQ(ReserveDefaultRecordingPath(c.folder, 1, &none, &path), c.error);
+        }
+        EXPECT_EQ(path, c.folder + QStringLiteral("/default"));
+        EXPECT_FALSE(none.Taken());
+    }
+    EXPECT_TRUE(QDir(readOnly.Path()).isEmpty());
+}
+
+// The search for a default name ends: where every name made is taken by
+// another recorder at once (every lock held elsewhere), it gives up after
+// a few names with EEXIST; a folder of many earlier recordings still gets
+// the next free name.
+TEST(RecordingFileName, DefaultNameSearchEnds)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString crowded = dir.filePath(QStringLiteral("crowded"));
+    ASSERT_TRUE(QDir().mkpath(crowded));
+    for (int k = 1; k <= 500; ++k)
+        writeFile(QDir(crowded).filePath(k == 1 ? QStringLiteral("default_11.csv")
+                                                : QStringLiteral("default%1_11.csv").arg(k)),
+                  "$;earlier\r\n");
+    RecordingNameReservation next;
+    EXPECT_EQ(reserveDefault(crowded, 1, &next), QDir(crowded).filePath(QStringLiteral("default501")));
+
+    const QString contested = dir.filePath(QStringLiteral("contested"));
+    ASSERT_TRUE(QDir().mkpath(contested));
+    const testing::NoLocks heldElsewhere(EWOULDBLOCK);
+    RecordingNameReservation none;
+    QString path;
+    EXPECT_EQ(ReserveDefaultRecordingPath(contested, 1, &none, &path), EEXIST);
+    EXPECT_FALSE(none.Taken());
+    EXPECT_LE(filesIn(contested).size(), 100);
+}
+
+// A file left behind is removed only while it is the very file checked:
+// one put in its place at that moment (a recording moved there) stays
+// whole, and the name is not taken.
+TEST(RecordingFileName, FileThatTookALeftBehindFilesPlaceStays)
+{
+    const QByteArray recording = "$;a recording moved here\r\n";
+    for (const char* leftBehind : {"default_11.csv", "default_21.csv"}) {
+        SCOPED_TRACE(leftBehind);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString file = dir.filePath(QLatin1String(leftBehind));
+        writeFile(file, QByteArray());
+        const QString moved = dir.filePath(QStringLiteral("moved.csv"));
+        writeFile(moved, recording);
+        testing::ReplaceBeforeRename(file, moved);
+        const int before = testing::ReplacedBeforeRename();
+        RecordingNameReservation mine;
+        EXPECT_EQ(reserveDefault(dir.path(), 1, &mine), dir.filePath(QStringLiteral("default2")));
+        EXPECT_EQ(testing::ReplacedBeforeRename(), before + 1);
+        EXPECT_EQ(bytesOf(file), recording);
+        EXPECT_EQ(filesIn(dir.path()), (QStringList{QStringLiteral("default2_11.csv"), QLatin1String(leftBehind)}));
+    }
+
+    // So is a name given back.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("run_11.csv"));
+    RecordingNameReservation mine;
+    ASSERT_EQ(mine.Take(file), 0);
+    const QString moved = dir.filePath(QStringLiteral("moved.csv"));
+    writeFile(moved, recording);
+    testing::ReplaceBeforeRename(file, moved);
+    mine.Release();
+    EXPECT_EQ(bytesOf(file), recording);
+    EXPECT_EQ(filesIn(dir.path()), QStringList{QStringLiteral("run_11.csv")});
 }
 
 TEST(CsvFieldText, ReplacesOnlyWhatBreaksAReaderWhereTheFieldStands)
