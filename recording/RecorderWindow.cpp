@@ -5,6 +5,7 @@
 #include "recording/IRecorderHost.h"
 #include "recording/RecordingFile.h"
 #include "recording/RecordingFileName.h"
+#include "recording/RecordingTexts.h"
 #include "recording/ZoomRules.h"
 
 #include "platform/Clock.h"
@@ -16,6 +17,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -684,15 +686,47 @@ bool RecorderWindow::TakeTypedRecordingName(bool partsExist, const QString& firs
         if (error == 0)
             return true;
         if (error != EEXIST) {
-            Dialogs().Error(this, Text(CoreTextId::CaptionFileError),
-                            Text(CoreTextId::MsgCannotCreateFile) + u'\n'
-                                + FileAndReason(firstFile, qt_error_string(error)));
+            TellRecordingNameRefused(firstFile, error);
             return false;
         }
-        // Taken by another recorder since it was looked for: asked about
-        // like any file that is there.
+        // Taken by another recorder since it was looked for: as any file
+        // that is there.
     }
-    return Host().AskYesNo(Text(CoreTextId::AskOverwriteFile));
+    // A recording another recorder writes is never offered for writing
+    // over, nor anything a recording cannot be written over; files of an
+    // earlier recording are asked about, and where the user agrees the
+    // name is held as a free one is.
+    int error = RecordingFirstFileState(firstFile);
+    if (error == 0) {
+        QPointer<RecorderWindow> self(this);
+        if (!Host().AskYesNo(Text(CoreTextId::AskOverwriteFile)) || !self)
+            return false;
+        error = m_reservation->Hold(firstFile);
+        if (error == 0)
+            return true;
+    }
+    TellRecordingNameRefused(firstFile, error);
+    return false;
+}
+
+bool RecorderWindow::TakeDefaultRecordingName(const QString& folder, int windowNumber, QString* path)
+{
+    QDir().mkpath(folder);
+    const int error = ReserveDefaultRecordingPath(folder, windowNumber, m_reservation.get(), path);
+    if (error == 0)
+        return true;
+    TellRecordingNameRefused(RecordingFileName(*path, QStringLiteral(".csv"), windowNumber, 1), error);
+    return false;
+}
+
+void RecorderWindow::TellRecordingNameRefused(const QString& firstFile, int error)
+{
+    const QString reason = error == kNameHeldByRecording
+                               ? RecordingText(RecordingTextId::NameHeldByRecording, Host().Language())
+                               : qt_error_string(error);
+    Dialogs().Error(this, Text(CoreTextId::CaptionFileError),
+                    Text(CoreTextId::MsgCannotCreateFile) + u'\n'
+                        + FileAndReason(ShortenedForMessage(firstFile), reason));
 }
 
 void RecorderWindow::ReleaseRecordingName()

@@ -217,13 +217,19 @@ protected:
     // The recording's name as the user typed it, at the start: where no
     // file of the recording is there (partsExist false), its first file is
     // created and held in m_reservation, so that another recorder choosing
-    // the name before the first save is asked about it. True when the name
-    // is the recording's: taken, or the user agrees that the files there
-    // are written over (the question of text AskOverwriteFile, also where
-    // another recorder took the name a moment ago). False when the dialog
-    // is to come again: No, or the file cannot be created, which is told
-    // with the system's reason. The window may be gone after either.
+    // the name finds it taken. Where files of the name are there, the user
+    // is asked whether they are written over (the question of text
+    // AskOverwriteFile), and on Yes the first file is held as well. True
+    // when the name is the recording's. False when the dialog is to come
+    // again: No, or the name cannot be taken, which is told with the file
+    // and the reason (the system's, or that another recording writes that
+    // file; such a file is never offered for writing over). The window
+    // may be gone after either.
     bool TakeTypedRecordingName(bool partsExist, const QString& firstFile);
+    // The name of a recording whose save dialog was cancelled: a default
+    // name in folder (made where missing), taken at once. False where
+    // nothing can be created there, which is told with the system's reason.
+    bool TakeDefaultRecordingName(const QString& folder, int windowNumber, QString* path);
     // Gives the name held for the recording back where no save wrote its
     // file.
     void ReleaseRecordingName();
@@ -284,6 +290,10 @@ protected:
     QPushButton* cmdGraphRefresh = nullptr;
 
 private:
+    // A name the start cannot take, told with its first file and the reason
+    // (error: a system error or kNameHeldByRecording).
+    void TellRecordingNameRefused(const QString& firstFile, int error);
+
     QVBoxLayout* m_connectionsColumn = nullptr;
     bool m_mouseEnterHooked = false;
 };

@@ -38,6 +38,9 @@ QString RecordingText(RecordingTextId id, int language)
     case RecordingTextId::PrintToPdf:
         return de ? QStringLiteral("Kein Drucker eingerichtet: als PDF-Datei speichern")
                   : QStringLiteral("No printer set up: save as a PDF file");
+    case RecordingTextId::NameHeldByRecording:
+        return de ? QStringLiteral("Eine andere laufende Aufzeichnung schreibt diese Datei.")
+                  : QStringLiteral("Another running recording is writing this file.");
     }
     return QString();
 }

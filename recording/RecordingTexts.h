@@ -17,6 +17,7 @@ enum class RecordingTextId {
     NoRecordingKey,    // %1: which key is missing and where to set it
     PointsNotSaved,    // %1: how many points, %2: since when (date and time)
     PrintToPdf,        // the save dialog's title where the system has no printer
+    NameHeldByRecording,  // why a recording's name cannot be taken: another recorder writes it
 };
 
 // language: 0 German, 1 English (the language object's index).

@@ -88,7 +88,10 @@ public:
 
     // ---- connection and recording ----
     void cmdEstablishConnectionClick() override;
-    void MakeRecordingFileName(int windowNumber);
+    // The recording's name at its start, from the save dialog (or a default
+    // name where it is cancelled), taken for the recording. False when the
+    // user gave none that can be taken: nothing is recorded.
+    bool MakeRecordingFileName(int windowNumber);
     void PrepareRecordingGraph(int windowNumber);
     void StartRecordingGraph(int windowNumber);
     void tmrDataUpdateTimer() override;

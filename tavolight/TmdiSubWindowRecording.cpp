@@ -216,9 +216,15 @@ void TmdiSubWindow::OnConnectionResult(int windowNumber, bool established)
         return;
     }
     QPointer<TmdiSubWindow> self(this);
-    MakeRecordingFileName(n);
+    const bool named = MakeRecordingFileName(n);
     if (!self || m_closed || !m_channel)
         return;
+    // Without a name the recording does not start: the connection ends
+    // as one that failed.
+    if (!named) {
+        OnConnectionResult(n, false);
+        return;
+    }
     LockConnectionSettings();
     Recording = true;
     PrepareRecordingGraph(n);
@@ -255,7 +261,7 @@ void TmdiSubWindow::OnConnectionResult(int windowNumber, bool established)
     tabDataControl->setCurrentWidget(tabDataGraph);
 }
 
-void TmdiSubWindow::MakeRecordingFileName(int windowNumber)
+bool TmdiSubWindow::MakeRecordingFileName(int windowNumber)
 {
     ReleaseRecordingName();
     QPointer<TmdiSubWindow> self(this);
@@ -265,37 +271,51 @@ void TmdiSubWindow::MakeRecordingFileName(int windowNumber)
         dialog.txtSerialNumber->setText(Text(TextId::PromptSerialNumber));
         dialog.exec();
         if (!self)
-            return;
+            return false;
         SerialNumber = dialog.GetSerialNumber();
         SerialNumberKnown = true;
     }
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    bool defaultRefused = false;
     for (;;) {
         const QString proposed = SerialNumber != 0 ? QString::number(SerialNumber) : QStringLiteral("default");
         const QString chosen = tavo::Dialogs().SaveFileName(this, m_host.RecordingSaveTitle(),
                                                             QDir(documents).filePath(proposed),
                                                             m_host.RecordingSaveFilter());
         if (!self)
-            return;
+            return false;
         if (chosen.isEmpty()) {
             // A name of its own, never one an earlier recording has, taken
-            // at once so that no other recorder takes it before the first save.
-            QDir().mkpath(documents);
-            FilePath = FileBaseName = tavo::ReserveDefaultRecordingPath(documents, windowNumber, m_reservation.get());
-            RecordingFileName = RecordingPartFileName(FilePath, windowNumber, 1);
-            return;
+            // at once so that no other recorder takes it before the first
+            // save. Where none can be made, the user is told and may choose
+            // a folder; cancelled again, nothing is recorded.
+            if (defaultRefused)
+                return false;
+            QString path;
+            if (TakeDefaultRecordingName(documents, windowNumber, &path)) {
+                FilePath = FileBaseName = path;
+                RecordingFileName = RecordingPartFileName(FilePath, windowNumber, 1);
+                return true;
+            }
+            if (!self)
+                return false;
+            defaultRefused = true;
+            continue;
         }
         FilePath = FileBaseName = StripCsvExtension(chosen);
         RecordingFileName = RecordingPartFileName(FilePath, windowNumber, 1);
         // Every part the recording may write counts: after 12 hours the
         // next one follows without a question. A name with nothing there
-        // is taken at once, and a name that cannot be created is told now,
-        // not when the first save fails.
-        if (TakeTypedRecordingName(
-                tavo::RecordingPartExists(FilePath + QStringLiteral(".csv"), {QStringLiteral(".csv")}, windowNumber),
-                RecordingFileName)
-            || !self)
-            return;
+        // is taken at once, and a name that cannot be created or that
+        // another recording writes is told now, not when the first save
+        // fails.
+        const bool taken = TakeTypedRecordingName(
+            tavo::RecordingPartExists(FilePath + QStringLiteral(".csv"), {QStringLiteral(".csv")}, windowNumber),
+            RecordingFileName);
+        if (!self)
+            return false;
+        if (taken)
+            return true;
     }
 }
 

@@ -692,9 +692,15 @@ void TmdiSubWindow::OnConnectionResult(int windowNumber, bool established)
         return;
     }
     QPointer<TmdiSubWindow> self(this);
-    MakeRecordingFileName(n);
+    const bool named = MakeRecordingFileName(n);
     if (!self || m_closed)
         return;
+    // Without a name the recording does not start: the connection ends
+    // as one that failed.
+    if (!named) {
+        OnConnectionResult(n, false);
+        return;
+    }
     LockConnectionSettings();
     RecordingRunning = true;
     PrepareRecording(n);
@@ -758,23 +764,36 @@ void TmdiSubWindow::OnConnectionResult(int windowNumber, bool established)
     });
 }
 
-void TmdiSubWindow::MakeRecordingFileName(int windowNumber)
+bool TmdiSubWindow::MakeRecordingFileName(int windowNumber)
 {
     ReleaseRecordingName();
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QPointer<TmdiSubWindow> self(this);
+    bool defaultRefused = false;
     for (;;) {
         const QString chosen = tavo::Dialogs().SaveFileName(this, Text(TextId::CaptionSaveDataFile),
                                                             InDialogFolder(QString::number(SerialNumber)),
                                                             QStringLiteral("CSV-Datei (*.csv)"));
+        if (!self)
+            return false;
         if (chosen.isEmpty()) {
             // Never "C:\default": a name of its own in the documents folder,
             // so that no earlier recording is overwritten, taken at once so
-            // that no other recorder takes it before the first save.
-            QDir().mkpath(documents);
-            const QString path = tavo::ReserveDefaultRecordingPath(documents, windowNumber, m_reservation.get());
-            SavePath = ChosenPath = FileStem = path;
-            QlmFileName = FirstQlmFileName(path, windowNumber);
-            return;
+            // that no other recorder takes it before the first save. Where
+            // none can be made, the user is told and may choose a folder;
+            // cancelled again, nothing is recorded.
+            if (defaultRefused)
+                return false;
+            QString path;
+            if (TakeDefaultRecordingName(documents, windowNumber, &path)) {
+                SavePath = ChosenPath = FileStem = path;
+                QlmFileName = FirstQlmFileName(path, windowNumber);
+                return true;
+            }
+            if (!self)
+                return false;
+            defaultRefused = true;
+            continue;
         }
         RememberDialogFolder(chosen);
         const QString name = StripRecordingExtension(chosen);
@@ -783,14 +802,15 @@ void TmdiSubWindow::MakeRecordingFileName(int windowNumber)
         // Every file the recording may write counts: the .csv is written
         // without a key too, and after 12 hours the next part follows
         // without a question. A name with nothing there is taken at once by
-        // its first .csv, and a name that cannot be created is told now,
-        // not when the first save fails.
-        QPointer<TmdiSubWindow> self(this);
-        if (TakeTypedRecordingName(
-                tavo::RecordingPartExists(name, {QStringLiteral(".qlm"), QStringLiteral(".csv")}, windowNumber),
-                tavo::RecordingFileName(name, QStringLiteral(".csv"), windowNumber, 1))
-            || !self)
-            return;
+        // its first .csv, and a name that cannot be created or that another
+        // recording writes is told now, not when the first save fails.
+        const bool taken = TakeTypedRecordingName(
+            tavo::RecordingPartExists(name, {QStringLiteral(".qlm"), QStringLiteral(".csv")}, windowNumber),
+            tavo::RecordingFileName(name, QStringLiteral(".csv"), windowNumber, 1));
+        if (!self)
+            return false;
+        if (taken)
+            return true;
     }
 }
 

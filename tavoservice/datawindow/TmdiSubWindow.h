@@ -108,7 +108,10 @@ public:
     void cmbPortChange() override;
     void cmdEstablishConnectionClick() override;
     void OnConnectionResult(int windowNumber, bool established) override;
-    void MakeRecordingFileName(int windowNumber);
+    // The recording's name at its start, from the save dialog (or a default
+    // name where it is cancelled), taken for the recording. False when the
+    // user gave none that can be taken: nothing is recorded.
+    bool MakeRecordingFileName(int windowNumber);
     void RefreshActivation(int windowNumber, bool activate);
     void CloseChannel() override;
     IDataWindowChannel* Channel() const { return m_channel.get(); }
