@@ -16,9 +16,12 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cerrno>
 #include <csignal>
-#include <optional>
 #include <cstdio>
+#include <cstring>
+#include <optional>
+#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -43,15 +46,18 @@ public:
     {
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(program, {QString::fromLatin1(kRecordAs), name, home});
-        if (!QTest::qWaitFor([this] { return m_process.canReadLine() || m_process.state() == QProcess::NotRunning; },
-                             kBoundMs)
-            || !m_process.canReadLine())
-            return false;
-        m_said = QString::fromLocal8Bit(m_process.readLine()).trimmed();
+        m_said = NextLine();
         return m_said.startsWith(QStringLiteral("recording "));
     }
     // The recording's name as the recorder holds it.
     QString Name() const { return m_said.mid(int(sizeof("recording ")) - 1); }
+
+    // The user saves the recording (the save command); true when saved.
+    bool Save()
+    {
+        m_process.write("save\n");
+        return NextLine() == QStringLiteral("saved");
+    }
 
     // Ends the recording as the user does (the last save) and the program;
     // true when it ended well.
@@ -74,6 +80,16 @@ public:
     }
 
 private:
+    // The recorder's next line of output; empty where it ended first.
+    QString NextLine()
+    {
+        if (!QTest::qWaitFor([this] { return m_process.canReadLine() || m_process.state() == QProcess::NotRunning; },
+                             kBoundMs)
+            || !m_process.canReadLine())
+            return QString();
+        return QString::fromLocal8Bit(m_process.readLine()).trimmed();
+    }
+
     static constexpr int kBoundMs = 60000;  // a bound on an outcome, never a measured time
     QProcess m_process;
     QString m_said;
@@ -81,10 +97,12 @@ private:
 
 // The recorder's side (in main, for kRecordAs): the recording started by
 // start under name, "recording <name>" on the output, then the recording
-// runs until the test closes the input (or goes), and end ends it.
-// start gives the recording's name, empty when it did not get to record.
-template <typename StartRecording, typename EndRecording>
-int RunAsOtherRecorder(int argc, char** argv, StartRecording start, EndRecording end)
+// runs until the test closes the input (or goes), and end ends it. A line
+// "save" on the input saves the recording through save, which answers
+// "saved" or "not saved". start gives the recording's name, empty when it
+// did not get to record.
+template <typename StartRecording, typename SaveRecording, typename EndRecording>
+int RunAsOtherRecorder(int argc, char** argv, StartRecording start, SaveRecording save, EndRecording end)
 {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (argc < 4)
@@ -97,10 +115,22 @@ int RunAsOtherRecorder(int argc, char** argv, StartRecording start, EndRecording
     std::fflush(stdout);
     QEventLoop loop;
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, &loop, [&loop] {
+    QByteArray line;
+    QObject::connect(&input, &QSocketNotifier::activated, &loop, [&] {
         char buffer[64];
-        if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0)
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n <= 0) {
             loop.quit();
+            return;
+        }
+        line.append(buffer, n);
+        for (qsizetype end = line.indexOf('\n'); end >= 0; end = line.indexOf('\n')) {
+            if (line.left(end) == "save") {
+                std::printf(save() ? "saved\n" : "not saved\n");
+                std::fflush(stdout);
+            }
+            line.remove(0, end + 1);
+        }
     });
     QTimer::singleShot(300000, &loop, &QEventLoop::quit);  // no test leaves it longer
     loop.exec();
@@ -179,6 +209,38 @@ inline ino_t PutEmptyFileInPlaceOf(const QString& file)
     const ino_t inode = InodeOf(other);
     return ::rename(QFile::encodeName(other).constData(), QFile::encodeName(file).constData()) == 0 ? inode : 0;
 }
+
+// A folder where nothing can be written: a read-only file system mounted
+// on it (as root, which CI is; root's writes fail there too); where the
+// mount is refused, a folder nobody may write into (r-x for all), whose
+// permission a test run by root meets as "nobody" (FileAccessAsNobody).
+class ReadOnlyMount {
+public:
+    explicit ReadOnlyMount(const QString& path) : m_path(QFile::encodeName(path))
+    {
+        QDir().mkpath(path);
+        m_mounted = ::mount("tmpfs", m_path.constData(), "tmpfs", MS_RDONLY | MS_NOSUID | MS_NODEV, "size=64k") == 0;
+        if (!m_mounted)
+            ::chmod(m_path.constData(), 0555);
+    }
+    ~ReadOnlyMount()
+    {
+        if (m_mounted)
+            ::umount2(m_path.constData(), MNT_DETACH);
+        else
+            ::chmod(m_path.constData(), 0755);
+    }
+    ReadOnlyMount(const ReadOnlyMount&) = delete;
+    ReadOnlyMount& operator=(const ReadOnlyMount&) = delete;
+
+    bool Mounted() const { return m_mounted; }
+    // What the system says of a file made there.
+    QString Reason() const { return QString::fromLocal8Bit(std::strerror(m_mounted ? EROFS : EACCES)); }
+
+private:
+    QByteArray m_path;
+    bool m_mounted = false;
+};
 
 // A folder anyone may look into but nobody may write into (r-x for all).
 class ReadOnlyFolder {

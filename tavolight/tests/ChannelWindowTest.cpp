@@ -14,7 +14,9 @@
 #include "devlink/CChannel.h"
 #include "devlink/UnitFrames.h"
 #include "recording/CsvRecordingReader.h"
+#include "recording/tests/NoLocks.h"
 #include "recording/tests/RecordingNameTesting.h"
+#include "recording/tests/ReplacedBeforeRename.h"
 #include "recording/tests/RecorderTesting.h"
 
 #include "platform/Clock.h"
@@ -59,6 +61,12 @@ using tavolight::test::LightProgram;
 namespace {
 
 constexpr int kBound = 30000;
+
+// A file as a message names it: a long one by its start and end.
+QString shown(const QString& file)
+{
+    return file.size() <= 61 ? file : file.left(30) + u'\u2026' + file.right(30);
+}
 
 // Presses OK in every identification window as soon as it offers it, and
 // the OK of a modal dialog when asked to type into it.
@@ -806,17 +814,28 @@ private slots:
                 QVERIFY2(bytesOf(recordingPath(name)) == earlierBytes, qPrintable(name));
     }
 
-    // A typed name is the recording's from its start: another recorder,
-    // TavoService or another TavoLight, started under it in the same
-    // window number before the first save is asked about it. No shows the
-    // dialog again and leaves the first recording whole.
+    // A typed name is the recording's from its start to its end: another
+    // recorder, TavoService or another TavoLight, recording under it in the
+    // same window number, before or after its saves, and whether it took a
+    // free name or one whose earlier files the user agreed to write over,
+    // is never offered for writing over. The start tells that another
+    // recording writes the file and shows the dialog again; both recordings
+    // are whole at their end, the earlier files as they were.
     void typedNameHeldByAnotherRecorder_data()
     {
         QTest::addColumn<QString>("recorder");
         QTest::addColumn<int>("seriesInFile");
         QTest::addColumn<bool>("timeAsNumber");
-        QTest::newRow("TavoService records first") << QStringLiteral(TAVOSERVICE_RECORDER) << 59 << false;
-        QTest::newRow("TavoLight records first") << QCoreApplication::applicationFilePath() << 24 << true;
+        QTest::addColumn<bool>("earlierFiles");  // the other recorder was asked, and said Yes
+        QTest::addColumn<bool>("savedFirst");
+        const QString service = QStringLiteral(TAVOSERVICE_RECORDER);
+        const QString light = QCoreApplication::applicationFilePath();
+        QTest::newRow("TavoService records first") << service << 59 << false << false << false;
+        QTest::newRow("TavoLight records first") << light << 24 << true << false << false;
+        QTest::newRow("TavoService has saved") << service << 59 << false << false << true;
+        QTest::newRow("TavoService after Yes over earlier parts") << service << 59 << false << true << true;
+        QTest::newRow("TavoLight after Yes over earlier parts") << light << 24 << true << true << false;
+        QTest::newRow("TavoLight after Yes, saved") << light << 24 << true << true << true;
     }
 
     void typedNameHeldByAnotherRecorder()
@@ -824,27 +843,44 @@ private slots:
         QFETCH(QString, recorder);
         QFETCH(int, seriesInFile);
         QFETCH(bool, timeAsNumber);
+        QFETCH(bool, earlierFiles);
+        QFETCH(bool, savedFirst);
         QTemporaryDir home;
-        const QString shared = recordingPath(QStringLiteral("shared-%1").arg(seriesInFile));
+        const QString shared =
+            recordingPath(QStringLiteral("shared-%1").arg(QString::fromLatin1(QTest::currentDataTag())).replace(u' ', u'-'));
+        const QByteArray earlierBytes = "$;earlier recording\r\n";
+        const QStringList earlier{shared + QStringLiteral("_12.csv"), shared + QStringLiteral("_13.csv"),
+                                  shared + QStringLiteral("_21.csv")};
+        if (earlierFiles)
+            for (const QString& name : earlier) {
+                QFile f(name);
+                QVERIFY(f.open(QIODevice::WriteOnly));
+                f.write(earlierBytes);
+            }
         tavo::testing::OtherRecorder first;
         QVERIFY2(first.Start(recorder, shared, home.path()), qPrintable(recorder));
         QCOMPARE(first.Name(), shared);
         const QString firstFile = shared + QStringLiteral("_11.csv");
         QVERIFY(QFileInfo(firstFile).isFile());
+        if (savedFirst) {
+            QVERIFY(first.Save());
+            QVERIFY(QFileInfo(firstFile).size() > 0);
+        }
 
         tavo::UnitSimulatorThread& sim = startSim(true);
         dialogs->AnswerFile(shared);
-        dialogs->AnswerButton(1);  // No
-        dialogs->AnswerFile(shared + QStringLiteral("-own"));
+        dialogs->AnswerFile(shared + QStringLiteral("2"));
         TmdiSubWindow* w = connectTo(sim, true);
         QTRY_VERIFY_WITH_TIMEOUT(w->Recording, kBound);
         QStringList asked;
         for (const auto& a : dialogs->asked)
-            asked << a.kind + u':' + (a.kind == u"save" ? QString() : a.text);
+            asked << a.kind + u':' + (a.kind == u"save" ? QString() : a.caption + u'|' + a.text);
         QCOMPARE(asked, (QStringList{QStringLiteral("save:"),
-                                     QStringLiteral("message:The file already exists. Do you want to overwrite it?"),
+                                     QStringLiteral("message:Error|Error in making the file!\n%1: Another running "
+                                                    "recording is writing this file.")
+                                         .arg(shown(firstFile)),
                                      QStringLiteral("save:")}));
-        QCOMPARE(w->RecordingFileName, shared + QStringLiteral("-own_11.csv"));
+        QCOMPARE(w->RecordingFileName, shared + QStringLiteral("2_11.csv"));
         QTRY_VERIFY_WITH_TIMEOUT(w->graDataGraph->Series(0)->Count() > 1, kBound);
         dialogs->AnswerButton(0);
         program->frame->SubWindow(1)->close();
@@ -852,36 +888,46 @@ private slots:
         QVERIFY(!program->frame->ChannelWindow(1));
 
         QVERIFY(first.Finish());
-        tavo::CsvRecordingReader earlier(seriesInFile);
-        earlier.SetTimeAsNumber(timeAsNumber);
-        QCOMPARE(earlier.Read(firstFile).status, tavo::CsvRecording::Status::Read);
+        tavo::CsvRecordingReader others(seriesInFile);
+        others.SetTimeAsNumber(timeAsNumber);
+        QCOMPARE(others.Read(firstFile).status, tavo::CsvRecording::Status::Read);
         tavo::CsvRecordingReader own(24);
         own.SetTimeAsNumber(true);
-        QCOMPARE(own.Read(shared + QStringLiteral("-own_11.csv")).status, tavo::CsvRecording::Status::Read);
+        QCOMPARE(own.Read(shared + QStringLiteral("2_11.csv")).status, tavo::CsvRecording::Status::Read);
+        if (earlierFiles)
+            for (const QString& name : earlier)
+                QVERIFY2(bytesOf(name) == earlierBytes, qPrintable(name));
     }
 
-    // A name whose file the system cannot create is told at the start,
-    // with the system's reason, before anything is recorded; the dialog
-    // comes again, and the recording takes the name given then.
+    // A name whose first file cannot be made, or that stands taken by
+    // something no recording can be written over, is told at the start,
+    // with the system's reason, before anything is recorded (a long name
+    // by its start and end); the dialog comes again, and the recording
+    // takes the name given then.
     void nameThatCannotBeCreated_data()
     {
-        QTest::addColumn<bool>("longName");
-        QTest::newRow("name too long") << true;
-        QTest::newRow("folder without write permission") << false;
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("name too long") << QStringLiteral("long");
+        QTest::newRow("folder without write permission") << QStringLiteral("locked");
+        QTest::newRow("folder at the first file's name") << QStringLiteral("folder");
     }
 
     void nameThatCannotBeCreated()
     {
-        QFETCH(bool, longName);
+        QFETCH(QString, kind);
         const tavo::testing::ReadOnlyFolder locked;
-        const QString chosen = longName ? recordingPath(QString(250, u'n')) : locked.FilePath(QStringLiteral("run"));
+        const QString chosen = kind == u"long"     ? recordingPath(QString(250, u'n'))
+                               : kind == u"locked" ? locked.FilePath(QStringLiteral("run"))
+                                                   : recordingPath(QStringLiteral("dir"));
         const QString firstFile = chosen + QStringLiteral("_11.csv");
-        const QString instead = longName ? QStringLiteral("instead-long") : QStringLiteral("instead-locked");
-        const QString reason = QString::fromLocal8Bit(std::strerror(longName ? ENAMETOOLONG : EACCES));
+        if (kind == u"folder")
+            QVERIFY(QDir().mkpath(firstFile));
+        const QString instead = QStringLiteral("instead-") + kind;
+        const int error = kind == u"long" ? ENAMETOOLONG : kind == u"locked" ? EACCES : EISDIR;
         // Root may write anywhere: the window's file access is another
         // user's from the answer of the dialog to the message.
         tavo::testing::NobodyFromAnswerToMessage nobody;
-        if (!longName) {
+        if (kind == u"locked") {
             dialogs->onSaveDialog = [&nobody] { nobody.Answered(); };
             dialogs->onMessage = [&nobody] { nobody.MessageOpens(); };
         }
@@ -897,7 +943,7 @@ private slots:
             asked << a.kind + u':' + (a.kind == u"save" ? QString() : a.caption + u'|' + a.text);
         QCOMPARE(asked, (QStringList{QStringLiteral("save:"),
                                      QStringLiteral("message:Error|Error in making the file!\n%1: %2")
-                                         .arg(QDir::toNativeSeparators(firstFile), reason),
+                                         .arg(shown(firstFile), QString::fromLocal8Bit(std::strerror(error))),
                                      QStringLiteral("save:")}));
         QCOMPARE(w->RecordingFileName, recordingPath(instead + QStringLiteral("_11.csv")));
         QTRY_VERIFY_WITH_TIMEOUT(w->graDataGraph->Series(0)->Count() > 1, kBound);
@@ -909,6 +955,153 @@ private slots:
         QCOMPARE(reader.Read(recordingPath(instead + QStringLiteral("_11.csv"))).status,
                  tavo::CsvRecording::Status::Read);
         QVERIFY(QDir(locked.Path()).isEmpty());
+        if (kind == u"folder")
+            QVERIFY(QDir(firstFile).isEmpty());
+    }
+
+    // A documents folder where no default name can be made (a read-only
+    // file system): the cancelled dialog's default name is told at the
+    // start with the system's reason and the dialog comes again; a name
+    // given then records, a second cancel records nothing and the
+    // connection ends as a failed one does, the window ready to connect
+    // again.
+    void defaultNameWhereNothingCanBeWritten_data()
+    {
+        QTest::addColumn<bool>("cancelledAgain");
+        QTest::newRow("a name given then") << false;
+        QTest::newRow("cancelled again") << true;
+    }
+
+    void defaultNameWhereNothingCanBeWritten()
+    {
+        QFETCH(bool, cancelledAgain);
+        QTemporaryDir home;
+        const QByteArray homeBefore = qgetenv("HOME");
+        qputenv("HOME", home.path().toLocal8Bit());
+        const auto restoreHome = qScopeGuard([homeBefore] { qputenv("HOME", homeBefore); });
+        const QString documentsPath = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        const tavo::testing::ReadOnlyMount documents(documentsPath);
+        tavo::testing::NobodyFromAnswerToMessage nobody;
+        if (!documents.Mounted()) {
+            dialogs->onSaveDialog = [&nobody] { nobody.Answered(); };
+            dialogs->onMessage = [&nobody] { nobody.MessageOpens(); };
+        }
+        tavo::UnitSimulatorThread& sim = startSim(true);
+        dialogs->AnswerFile(QString());  // cancelled
+        if (!cancelledAgain)
+            dialogs->AnswerFile(recordingPath(QStringLiteral("given")));
+        TmdiSubWindow* w = connectTo(sim, true);
+        const QString message = QStringLiteral("Error|Error in making the file!\n%1: %2")
+                                    .arg(shown(QDir(documentsPath).filePath(QStringLiteral("default_11.csv"))),
+                                         documents.Reason());
+        QString written = recordingPath(QStringLiteral("given_11.csv"));
+        if (cancelledAgain) {
+            QTRY_VERIFY_WITH_TIMEOUT(w->ChannelStopped, kBound);
+            dialogs->onSaveDialog = nullptr;
+            dialogs->onMessage = nullptr;
+            QCOMPARE(dialogs->Messages(true), QStringList{message});
+            QCOMPARE(std::count_if(dialogs->asked.begin(), dialogs->asked.end(),
+                                   [](const auto& a) { return a.kind == u"save"; }),
+                     2);
+            QVERIFY(!w->Recording);
+            QVERIFY(w->cmdEstablishConnection->isEnabled());
+            QVERIFY(QDir(documentsPath).isEmpty());
+            // The window connects again.
+            written = recordingPath(QStringLiteral("again_11.csv"));
+            dialogs->AnswerFile(recordingPath(QStringLiteral("again")));
+            w->cmdEstablishConnection->click();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(w->Recording, kBound);
+        dialogs->onSaveDialog = nullptr;
+        dialogs->onMessage = nullptr;
+        QCOMPARE(dialogs->Messages(true), QStringList{message});
+        QCOMPARE(w->RecordingFileName, written);
+        QTRY_VERIFY_WITH_TIMEOUT(w->graDataGraph->Series(0)->Count() > 1, kBound);
+        dialogs->AnswerButton(0);
+        program->frame->SubWindow(1)->close();
+        LightProgram::FlushDeletes();
+        tavo::CsvRecordingReader reader(24);
+        reader.SetTimeAsNumber(true);
+        QCOMPARE(reader.Read(written).status, tavo::CsvRecording::Status::Read);
+        QVERIFY(QDir(documentsPath).isEmpty());
+    }
+
+    // A file system without locks (a network file system without its lock
+    // service): the start takes its name by making its first file alone,
+    // at once; a cancelled dialog's default name is found at once with one
+    // file made, and a typed name with nothing there is not asked about.
+    void nameTakenWhereTheFileSystemHasNoLocks_data()
+    {
+        QTest::addColumn<bool>("typed");
+        QTest::newRow("dialog cancelled") << false;
+        QTest::newRow("name typed") << true;
+    }
+
+    void nameTakenWhereTheFileSystemHasNoLocks()
+    {
+        QFETCH(bool, typed);
+        QTemporaryDir home;
+        const QByteArray homeBefore = qgetenv("HOME");
+        qputenv("HOME", home.path().toLocal8Bit());
+        const auto restoreHome = qScopeGuard([homeBefore] { qputenv("HOME", homeBefore); });
+        const QDir documents(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+        QVERIFY(documents.mkpath(QStringLiteral(".")));
+        const tavo::testing::NoLocks noLocks;
+        tavo::UnitSimulatorThread& sim = startSim(true);
+        if (typed)
+            dialogs->AnswerFile(documents.filePath(QStringLiteral("typed")));
+        TmdiSubWindow* w = connectTo(sim, true);
+        QTRY_VERIFY_WITH_TIMEOUT(w->Recording, kBound);
+        QCOMPARE(messages(), QStringList());
+        const QString name = (typed ? QStringLiteral("typed") : QStringLiteral("default")) + QStringLiteral("_11.csv");
+        QCOMPARE(w->RecordingFileName, documents.filePath(name));
+        QCOMPARE(documents.entryList(QDir::Files), QStringList{name});
+        QTRY_VERIFY_WITH_TIMEOUT(w->graDataGraph->Series(0)->Count() > 1, kBound);
+        dialogs->AnswerButton(0);
+        program->frame->SubWindow(1)->close();
+        LightProgram::FlushDeletes();
+        tavo::CsvRecordingReader reader(24);
+        reader.SetTimeAsNumber(true);
+        QCOMPARE(reader.Read(documents.filePath(name)).status, tavo::CsvRecording::Status::Read);
+    }
+
+    // A default name's first file left behind by a recorder that is gone is
+    // removed only while it is that very file: a recording moved into its
+    // place at that moment stays whole, and the start takes the next name.
+    void recordingMovedOverAFileLeftBehindStays()
+    {
+        QTemporaryDir home;
+        const QByteArray homeBefore = qgetenv("HOME");
+        qputenv("HOME", home.path().toLocal8Bit());
+        const auto restoreHome = qScopeGuard([homeBefore] { qputenv("HOME", homeBefore); });
+        const QDir documents(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+        QVERIFY(documents.mkpath(QStringLiteral(".")));
+        const QString leftBehind = documents.filePath(QStringLiteral("default_11.csv"));
+        QVERIFY(QFile(leftBehind).open(QIODevice::WriteOnly));
+        const QByteArray recording = "$;a recording moved here\r\n";
+        const QString moved = home.filePath(QStringLiteral("moved.csv"));
+        {
+            QFile f(moved);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(recording);
+        }
+        tavo::testing::ReplaceBeforeRename(leftBehind, moved);
+        const int before = tavo::testing::ReplacedBeforeRename();
+        tavo::UnitSimulatorThread& sim = startSim(true);
+        TmdiSubWindow* w = connectTo(sim, true);  // the dialog cancelled
+        QTRY_VERIFY_WITH_TIMEOUT(w->Recording, kBound);
+        QCOMPARE(tavo::testing::ReplacedBeforeRename(), before + 1);
+        QCOMPARE(w->FilePath, documents.filePath(QStringLiteral("default2")));
+        QCOMPARE(bytesOf(leftBehind), recording);
+        QTRY_VERIFY_WITH_TIMEOUT(w->graDataGraph->Series(0)->Count() > 1, kBound);
+        dialogs->AnswerButton(0);
+        program->frame->SubWindow(1)->close();
+        LightProgram::FlushDeletes();
+        QCOMPARE(bytesOf(leftBehind), recording);
+        tavo::CsvRecordingReader reader(24);
+        reader.SetTimeAsNumber(true);
+        QCOMPARE(reader.Read(documents.filePath(QStringLiteral("default2_11.csv"))).status,
+                 tavo::CsvRecording::Status::Read);
     }
 
     // A name given back at the end removes only the file it created: when
@@ -1150,6 +1343,11 @@ int RecordAs(int argc, char** argv)
             w->cmbActual->setCurrentIndex(0);  // 3 s
             w->cmdEstablishConnection->click();
             return QTest::qWaitFor([&] { return w->Recording; }, kBound) ? w->FilePath : QString();
+        },
+        [&] {
+            // The save command.
+            program->frame->mnuFileSaveItem->trigger();
+            return QFileInfo(w->RecordingFileName).size() > 0;
         },
         [&] {
             if (!QTest::qWaitFor([&] { return w->graDataGraph->Series(0)->Count() > 1; }, kBound))

@@ -11,7 +11,9 @@
 #include "platform/tests/FullDisk.h"
 #include "recording/CsvRecordingReader.h"
 #include "recording/RecordingFileName.h"
+#include "recording/tests/NoLocks.h"
 #include "recording/tests/RecordingNameTesting.h"
+#include "recording/tests/ReplacedBeforeRename.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -27,6 +29,12 @@ using namespace tavoservice;
 using namespace tavoservice::test;
 
 namespace {
+
+// A file as a message names it: a long one by its start and end.
+QString shown(const QString& file)
+{
+    return file.size() <= 61 ? file : file.left(30) + u'\u2026' + file.right(30);
+}
 
 QByteArray bytesOf(const QString& path)
 {
@@ -232,17 +240,28 @@ private slots:
         QVERIFY(left.isFile() && left.size() == 0);
     }
 
-    // A typed name is the recording's from its start: another recorder,
-    // TavoLight or another TavoService, started under it in the same
-    // window number before the first save is asked about it. No shows the
-    // dialog again and leaves the first recording whole.
+    // A typed name is the recording's from its start to its end: another
+    // recorder, TavoLight or another TavoService, recording under it in the
+    // same window number, before or after its saves, and whether it took a
+    // free name or one whose earlier files the user agreed to write over,
+    // is never offered for writing over. The start tells that another
+    // recording writes the file and shows the dialog again; both recordings
+    // are whole at their end, the earlier files as they were.
     void typedNameHeldByAnotherRecorder_data()
     {
         QTest::addColumn<QString>("program");
         QTest::addColumn<int>("seriesInFile");
         QTest::addColumn<bool>("timeAsNumber");
-        QTest::newRow("TavoLight records first") << QStringLiteral(TAVOLIGHT_RECORDER) << 24 << true;
-        QTest::newRow("TavoService records first") << QCoreApplication::applicationFilePath() << 59 << false;
+        QTest::addColumn<bool>("earlierFiles");  // the other recorder was asked, and said Yes
+        QTest::addColumn<bool>("savedFirst");
+        const QString light = QStringLiteral(TAVOLIGHT_RECORDER);
+        const QString service = QCoreApplication::applicationFilePath();
+        QTest::newRow("TavoLight records first") << light << 24 << true << false << false;
+        QTest::newRow("TavoService records first") << service << 59 << false << false << false;
+        QTest::newRow("TavoLight has saved") << light << 24 << true << false << true;
+        QTest::newRow("TavoLight after Yes over earlier parts") << light << 24 << true << true << true;
+        QTest::newRow("TavoService after Yes over earlier parts") << service << 59 << false << true << false;
+        QTest::newRow("TavoService after Yes, saved") << service << 59 << false << true << true;
     }
 
     void typedNameHeldByAnotherRecorder()
@@ -250,14 +269,29 @@ private slots:
         QFETCH(QString, program);
         QFETCH(int, seriesInFile);
         QFETCH(bool, timeAsNumber);
+        QFETCH(bool, earlierFiles);
+        QFETCH(bool, savedFirst);
         const NoRecordingKey noKey;
         const OtherHome home;
-        const QString shared = file(QStringLiteral("shared-%1").arg(seriesInFile));
+        const QString shared = file(QStringLiteral("shared-%1-%2").arg(QTest::currentDataTag()).replace(u' ', u'-'));
+        const QByteArray earlierBytes = "$;earlier recording\r\n";
+        const QStringList earlier{shared + QStringLiteral("_12.csv"), shared + QStringLiteral("_13.csv"),
+                                  shared + QStringLiteral("_21.csv")};
+        if (earlierFiles)
+            for (const QString& name : earlier) {
+                QFile f(name);
+                QVERIFY(f.open(QIODevice::WriteOnly));
+                f.write(earlierBytes);
+            }
         tavo::testing::OtherRecorder first;
         QVERIFY2(first.Start(program, shared, home.Home()), qPrintable(program));
         QCOMPARE(first.Name(), shared);
         const QString firstFile = shared + QStringLiteral("_11.csv");
         QVERIFY(QFileInfo(firstFile).isFile());
+        if (savedFirst) {
+            QVERIFY(first.Save());
+            QVERIFY(QFileInfo(firstFile).size() > 0);
+        }
 
         tavo::UnitSimulatorThread sim;
         QVERIFY(startUnit(sim));
@@ -266,13 +300,16 @@ private slots:
         TmdiSubWindow* w = h.RecordData();
         QVERIFY(w);
         h.dialogs.AnswerFile(shared);
-        h.dialogs.AnswerButton(1);  // No
-        h.dialogs.AnswerFile(shared + QStringLiteral("-own"));
+        h.dialogs.AnswerFile(shared + QStringLiteral("2"));
         startRecording(w, sim);
         QVERIFY(h.WaitRecording(w));
-        QCOMPARE(h.Asked(CLanguage::GetText(CLanguage::kEnglish, 333)), 1);
+        QCOMPARE(h.Asked(CLanguage::GetText(CLanguage::kEnglish, 333)), 0);
+        QCOMPARE(h.dialogs.Messages(true),
+                 QStringList{QStringLiteral("Error|Error in making the file!\n%1: Another running recording is writing "
+                                            "this file.")
+                                 .arg(shown(firstFile))});
         QCOMPARE(h.Asked(QString(), QStringLiteral("save")), 2);
-        QCOMPARE(w->SavePath, shared + QStringLiteral("-own"));
+        QCOMPARE(w->SavePath, shared + QStringLiteral("2"));
         QTRY_VERIFY_WITH_TIMEOUT(ProgramHarness::Points(w) > 1, kBound);
         closeWindow(h, w);
 
@@ -280,27 +317,37 @@ private slots:
         tavo::CsvRecordingReader reader(seriesInFile);
         reader.SetTimeAsNumber(timeAsNumber);
         QCOMPARE(reader.Read(firstFile).status, tavo::CsvRecording::Status::Read);
-        QVERIFY(isRecording(shared + QStringLiteral("-own_11.csv")));
+        QVERIFY(isRecording(shared + QStringLiteral("2_11.csv")));
+        if (earlierFiles)
+            for (const QString& name : earlier)
+                QVERIFY2(bytesOf(name) == earlierBytes, qPrintable(name));
     }
 
-    // A name whose file the system cannot create is told at the start,
-    // with the system's reason, before anything is recorded; the dialog
-    // comes again, and the recording takes the name given then.
+    // A name whose first file cannot be made, or that stands taken by
+    // something no recording can be written over, is told at the start,
+    // with the system's reason, before anything is recorded (a long name
+    // by its start and end); the dialog comes again, and the recording
+    // takes the name given then.
     void nameThatCannotBeCreated_data()
     {
-        QTest::addColumn<bool>("longName");
-        QTest::newRow("name too long") << true;
-        QTest::newRow("folder without write permission") << false;
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("name too long") << QStringLiteral("long");
+        QTest::newRow("folder without write permission") << QStringLiteral("locked");
+        QTest::newRow("folder at the first file's name") << QStringLiteral("folder");
     }
 
     void nameThatCannotBeCreated()
     {
-        QFETCH(bool, longName);
+        QFETCH(QString, kind);
         const tavo::testing::ReadOnlyFolder locked;
-        const QString chosen = longName ? file(QString(250, u'n')) : locked.FilePath(QStringLiteral("run"));
+        const QString chosen = kind == u"long"     ? file(QString(250, u'n'))
+                               : kind == u"locked" ? locked.FilePath(QStringLiteral("run"))
+                                                   : file(QStringLiteral("dir"));
         const QString firstFile = chosen + QStringLiteral("_11.csv");
-        const QString instead = longName ? QStringLiteral("instead-long") : QStringLiteral("instead-locked");
-        const QString reason = QString::fromLocal8Bit(std::strerror(longName ? ENAMETOOLONG : EACCES));
+        if (kind == u"folder")
+            QVERIFY(QDir().mkpath(firstFile));
+        const QString instead = QStringLiteral("instead-") + kind;
+        const int error = kind == u"long" ? ENAMETOOLONG : kind == u"locked" ? EACCES : EISDIR;
         tavo::UnitSimulatorThread sim;
         QVERIFY(startUnit(sim));
         ProgramHarness h;
@@ -308,7 +355,7 @@ private slots:
         // Root may write anywhere: the window's file access is another
         // user's from the answer of the dialog to the message.
         tavo::testing::NobodyFromAnswerToMessage nobody;
-        if (!longName) {
+        if (kind == u"locked") {
             h.dialogs.onSaveDialog = [&nobody] { nobody.Answered(); };
             h.dialogs.onMessage = [&nobody](const QString&) { nobody.MessageOpens(); };
         }
@@ -326,7 +373,7 @@ private slots:
             asked << a.kind + u':' + (a.kind == u"save" ? QString() : a.caption + u'|' + a.text);
         const QStringList expected{QStringLiteral("save:"),
                                    QStringLiteral("message:Error|Error in making the file!\n%1: %2")
-                                       .arg(QDir::toNativeSeparators(firstFile), reason),
+                                       .arg(shown(firstFile), QString::fromLocal8Bit(std::strerror(error))),
                                    QStringLiteral("save:")};
         QCOMPARE(asked, expected);
         QCOMPARE(w->SavePath, file(instead));
@@ -334,6 +381,151 @@ private slots:
         closeWindow(h, w);
         QVERIFY(isRecording(file(instead + QStringLiteral("_11.csv"))));
         QVERIFY(QDir(locked.Path()).isEmpty());
+        if (kind == u"folder")
+            QVERIFY(QDir(firstFile).isEmpty());
+    }
+
+    // A documents folder where no default name can be made (a read-only
+    // file system): the cancelled dialog's default name is told at the
+    // start with the system's reason and the dialog comes again; a name
+    // given then records, a second cancel records nothing and the
+    // connection ends as a failed one does, the window ready to connect
+    // again.
+    void defaultNameWhereNothingCanBeWritten_data()
+    {
+        QTest::addColumn<bool>("cancelledAgain");
+        QTest::newRow("a name given then") << false;
+        QTest::newRow("cancelled again") << true;
+    }
+
+    void defaultNameWhereNothingCanBeWritten()
+    {
+        QFETCH(bool, cancelledAgain);
+        const OtherHome home;
+        const tavo::testing::ReadOnlyMount documents(home.Documents());
+        tavo::testing::NobodyFromAnswerToMessage nobody;
+        tavo::UnitSimulatorThread sim;
+        QVERIFY(startUnit(sim));
+        ProgramHarness h;
+        h.Start();
+        if (!documents.Mounted()) {
+            h.dialogs.onSaveDialog = [&nobody] { nobody.Answered(); };
+            h.dialogs.onMessage = [&nobody](const QString&) { nobody.MessageOpens(); };
+        }
+        TmdiSubWindow* w = h.RecordData();
+        QVERIFY(w);
+        h.dialogs.AnswerFile(QString());  // cancelled
+        if (!cancelledAgain)
+            h.dialogs.AnswerFile(file(QStringLiteral("given")));
+        startRecording(w, sim);
+        const QString message = QStringLiteral("Error|Error in making the file!\n%1: %2")
+                                    .arg(shown(QDir(home.Documents()).filePath(QStringLiteral("default_11.csv"))),
+                                         documents.Reason());
+        if (cancelledAgain) {
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    h.ConfirmIdentifications();
+                    return w->ChannelLeftOver;
+                },
+                kBound));
+            h.dialogs.onSaveDialog = nullptr;
+            h.dialogs.onMessage = nullptr;
+            QCOMPARE(h.dialogs.Messages(true), QStringList{message});
+            QCOMPARE(h.Asked(QString(), QStringLiteral("save")), 2);
+            QVERIFY(!w->RecordingRunning);
+            QVERIFY(w->cmdEstablishConnection->isEnabled());
+            QVERIFY(QDir(home.Documents()).isEmpty());
+            // The window connects again.
+            h.dialogs.AnswerFile(file(QStringLiteral("again")));
+            startRecording(w, sim);
+            QVERIFY(h.WaitRecording(w));
+            QCOMPARE(w->SavePath, file(QStringLiteral("again")));
+        } else {
+            QVERIFY(h.WaitRecording(w));
+            h.dialogs.onSaveDialog = nullptr;
+            h.dialogs.onMessage = nullptr;
+            QCOMPARE(h.dialogs.Messages(true), QStringList{message});
+            QCOMPARE(h.Asked(QString(), QStringLiteral("save")), 2);
+            QCOMPARE(w->SavePath, file(QStringLiteral("given")));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(ProgramHarness::Points(w) > 1, kBound);
+        closeWindow(h, w);
+        QVERIFY(isRecording(file(cancelledAgain ? QStringLiteral("again_11.csv") : QStringLiteral("given_11.csv"))));
+        QVERIFY(QDir(home.Documents()).isEmpty());
+    }
+
+    // A file system without locks (a network file system without its lock
+    // service): the start takes its name by making its first file alone,
+    // at once; a cancelled dialog's default name is found at once with one
+    // file made, and a typed name with nothing there is not asked about.
+    void nameTakenWhereTheFileSystemHasNoLocks_data()
+    {
+        QTest::addColumn<bool>("typed");
+        QTest::newRow("dialog cancelled") << false;
+        QTest::newRow("name typed") << true;
+    }
+
+    void nameTakenWhereTheFileSystemHasNoLocks()
+    {
+        QFETCH(bool, typed);
+        const OtherHome home;
+        QVERIFY(QDir().mkpath(home.Documents()));
+        const QDir documents(home.Documents());
+        const tavo::testing::NoLocks noLocks;
+        tavo::UnitSimulatorThread sim;
+        QVERIFY(startUnit(sim));
+        ProgramHarness h;
+        h.Start();
+        TmdiSubWindow* w = h.RecordData();
+        QVERIFY(w);
+        if (typed)
+            h.dialogs.AnswerFile(documents.filePath(QStringLiteral("typed")));
+        startRecording(w, sim);
+        QVERIFY(h.WaitRecording(w));
+        QCOMPARE(h.dialogs.Messages(), QStringList());
+        QCOMPARE(h.Asked(QString(), QStringLiteral("save")), 1);
+        const QString name = typed ? QStringLiteral("typed") : QStringLiteral("default");
+        QCOMPARE(w->SavePath, documents.filePath(name));
+        QCOMPARE(documents.entryList(QDir::Files), QStringList{name + QStringLiteral("_11.csv")});
+        QTRY_VERIFY_WITH_TIMEOUT(ProgramHarness::Points(w) > 1, kBound);
+        closeWindow(h, w);
+        QVERIFY(isRecording(documents.filePath(name + QStringLiteral("_11.csv"))));
+    }
+
+    // A default name's first file left behind by a recorder that is gone is
+    // removed only while it is that very file: a recording moved into its
+    // place at that moment stays whole, and the start takes the next name.
+    void recordingMovedOverAFileLeftBehindStays()
+    {
+        const OtherHome home;
+        QVERIFY(QDir().mkpath(home.Documents()));
+        const QDir documents(home.Documents());
+        const QString leftBehind = documents.filePath(QStringLiteral("default_11.csv"));
+        QFile(leftBehind).open(QIODevice::WriteOnly);
+        const QByteArray recording = "$;a recording moved here\r\n";
+        const QString moved = home.Path(QStringLiteral("moved.csv"));
+        {
+            QFile f(moved);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(recording);
+        }
+        tavo::testing::ReplaceBeforeRename(leftBehind, moved);
+        const int before = tavo::testing::ReplacedBeforeRename();
+        tavo::UnitSimulatorThread sim;
+        QVERIFY(startUnit(sim));
+        ProgramHarness h;
+        h.Start();
+        TmdiSubWindow* w = h.RecordData();
+        QVERIFY(w);
+        startRecording(w, sim);  // the dialog cancelled
+        QVERIFY(h.WaitRecording(w));
+        QCOMPARE(tavo::testing::ReplacedBeforeRename(), before + 1);
+        QCOMPARE(w->SavePath, documents.filePath(QStringLiteral("default2")));
+        QCOMPARE(bytesOf(leftBehind), recording);
+        QTRY_VERIFY_WITH_TIMEOUT(ProgramHarness::Points(w) > 1, kBound);
+        closeWindow(h, w);
+        QCOMPARE(bytesOf(leftBehind), recording);
+        QVERIFY(isRecording(documents.filePath(QStringLiteral("default2_11.csv"))));
     }
 
     // A name given back after its last save removes only the file it
@@ -443,6 +635,12 @@ int RecordAs(int argc, char** argv)
             tavo::testing::ChooseTcp(*w, sim.TcpPort());
             w->cmdEstablishConnection->click();
             return h.WaitRecording(w) ? w->SavePath : QString();
+        },
+        [&] {
+            // The save command, and the saves it hands over written.
+            h.Main().mnuFileSaveItem->trigger();
+            h.WaitForSaves();
+            return QFileInfo(tavo::RecordingFileName(w->SavePath, QStringLiteral(".csv"), w->Tag(), 1)).size() > 0;
         },
         [&] {
             if (!QTest::qWaitFor([&] { return ProgramHarness::Points(w) > 1; }, kBound))
