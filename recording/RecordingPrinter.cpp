@@ -13,6 +13,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QScopeGuard>
+#include <QTextLayout>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -171,7 +172,24 @@ void DrawTextPages(Device& device, const QStringList& info, const QString& headi
     const double top = RecordingPrinter::kTop * unit;
     const double height = std::ceil(metrics.height());
     const int room = int((device.height() - top) / height);
-    const std::vector<QStringList> pages = RecordingPrinter::TextPages(info, heading, lines, room);
+    // A line wider than the paper continues on the lines after it, broken
+    // between words where it can be, inside a word that is wider alone.
+    const double width = device.width() - left;
+    const auto wrap = [&](const QString& line) {
+        QTextLayout layout(line, font, &device);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        QStringList printed;
+        layout.beginLayout();
+        for (QTextLine part = layout.createLine(); part.isValid(); part = layout.createLine()) {
+            part.setLineWidth(width);
+            printed << line.mid(part.textStart(), part.textLength());
+        }
+        layout.endLayout();
+        return printed.size() > 1 ? printed : QStringList{line};
+    };
+    const std::vector<QStringList> pages = RecordingPrinter::TextPages(info, heading, lines, room, wrap);
     for (size_t p = 0; p < pages.size(); ++p) {
         if (p > 0 && !device.newPage())
             throw std::runtime_error("no new page");
@@ -243,16 +261,23 @@ void RecordingPrinter::PrintGraph(int window, tavo::Chart& chart, const std::vec
 }
 
 std::vector<QStringList> RecordingPrinter::TextPages(const QStringList& info, const QString& heading,
-                                                     const QStringList& lines, int room)
+                                                     const QStringList& lines, int room,
+                                                     const std::function<QStringList(const QString&)>& wrap)
 {
     QStringList all{QStringLiteral("Information"), QStringLiteral(" ")};
     all << info << QStringLiteral(" ") << heading << QStringLiteral(" ") << lines;
-    // A new page every 55 lines after the first page's 56, or earlier where
-    // the paper has room for fewer; where the head lines alone fill the
-    // first page, what follows them goes on further pages alike, so no line
-    // is drawn below the paper. A page is started only for a line that
-    // needs it, so a print that fills its last page exactly ends without an
-    // empty sheet.
+    if (wrap) {
+        QStringList printed;
+        for (const QString& line : std::as_const(all))
+            printed << wrap(line);
+        all = printed;
+    }
+    // A new page every 55 printed lines after the first page's 56, or
+    // earlier where the paper has room for fewer; where the head lines alone
+    // fill the first page, what follows them goes on further pages alike,
+    // so no line is drawn below the paper. A page is started only for a
+    // line that needs it, so a print that fills its last page exactly ends
+    // without an empty sheet.
     const qsizetype first = std::clamp(room, 1, kLinesPerPage + 1);
     const qsizetype further = std::clamp(room - 1, 1, kLinesPerPage);
     std::vector<QStringList> pages;

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <vector>
 
 class QPrinter;
@@ -47,14 +48,17 @@ public:
 
     bool Printing(int window) const { return window >= 0 && window < 11 && m_busy[window]; }
 
-    // The pages of a text print, each a list of its lines (the layout
-    // without a printer): the information block, the heading and the lines,
-    // 56 lines on the first page and 55 on each further one, whose first
-    // line stands one line lower. room: how many lines of the font's height
-    // a page has room for below its top margin; where that is fewer than
-    // 56, a page holds only what fits (at least one line).
+    // The pages of a text print, each a list of its printed lines (the
+    // layout without a printer): the information block, the heading and the
+    // lines, 56 printed lines on the first page and 55 on each further one,
+    // whose first line stands one line lower. room: how many lines of the
+    // font's height a page has room for below its top margin; where that is
+    // fewer than 56, a page holds only what fits (at least one line).
+    // wrap: the printed lines that one line takes, more than one where it
+    // is wider than the paper (at least one); without it, one each.
     static std::vector<QStringList> TextPages(const QStringList& info, const QString& heading,
-                                              const QStringList& lines, int room = kLinesPerPage + 1);
+                                              const QStringList& lines, int room = kLinesPerPage + 1,
+                                              const std::function<QStringList(const QString&)>& wrap = {});
 
 private:
     bool Begin(int window);

@@ -1,7 +1,9 @@
 #pragma once
 // The lines of text of a printed PDF file as poppler finds them
 // (pdftotext -bbox-layout): each with its box on the page, to tell
-// whether a line runs into the next or off its paper.
+// whether a line runs into the next or out of the page's margins.
+
+#include "recording/RecordingPrinter.h"
 
 #include <QList>
 #include <QProcess>
@@ -62,9 +64,9 @@ inline QStringList PdfLineTexts(const std::vector<PdfPage>& pages)
 }
 
 // What is wrong with the lines of printed text pages: a line whose box
-// reaches into the next line's, a line not wholly on its paper. Empty
-// when every line is readable.
-inline QStringList TextLineFaults(const std::vector<PdfPage>& pages)
+// reaches into the next line's, a line not wholly inside the page's
+// margins of margin points. Empty when every line is readable.
+inline QStringList TextLineFaults(const std::vector<PdfPage>& pages, double margin)
 {
     constexpr double rounding = 0.01;  // points; pdftotext writes six decimals
     QStringList faults;
@@ -73,9 +75,13 @@ inline QStringList TextLineFaults(const std::vector<PdfPage>& pages)
         for (size_t i = 0; i < page.lines.size(); ++i) {
             const PdfLine& line = page.lines[i];
             const QString where = QStringLiteral("page %1, \"%2\"").arg(p + 1).arg(line.text);
-            if (line.xMin < 0 || line.yMin < 0 || line.xMax > page.width || line.yMax > page.height)
-                faults << QStringLiteral("%1 is not on the paper (%2..%3 of %4 pt down)")
+            if (line.xMin < margin - rounding || line.yMin < margin - rounding ||
+                line.xMax > page.width - margin + rounding || line.yMax > page.height - margin + rounding)
+                faults << QStringLiteral("%1 is not inside the margins (%2..%3 of %4 pt across, %5..%6 of %7 pt down)")
                               .arg(where)
+                              .arg(line.xMin)
+                              .arg(line.xMax)
+                              .arg(page.width)
                               .arg(line.yMin)
                               .arg(line.yMax)
                               .arg(page.height);
@@ -88,10 +94,40 @@ inline QStringList TextLineFaults(const std::vector<PdfPage>& pages)
     return faults;
 }
 
+// How printed lines differ from the text lines printed: each text line
+// stands whole on one printed line or, where it is wider than the paper,
+// continues on the printed lines after it, broken between words or inside
+// a word only where that word alone fills a printed line. Empty when they
+// agree.
+inline QString WrappedLinesDiffer(const QStringList& printed, const QStringList& texts)
+{
+    qsizetype next = 0;
+    for (const QString& text : texts) {
+        QString rest = text;
+        while (!rest.isEmpty()) {
+            if (next == printed.size())
+                return QStringLiteral("\"%1\" is missing").arg(rest);
+            const QString& line = printed[next++];
+            if (line.isEmpty() || !rest.startsWith(line))
+                return QStringLiteral("\"%1\" stands where \"%2\" belongs").arg(line, rest);
+            rest = rest.mid(line.size());
+            if (rest.startsWith(u' '))
+                rest = rest.mid(1);
+            else if (!rest.isEmpty() && line.contains(u' '))
+                return QStringLiteral("\"%1\" breaks a word that would fit on the next line").arg(line);
+        }
+    }
+    if (next < printed.size())
+        return QStringLiteral("%1 printed lines more, the first \"%2\"").arg(printed.size() - next).arg(printed[next]);
+    return {};
+}
+
 // What is wrong with a printed text PDF: pages that are not upright, lines
-// other than texts (blank lines are not text), pages with other numbers of
+// other than texts (blank lines are not text; a line wider than the paper
+// continues on the lines after it), pages with other numbers of printed
 // text lines than pageLines (not compared when empty), and the faults of
-// its lines (the first few and how many). Empty when nothing is.
+// its lines within the text margins (the first few and how many). Empty
+// when nothing is.
 inline QString TextPrintProblems(const QString& path, const QStringList& texts, const QList<int>& pageLines = {})
 {
     const std::vector<PdfPage> pages = ReadPdfLines(path);
@@ -104,18 +140,16 @@ inline QString TextPrintProblems(const QString& path, const QStringList& texts, 
         if (page.width >= page.height)
             problems << QStringLiteral("a page of %1 x %2 pt is not upright").arg(page.width).arg(page.height);
     }
-    if (PdfLineTexts(pages) != texts)
-        problems << QStringLiteral("the lines are not the %1 printed: %2 lines, from \"%3\" to \"%4\"")
-                        .arg(texts.size())
-                        .arg(PdfLineTexts(pages).size())
-                        .arg(PdfLineTexts(pages).value(0), PdfLineTexts(pages).value(PdfLineTexts(pages).size() - 1));
+    const QString differ = WrappedLinesDiffer(PdfLineTexts(pages), texts);
+    if (!differ.isEmpty())
+        problems << QStringLiteral("the lines are not the %1 printed: %2").arg(texts.size()).arg(differ);
     if (!pageLines.isEmpty() && sizes != pageLines) {
         QStringList numbers;
         for (int n : sizes)
             numbers << QString::number(n);
         problems << QStringLiteral("pages of %1 lines").arg(numbers.join(QStringLiteral(", ")));
     }
-    const QStringList faults = TextLineFaults(pages);
+    const QStringList faults = TextLineFaults(pages, RecordingPrinter::kMarginPoints);
     if (!faults.isEmpty())
         problems << QStringLiteral("%1 faults, the first: %2").arg(faults.size()).arg(faults.mid(0, 3).join(QStringLiteral("; ")));
     return problems.isEmpty() ? QString() : path + QStringLiteral(": ") + problems.join(QStringLiteral("; "));

@@ -83,6 +83,15 @@ QStringList Lines(int count, const char* stem, int first = 1)
     return lines;
 }
 
+// One line of count words: "word001 word002 ...".
+QString Words(int count)
+{
+    QStringList words;
+    for (int i = 1; i <= count; ++i)
+        words << QStringLiteral("word%1").arg(i, 3, 10, QChar(u'0'));
+    return words.join(u' ');
+}
+
 }  // namespace
 
 class RecordingPrinterTest : public QObject {
@@ -94,24 +103,31 @@ private slots:
         QTest::addColumn<int>("infoLines");
         QTest::addColumn<int>("lines");
         QTest::addColumn<int>("room");  // lines of the font's height a page has room for
+        // How many printed lines each line of the information block and of
+        // the memo takes (as where it is wider than the paper); 1: no wrap.
+        QTest::addColumn<int>("parts");
         QTest::addColumn<QList<int>>("pageSizes");
-        QTest::newRow("100 after one info line") << 1 << 100 << 56 << QList<int>{56, 50};
-        QTest::newRow("further pages hold 55") << 1 << 160 << 56 << QList<int>{56, 55, 55};
-        QTest::newRow("last page filled exactly") << 1 << 50 << 56 << QList<int>{56};
-        QTest::newRow("no lines") << 0 << 0 << 56 << QList<int>{5};
+        QTest::newRow("100 after one info line") << 1 << 100 << 56 << 1 << QList<int>{56, 50};
+        QTest::newRow("further pages hold 55") << 1 << 160 << 56 << 1 << QList<int>{56, 55, 55};
+        QTest::newRow("last page filled exactly") << 1 << 50 << 56 << 1 << QList<int>{56};
+        QTest::newRow("no lines") << 0 << 0 << 56 << 1 << QList<int>{5};
         // A page holds 56 lines; where the head lines fill it, the rest
         // goes on further pages of 55.
-        QTest::newRow("information block longer than a page") << 60 << 3 << 56 << QList<int>{56, 12};
-        QTest::newRow("head lines fill the first page") << 51 << 2 << 56 << QList<int>{56, 2};
-        QTest::newRow("information block over three pages") << 120 << 0 << 56 << QList<int>{56, 55, 14};
+        QTest::newRow("information block longer than a page") << 60 << 3 << 56 << 1 << QList<int>{56, 12};
+        QTest::newRow("head lines fill the first page") << 51 << 2 << 56 << 1 << QList<int>{56, 2};
+        QTest::newRow("information block over three pages") << 120 << 0 << 56 << 1 << QList<int>{56, 55, 14};
         // More room changes nothing; less breaks the pages earlier, a
         // further page's first line one lower still.
-        QTest::newRow("room for more") << 1 << 100 << 80 << QList<int>{56, 50};
-        QTest::newRow("room for 53") << 1 << 100 << 53 << QList<int>{53, 52, 1};
-        QTest::newRow("room for 2") << 1 << 1 << 2 << QList<int>{2, 1, 1, 1, 1, 1};
+        QTest::newRow("room for more") << 1 << 100 << 80 << 1 << QList<int>{56, 50};
+        QTest::newRow("room for 53") << 1 << 100 << 53 << 1 << QList<int>{53, 52, 1};
+        QTest::newRow("room for 2") << 1 << 1 << 2 << 1 << QList<int>{2, 1, 1, 1, 1, 1};
         // A page too small for the offset or any line at all: one a page.
-        QTest::newRow("room for 1") << 0 << 1 << 1 << QList<int>{1, 1, 1, 1, 1, 1};
-        QTest::newRow("no room") << 0 << 1 << 0 << QList<int>{1, 1, 1, 1, 1, 1};
+        QTest::newRow("room for 1") << 0 << 1 << 1 << 1 << QList<int>{1, 1, 1, 1, 1, 1};
+        QTest::newRow("no room") << 0 << 1 << 0 << 1 << QList<int>{1, 1, 1, 1, 1, 1};
+        // The pages count printed lines: 5 head lines, 4 of the information
+        // line and 80 of the memo's 20; memo line 12 takes the first page's
+        // last three lines and the second page's first.
+        QTest::newRow("wrapped lines") << 1 << 20 << 56 << 4 << QList<int>{56, 33};
     }
 
     void textPages()
@@ -119,9 +135,21 @@ private slots:
         QFETCH(int, infoLines);
         QFETCH(int, lines);
         QFETCH(int, room);
+        QFETCH(int, parts);
         QFETCH(QList<int>, pageSizes);
-        const auto pages =
-            RecordingPrinter::TextPages(Lines(infoLines, "info"), "Memo", Lines(lines, "line"), room);
+        // A stand-in for the printer's wrap: the information and memo lines
+        // are wide, the others fit.
+        const auto wrap = [parts](const QString& line) {
+            QStringList printed{line};
+            if (line.startsWith(QLatin1String("info ")) || line.startsWith(QLatin1String("line ")))
+                for (int i = 2; i <= parts; ++i)
+                    printed << QStringLiteral("%1, part %2").arg(line).arg(i);
+            return printed;
+        };
+        const auto pages = parts == 1 ? RecordingPrinter::TextPages(Lines(infoLines, "info"), "Memo",
+                                                                    Lines(lines, "line"), room)
+                                      : RecordingPrinter::TextPages(Lines(infoLines, "info"), "Memo",
+                                                                    Lines(lines, "line"), room, wrap);
         QList<int> sizes;
         for (const QStringList& p : pages)
             sizes << int(p.size());
@@ -129,9 +157,13 @@ private slots:
         QStringList all;
         for (const QStringList& p : pages)
             all << p;
-        QCOMPARE(all.first(), QStringLiteral("Information"));
-        QCOMPARE(all[infoLines + 3], QStringLiteral("Memo"));
-        QCOMPARE(all.mid(infoLines + 5), Lines(lines, "line"));
+        QStringList expected{"Information", " "};
+        for (const QString& line : Lines(infoLines, "info"))
+            expected << wrap(line);
+        expected << " " << "Memo" << " ";
+        for (const QString& line : Lines(lines, "line"))
+            expected << wrap(line);
+        QCOMPARE(all, expected);
     }
 
     // Every line of a memo print after a long information block is on the
@@ -246,30 +278,54 @@ private slots:
 
     // One printer serves every print: a memo and an event report printed
     // after the graph lay out their own upright pages on the printer's
-    // paper, every line on it at the font's height below the one before;
-    // the printer keeps the graph's landscape page for the next graph.
+    // paper, every word of every line inside its margins, each printed line
+    // at the font's height below the one before; the printer keeps the
+    // graph's landscape page for the next graph.
     void textPrintsAfterAGraphPrint_data()
     {
         QTest::addColumn<int>("paper");  // QPageSize::PageSizeId
         QTest::addColumn<int>("mode");   // QPrinter::PrinterMode
-        QTest::addColumn<QList<int>>("pageLines");  // text lines of each page, blank ones not counted
+        QTest::addColumn<QStringList>("info");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QList<int>>("pageLines");  // printed text lines of each page, blank ones not counted
+        const QStringList info = Lines(2, "info");
+        const QStringList lines = Lines(110, "line");
         // 7 head lines (3 of them blank) and 110 more, in 12-point DejaVu
         // Sans, whose lines are 14 pt high: 56 lines on the first page, 55
         // on the second, the last 6 on the third.
-        QTest::newRow("A4") << int(QPageSize::A4) << int(QPrinter::ScreenResolution) << QList<int>{53, 55, 6};
-        QTest::newRow("A4, high resolution") << int(QPageSize::A4) << int(QPrinter::HighResolution)
-                                             << QList<int>{53, 55, 6};
+        QTest::newRow("A4") << int(QPageSize::A4) << int(QPrinter::ScreenResolution) << info << lines
+                            << QList<int>{53, 55, 6};
+        QTest::newRow("A4, high resolution") << int(QPageSize::A4) << int(QPrinter::HighResolution) << info
+                                             << lines << QList<int>{53, 55, 6};
         // Too short for 56 such lines: the pages break earlier, after 53
         // lines on letter paper (52 on further pages), after 39 on A5.
-        QTest::newRow("letter") << int(QPageSize::Letter) << int(QPrinter::ScreenResolution)
+        QTest::newRow("letter") << int(QPageSize::Letter) << int(QPrinter::ScreenResolution) << info << lines
                                 << QList<int>{50, 52, 12};
-        QTest::newRow("A5") << int(QPageSize::A5) << int(QPrinter::HighResolution) << QList<int>{36, 38, 38, 2};
+        QTest::newRow("A5") << int(QPageSize::A5) << int(QPrinter::HighResolution) << info << lines
+                            << QList<int>{36, 38, 38, 2};
+        // A line wider than the paper continues on the lines after it, over
+        // a page break too: the 40 words of line 48 take 5 printed lines, the
+        // first page's last two and the second page's first three; the
+        // pages hold as many printed lines as before.
+        QTest::newRow("A4, a line of 40 words") << int(QPageSize::A4) << int(QPrinter::ScreenResolution) << info
+                                                << Lines(47, "line") + QStringList{Words(40)} + Lines(62, "line", 49)
+                                                << QList<int>{53, 55, 10};
+        // A word wider than the paper is broken inside, on lines of its own
+        // (6 full ones and the rest); the information block wraps alike (7
+        // lines for 40 words on A5).
+        const QString longWord = QStringLiteral("0123456789").repeated(30);
+        QTest::newRow("A5, a word wider than the paper")
+            << int(QPageSize::A5) << int(QPrinter::HighResolution) << QStringList{Words(40), "info 2"}
+            << Lines(20, "line") + QStringList{"start " + longWord + " end"} + Lines(10, "line", 22)
+            << QList<int>{36, 12};
     }
 
     void textPrintsAfterAGraphPrint()
     {
         QFETCH(int, paper);
         QFETCH(int, mode);
+        QFETCH(QStringList, info);
+        QFETCH(QStringList, lines);
         QFETCH(QList<int>, pageLines);
         QTemporaryDir dir;
         NumberTexts texts;
@@ -288,8 +344,6 @@ private slots:
         printer.PrintGraph(1, chart, {&x}, kept);
         const QPageLayout graphLayout = kept.pageLayout();
         QCOMPARE(graphLayout.orientation(), QPageLayout::Landscape);
-        const QStringList info = Lines(2, "info");
-        const QStringList lines = Lines(110, "line");
         kept.setOutputFileName(dir.filePath("memo.pdf"));
         printer.PrintMemo(1, kept, info, lines);
         kept.setOutputFileName(dir.filePath("report.pdf"));

@@ -759,9 +759,11 @@ private slots:
     }
 
     // The memo and the event protocol printed from the menus after the
-    // graph, on the frame's one printer: upright pages with every line on
-    // the paper and clear of the next, 56 lines on the first A4 page and
-    // 55 on the others; the printer keeps the graph's landscape page.
+    // graph, on the frame's one printer: upright pages with every line
+    // inside the margins and clear of the next, 56 printed lines on the
+    // first A4 page and 55 on the others; a memo remark wider than the
+    // paper is printed whole on the lines it takes. The printer keeps the
+    // graph's landscape page.
     void textPrintsAfterTheGraph()
     {
         tavo::ScriptedDialogs dialogs;
@@ -770,9 +772,12 @@ private slots:
         TmdiSubWindow* w = program.Window();
         QVERIFY(w);
         fillProtocol(*w);
-        QStringList memo;
+        QStringList memo, remark;
         for (int i = 1; i <= 120; ++i)
             memo << QStringLiteral("memo line %1").arg(i);
+        for (int i = 1; i <= 30; ++i)
+            remark << QStringLiteral("word%1").arg(i, 3, 10, QChar(u'0'));
+        memo.insert(60, remark.join(u' '));
         w->memMemo->setPlainText(memo.join(u'\n'));
         QPrinter& printer = *program.frame->GetPrinter();
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -793,11 +798,12 @@ private slots:
         QVERIFY(graph[0].width > graph[0].height);
         QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Landscape);
 
-        // 8 head lines (3 of them blank), then 120 memo lines or 100 events.
+        // 8 head lines (3 of them blank), then 120 memo lines and the
+        // remark's 4, or 100 events.
         const QStringList head{QStringLiteral("Information"), QStringLiteral("a"), QStringLiteral("b"),
                                QStringLiteral("c")};
         QString problems = tavo::test::TextPrintProblems(m_files.filePath(QStringLiteral("memo.pdf")),
-                                                         head + QStringList{QStringLiteral("Memo")} + memo, {53, 55, 17});
+                                                         head + QStringList{QStringLiteral("Memo")} + memo, {53, 55, 21});
         QVERIFY2(problems.isEmpty(), qPrintable(problems));
         problems = tavo::test::TextPrintProblems(m_files.filePath(QStringLiteral("protocol.pdf")),
                                                  head + QStringList{CLanguage::GetText(1, 69)} + lines(w->memSerialData),

@@ -1068,9 +1068,11 @@ private slots:
     }
 
     // The memo and the event report printed from the menus after the graph,
-    // on the main window's one printer: upright pages with every line on
-    // the paper and clear of the next, 56 lines on the first A4 page and
-    // 55 on the others; the printer keeps the graph's landscape page.
+    // on the main window's one printer: upright pages with every line
+    // inside the margins and clear of the next, 56 printed lines on the
+    // first A4 page and 55 on the others; a memo remark wider than the
+    // paper is printed whole on the lines it takes. The printer keeps the
+    // graph's landscape page.
     void textPrintsAfterTheGraph()
     {
         ProgramHarness h;
@@ -1079,11 +1081,14 @@ private slots:
         main.FormShow();
         TmdiSubWindow* view = h.Window(1);
         QVERIFY(view);
-        QStringList memo, events;
+        QStringList memo, events, remark;
         for (int i = 1; i <= 120; ++i) {
             memo << QStringLiteral("memo line %1").arg(i);
             events << QStringLiteral("event %1").arg(i);
         }
+        for (int i = 1; i <= 30; ++i)
+            remark << QStringLiteral("word%1").arg(i, 3, 10, QChar(u'0'));
+        memo.insert(60, remark.join(u' '));
         view->memInfo->setPlainText(QStringLiteral("a\nb\nc"));
         view->memMemo->setPlainText(memo.join(u'\n'));
         view->memSerialData->setPlainText(events.join(u'\n'));
@@ -1103,11 +1108,12 @@ private slots:
         QVERIFY(graph[0].width > graph[0].height);
         QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Landscape);
 
-        // 8 head lines (3 of them blank) and 120 more.
+        // 8 head lines (3 of them blank) and 120 more, the memo's remark
+        // on 4 more.
         const QStringList head{QStringLiteral("Information"), QStringLiteral("a"), QStringLiteral("b"),
                                QStringLiteral("c")};
         QString problems = tavo::test::TextPrintProblems(file(QStringLiteral("memo.pdf")),
-                                                         head + QStringList{QStringLiteral("Memo")} + memo, {53, 55, 17});
+                                                         head + QStringList{QStringLiteral("Memo")} + memo, {53, 55, 21});
         QVERIFY2(problems.isEmpty(), qPrintable(problems));
         problems = tavo::test::TextPrintProblems(file(QStringLiteral("report.pdf")),
                                                  head + QStringList{CLanguage::GetText(CLanguage::kEnglish, 69)} + events,
