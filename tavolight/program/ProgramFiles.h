@@ -47,8 +47,9 @@ QString ProgramNameFromTpFile(const QString& path);
 
 // ---- writing ----
 
-// A name the .tp file cannot hold (its separator ";" or a line break);
-// empty when every name can be written.
+// A name the .tp file cannot hold (empty, its separator ";", a line break or
+// a character without a Windows-1252 byte); empty when every name can be
+// written.
 QString FirstUnwritableTpName(const ProgramFileData& data);
 // The whole .tp file; line 1 carries now (days) and the path as written.
 QByteArray TpFileBytes(const ProgramFileData& data, const QString& path, double nowDays);
@@ -61,9 +62,10 @@ struct ProgramWriteResult {
     QString Reason;  // the system's reason, or the refused name, start temperature or path
 };
 // Writes nothing when a value would not read back from the .tp file: a name
-// it cannot hold, a start temperature that is no number, or any value (the
-// path in line 1 included) that makes its line longer than kTpMaxLine or
-// breaks it.
+// it cannot hold, a start temperature that is no number or holds a character
+// without a Windows-1252 byte, or any value (the path in line 1 included)
+// that makes its line longer than kTpMaxLine or breaks it. (The reader does
+// not read the path, so a character of it written as "?" loses nothing.)
 ProgramWriteResult WriteTpFile(const QString& chosen, const ProgramFileData& data, double nowDays);
 ProgramWriteResult WriteXmlFile(const QString& chosen, const ProgramFileData& data);
 

@@ -130,9 +130,10 @@ TEST(TpFile, NumbersWithDecimalComma)
 }
 
 // A segment's name goes into its line as it is: one the reader would not
-// give back (a separator, a line break, empty, or a line longer than the
-// reader reads) is refused and nothing is written; any other loads back
-// whole. The default segment line is the name and 21 characters.
+// give back (a separator, a line break, empty, a character the file's
+// Windows-1252 has no byte for, or a line longer than the reader reads) is
+// refused and nothing is written; any other loads back whole. The default
+// segment line is the name and 21 characters.
 TEST(TpFile, SegmentNamesAsWritten)
 {
     QTemporaryDir dir;
@@ -149,6 +150,10 @@ TEST(TpFile, SegmentNamesAsWritten)
         {"a line of 499", QString(478, u'n'), 180, false},
         {"pasted, 495 characters", QString(495, u'n'), 180, false},
         {"477 characters beside a longer end time", QString(477, u'n'), 5400, false},
+        {"outside Windows-1252", QStringLiteral("\u03a9-Rampe \u2192 37,5 \u00b0C"), 180, false},
+        {"outside the 16-bit characters", QStringLiteral("Rampe \U0001F321"), 180, false},
+        {"Windows-1252 beyond Latin-1, and a question mark",
+         QStringLiteral("\u20ac \u201eRampe\u201c \u2013 37,5 \u00b0C?"), 180, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -241,6 +246,9 @@ TEST(TpFile, StartTemperatureAsTyped)
         {zeros487 + "20", 20.0},
         {zeros487 + "020", std::nullopt},
         {zeros487 + "00020", std::nullopt},  // 490 zeros and "20"
+        // Blanks the number reader drops: a no-break space has a byte in
+        // the file, an em space none.
+        {QStringLiteral("20\u00a0"), 20.0}, {QStringLiteral("20\u2003"), std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed.size() > 20 ? QString::number(c.typed.size()).toStdString() : c.typed.toStdString());
@@ -251,6 +259,7 @@ TEST(TpFile, StartTemperatureAsTyped)
         const ProgramWriteResult result = WriteTpFile(path, data, ExampleTime());
         if (!c.read) {
             EXPECT_EQ(result.status, ProgramWriteResult::StartTemperatureRefused);
+            EXPECT_EQ(result.Reason, c.typed);
             EXPECT_FALSE(QFile::exists(path));
             continue;
         }
