@@ -557,7 +557,7 @@ private slots:
 
     // The start temperature of a saved program loads back from both
     // formats, as each text the field takes for a number; both saves refuse
-    // any other text alike and write nothing.
+    // any other text and write nothing, the .tp save naming the text.
     void startTemperatureSavedAndLoadedBack_data()
     {
         QTest::addColumn<QString>("typed");
@@ -574,6 +574,8 @@ private slots:
             const QString twenty = QStringLiteral("20");
             QTest::addRow("%s 487 zeros and 20", format) << QString(487, u'0') + twenty << filter << true;
             QTest::addRow("%s 490 zeros and 20", format) << QString(490, u'0') + twenty << filter << (filter == 2);
+            // The field reads it as 20; the .tp file has no byte for the em space.
+            QTest::addRow("%s 20 and an em space", format) << twenty + u'\u2003' << filter << (filter == 2);
         }
     }
 
@@ -591,7 +593,9 @@ private slots:
         dialogs.AnswerFile(path, filter);
         p.w->btnSaveTP->click();
         if (!accepted) {
-            QCOMPARE(dialogs.Messages(), QStringList{En(151)});
+            const QString shown = typed.size() > 61 ? typed.left(30) + u'\u2026' + typed.right(30) : typed;
+            QCOMPARE(dialogs.Messages(),
+                     QStringList{filter == 1 ? En(151) + QStringLiteral("\n\"") + shown + u'"' : En(151)});
             QVERIFY(!QFile::exists(path));
             QVERIFY(!p.store().Saved[0]);
             return;
