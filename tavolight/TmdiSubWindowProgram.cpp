@@ -1055,6 +1055,11 @@ bool TmdiSubWindow::SaveProgram(const QString& fileName, int filterIndex, int sl
                                 Text(TextId::MsgCannotSaveFile) + QStringLiteral("\n\"") +
                                     ShortenedForMessage(result.Reason) + u'"');
         return false;
+    case ProgramWriteResult::SegmentsRefused:
+        tavo::Dialogs().Warning(this, Text(TextId::CaptionWarning),
+                                Text(TextId::MsgCannotSaveFile) + QStringLiteral("\n") +
+                                    Text(TextId::MsgSegmentCount).arg(result.Reason).arg(kTpMaxSegments));
+        return false;
     case ProgramWriteResult::WriteFailed:
         tavo::Dialogs().Warning(this, Text(TextId::CaptionWarning),
                                 Text(TextId::MsgCannotSaveFile) + QStringLiteral("\n") + result.Reason);

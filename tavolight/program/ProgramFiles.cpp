@@ -272,6 +272,10 @@ ProgramWriteResult Save(const QString& path, const QByteArray& bytes)
 ProgramWriteResult WriteTpFile(const QString& chosen, const ProgramFileData& data, double nowDays)
 {
     const QString path = TpFilePath(chosen);
+    // The reader stops after its last segment line: the segments after it
+    // would be lost without a word.
+    if (data.Segments.size() > kTpMaxSegments)
+        return {ProgramWriteResult::SegmentsRefused, path, QString::number(data.Segments.size())};
     const QString refused = FirstUnwritableTpName(data);
     if (!refused.isEmpty())
         return {ProgramWriteResult::NameRefused, path, refused};

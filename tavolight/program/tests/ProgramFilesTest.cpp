@@ -190,6 +190,43 @@ TEST(TpFile, SegmentNamesAsWritten)
     EXPECT_EQ(back.Data.Segments[1].Caption, QString(495, u'n'));
 }
 
+// The reader reads 200 segment lines: a program of 200 segments loads back
+// whole, one of more is refused and nothing is written; the .xml file holds
+// it.
+TEST(TpFile, SegmentsTheReaderReadsWhole)
+{
+    QTemporaryDir dir;
+    for (const int count : {200, 201, 300}) {
+        SCOPED_TRACE(count);
+        ProgramFileData data;
+        for (int i = 1; i <= count; ++i) {
+            data.Segments << Segment(QStringLiteral("S%1").arg(i), i / 4.0);
+            data.Segments.back().EndTime = i;
+        }
+        const QString path = dir.filePath(QStringLiteral("many.tp"));
+        QFile::remove(path);
+        const ProgramWriteResult result = WriteTpFile(path, data, ExampleTime());
+        if (count > kTpMaxSegments) {
+            EXPECT_EQ(result.status, ProgramWriteResult::SegmentsRefused);
+            EXPECT_EQ(result.Reason, QString::number(count));
+            EXPECT_FALSE(QFile::exists(path));
+            const ProgramWriteResult xml = WriteXmlFile(dir.filePath(QStringLiteral("many")), data);
+            ASSERT_EQ(xml.status, ProgramWriteResult::Written);
+            EXPECT_EQ(ReadXmlBytes(ReadAll(xml.Path)).Data.Segments.size(), count);
+            continue;
+        }
+        ASSERT_EQ(result.status, ProgramWriteResult::Written);
+        const ProgramReadResult back = ReadTpBytes(ReadAll(path));
+        EXPECT_EQ(back.status, ProgramReadResult::Ok);
+        ASSERT_EQ(back.Data.Segments.size(), count);
+        for (int i = 0; i < count; ++i) {
+            EXPECT_EQ(back.Data.Segments[i].Caption, data.Segments[i].Caption);
+            EXPECT_EQ(back.Data.Segments[i].EndTime, data.Segments[i].EndTime);
+            EXPECT_DOUBLE_EQ(back.Data.Segments[i].EndTemperature, data.Segments[i].EndTemperature);
+        }
+    }
+}
+
 // Line 1 carries the path as written: a path that makes it longer than the
 // reader reads, or breaks it, is refused (line 1 is the path and 31
 // characters).
