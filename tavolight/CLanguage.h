@@ -14,7 +14,7 @@ extern const LanguageText g_LanguageTexts[];
 
 class CLanguage : public tavo::LanguageTable {
 public:
-    static constexpr int kTextCount = 434;  // numbers 0 to 433
+    static constexpr int kTextCount = 435;  // numbers 0 to 434
 
     // The one language object of the program, created on first use.
     static CLanguage* Instance();

@@ -16,11 +16,12 @@ struct TextId : tavo::CoreTextId {
         AskContinueSegment = 431,                 // "Do you want to continue this segment?"
         MsgNoValidFileExtension = 432,            // "No valid file extension!"
         MsgDataRowUnreadable = 433,               // "Data row %1 could not be read completely; ..."
+        MsgSegmentCount = 434,                    // "%1 segments (at most %2)"
     };
 };
 static_assert(TextId::AskHoldSegment == tavo::kCoreTextIdCount, "TavoLight's own rows follow the shared ones");
 
 // One past the last row: the table's size.
-inline constexpr int kTextIdCount = TextId::MsgDataRowUnreadable + 1;
+inline constexpr int kTextIdCount = TextId::MsgSegmentCount + 1;
 
 }  // namespace tavolight

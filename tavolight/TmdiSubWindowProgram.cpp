@@ -70,8 +70,8 @@ int ImageOf(const QTreeWidgetItem* node)
     return node ? node->data(0, Qt::UserRole).toInt() : -1;
 }
 
-// A refused name or path as a message shows it: a long one by its start
-// and its end, so that the box shows it whole.
+// A refused name, start temperature or path as a message shows it: a long
+// one by its start and its end, so that the box shows it whole.
 QString ShortenedForMessage(const QString& text)
 {
     constexpr qsizetype kEnds = 30;
@@ -1049,13 +1049,16 @@ bool TmdiSubWindow::SaveProgram(const QString& fileName, int filterIndex, int sl
                                 Text(TextId::MsgCannotCreateFile) + QStringLiteral("\n") + result.Reason);
         return false;
     case ProgramWriteResult::NameRefused:
+    case ProgramWriteResult::StartTemperatureRefused:
     case ProgramWriteResult::PathRefused:
         tavo::Dialogs().Warning(this, Text(TextId::CaptionWarning),
                                 Text(TextId::MsgCannotSaveFile) + QStringLiteral("\n\"") +
                                     ShortenedForMessage(result.Reason) + u'"');
         return false;
-    case ProgramWriteResult::StartTemperatureRefused:
-        tavo::Dialogs().Warning(this, Text(TextId::CaptionWarning), Text(TextId::MsgCannotSaveFile));
+    case ProgramWriteResult::SegmentsRefused:
+        tavo::Dialogs().Warning(this, Text(TextId::CaptionWarning),
+                                Text(TextId::MsgCannotSaveFile) + QStringLiteral("\n") +
+                                    Text(TextId::MsgSegmentCount).arg(result.Reason).arg(kTpMaxSegments));
         return false;
     case ProgramWriteResult::WriteFailed:
         tavo::Dialogs().Warning(this, Text(TextId::CaptionWarning),

@@ -86,13 +86,24 @@ QString ProgramNameFromTpFile(const QString& path)
 
 // ---- writing ----
 
+namespace {
+
+// The file is Windows-1252: a character without a byte there would be
+// written as "?" and read back so.
+bool Cp1252Holds(const QString& text)
+{
+    return tavo::FromCp1252(tavo::ToCp1252(text)) == text;
+}
+
+}  // namespace
+
 QString FirstUnwritableTpName(const ProgramFileData& data)
 {
     // A field with the separator or a line break ends up split on
     // reading; an empty field vanishes there and shifts the fields after it.
     auto unwritable = [](const QString& text) {
         return text.isEmpty() || text.contains(u';') || text.contains(u'\r') ||
-               text.contains(u'\n');
+               text.contains(u'\n') || !Cp1252Holds(text);
     };
     for (const ProgramSegmentData& s : data.Segments)
         if (unwritable(s.Caption))
@@ -235,10 +246,12 @@ QByteArray XmlFileBytes(const ProgramFileData& data)
 namespace {
 
 // The start temperature goes into the .tp file as typed: a number as the
-// reader reads it, within its own field and line.
+// reader reads it, within its own field and line, and read back as typed
+// (the number reader drops blanks at either end that the file may not hold).
 bool IsTpStartTemperature(const QString& text)
 {
-    return Number(text).has_value() && !text.contains(u';') && !text.contains(u'\r') && !text.contains(u'\n');
+    return Number(text).has_value() && !text.contains(u';') && !text.contains(u'\r') && !text.contains(u'\n') &&
+           Cp1252Holds(text);
 }
 
 ProgramWriteResult Save(const QString& path, const QByteArray& bytes)
@@ -259,6 +272,10 @@ ProgramWriteResult Save(const QString& path, const QByteArray& bytes)
 ProgramWriteResult WriteTpFile(const QString& chosen, const ProgramFileData& data, double nowDays)
 {
     const QString path = TpFilePath(chosen);
+    // The reader stops after its last segment line: the segments after it
+    // would be lost without a word.
+    if (data.Segments.size() > kTpMaxSegments)
+        return {ProgramWriteResult::SegmentsRefused, path, QString::number(data.Segments.size())};
     const QString refused = FirstUnwritableTpName(data);
     if (!refused.isEmpty())
         return {ProgramWriteResult::NameRefused, path, refused};

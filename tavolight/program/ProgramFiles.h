@@ -47,23 +47,36 @@ QString ProgramNameFromTpFile(const QString& path);
 
 // ---- writing ----
 
-// A name the .tp file cannot hold (its separator ";" or a line break);
-// empty when every name can be written.
+// A name the .tp file cannot hold (empty, its separator ";", a line break or
+// a character without a Windows-1252 byte); empty when every name can be
+// written.
 QString FirstUnwritableTpName(const ProgramFileData& data);
 // The whole .tp file; line 1 carries now (days) and the path as written.
 QByteArray TpFileBytes(const ProgramFileData& data, const QString& path, double nowDays);
 QByteArray XmlFileBytes(const ProgramFileData& data);
 
 struct ProgramWriteResult {
-    enum Status { Written, NameRefused, StartTemperatureRefused, PathRefused, CannotCreate, WriteFailed };
+    enum Status {
+        Written,
+        NameRefused,
+        StartTemperatureRefused,
+        PathRefused,
+        SegmentsRefused,
+        CannotCreate,
+        WriteFailed,
+    };
     Status status = Written;
     QString Path;    // the file written (or tried)
-    QString Reason;  // the system's reason, or the refused name, start temperature or path
+    // The system's reason, or the refused name, start temperature, path or
+    // number of segments.
+    QString Reason;
 };
-// Writes nothing when a value would not read back from the .tp file: a name
-// it cannot hold, a start temperature that is no number, or any value (the
-// path in line 1 included) that makes its line longer than kTpMaxLine or
-// breaks it.
+// Writes nothing when the program has more segments than the .tp reader
+// reads (kTpMaxSegments), or when a value would not read back from it: a name
+// it cannot hold, a start temperature that is no number or holds a character
+// without a Windows-1252 byte, or any value (the path in line 1 included)
+// that makes its line longer than kTpMaxLine or breaks it. (The reader does
+// not read the path, so a character of it written as "?" loses nothing.)
 ProgramWriteResult WriteTpFile(const QString& chosen, const ProgramFileData& data, double nowDays);
 ProgramWriteResult WriteXmlFile(const QString& chosen, const ProgramFileData& data);
 

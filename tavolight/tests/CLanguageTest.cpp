@@ -16,9 +16,9 @@ TEST(TavoLightLanguage, TableHoldsEveryNumberOnceInOrder)
 {
     for (int key = 0; key < CLanguage::kTextCount; ++key)
         ASSERT_EQ(tavolight::g_LanguageTexts[key].key, key);
-    EXPECT_EQ(CLanguage::kTextCount, 434);
-    EXPECT_FALSE(CLanguage::GetText(en, 433).isEmpty());
-    EXPECT_TRUE(CLanguage::GetText(en, 434).isEmpty());
+    EXPECT_EQ(CLanguage::kTextCount, 435);
+    EXPECT_FALSE(CLanguage::GetText(en, 434).isEmpty());
+    EXPECT_TRUE(CLanguage::GetText(en, 435).isEmpty());
 }
 
 struct Row {
@@ -39,6 +39,7 @@ TEST(TavoLightLanguage, Rows)
         {432, "Keine gültige Dateiendung!", "No valid file extension!"},
         {433, "Datenzeile %1 konnte nicht vollständig gelesen werden; die Zeilen danach werden nicht angezeigt.",
          "Data row %1 could not be read completely; the rows after it are not shown."},
+        {434, "%1 Segmente (höchstens %2)", "%1 segments (at most %2)"},
         // Blanks at either end belong to the text.
         {295, " identifiziert.", ""},
         {294, "Das Gerät wurde als ", "The device was identified as "},
@@ -55,7 +56,7 @@ TEST(TavoLightLanguage, Rows)
 
 TEST(TavoLightLanguage, NumbersAndLanguagesOutsideTheTableGiveEmptyText)
 {
-    for (int key : {-1, 434, 100000})
+    for (int key : {-1, 435, 100000})
         EXPECT_TRUE(CLanguage::GetText(en, key).isEmpty()) << key;
     // Language 2 is the table's empty third column.
     for (int language : {-1, 2, 7})

@@ -557,7 +557,7 @@ private slots:
 
     // The start temperature of a saved program loads back from both
     // formats, as each text the field takes for a number; both saves refuse
-    // any other text alike and write nothing.
+    // any other text and write nothing, the .tp save naming the text.
     void startTemperatureSavedAndLoadedBack_data()
     {
         QTest::addColumn<QString>("typed");
@@ -574,6 +574,8 @@ private slots:
             const QString twenty = QStringLiteral("20");
             QTest::addRow("%s 487 zeros and 20", format) << QString(487, u'0') + twenty << filter << true;
             QTest::addRow("%s 490 zeros and 20", format) << QString(490, u'0') + twenty << filter << (filter == 2);
+            // The field reads it as 20; the .tp file has no byte for the em space.
+            QTest::addRow("%s 20 and an em space", format) << twenty + u'\u2003' << filter << (filter == 2);
         }
     }
 
@@ -591,7 +593,9 @@ private slots:
         dialogs.AnswerFile(path, filter);
         p.w->btnSaveTP->click();
         if (!accepted) {
-            QCOMPARE(dialogs.Messages(), QStringList{En(151)});
+            const QString shown = typed.size() > 61 ? typed.left(30) + u'\u2026' + typed.right(30) : typed;
+            QCOMPARE(dialogs.Messages(),
+                     QStringList{filter == 1 ? En(151) + QStringLiteral("\n\"") + shown + u'"' : En(151)});
             QVERIFY(!QFile::exists(path));
             QVERIFY(!p.store().Saved[0]);
             return;
@@ -610,56 +614,73 @@ private slots:
         QCOMPARE(tavo::ParseFloat(p.w->edStartTemperature->text(), false), std::optional<double>(start));
     }
 
-    // A segment name from an .xml file (which sets no limit) goes into its
-    // .tp line as it is: as long as the line stays within what the reader
-    // reads, the .tp file loads back whole; a longer one is refused (the
-    // message shows its start and end), nothing is written and the program
-    // stays unsaved, while the .xml save still takes it.
-    void longSegmentNameSavedAsTp_data()
+    // A program from an .xml file (which sets no limit) is saved as .tp
+    // only when the .tp file loads back whole: each segment name goes into
+    // its line as it is, within what the reader reads of a line and with
+    // the characters Windows-1252 holds, and the reader reads 200 segments.
+    // Any other program is refused, the message naming what cannot be
+    // held (a long name by its start and end), nothing is written and the
+    // program stays unsaved, while the .xml save still takes it.
+    void xmlProgramSavedAsTp_data()
     {
-        QTest::addColumn<int>("length");
-        QTest::addColumn<bool>("accepted");
-        // The segment's line is the name and 21 characters.
-        QTest::newRow("the longest, a line of 498") << 477 << true;
-        QTest::newRow("pasted, 495 characters") << 495 << false;
+        QTest::addColumn<QStringList>("captions");
+        QTest::addColumn<QString>("refused");  // empty: accepted
+        // A segment's line is its name and 21 characters.
+        const QString longest = QStringLiteral("begin") + QString(477 - 8, u'n') + QStringLiteral("end");
+        const QString pasted = QStringLiteral("begin") + QString(495 - 8, u'n') + QStringLiteral("end");
+        QTest::newRow("the longest name, a line of 498") << QStringList{longest, QStringLiteral("after")} << QString();
+        QTest::newRow("a pasted name of 495 characters")
+            << QStringList{pasted, QStringLiteral("after")}
+            << QStringLiteral("\"") + pasted.left(30) + u'\u2026' + pasted.right(30) + u'"';
+        const QString omega = QStringLiteral("\u03a9-Rampe \u2192 37,5 \u00b0C");
+        QTest::newRow("a name outside Windows-1252")
+            << QStringList{QStringLiteral("before"), omega} << QStringLiteral("\"") + omega + u'"';
+        auto numbered = [](int count) {
+            QStringList captions;
+            for (int i = 1; i <= count; ++i)
+                captions << QStringLiteral("S%1").arg(i);
+            return captions;
+        };
+        QTest::newRow("200 segments") << numbered(200) << QString();
+        QTest::newRow("300 segments") << numbered(300) << QStringLiteral("300 segments (at most 200)");
     }
 
-    void longSegmentNameSavedAsTp()
+    void xmlProgramSavedAsTp()
     {
-        QFETCH(int, length);
-        QFETCH(bool, accepted);
+        QFETCH(QStringList, captions);
+        QFETCH(QString, refused);
         QTemporaryDir dir;
-        const QString name = QStringLiteral("begin") + QString(length - 8, u'n') + QStringLiteral("end");
         ProgramFileData data;
-        data.ProgramName = QStringLiteral("Long names");
-        for (const QString& caption : {name, QStringLiteral("after")}) {
+        data.ProgramName = QStringLiteral("From xml");
+        for (const QString& caption : captions) {
             data.Segments.append(ProgramSegmentData());
             data.Segments.back().Caption = caption;
         }
-        const QString xml = dir.filePath(QStringLiteral("long.xml"));
+        const QString xml = dir.filePath(QStringLiteral("program.xml"));
         QVERIFY(tavo::test::WriteBytes(xml, XmlFileBytes(data)));
         tavo::ScriptedDialogs dialogs;
         ProgrammerWindow p;
         dialogs.AnswerFile(xml, 2);
         p.w->btnLoadTP->click();
-        QCOMPARE(p.program0()->childCount(), 2);
-        QCOMPARE(p.store().FindSegmentCaption(p.program0()->child(0)), name);
+        QCOMPARE(p.program0()->childCount(), captions.size());
+        QCOMPARE(p.store().FindSegmentCaption(p.program0()->child(1)), captions[1]);
         QVERIFY(!p.store().Saved[0]);
 
-        const QString tp = dir.filePath(QStringLiteral("long.tp"));
+        const QString tp = dir.filePath(QStringLiteral("program.tp"));
         dialogs.asked.clear();
         dialogs.AnswerFile(tp, 1);
         p.w->btnSaveTP->click();
-        if (!accepted) {
-            const QString shown = name.left(30) + u'\u2026' + name.right(30);
-            QCOMPARE(dialogs.Messages(), QStringList{En(151) + QStringLiteral("\n\"") + shown + u'"'});
+        if (!refused.isEmpty()) {
+            QCOMPARE(dialogs.Messages(), QStringList{En(151) + u'\n' + refused});
             QVERIFY(!QFile::exists(tp));
             QVERIFY(!p.store().Saved[0]);
             dialogs.asked.clear();
-            dialogs.AnswerFile(dir.filePath(QStringLiteral("again.xml")), 2);
+            const QString again = dir.filePath(QStringLiteral("again.xml"));
+            dialogs.AnswerFile(again, 2);
             p.w->btnSaveTP->click();
             QVERIFY(dialogs.Messages().isEmpty());
             QVERIFY(p.store().Saved[0]);
+            QCOMPARE(ReadXmlBytes(tavo::test::ReadBytes(again)).Data.Segments.size(), captions.size());
             return;
         }
         QVERIFY(dialogs.Messages().isEmpty());
@@ -668,10 +689,11 @@ private slots:
         dialogs.AnswerFile(tp, 1);
         p.w->btnLoadTP->click();
         QCOMPARE(dialogs.Messages(), QStringList{En(266)});
-        QCOMPARE(p.program0()->text(0), QStringLiteral("LONG"));  // the .tp file's name
-        QCOMPARE(p.program0()->childCount(), 2);
-        QCOMPARE(p.store().FindSegmentCaption(p.program0()->child(0)), name);
-        QCOMPARE(p.store().FindSegmentCaption(p.program0()->child(1)), QStringLiteral("after"));
+        QCOMPARE(p.program0()->text(0), QStringLiteral("PROGRAM"));  // the .tp file's name
+        QStringList loaded;
+        for (int i = 0; i < p.program0()->childCount(); ++i)
+            loaded << p.store().FindSegmentCaption(p.program0()->child(i));
+        QCOMPARE(loaded, captions);
     }
 
     // The tree shows one program, but create can add more; replacing by a

@@ -130,9 +130,10 @@ TEST(TpFile, NumbersWithDecimalComma)
 }
 
 // A segment's name goes into its line as it is: one the reader would not
-// give back (a separator, a line break, empty, or a line longer than the
-// reader reads) is refused and nothing is written; any other loads back
-// whole. The default segment line is the name and 21 characters.
+// give back (a separator, a line break, empty, a character the file's
+// Windows-1252 has no byte for, or a line longer than the reader reads) is
+// refused and nothing is written; any other loads back whole. The default
+// segment line is the name and 21 characters.
 TEST(TpFile, SegmentNamesAsWritten)
 {
     QTemporaryDir dir;
@@ -149,6 +150,10 @@ TEST(TpFile, SegmentNamesAsWritten)
         {"a line of 499", QString(478, u'n'), 180, false},
         {"pasted, 495 characters", QString(495, u'n'), 180, false},
         {"477 characters beside a longer end time", QString(477, u'n'), 5400, false},
+        {"outside Windows-1252", QStringLiteral("\u03a9-Rampe \u2192 37,5 \u00b0C"), 180, false},
+        {"outside the 16-bit characters", QStringLiteral("Rampe \U0001F321"), 180, false},
+        {"Windows-1252 beyond Latin-1, and a question mark",
+         QStringLiteral("\u20ac \u201eRampe\u201c \u2013 37,5 \u00b0C?"), 180, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -183,6 +188,43 @@ TEST(TpFile, SegmentNamesAsWritten)
     const ProgramReadResult back = ReadXmlBytes(ReadAll(written.Path));
     ASSERT_EQ(back.Data.Segments.size(), 2);
     EXPECT_EQ(back.Data.Segments[1].Caption, QString(495, u'n'));
+}
+
+// The reader reads 200 segment lines: a program of 200 segments loads back
+// whole, one of more is refused and nothing is written; the .xml file holds
+// it.
+TEST(TpFile, SegmentsTheReaderReadsWhole)
+{
+    QTemporaryDir dir;
+    for (const int count : {200, 201, 300}) {
+        SCOPED_TRACE(count);
+        ProgramFileData data;
+        for (int i = 1; i <= count; ++i) {
+            data.Segments << Segment(QStringLiteral("S%1").arg(i), i / 4.0);
+            data.Segments.back().EndTime = i;
+        }
+        const QString path = dir.filePath(QStringLiteral("many.tp"));
+        QFile::remove(path);
+        const ProgramWriteResult result = WriteTpFile(path, data, ExampleTime());
+        if (count > kTpMaxSegments) {
+            EXPECT_EQ(result.status, ProgramWriteResult::SegmentsRefused);
+            EXPECT_EQ(result.Reason, QString::number(count));
+            EXPECT_FALSE(QFile::exists(path));
+            const ProgramWriteResult xml = WriteXmlFile(dir.filePath(QStringLiteral("many")), data);
+            ASSERT_EQ(xml.status, ProgramWriteResult::Written);
+            EXPECT_EQ(ReadXmlBytes(ReadAll(xml.Path)).Data.Segments.size(), count);
+            continue;
+        }
+        ASSERT_EQ(result.status, ProgramWriteResult::Written);
+        const ProgramReadResult back = ReadTpBytes(ReadAll(path));
+        EXPECT_EQ(back.status, ProgramReadResult::Ok);
+        ASSERT_EQ(back.Data.Segments.size(), count);
+        for (int i = 0; i < count; ++i) {
+            EXPECT_EQ(back.Data.Segments[i].Caption, data.Segments[i].Caption);
+            EXPECT_EQ(back.Data.Segments[i].EndTime, data.Segments[i].EndTime);
+            EXPECT_DOUBLE_EQ(back.Data.Segments[i].EndTemperature, data.Segments[i].EndTemperature);
+        }
+    }
 }
 
 // Line 1 carries the path as written: a path that makes it longer than the
@@ -241,6 +283,9 @@ TEST(TpFile, StartTemperatureAsTyped)
         {zeros487 + "20", 20.0},
         {zeros487 + "020", std::nullopt},
         {zeros487 + "00020", std::nullopt},  // 490 zeros and "20"
+        // Blanks the number reader drops: a no-break space has a byte in
+        // the file, an em space none.
+        {QStringLiteral("20\u00a0"), 20.0}, {QStringLiteral("20\u2003"), std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed.size() > 20 ? QString::number(c.typed.size()).toStdString() : c.typed.toStdString());
@@ -251,6 +296,7 @@ TEST(TpFile, StartTemperatureAsTyped)
         const ProgramWriteResult result = WriteTpFile(path, data, ExampleTime());
         if (!c.read) {
             EXPECT_EQ(result.status, ProgramWriteResult::StartTemperatureRefused);
+            EXPECT_EQ(result.Reason, c.typed);
             EXPECT_FALSE(QFile::exists(path));
             continue;
         }
