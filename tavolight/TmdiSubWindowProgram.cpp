@@ -10,6 +10,7 @@
 #include "tavolight/program/ProgramDownload.h"
 #include "tavolight/program/ProgramFiles.h"
 
+#include "recording/RecordingFile.h"
 #include "recording/SaveFileDialog.h"
 #include "recording/TfrmWait.h"
 
@@ -68,16 +69,6 @@ constexpr int kNoSlot = -1;
 int ImageOf(const QTreeWidgetItem* node)
 {
     return node ? node->data(0, Qt::UserRole).toInt() : -1;
-}
-
-// A refused name, start temperature or path as a message shows it: a long
-// one by its start and its end, so that the box shows it whole.
-QString ShortenedForMessage(const QString& text)
-{
-    constexpr qsizetype kEnds = 30;
-    if (text.size() <= 2 * kEnds + 1)
-        return text;
-    return text.left(kEnds) + u'\u2026' + text.right(kEnds);
 }
 
 QTreeWidgetItem* ProgramNodeOf(QTreeWidgetItem* node)
@@ -1053,7 +1044,7 @@ bool TmdiSubWindow::SaveProgram(const QString& fileName, int filterIndex, int sl
     case ProgramWriteResult::PathRefused:
         tavo::Dialogs().Warning(this, Text(TextId::CaptionWarning),
                                 Text(TextId::MsgCannotSaveFile) + QStringLiteral("\n\"") +
-                                    ShortenedForMessage(result.Reason) + u'"');
+                                    tavo::ShortenedForMessage(result.Reason) + u'"');
         return false;
     case ProgramWriteResult::SegmentsRefused:
         tavo::Dialogs().Warning(this, Text(TextId::CaptionWarning),
