@@ -19,7 +19,10 @@ function(tavo_add_gtest name)
 endfunction()
 
 # tavo_add_qtest(<name> SOURCES ... [LIBS ...])
-# A Qt Test program (widgets, event loop); one CTest test.
+# A Qt Test program (widgets, event loop); one CTest test. Its bound is the
+# test's TIMEOUT: Qt Test's own watchdog (five minutes) can miss the change
+# from one short test function to the next on a busy machine and end a
+# program that runs longer than that in all, so it is set past any TIMEOUT.
 function(tavo_add_qtest name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -27,7 +30,7 @@ function(tavo_add_qtest name)
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TAVO_SOURCE_DIR=${CMAKE_SOURCE_DIR};TAVO_BUILD_DIR=${CMAKE_BINARY_DIR}"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TAVO_SOURCE_DIR=${CMAKE_SOURCE_DIR};TAVO_BUILD_DIR=${CMAKE_BINARY_DIR};QTEST_FUNCTION_TIMEOUT=3600000"
     TIMEOUT 300)
 endfunction()
 

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QSocketNotifier>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -136,6 +137,23 @@ int RunAsOtherRecorder(int argc, char** argv, StartRecording start, SaveRecordin
     loop.exec();
     return end() ? 0 : 4;
 }
+
+// HOME (and with it the documents folder) elsewhere while it lives.
+class OtherHome {
+public:
+    OtherHome() : m_before(qgetenv("HOME")) { qputenv("HOME", m_home.path().toLocal8Bit()); }
+    ~OtherHome() { qputenv("HOME", m_before); }
+    OtherHome(const OtherHome&) = delete;
+    OtherHome& operator=(const OtherHome&) = delete;
+
+    QString Documents() const { return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); }
+    QString Path(const QString& name) const { return m_home.filePath(name); }
+    QString Home() const { return m_home.path(); }
+
+private:
+    QTemporaryDir m_home;
+    QByteArray m_before;
+};
 
 // The calling thread's file access as the user "nobody" while it lives,
 // where the test runs as root, whom no folder's permission stops: only

@@ -220,6 +220,23 @@ class ChannelWindowTest : public QObject {
     // The messages (not file dialogs) asked so far.
     QStringList messages() const { return dialogs->Messages(); }
 
+    // The recording window closes as the user closes it (Yes to its
+    // question), its last save written.
+    void closeWindow()
+    {
+        dialogs->AnswerButton(0);
+        program->frame->SubWindow(1)->close();
+        LightProgram::FlushDeletes();
+    }
+
+    // A whole TavoLight recording is at path.
+    static bool isRecording(const QString& path)
+    {
+        tavo::CsvRecordingReader reader(24);
+        reader.SetTimeAsNumber(true);
+        return reader.Read(path).status == tavo::CsvRecording::Status::Read;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -882,18 +899,14 @@ private slots:
                                      QStringLiteral("save:")}));
         QCOMPARE(w->RecordingFileName, shared + QStringLiteral("2_11.csv"));
         QTRY_VERIFY_WITH_TIMEOUT(w->graDataGraph->Series(0)->Count() > 1, kBound);
-        dialogs->AnswerButton(0);
-        program->frame->SubWindow(1)->close();
-        LightProgram::FlushDeletes();
+        closeWindow();
         QVERIFY(!program->frame->ChannelWindow(1));
 
         QVERIFY(first.Finish());
         tavo::CsvRecordingReader others(seriesInFile);
         others.SetTimeAsNumber(timeAsNumber);
         QCOMPARE(others.Read(firstFile).status, tavo::CsvRecording::Status::Read);
-        tavo::CsvRecordingReader own(24);
-        own.SetTimeAsNumber(true);
-        QCOMPARE(own.Read(shared + QStringLiteral("2_11.csv")).status, tavo::CsvRecording::Status::Read);
+        QVERIFY(isRecording(shared + QStringLiteral("2_11.csv")));
         if (earlierFiles)
             for (const QString& name : earlier)
                 QVERIFY2(bytesOf(name) == earlierBytes, qPrintable(name));
@@ -947,13 +960,8 @@ private slots:
                                      QStringLiteral("save:")}));
         QCOMPARE(w->RecordingFileName, recordingPath(instead + QStringLiteral("_11.csv")));
         QTRY_VERIFY_WITH_TIMEOUT(w->graDataGraph->Series(0)->Count() > 1, kBound);
-        dialogs->AnswerButton(0);
-        program->frame->SubWindow(1)->close();
-        LightProgram::FlushDeletes();
-        tavo::CsvRecordingReader reader(24);
-        reader.SetTimeAsNumber(true);
-        QCOMPARE(reader.Read(recordingPath(instead + QStringLiteral("_11.csv"))).status,
-                 tavo::CsvRecording::Status::Read);
+        closeWindow();
+        QVERIFY(isRecording(recordingPath(instead + QStringLiteral("_11.csv"))));
         QVERIFY(QDir(locked.Path()).isEmpty());
         if (kind == u"folder")
             QVERIFY(QDir(firstFile).isEmpty());
@@ -975,11 +983,8 @@ private slots:
     void defaultNameWhereNothingCanBeWritten()
     {
         QFETCH(bool, cancelledAgain);
-        QTemporaryDir home;
-        const QByteArray homeBefore = qgetenv("HOME");
-        qputenv("HOME", home.path().toLocal8Bit());
-        const auto restoreHome = qScopeGuard([homeBefore] { qputenv("HOME", homeBefore); });
-        const QString documentsPath = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        const tavo::testing::OtherHome home;
+        const QString documentsPath = home.Documents();
         const tavo::testing::ReadOnlyMount documents(documentsPath);
         tavo::testing::NobodyFromAnswerToMessage nobody;
         if (!documents.Mounted()) {
@@ -989,12 +994,12 @@ private slots:
         tavo::UnitSimulatorThread& sim = startSim(true);
         dialogs->AnswerFile(QString());  // cancelled
         if (!cancelledAgain)
-            dialogs->AnswerFile(recordingPath(QStringLiteral("given")));
+            dialogs->AnswerFile(recordingPath(QStringLiteral("given-after-refused-default")));
         TmdiSubWindow* w = connectTo(sim, true);
         const QString message = QStringLiteral("Error|Error in making the file!\n%1: %2")
                                     .arg(shown(QDir(documentsPath).filePath(QStringLiteral("default_11.csv"))),
                                          documents.Reason());
-        QString written = recordingPath(QStringLiteral("given_11.csv"));
+        QString written = recordingPath(QStringLiteral("given-after-refused-default_11.csv"));
         if (cancelledAgain) {
             QTRY_VERIFY_WITH_TIMEOUT(w->ChannelStopped, kBound);
             dialogs->onSaveDialog = nullptr;
@@ -1007,8 +1012,8 @@ private slots:
             QVERIFY(w->cmdEstablishConnection->isEnabled());
             QVERIFY(QDir(documentsPath).isEmpty());
             // The window connects again.
-            written = recordingPath(QStringLiteral("again_11.csv"));
-            dialogs->AnswerFile(recordingPath(QStringLiteral("again")));
+            written = recordingPath(QStringLiteral("connected-again_11.csv"));
+            dialogs->AnswerFile(recordingPath(QStringLiteral("connected-again")));
             w->cmdEstablishConnection->click();
         }
         QTRY_VERIFY_WITH_TIMEOUT(w->Recording, kBound);
@@ -1017,12 +1022,8 @@ private slots:
         QCOMPARE(dialogs->Messages(true), QStringList{message});
         QCOMPARE(w->RecordingFileName, written);
         QTRY_VERIFY_WITH_TIMEOUT(w->graDataGraph->Series(0)->Count() > 1, kBound);
-        dialogs->AnswerButton(0);
-        program->frame->SubWindow(1)->close();
-        LightProgram::FlushDeletes();
-        tavo::CsvRecordingReader reader(24);
-        reader.SetTimeAsNumber(true);
-        QCOMPARE(reader.Read(written).status, tavo::CsvRecording::Status::Read);
+        closeWindow();
+        QVERIFY(isRecording(written));
         QVERIFY(QDir(documentsPath).isEmpty());
     }
 
@@ -1040,11 +1041,8 @@ private slots:
     void nameTakenWhereTheFileSystemHasNoLocks()
     {
         QFETCH(bool, typed);
-        QTemporaryDir home;
-        const QByteArray homeBefore = qgetenv("HOME");
-        qputenv("HOME", home.path().toLocal8Bit());
-        const auto restoreHome = qScopeGuard([homeBefore] { qputenv("HOME", homeBefore); });
-        const QDir documents(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+        const tavo::testing::OtherHome home;
+        const QDir documents(home.Documents());
         QVERIFY(documents.mkpath(QStringLiteral(".")));
         const tavo::testing::NoLocks noLocks;
         tavo::UnitSimulatorThread& sim = startSim(true);
@@ -1057,12 +1055,8 @@ private slots:
         QCOMPARE(w->RecordingFileName, documents.filePath(name));
         QCOMPARE(documents.entryList(QDir::Files), QStringList{name});
         QTRY_VERIFY_WITH_TIMEOUT(w->graDataGraph->Series(0)->Count() > 1, kBound);
-        dialogs->AnswerButton(0);
-        program->frame->SubWindow(1)->close();
-        LightProgram::FlushDeletes();
-        tavo::CsvRecordingReader reader(24);
-        reader.SetTimeAsNumber(true);
-        QCOMPARE(reader.Read(documents.filePath(name)).status, tavo::CsvRecording::Status::Read);
+        closeWindow();
+        QVERIFY(isRecording(documents.filePath(name)));
     }
 
     // A default name's first file left behind by a recorder that is gone is
@@ -1070,16 +1064,13 @@ private slots:
     // place at that moment stays whole, and the start takes the next name.
     void recordingMovedOverAFileLeftBehindStays()
     {
-        QTemporaryDir home;
-        const QByteArray homeBefore = qgetenv("HOME");
-        qputenv("HOME", home.path().toLocal8Bit());
-        const auto restoreHome = qScopeGuard([homeBefore] { qputenv("HOME", homeBefore); });
-        const QDir documents(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+        const tavo::testing::OtherHome home;
+        const QDir documents(home.Documents());
         QVERIFY(documents.mkpath(QStringLiteral(".")));
         const QString leftBehind = documents.filePath(QStringLiteral("default_11.csv"));
         QVERIFY(QFile(leftBehind).open(QIODevice::WriteOnly));
         const QByteArray recording = "$;a recording moved here\r\n";
-        const QString moved = home.filePath(QStringLiteral("moved.csv"));
+        const QString moved = home.Path(QStringLiteral("moved.csv"));
         {
             QFile f(moved);
             QVERIFY(f.open(QIODevice::WriteOnly));
@@ -1094,14 +1085,9 @@ private slots:
         QCOMPARE(w->FilePath, documents.filePath(QStringLiteral("default2")));
         QCOMPARE(bytesOf(leftBehind), recording);
         QTRY_VERIFY_WITH_TIMEOUT(w->graDataGraph->Series(0)->Count() > 1, kBound);
-        dialogs->AnswerButton(0);
-        program->frame->SubWindow(1)->close();
-        LightProgram::FlushDeletes();
+        closeWindow();
         QCOMPARE(bytesOf(leftBehind), recording);
-        tavo::CsvRecordingReader reader(24);
-        reader.SetTimeAsNumber(true);
-        QCOMPARE(reader.Read(documents.filePath(QStringLiteral("default2_11.csv"))).status,
-                 tavo::CsvRecording::Status::Read);
+        QVERIFY(isRecording(documents.filePath(QStringLiteral("default2_11.csv"))));
     }
 
     // A name given back at the end removes only the file it created: when

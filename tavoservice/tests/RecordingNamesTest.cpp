@@ -51,23 +51,6 @@ bool startUnit(tavo::UnitSimulatorThread& sim)
     return true;
 }
 
-// HOME (and with it the documents folder) elsewhere while it lives.
-class OtherHome {
-public:
-    OtherHome() : m_before(qgetenv("HOME")) { qputenv("HOME", m_home.path().toLocal8Bit()); }
-    ~OtherHome() { qputenv("HOME", m_before); }
-    OtherHome(const OtherHome&) = delete;
-    OtherHome& operator=(const OtherHome&) = delete;
-
-    QString Documents() const { return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); }
-    QString Path(const QString& name) const { return m_home.filePath(name); }
-    QString Home() const { return m_home.path(); }
-
-private:
-    QTemporaryDir m_home;
-    QByteArray m_before;
-};
-
 }  // namespace
 
 class RecordingNamesTest : public QObject {
@@ -198,7 +181,7 @@ private slots:
     // name another program holds is left to it.
     void defaultNamesAfterACancel()
     {
-        const OtherHome home;
+        const tavo::testing::OtherHome home;
         QVERIFY(QDir().mkpath(home.Documents()));
         const QDir documents(home.Documents());
         // Another program's recording under the first default name, not
@@ -272,7 +255,7 @@ private slots:
         QFETCH(bool, earlierFiles);
         QFETCH(bool, savedFirst);
         const NoRecordingKey noKey;
-        const OtherHome home;
+        const tavo::testing::OtherHome home;
         const QString shared = file(QStringLiteral("shared-%1-%2").arg(QTest::currentDataTag()).replace(u' ', u'-'));
         const QByteArray earlierBytes = "$;earlier recording\r\n";
         const QStringList earlier{shared + QStringLiteral("_12.csv"), shared + QStringLiteral("_13.csv"),
@@ -401,7 +384,7 @@ private slots:
     void defaultNameWhereNothingCanBeWritten()
     {
         QFETCH(bool, cancelledAgain);
-        const OtherHome home;
+        const tavo::testing::OtherHome home;
         const tavo::testing::ReadOnlyMount documents(home.Documents());
         tavo::testing::NobodyFromAnswerToMessage nobody;
         tavo::UnitSimulatorThread sim;
@@ -416,7 +399,7 @@ private slots:
         QVERIFY(w);
         h.dialogs.AnswerFile(QString());  // cancelled
         if (!cancelledAgain)
-            h.dialogs.AnswerFile(file(QStringLiteral("given")));
+            h.dialogs.AnswerFile(file(QStringLiteral("given-after-refused-default")));
         startRecording(w, sim);
         const QString message = QStringLiteral("Error|Error in making the file!\n%1: %2")
                                     .arg(shown(QDir(home.Documents()).filePath(QStringLiteral("default_11.csv"))),
@@ -436,21 +419,22 @@ private slots:
             QVERIFY(w->cmdEstablishConnection->isEnabled());
             QVERIFY(QDir(home.Documents()).isEmpty());
             // The window connects again.
-            h.dialogs.AnswerFile(file(QStringLiteral("again")));
+            h.dialogs.AnswerFile(file(QStringLiteral("connected-again")));
             startRecording(w, sim);
             QVERIFY(h.WaitRecording(w));
-            QCOMPARE(w->SavePath, file(QStringLiteral("again")));
+            QCOMPARE(w->SavePath, file(QStringLiteral("connected-again")));
         } else {
             QVERIFY(h.WaitRecording(w));
             h.dialogs.onSaveDialog = nullptr;
             h.dialogs.onMessage = nullptr;
             QCOMPARE(h.dialogs.Messages(true), QStringList{message});
             QCOMPARE(h.Asked(QString(), QStringLiteral("save")), 2);
-            QCOMPARE(w->SavePath, file(QStringLiteral("given")));
+            QCOMPARE(w->SavePath, file(QStringLiteral("given-after-refused-default")));
         }
         QTRY_VERIFY_WITH_TIMEOUT(ProgramHarness::Points(w) > 1, kBound);
         closeWindow(h, w);
-        QVERIFY(isRecording(file(cancelledAgain ? QStringLiteral("again_11.csv") : QStringLiteral("given_11.csv"))));
+        QVERIFY(isRecording(file(cancelledAgain ? QStringLiteral("connected-again_11.csv")
+                                                : QStringLiteral("given-after-refused-default_11.csv"))));
         QVERIFY(QDir(home.Documents()).isEmpty());
     }
 
@@ -468,7 +452,7 @@ private slots:
     void nameTakenWhereTheFileSystemHasNoLocks()
     {
         QFETCH(bool, typed);
-        const OtherHome home;
+        const tavo::testing::OtherHome home;
         QVERIFY(QDir().mkpath(home.Documents()));
         const QDir documents(home.Documents());
         const tavo::testing::NoLocks noLocks;
@@ -497,7 +481,7 @@ private slots:
     // place at that moment stays whole, and the start takes the next name.
     void recordingMovedOverAFileLeftBehindStays()
     {
-        const OtherHome home;
+        const tavo::testing::OtherHome home;
         QVERIFY(QDir().mkpath(home.Documents()));
         const QDir documents(home.Documents());
         const QString leftBehind = documents.filePath(QStringLiteral("default_11.csv"));
@@ -558,7 +542,7 @@ private slots:
     // back is free again; while that recorder lives, it is not.
     void defaultNameOfAKilledRecorderIsTakenAgain()
     {
-        const OtherHome home;
+        const tavo::testing::OtherHome home;
         QVERIFY(QDir().mkpath(home.Documents()));
         const QDir documents(home.Documents());
         tavo::testing::OtherRecorder other;
@@ -592,7 +576,7 @@ private slots:
     void defaultNameGivenBackWhenNothingWasSaved()
     {
         tavo::testing_disk::FullDisk disk;
-        const OtherHome home;
+        const tavo::testing::OtherHome home;
         QVERIFY(QFile::link(disk.Path(), home.Path(QStringLiteral("Documents"))));
         tavo::UnitSimulatorThread sim;
         QVERIFY(startUnit(sim));
