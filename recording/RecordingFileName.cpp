@@ -138,11 +138,11 @@ int NotARegularFile(const struct stat& st)
 }
 
 // Removes the file open as fd from path, only while path still names that
-// very file and (where mustBeEmpty) nothing was written to it. The file is
+// very file and nothing was written to it. The file is
 // first moved aside, to a name in its folder that nobody else uses, so that
 // what is checked and what is removed are one file, whatever is put at
 // path meanwhile; another file moved aside goes back. True when removed.
-bool RemoveVeryFile(const QByteArray& path, int fd, bool mustBeEmpty)
+bool RemoveVeryEmptyFile(const QByteArray& path, int fd)
 {
     const qsizetype slash = path.lastIndexOf('/');
     const QByteArray aside = path.left(slash + 1) + ".tavo-gone-"
@@ -151,7 +151,7 @@ bool RemoveVeryFile(const QByteArray& path, int fd, bool mustBeEmpty)
         return false;
     struct stat own {}, moved {};
     if (::fstat(fd, &own) == 0 && ::lstat(aside.constData(), &moved) == 0 && SameFile(own, moved)
-        && (!mustBeEmpty || own.st_size == 0))
+        && own.st_size == 0)
         return ::unlink(aside.constData()) == 0;
     // Not the file checked: it goes back, unless yet another file took
     // the name meanwhile (then it keeps the name it has now).
@@ -299,7 +299,7 @@ void RecordingNameReservation::Release()
     if (m_fd < 0)
         return;
     if (m_created)
-        RemoveVeryFile(QFile::encodeName(m_file), m_fd, true);
+        RemoveVeryEmptyFile(QFile::encodeName(m_file), m_fd);
     DropLocked();
 }
 
@@ -402,7 +402,7 @@ public:
     {
         bool all = true;
         for (size_t i = 0; i < m_paths.size(); ++i)
-            all = RemoveVeryFile(m_paths[i], m_fds[i], true) && all;
+            all = RemoveVeryEmptyFile(m_paths[i], m_fds[i]) && all;
         return all;
     }
 

@@ -1,9 +1,12 @@
 #pragma once
-// What the recorders' window tests do alike: the frame's command words, a
-// unit's TCP/IP address typed into a window's connection page, and the
-// program's times at a quarter.
+// What the recorders' window tests do alike: the scripted dialog seam with
+// a look at the program as its dialogs open (HookedDialogs.h), the frame's
+// command words, a unit's TCP/IP address typed into a window's connection
+// page, and the program's times at a quarter.
 
 #include "recording/RecorderWindow.h"
+
+#include "recording/tests/HookedDialogs.h"
 
 #include "platform/Clock.h"
 #include "platform/chart/ChartSeries.h"

@@ -1,7 +1,11 @@
 #pragma once
 // What the recorders' tests of recording names share: another recorder in
 // a process of its own (another program, or another start of the same
-// one), and a folder the recording may not write into.
+// one), folders and file systems a recording cannot write into, the file
+// access of another user, earlier parts of a recording, and the start's
+// message for a name it cannot take.
+
+#include "recording/tests/HookedDialogs.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -186,25 +190,86 @@ private:
     int m_uid = 0, m_gid = 0;
 };
 
-// The window's file access as "nobody"'s from the save dialog's answer to
-// the next message: its try to create the recording's file in between
-// meets a folder's permission as a user's would, and the rest of the test
-// runs as before.
+// The window's file access as "nobody"'s from the save dialog's first
+// answer to the next message, while it lives and where watch is true: the
+// window's try to create the recording's file in between meets a folder's
+// permission as a user's would, and the rest of the test runs as before.
+// It watches dialogs, which must outlive it.
 class NobodyFromAnswerToMessage {
 public:
-    void Answered()
+    explicit NobodyFromAnswerToMessage(HookedDialogs& dialogs, bool watch = true) : m_dialogs(dialogs)
     {
-        if (!m_asNobody)
-            m_asNobody.emplace();
+        if (!watch)
+            return;
+        m_watching = true;
+        dialogs.onSaveDialog = [this] {
+            if (!m_asNobody)
+                m_asNobody.emplace();
+        };
+        dialogs.onMessage = [this](const QString&) {
+            if (m_asNobody)
+                m_asNobody->Restore();
+        };
     }
-    void MessageOpens()
+    ~NobodyFromAnswerToMessage()
     {
-        if (m_asNobody)
-            m_asNobody->Restore();
+        if (m_watching) {
+            m_dialogs.onSaveDialog = nullptr;
+            m_dialogs.onMessage = nullptr;
+        }
+    }
+    NobodyFromAnswerToMessage(const NobodyFromAnswerToMessage&) = delete;
+    NobodyFromAnswerToMessage& operator=(const NobodyFromAnswerToMessage&) = delete;
+
+private:
+    HookedDialogs& m_dialogs;
+    bool m_watching = false;
+    std::optional<FileAccessAsNobody> m_asNobody;
+};
+
+// A recording's file as the start's messages name it: a long one by its
+// start and end.
+inline QString ShownInMessage(const QString& file)
+{
+    return file.size() <= 61 ? file : file.left(30) + u'\u2026' + file.right(30);
+}
+
+// The start's message ("caption|text") for a name it cannot take: its
+// first file and the reason.
+inline QString NameRefusedMessage(const QString& firstFile, const QString& reason)
+{
+    return QStringLiteral("Error|Error in making the file!\n%1: %2").arg(ShownInMessage(firstFile), reason);
+}
+inline const QString kHeldByAnotherRecording = QStringLiteral("Another running recording is writing this file.");
+
+// Parts of an earlier recording under name (later parts of window 1, the
+// first part of window 2), which a recording under that name in window 1
+// must leave as they are.
+class EarlierParts {
+public:
+    explicit EarlierParts(const QString& name)
+        : m_files{name + QStringLiteral("_12.csv"), name + QStringLiteral("_13.csv"), name + QStringLiteral("_21.csv")}
+    {
+        for (const QString& file : m_files) {
+            QFile f(file);
+            if (f.open(QIODevice::WriteOnly))
+                f.write(kBytes);
+        }
+    }
+    // The first one that is not as it was written; empty where all are.
+    QString Changed() const
+    {
+        for (const QString& file : m_files) {
+            QFile f(file);
+            if (!f.open(QIODevice::ReadOnly) || f.readAll() != kBytes)
+                return file;
+        }
+        return QString();
     }
 
 private:
-    std::optional<FileAccessAsNobody> m_asNobody;
+    static constexpr const char* kBytes = "$;earlier recording\r\n";
+    QStringList m_files;
 };
 
 // The inode of the file at path; 0 where there is none.

@@ -62,12 +62,6 @@ namespace {
 
 constexpr int kBound = 30000;
 
-// A file as a message names it: a long one by its start and end.
-QString shown(const QString& file)
-{
-    return file.size() <= 61 ? file : file.left(30) + u'\u2026' + file.right(30);
-}
-
 // Presses OK in every identification window as soon as it offers it, and
 // the OK of a modal dialog when asked to type into it.
 class UserAtTheWindows : public QObject {
@@ -97,29 +91,7 @@ private:
     QTimer m_timer;
 };
 
-// The scripted seam, with a look at the program as the save dialog gives
-// its answer and as a message opens.
-class HookedDialogs : public tavo::ScriptedDialogs {
-public:
-    std::function<void()> onSaveDialog;
-    std::function<void()> onMessage;
-
-    QString SaveFileName(QWidget* parent, const QString& caption, const QString& fileName, const QString& filter,
-                         int* filterIndex) override
-    {
-        const QString answer = ScriptedDialogs::SaveFileName(parent, caption, fileName, filter, filterIndex);
-        if (onSaveDialog)
-            onSaveDialog();
-        return answer;
-    }
-    int Message(QWidget* parent, const QString& caption, const QString& text, tavo::MsgIcon icon,
-                const QStringList& buttons) override
-    {
-        if (onMessage)
-            onMessage();
-        return ScriptedDialogs::Message(parent, caption, text, icon, buttons);
-    }
-};
+using tavo::testing::HookedDialogs;
 
 // Messages that stay open a while, as a user's would: the program's
 // timers run on under them. (Past three open at once it stops waiting, so
@@ -865,15 +837,9 @@ private slots:
         QTemporaryDir home;
         const QString shared =
             recordingPath(QStringLiteral("shared-%1").arg(QString::fromLatin1(QTest::currentDataTag())).replace(u' ', u'-'));
-        const QByteArray earlierBytes = "$;earlier recording\r\n";
-        const QStringList earlier{shared + QStringLiteral("_12.csv"), shared + QStringLiteral("_13.csv"),
-                                  shared + QStringLiteral("_21.csv")};
+        std::optional<tavo::testing::EarlierParts> earlier;
         if (earlierFiles)
-            for (const QString& name : earlier) {
-                QFile f(name);
-                QVERIFY(f.open(QIODevice::WriteOnly));
-                f.write(earlierBytes);
-            }
+            earlier.emplace(shared);
         tavo::testing::OtherRecorder first;
         QVERIFY2(first.Start(recorder, shared, home.path()), qPrintable(recorder));
         QCOMPARE(first.Name(), shared);
@@ -893,9 +859,9 @@ private slots:
         for (const auto& a : dialogs->asked)
             asked << a.kind + u':' + (a.kind == u"save" ? QString() : a.caption + u'|' + a.text);
         QCOMPARE(asked, (QStringList{QStringLiteral("save:"),
-                                     QStringLiteral("message:Error|Error in making the file!\n%1: Another running "
-                                                    "recording is writing this file.")
-                                         .arg(shown(firstFile)),
+                                     QStringLiteral("message:")
+                                         + tavo::testing::NameRefusedMessage(
+                                             firstFile, tavo::testing::kHeldByAnotherRecording),
                                      QStringLiteral("save:")}));
         QCOMPARE(w->RecordingFileName, shared + QStringLiteral("2_11.csv"));
         QTRY_VERIFY_WITH_TIMEOUT(w->graDataGraph->Series(0)->Count() > 1, kBound);
@@ -907,9 +873,8 @@ private slots:
         others.SetTimeAsNumber(timeAsNumber);
         QCOMPARE(others.Read(firstFile).status, tavo::CsvRecording::Status::Read);
         QVERIFY(isRecording(shared + QStringLiteral("2_11.csv")));
-        if (earlierFiles)
-            for (const QString& name : earlier)
-                QVERIFY2(bytesOf(name) == earlierBytes, qPrintable(name));
+        if (earlier)
+            QCOMPARE(earlier->Changed(), QString());
     }
 
     // A name whose first file cannot be made, or that stands taken by
@@ -939,24 +904,19 @@ private slots:
         const int error = kind == u"long" ? ENAMETOOLONG : kind == u"locked" ? EACCES : EISDIR;
         // Root may write anywhere: the window's file access is another
         // user's from the answer of the dialog to the message.
-        tavo::testing::NobodyFromAnswerToMessage nobody;
-        if (kind == u"locked") {
-            dialogs->onSaveDialog = [&nobody] { nobody.Answered(); };
-            dialogs->onMessage = [&nobody] { nobody.MessageOpens(); };
-        }
+        const tavo::testing::NobodyFromAnswerToMessage nobody(*dialogs, kind == u"locked");
         tavo::UnitSimulatorThread& sim = startSim(true);
         dialogs->AnswerFile(chosen);
         dialogs->AnswerFile(recordingPath(instead));
         TmdiSubWindow* w = connectTo(sim, true);
         QTRY_VERIFY_WITH_TIMEOUT(w->Recording, kBound);
-        dialogs->onSaveDialog = nullptr;
-        dialogs->onMessage = nullptr;
         QStringList asked;
         for (const auto& a : dialogs->asked)
             asked << a.kind + u':' + (a.kind == u"save" ? QString() : a.caption + u'|' + a.text);
         QCOMPARE(asked, (QStringList{QStringLiteral("save:"),
-                                     QStringLiteral("message:Error|Error in making the file!\n%1: %2")
-                                         .arg(shown(firstFile), QString::fromLocal8Bit(std::strerror(error))),
+                                     QStringLiteral("message:")
+                                         + tavo::testing::NameRefusedMessage(
+                                             firstFile, QString::fromLocal8Bit(std::strerror(error))),
                                      QStringLiteral("save:")}));
         QCOMPARE(w->RecordingFileName, recordingPath(instead + QStringLiteral("_11.csv")));
         QTRY_VERIFY_WITH_TIMEOUT(w->graDataGraph->Series(0)->Count() > 1, kBound);
@@ -984,47 +944,39 @@ private slots:
     {
         QFETCH(bool, cancelledAgain);
         const tavo::testing::OtherHome home;
-        const QString documentsPath = home.Documents();
-        const tavo::testing::ReadOnlyMount documents(documentsPath);
-        tavo::testing::NobodyFromAnswerToMessage nobody;
-        if (!documents.Mounted()) {
-            dialogs->onSaveDialog = [&nobody] { nobody.Answered(); };
-            dialogs->onMessage = [&nobody] { nobody.MessageOpens(); };
-        }
+        const tavo::testing::ReadOnlyMount documents(home.Documents());
+        const tavo::testing::NobodyFromAnswerToMessage nobody(*dialogs, !documents.Mounted());
         tavo::UnitSimulatorThread& sim = startSim(true);
+        const QString given = recordingPath(cancelledAgain ? QStringLiteral("connected-again")
+                                                           : QStringLiteral("given-after-refused-default"));
         dialogs->AnswerFile(QString());  // cancelled
         if (!cancelledAgain)
-            dialogs->AnswerFile(recordingPath(QStringLiteral("given-after-refused-default")));
+            dialogs->AnswerFile(given);
         TmdiSubWindow* w = connectTo(sim, true);
-        const QString message = QStringLiteral("Error|Error in making the file!\n%1: %2")
-                                    .arg(shown(QDir(documentsPath).filePath(QStringLiteral("default_11.csv"))),
-                                         documents.Reason());
-        QString written = recordingPath(QStringLiteral("given-after-refused-default_11.csv"));
+        const auto saveDialogs = [this] {
+            return std::count_if(dialogs->asked.begin(), dialogs->asked.end(),
+                                 [](const auto& a) { return a.kind == u"save"; });
+        };
         if (cancelledAgain) {
             QTRY_VERIFY_WITH_TIMEOUT(w->ChannelStopped, kBound);
-            dialogs->onSaveDialog = nullptr;
-            dialogs->onMessage = nullptr;
-            QCOMPARE(dialogs->Messages(true), QStringList{message});
-            QCOMPARE(std::count_if(dialogs->asked.begin(), dialogs->asked.end(),
-                                   [](const auto& a) { return a.kind == u"save"; }),
-                     2);
+            QCOMPARE(saveDialogs(), 2);
             QVERIFY(!w->Recording);
             QVERIFY(w->cmdEstablishConnection->isEnabled());
-            QVERIFY(QDir(documentsPath).isEmpty());
+            QVERIFY(QDir(home.Documents()).isEmpty());
             // The window connects again.
-            written = recordingPath(QStringLiteral("connected-again_11.csv"));
-            dialogs->AnswerFile(recordingPath(QStringLiteral("connected-again")));
+            dialogs->AnswerFile(given);
             w->cmdEstablishConnection->click();
         }
         QTRY_VERIFY_WITH_TIMEOUT(w->Recording, kBound);
-        dialogs->onSaveDialog = nullptr;
-        dialogs->onMessage = nullptr;
-        QCOMPARE(dialogs->Messages(true), QStringList{message});
-        QCOMPARE(w->RecordingFileName, written);
+        QCOMPARE(dialogs->Messages(true),
+                 QStringList{tavo::testing::NameRefusedMessage(
+                     QDir(home.Documents()).filePath(QStringLiteral("default_11.csv")), documents.Reason())});
+        QCOMPARE(saveDialogs(), cancelledAgain ? 3 : 2);
+        QCOMPARE(w->RecordingFileName, given + QStringLiteral("_11.csv"));
         QTRY_VERIFY_WITH_TIMEOUT(w->graDataGraph->Series(0)->Count() > 1, kBound);
         closeWindow();
-        QVERIFY(isRecording(written));
-        QVERIFY(QDir(documentsPath).isEmpty());
+        QVERIFY(isRecording(given + QStringLiteral("_11.csv")));
+        QVERIFY(QDir(home.Documents()).isEmpty());
     }
 
     // A file system without locks (a network file system without its lock

@@ -35,51 +35,7 @@ namespace tavoservice::test {
 
 constexpr int kBound = 30000;  // a bound on an outcome, never a measured time
 
-// The scripted seam, with a look at the program when a file dialog opens.
-// With modalMs set, a message box keeps the program waiting as a real one
-// does while the user reads it: its own event loop runs that long (a box
-// opened inside another answers at once, so nothing piles up without end).
-class HookedDialogs : public tavo::ScriptedDialogs {
-public:
-    std::function<void()> onOpenDialog;
-    std::function<void()> onSaveDialog;                  // as the save dialog gives its answer
-    std::function<void(const QString& text)> onMessage;  // a box that waits, as it opens
-    int modalMs = 0;
-
-    int Message(QWidget* parent, const QString& caption, const QString& text, tavo::MsgIcon icon,
-                const QStringList& buttons) override
-    {
-        if (onMessage)
-            onMessage(text);
-        const int answer = ScriptedDialogs::Message(parent, caption, text, icon, buttons);
-        if (modalMs > 0 && !m_inBox) {
-            m_inBox = true;
-            QEventLoop loop;
-            QTimer::singleShot(modalMs, &loop, &QEventLoop::quit);
-            loop.exec();
-            m_inBox = false;
-        }
-        return answer;
-    }
-    QString OpenFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
-                         int* filterIndex) override
-    {
-        if (onOpenDialog)
-            onOpenDialog();
-        return ScriptedDialogs::OpenFileName(parent, caption, dir, filter, filterIndex);
-    }
-    QString SaveFileName(QWidget* parent, const QString& caption, const QString& fileName, const QString& filter,
-                         int* filterIndex) override
-    {
-        const QString answer = ScriptedDialogs::SaveFileName(parent, caption, fileName, filter, filterIndex);
-        if (onSaveDialog)
-            onSaveDialog();
-        return answer;
-    }
-
-private:
-    bool m_inBox = false;
-};
+using tavo::testing::HookedDialogs;
 
 // What a program test runs in, set before its application is made: a home,
 // settings and private temporary folder of its own, English, and a

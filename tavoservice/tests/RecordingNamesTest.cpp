@@ -30,12 +30,6 @@ using namespace tavoservice::test;
 
 namespace {
 
-// A file as a message names it: a long one by its start and end.
-QString shown(const QString& file)
-{
-    return file.size() <= 61 ? file : file.left(30) + u'\u2026' + file.right(30);
-}
-
 QByteArray bytesOf(const QString& path)
 {
     QFile f(path);
@@ -257,15 +251,9 @@ private slots:
         const NoRecordingKey noKey;
         const tavo::testing::OtherHome home;
         const QString shared = file(QStringLiteral("shared-%1-%2").arg(QTest::currentDataTag()).replace(u' ', u'-'));
-        const QByteArray earlierBytes = "$;earlier recording\r\n";
-        const QStringList earlier{shared + QStringLiteral("_12.csv"), shared + QStringLiteral("_13.csv"),
-                                  shared + QStringLiteral("_21.csv")};
+        std::optional<tavo::testing::EarlierParts> earlier;
         if (earlierFiles)
-            for (const QString& name : earlier) {
-                QFile f(name);
-                QVERIFY(f.open(QIODevice::WriteOnly));
-                f.write(earlierBytes);
-            }
+            earlier.emplace(shared);
         tavo::testing::OtherRecorder first;
         QVERIFY2(first.Start(program, shared, home.Home()), qPrintable(program));
         QCOMPARE(first.Name(), shared);
@@ -288,9 +276,7 @@ private slots:
         QVERIFY(h.WaitRecording(w));
         QCOMPARE(h.Asked(CLanguage::GetText(CLanguage::kEnglish, 333)), 0);
         QCOMPARE(h.dialogs.Messages(true),
-                 QStringList{QStringLiteral("Error|Error in making the file!\n%1: Another running recording is writing "
-                                            "this file.")
-                                 .arg(shown(firstFile))});
+                 QStringList{tavo::testing::NameRefusedMessage(firstFile, tavo::testing::kHeldByAnotherRecording)});
         QCOMPARE(h.Asked(QString(), QStringLiteral("save")), 2);
         QCOMPARE(w->SavePath, shared + QStringLiteral("2"));
         QTRY_VERIFY_WITH_TIMEOUT(ProgramHarness::Points(w) > 1, kBound);
@@ -301,9 +287,8 @@ private slots:
         reader.SetTimeAsNumber(timeAsNumber);
         QCOMPARE(reader.Read(firstFile).status, tavo::CsvRecording::Status::Read);
         QVERIFY(isRecording(shared + QStringLiteral("2_11.csv")));
-        if (earlierFiles)
-            for (const QString& name : earlier)
-                QVERIFY2(bytesOf(name) == earlierBytes, qPrintable(name));
+        if (earlier)
+            QCOMPARE(earlier->Changed(), QString());
     }
 
     // A name whose first file cannot be made, or that stands taken by
@@ -337,26 +322,21 @@ private slots:
         h.Start();
         // Root may write anywhere: the window's file access is another
         // user's from the answer of the dialog to the message.
-        tavo::testing::NobodyFromAnswerToMessage nobody;
-        if (kind == u"locked") {
-            h.dialogs.onSaveDialog = [&nobody] { nobody.Answered(); };
-            h.dialogs.onMessage = [&nobody](const QString&) { nobody.MessageOpens(); };
-        }
+        const tavo::testing::NobodyFromAnswerToMessage nobody(h.dialogs, kind == u"locked");
         TmdiSubWindow* w = h.RecordData();
         QVERIFY(w);
         h.dialogs.AnswerFile(chosen);
         h.dialogs.AnswerFile(file(instead));
         startRecording(w, sim);
         QVERIFY(h.WaitRecording(w));
-        h.dialogs.onSaveDialog = nullptr;
-        h.dialogs.onMessage = nullptr;
 
         QStringList asked;
         for (const auto& a : h.dialogs.asked)
             asked << a.kind + u':' + (a.kind == u"save" ? QString() : a.caption + u'|' + a.text);
         const QStringList expected{QStringLiteral("save:"),
-                                   QStringLiteral("message:Error|Error in making the file!\n%1: %2")
-                                       .arg(shown(firstFile), QString::fromLocal8Bit(std::strerror(error))),
+                                   QStringLiteral("message:")
+                                       + tavo::testing::NameRefusedMessage(
+                                           firstFile, QString::fromLocal8Bit(std::strerror(error))),
                                    QStringLiteral("save:")};
         QCOMPARE(asked, expected);
         QCOMPARE(w->SavePath, file(instead));
@@ -386,24 +366,19 @@ private slots:
         QFETCH(bool, cancelledAgain);
         const tavo::testing::OtherHome home;
         const tavo::testing::ReadOnlyMount documents(home.Documents());
-        tavo::testing::NobodyFromAnswerToMessage nobody;
         tavo::UnitSimulatorThread sim;
         QVERIFY(startUnit(sim));
         ProgramHarness h;
         h.Start();
-        if (!documents.Mounted()) {
-            h.dialogs.onSaveDialog = [&nobody] { nobody.Answered(); };
-            h.dialogs.onMessage = [&nobody](const QString&) { nobody.MessageOpens(); };
-        }
+        const tavo::testing::NobodyFromAnswerToMessage nobody(h.dialogs, !documents.Mounted());
         TmdiSubWindow* w = h.RecordData();
         QVERIFY(w);
+        const QString given = file(cancelledAgain ? QStringLiteral("connected-again")
+                                                  : QStringLiteral("given-after-refused-default"));
         h.dialogs.AnswerFile(QString());  // cancelled
         if (!cancelledAgain)
-            h.dialogs.AnswerFile(file(QStringLiteral("given-after-refused-default")));
+            h.dialogs.AnswerFile(given);
         startRecording(w, sim);
-        const QString message = QStringLiteral("Error|Error in making the file!\n%1: %2")
-                                    .arg(shown(QDir(home.Documents()).filePath(QStringLiteral("default_11.csv"))),
-                                         documents.Reason());
         if (cancelledAgain) {
             QVERIFY(QTest::qWaitFor(
                 [&] {
@@ -411,30 +386,23 @@ private slots:
                     return w->ChannelLeftOver;
                 },
                 kBound));
-            h.dialogs.onSaveDialog = nullptr;
-            h.dialogs.onMessage = nullptr;
-            QCOMPARE(h.dialogs.Messages(true), QStringList{message});
             QCOMPARE(h.Asked(QString(), QStringLiteral("save")), 2);
             QVERIFY(!w->RecordingRunning);
             QVERIFY(w->cmdEstablishConnection->isEnabled());
             QVERIFY(QDir(home.Documents()).isEmpty());
             // The window connects again.
-            h.dialogs.AnswerFile(file(QStringLiteral("connected-again")));
+            h.dialogs.AnswerFile(given);
             startRecording(w, sim);
-            QVERIFY(h.WaitRecording(w));
-            QCOMPARE(w->SavePath, file(QStringLiteral("connected-again")));
-        } else {
-            QVERIFY(h.WaitRecording(w));
-            h.dialogs.onSaveDialog = nullptr;
-            h.dialogs.onMessage = nullptr;
-            QCOMPARE(h.dialogs.Messages(true), QStringList{message});
-            QCOMPARE(h.Asked(QString(), QStringLiteral("save")), 2);
-            QCOMPARE(w->SavePath, file(QStringLiteral("given-after-refused-default")));
         }
+        QVERIFY(h.WaitRecording(w));
+        QCOMPARE(h.dialogs.Messages(true),
+                 QStringList{tavo::testing::NameRefusedMessage(
+                     QDir(home.Documents()).filePath(QStringLiteral("default_11.csv")), documents.Reason())});
+        QCOMPARE(h.Asked(QString(), QStringLiteral("save")), cancelledAgain ? 3 : 2);
+        QCOMPARE(w->SavePath, given);
         QTRY_VERIFY_WITH_TIMEOUT(ProgramHarness::Points(w) > 1, kBound);
         closeWindow(h, w);
-        QVERIFY(isRecording(file(cancelledAgain ? QStringLiteral("connected-again_11.csv")
-                                                : QStringLiteral("given-after-refused-default_11.csv"))));
+        QVERIFY(isRecording(given + QStringLiteral("_11.csv")));
         QVERIFY(QDir(home.Documents()).isEmpty());
     }
 
