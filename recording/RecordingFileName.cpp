@@ -6,6 +6,7 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -137,28 +138,63 @@ int NotARegularFile(const struct stat& st)
     return S_ISDIR(st.st_mode) ? EISDIR : S_ISLNK(st.st_mode) ? ELOOP : EINVAL;
 }
 
-// Removes the file open as fd from path, only while path still names that
-// very file and nothing was written to it. The file is
-// first moved aside, to a name in its folder that nobody else uses, so that
-// what is checked and what is removed are one file, whatever is put at
-// path meanwhile; another file moved aside goes back. True when removed.
-bool RemoveVeryEmptyFile(const QByteArray& path, int fd)
+// What became of a file that was to be removed from its name.
+enum class Removal {
+    Removed,
+    // Something else is at the name (another file, or the file written
+    // meanwhile), or nothing is: it is not touched.
+    NotThere,
+    // The very empty file, which stays: this file system cannot move it
+    // aside and put another file back for certain.
+    Stays,
+};
+
+// The name in path's folder that a file taken out of path has while it is
+// checked: beside it, with its extension, so that a file dialog shows it,
+// and used by nobody else.
+QByteArray AsideName(const QByteArray& path)
 {
-    const qsizetype slash = path.lastIndexOf('/');
-    const QByteArray aside = path.left(slash + 1) + ".tavo-gone-"
-                             + QByteArray::number(QRandomGenerator::system()->generate64(), 16);
-    if (::rename(path.constData(), aside.constData()) != 0)
-        return false;
-    struct stat own {}, moved {};
-    if (::fstat(fd, &own) == 0 && ::lstat(aside.constData(), &moved) == 0 && SameFile(own, moved)
-        && own.st_size == 0)
-        return ::unlink(aside.constData()) == 0;
-    // Not the file checked: it goes back, unless yet another file took
-    // the name meanwhile (then it keeps the name it has now).
-    if (::renameat2(AT_FDCWD, aside.constData(), AT_FDCWD, path.constData(), RENAME_NOREPLACE) != 0
-        && (errno == EINVAL || errno == ENOSYS) && ::link(aside.constData(), path.constData()) == 0)
+    const qsizetype nameStart = path.lastIndexOf('/') + 1;
+    qsizetype extension = path.lastIndexOf('.');
+    if (extension <= nameStart)
+        extension = path.size();
+    const QByteArray mark = ".removing-" + QByteArray::number(QRandomGenerator::system()->generate64(), 16);
+    // A name as long as a file name may be loses the end of its stem (whole
+    // characters) to the mark.
+    qsizetype stemEnd = extension;
+    while (stemEnd > nameStart && path.size() - nameStart + mark.size() - (extension - stemEnd) > NAME_MAX) {
+        --stemEnd;
+        while (stemEnd > nameStart && (static_cast<unsigned char>(path[stemEnd]) & 0xC0) == 0x80)
+            --stemEnd;
+    }
+    return path.left(stemEnd) + mark + path.mid(extension);
+}
+
+// Removes the file open as fd from path, only while path names that very
+// file and nothing was written to it: anything else at path is never
+// touched. The file is first taken out of its name (to a name beside it),
+// so that what is checked and what is removed are one file whatever is put
+// at path meanwhile; a file taken out that is not this one goes back, or
+// where yet another file took the name, keeps the name beside it, which the
+// user sees. Where the file system cannot take a file out of its name
+// without replacing one there (no rename flags), nothing is moved.
+Removal RemoveVeryEmptyFile(const QByteArray& path, int fd)
+{
+    struct stat own {}, named {};
+    if (::fstat(fd, &own) != 0 || ::lstat(path.constData(), &named) != 0 || !SameFile(own, named)
+        || own.st_size != 0)
+        return Removal::NotThere;
+    const QByteArray aside = AsideName(path);
+    if (::renameat2(AT_FDCWD, path.constData(), AT_FDCWD, aside.constData(), RENAME_NOREPLACE) != 0)
+        return errno == ENOENT ? Removal::NotThere : Removal::Stays;
+    struct stat moved {};
+    if (::lstat(aside.constData(), &moved) == 0 && SameFile(own, moved) && ::fstat(fd, &own) == 0
+        && own.st_size == 0) {
         ::unlink(aside.constData());
-    return false;
+        return Removal::Removed;
+    }
+    ::renameat2(AT_FDCWD, aside.constData(), AT_FDCWD, path.constData(), RENAME_NOREPLACE);
+    return Removal::NotThere;
 }
 
 }  // namespace
@@ -238,7 +274,7 @@ int RecordingNameReservation::Keep(const QString& file, int fd, bool created)
     }
     // Locked at once; a recorder that finds a created file unlocked and
     // empty in between takes it as left behind: then the name is not
-    // ours, and the file is that recorder's to remove.
+    // ours, and the file is that recorder's to keep or remove.
     const LockAnswer lock = LockFile(fd);
     if (lock == LockAnswer::HeldElsewhere || !Names(QFile::encodeName(file), own)) {
         ::close(fd);
@@ -371,61 +407,73 @@ void HeldNameHandOver::Replaced()
 
 namespace {
 
-// Locks on the files of a name left behind, held until they are removed.
+// The files of a name left behind, each locked here until it is removed
+// or taken over.
 class LeftBehind {
 public:
     ~LeftBehind()
     {
-        for (int fd : m_fds)
-            ::close(fd);
+        for (const File& file : m_files)
+            ::close(file.fd);
     }
-    // Whether file is the empty first file of a recording whose recorder
-    // is gone: it is locked here, until Remove. Where no lock can be had,
-    // no file counts as left behind.
-    bool Add(const QString& file)
+    // Whether every one of entries (files of the name at path in dir) is a
+    // first .csv file left empty by a recorder that is gone. Where no lock
+    // can be had, no file counts as left behind.
+    bool AddAll(const QDir& dir, const QString& path, const QStringList& entries)
     {
-        const QByteArray path = QFile::encodeName(file);
-        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            return false;
-        m_fds.push_back(fd);
-        struct stat own {};
-        if (LockFile(fd) != LockAnswer::Locked || ::fstat(fd, &own) != 0 || !Names(path, own)
-            || !S_ISREG(own.st_mode) || own.st_size != 0)
-            return false;
-        m_paths.push_back(path);
+        for (const QString& entry : entries) {
+            const QString file = dir.absoluteFilePath(entry);
+            bool firstFile = false;
+            for (int window = 1; window <= 10 && !firstFile; ++window)
+                firstFile = file == RecordingFileName(path, QStringLiteral(".csv"), window, 1);
+            if (!firstFile || !Add(QFile::encodeName(file)))
+                return false;
+        }
         return true;
     }
+    // The open, locked file of path, handed over (-1 where it is not one
+    // of them): it is neither removed nor closed here.
+    int TakeOut(const QString& path)
+    {
+        const QByteArray name = QFile::encodeName(path);
+        const auto it =
+            std::find_if(m_files.begin(), m_files.end(), [&name](const File& file) { return file.path == name; });
+        if (it == m_files.end())
+            return -1;
+        const int fd = it->fd;
+        m_files.erase(it);
+        return fd;
+    }
     // Removes the very files checked; false where one of them is no
-    // longer at its name (another file took its place).
+    // longer at its name (another file took its place). One that this
+    // file system cannot remove safely stays, empty.
     bool Remove()
     {
         bool all = true;
-        for (size_t i = 0; i < m_paths.size(); ++i)
-            all = RemoveVeryEmptyFile(m_paths[i], m_fds[i]) && all;
+        for (const File& file : m_files)
+            all = RemoveVeryEmptyFile(file.path, file.fd) != Removal::NotThere && all;
         return all;
     }
 
 private:
-    std::vector<int> m_fds;
-    std::vector<QByteArray> m_paths;
-};
+    struct File {
+        QByteArray path;
+        int fd;
+    };
 
-// Whether every one of entries (files of the name at path in dir) is a
-// first .csv file left empty by a recorder that is gone; those are then
-// removed.
-bool ReclaimLeftBehind(const QDir& dir, const QString& path, const QStringList& entries)
-{
-    LeftBehind left;
-    for (const QString& entry : entries) {
-        bool firstFile = false;
-        for (int window = 1; window <= 10 && !firstFile; ++window)
-            firstFile = dir.absoluteFilePath(entry) == RecordingFileName(path, QStringLiteral(".csv"), window, 1);
-        if (!firstFile || !left.Add(dir.absoluteFilePath(entry)))
+    bool Add(const QByteArray& path)
+    {
+        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
             return false;
+        m_files.push_back({path, fd});
+        struct stat own {};
+        return LockFile(fd) == LockAnswer::Locked && ::fstat(fd, &own) == 0 && Names(path, own)
+               && S_ISREG(own.st_mode) && own.st_size == 0;
     }
-    return left.Remove();
-}
+
+    std::vector<File> m_files;
+};
 
 // How many default names are looked at at most, and how many of them are
 // tried to be created: a name found taken at its creation was taken since
@@ -470,11 +518,28 @@ int ReserveDefaultRecordingPath(const QString& folder, int windowNumber, Recordi
     int takes = 0;
     for (int k = 1; k <= kMaxDefaultNames && takes < kMaxDefaultTakes; ++k) {
         *path = dir.absoluteFilePath(k == 1 ? QStringLiteral("default") : QStringLiteral("default%1").arg(k));
+        const QString firstFile = RecordingFileName(*path, QStringLiteral(".csv"), windowNumber, 1);
         const auto there = files.find(k);
-        if (there != files.end() && !ReclaimLeftBehind(dir, *path, there->second))
-            continue;
+        if (there != files.end()) {
+            // A name left behind: the first file of this window's, where it
+            // is there, is kept as it is; the others are removed.
+            LeftBehind left;
+            if (!left.AddAll(dir, *path, there->second))
+                continue;
+            const int own = left.TakeOut(firstFile);
+            if (!left.Remove()) {
+                if (own >= 0)
+                    ::close(own);
+                continue;
+            }
+            if (own >= 0) {
+                if (reservation->Keep(firstFile, own, true) == 0)
+                    return 0;
+                continue;  // another file took its place
+            }
+        }
         ++takes;
-        error = reservation->Take(RecordingFileName(*path, QStringLiteral(".csv"), windowNumber, 1));
+        error = reservation->Take(firstFile);
         if (error != EEXIST)
             return error;
     }

@@ -69,11 +69,16 @@ public:
     bool Locked() const;
     // Gives the name back: the file is removed while it is still the very
     // file this reservation created (not one put there since, by a save or
-    // anyone else) and still empty (no save has written it).
+    // anyone else) and still empty (no save has written it). Anything else
+    // at the name is not touched, and where the file system cannot take a
+    // file out of its name without replacing another (no rename flags),
+    // the empty file stays.
     void Release();
 
 private:
     friend class HeldNameHandOver;
+    friend int ReserveDefaultRecordingPath(const QString& folder, int windowNumber,
+                                           RecordingNameReservation* reservation, QString* path);
     int Keep(const QString& file, int fd, bool created);
     void DropLocked();
 
@@ -96,9 +101,10 @@ int RecordingFirstFileState(const QString& file);
 // exist, so that no earlier recording is overwritten. The name is taken at
 // once in *reservation (its first .csv file of window windowNumber). A name
 // whose only files are first files left empty by recorders that are gone
-// (no lock held on them) is free again: those files are removed and the
-// name taken. Where no lock can be had, such files are never taken for
-// left behind. 0 with the name in *path; else the system's reason why
+// (no lock held on them) is free again: this window's first file among
+// them is kept as it is and held, the others are removed, and the name
+// taken. Where no lock can be had, such files are never taken for left
+// behind. 0 with the name in *path; else the system's reason why
 // nothing could be created, and *path the name whose first file could not
 // be made (the search ends after a bounded number of names).
 int ReserveDefaultRecordingPath(const QString& folder, int windowNumber, RecordingNameReservation* reservation,

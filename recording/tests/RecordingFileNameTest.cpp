@@ -3,7 +3,7 @@
 #include "recording/RecordingFileName.h"
 #include "recording/tests/NoLocks.h"
 #include "recording/tests/RecordingNameTesting.h"
-#include "recording/tests/ReplacedBeforeRename.h"
+#include "recording/tests/RenameSeam.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <functional>
+#include <map>
 #include <optional>
 
 #include <cerrno>
@@ -118,6 +120,12 @@ void writeFile(const QString& path, const QByteArray& bytes)
     f.write(bytes);
 }
 
+// The files of a folder, hidden ones too.
+QStringList filesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
 // The default name taken in folder; empty where none was taken.
 QString reserveDefault(const QString& folder, int window, RecordingNameReservation* reservation)
 {
@@ -217,6 +225,16 @@ TEST(RecordingNameReservation, GivesBackOnlyItsOwnEmptyFile)
         }
         reservation.Release();  // once given back, nothing more happens
         EXPECT_EQ(QFileInfo::exists(file), c.stays);
+    }
+
+    // A name as long as a file name may be is given back too.
+    const QString longest = dir.filePath(QString(120, u'\u00e4') + QStringLiteral("_11.csv"));  // 247 bytes
+    {
+        RecordingNameReservation reservation;
+        ASSERT_EQ(reservation.Take(longest), 0);
+        reservation.Release();
+        EXPECT_FALSE(QFileInfo::exists(longest));
+        EXPECT_EQ(filesIn(dir.path()).filter(QString(u'\u00e4')), QStringList());
     }
 
     // A moved reservation is given back by its new owner only.
@@ -333,12 +351,6 @@ TEST(RecordingFileName, DefaultNameLeftBehindIsTakenAgain)
     EXPECT_EQ(reserveDefault(dir.path(), 2, &afterKill), dir.filePath(QStringLiteral("default")));
     EXPECT_EQ(afterKill.File(), dir.filePath(QStringLiteral("default_21.csv")));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("default_11.csv"))));
-}
-
-// The files of a folder, hidden ones too.
-QStringList filesIn(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 // Where the user agreed to write over the files of a name, its first file
@@ -539,17 +551,29 @@ TEST(RecordingFileName, DefaultNameSearchEnds)
     EXPECT_LE(filesIn(contested).size(), 100);
 }
 
-// A file left behind is removed only while it is the very file checked:
-// one put in its place at that moment (a recording moved there) stays
-// whole, and the name is not taken.
+// The files of folder that are neither hidden nor name, with their bytes.
+std::map<QString, QByteArray> visibleFilesBeside(const QString& folder, const QString& name)
+{
+    std::map<QString, QByteArray> out;
+    for (const QString& entry : QDir(folder).entryList(QDir::Files))
+        if (entry != name)
+            out[entry] = bytesOf(QDir(folder).filePath(entry));
+    return out;
+}
+
+// A file left behind or given back is removed only while it is the very
+// file checked: one put in its place at that moment (a recording moved
+// there) goes back to its name whole, and a left-behind name is not taken.
+// Where yet another file took the name meanwhile, the one moved out keeps
+// a name beside it that a file dialog shows. No file is left hidden.
 TEST(RecordingFileName, FileThatTookALeftBehindFilesPlaceStays)
 {
     const QByteArray recording = "$;a recording moved here\r\n";
-    for (const char* leftBehind : {"default_11.csv", "default_21.csv"}) {
-        SCOPED_TRACE(leftBehind);
+    {
+        SCOPED_TRACE("left behind by another window");
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
-        const QString file = dir.filePath(QLatin1String(leftBehind));
+        const QString file = dir.filePath(QStringLiteral("default_21.csv"));
         writeFile(file, QByteArray());
         const QString moved = dir.filePath(QStringLiteral("moved.csv"));
         writeFile(moved, recording);
@@ -559,21 +583,198 @@ TEST(RecordingFileName, FileThatTookALeftBehindFilesPlaceStays)
         EXPECT_EQ(reserveDefault(dir.path(), 1, &mine), dir.filePath(QStringLiteral("default2")));
         EXPECT_EQ(testing::ReplacedBeforeRename(), before + 1);
         EXPECT_EQ(bytesOf(file), recording);
-        EXPECT_EQ(filesIn(dir.path()), (QStringList{QStringLiteral("default2_11.csv"), QLatin1String(leftBehind)}));
+        EXPECT_EQ(filesIn(dir.path()),
+                  (QStringList{QStringLiteral("default2_11.csv"), QStringLiteral("default_21.csv")}));
     }
+    {
+        SCOPED_TRACE("given back");
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString file = dir.filePath(QStringLiteral("run_11.csv"));
+        RecordingNameReservation mine;
+        ASSERT_EQ(mine.Take(file), 0);
+        const QString moved = dir.filePath(QStringLiteral("moved.csv"));
+        writeFile(moved, recording);
+        testing::ReplaceBeforeRename(file, moved);
+        const int before = testing::ReplacedBeforeRename();
+        mine.Release();
+        EXPECT_EQ(testing::ReplacedBeforeRename(), before + 1);
+        EXPECT_EQ(bytesOf(file), recording);
+        EXPECT_EQ(filesIn(dir.path()), QStringList{QStringLiteral("run_11.csv")});
+    }
+    {
+        SCOPED_TRACE("given back, and the name taken again before the file moved out goes back");
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString file = dir.filePath(QStringLiteral("run_11.csv"));
+        RecordingNameReservation mine;
+        ASSERT_EQ(mine.Take(file), 0);
+        const QString moved = dir.filePath(QStringLiteral("moved.csv"));
+        writeFile(moved, recording);
+        const QByteArray another = "$;another one\r\n";
+        const QString later = dir.filePath(QStringLiteral("later.csv"));
+        writeFile(later, another);
+        testing::ReplaceBeforeRename(file, moved);
+        testing::ReplaceBeforeRenameTo(file, later);
+        const int before = testing::ReplacedBeforeRename();
+        mine.Release();
+        EXPECT_EQ(testing::ReplacedBeforeRename(), before + 2);
+        EXPECT_EQ(bytesOf(file), another);
+        const auto beside = visibleFilesBeside(dir.path(), QStringLiteral("run_11.csv"));
+        ASSERT_EQ(beside.size(), 1u);
+        EXPECT_TRUE(beside.begin()->first.startsWith(QStringLiteral("run_11.")));
+        EXPECT_TRUE(beside.begin()->first.endsWith(QStringLiteral(".csv")));
+        EXPECT_EQ(beside.begin()->second, recording);
+        EXPECT_EQ(filesIn(dir.path()).size(), 2);
+    }
+}
 
-    // So is a name given back.
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString file = dir.filePath(QStringLiteral("run_11.csv"));
-    RecordingNameReservation mine;
-    ASSERT_EQ(mine.Take(file), 0);
-    const QString moved = dir.filePath(QStringLiteral("moved.csv"));
-    writeFile(moved, recording);
-    testing::ReplaceBeforeRename(file, moved);
-    mine.Release();
-    EXPECT_EQ(bytesOf(file), recording);
-    EXPECT_EQ(filesIn(dir.path()), QStringList{QStringLiteral("run_11.csv")});
+// A name given back removes its own empty first file and touches nothing
+// else: a recording put over it and a save whose file the name was not
+// handed on to stay at the name, byte for byte. Where the file system has
+// no rename flags (nor hard links), nothing is moved, so the own empty
+// file stays too; a name left behind there is still taken.
+TEST(RecordingNameReservation, NameGivenBackTouchesNothingButItsOwnEmptyFile)
+{
+    const QByteArray recording = "$;a recording put here\r\n";
+    enum class Meanwhile { Nothing, RecordingPutOverIt, SavedWithoutHandOver };
+    const struct {
+        const char* name;
+        Meanwhile meanwhile;
+    } cases[] = {
+        {"never saved", Meanwhile::Nothing},
+        {"a recording put over it", Meanwhile::RecordingPutOverIt},
+        {"saved, the name not handed on", Meanwhile::SavedWithoutHandOver},
+    };
+    for (const bool renameFlags : {true, false}) {
+        SCOPED_TRACE(renameFlags ? "rename flags" : "no rename flags nor hard links");
+        std::optional<testing::NoRenameFlagsNorLinks> plain;
+        if (!renameFlags)
+            plain.emplace();
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            QTemporaryDir dir;
+            ASSERT_TRUE(dir.isValid());
+            const QString file = dir.filePath(QStringLiteral("run_11.csv"));
+            RecordingNameReservation mine;
+            ASSERT_EQ(mine.Take(file), 0);
+            QByteArray expected;
+            switch (c.meanwhile) {
+            case Meanwhile::Nothing:
+                break;
+            case Meanwhile::RecordingPutOverIt: {
+                const QString restored = dir.filePath(QStringLiteral("restored"));
+                writeFile(restored, recording);
+                ASSERT_EQ(::rename(QFile::encodeName(restored).constData(), QFile::encodeName(file).constData()), 0);
+                expected = recording;
+                break;
+            }
+            case Meanwhile::SavedWithoutHandOver: {
+                const testing::NoLocks lockRefusedOnce;
+                ASSERT_TRUE(SaveRecordingFile(file, recording, nullptr));
+                expected = recording;
+                break;
+            }
+            }
+            if (c.meanwhile == Meanwhile::SavedWithoutHandOver) {
+                EXPECT_EQ(RecordingFirstFileState(file), 0);  // the save's file is not held
+            }
+            mine.Release();
+            const bool stays = c.meanwhile != Meanwhile::Nothing || !renameFlags;
+            EXPECT_EQ(filesIn(dir.path()), stays ? QStringList{QStringLiteral("run_11.csv")} : QStringList());
+            if (stays) {
+                EXPECT_EQ(bytesOf(file), expected);
+            }
+        }
+
+        // A name left behind: this window's file is held as it is, another
+        // window's goes where it can.
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        writeFile(dir.filePath(QStringLiteral("default_11.csv")), QByteArray());
+        writeFile(dir.filePath(QStringLiteral("default_21.csv")), QByteArray());
+        struct stat left {};
+        ASSERT_EQ(::stat(QFile::encodeName(dir.filePath(QStringLiteral("default_11.csv"))).constData(), &left), 0);
+        RecordingNameReservation mine;
+        EXPECT_EQ(reserveDefault(dir.path(), 1, &mine), dir.filePath(QStringLiteral("default")));
+        struct stat held {};
+        ASSERT_EQ(::stat(QFile::encodeName(mine.File()).constData(), &held), 0);
+        EXPECT_EQ(held.st_ino, left.st_ino);
+        EXPECT_EQ(filesIn(dir.path()), renameFlags ? QStringList{QStringLiteral("default_11.csv")}
+                                                   : (QStringList{QStringLiteral("default_11.csv"),
+                                                                  QStringLiteral("default_21.csv")}));
+    }
+}
+
+// The exit status of a child process that runs body and then ends.
+int statusOfChild(const std::function<void()>& body)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        body();
+        ::_exit(0);
+    }
+    int status = -1;
+    if (child < 0 || ::waitpid(child, &status, 0) != child)
+        return -1;
+    return status;
+}
+
+// A recorder killed while it gives its name back leaves no file hidden:
+// a recording put over its file is not moved at all; one put there at the
+// very moment the file is taken out of its name, and the recorder's own
+// empty file, are under a name beside it that a file dialog shows.
+TEST(RecordingNameReservation, KilledRecorderHidesNoFile)
+{
+    const QByteArray recording = "$;a recording put here\r\n";
+    enum class PutOverIt { Before, AsItIsMovedOut, Never };
+    const struct {
+        const char* name;
+        PutOverIt put;
+        bool killed;
+    } cases[] = {
+        {"a recording put over it", PutOverIt::Before, false},
+        {"a recording put over it as it is taken out of its name", PutOverIt::AsItIsMovedOut, true},
+        {"its own empty file", PutOverIt::Never, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString file = dir.filePath(QStringLiteral("run_11.csv"));
+        QTemporaryDir elsewhere;
+        ASSERT_TRUE(elsewhere.isValid());
+        const QString put = elsewhere.filePath(QStringLiteral("put"));
+        writeFile(put, recording);
+        const int status = statusOfChild([&] {
+            RecordingNameReservation mine;
+            if (mine.Take(file) != 0)
+                ::_exit(3);
+            if (c.put == PutOverIt::Before
+                && ::rename(QFile::encodeName(put).constData(), QFile::encodeName(file).constData()) != 0)
+                ::_exit(4);
+            if (c.put == PutOverIt::AsItIsMovedOut)
+                testing::ReplaceBeforeRename(file, put);
+            testing::KillAfterNextRename();
+            mine.Release();
+        });
+        if (c.killed) {
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        } else {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        }
+        const QStringList files = filesIn(dir.path());
+        ASSERT_EQ(files.size(), 1) << files.join(u' ').toStdString();
+        const QString kept = files.front();
+        if (c.put == PutOverIt::Before) {
+            EXPECT_EQ(kept, QStringLiteral("run_11.csv"));
+        } else {
+            EXPECT_TRUE(kept.startsWith(QStringLiteral("run_11.")) && kept.endsWith(QStringLiteral(".csv"))
+                        && kept != QStringLiteral("run_11.csv"))
+                << kept.toStdString();
+        }
+        EXPECT_EQ(bytesOf(dir.filePath(kept)), c.put == PutOverIt::Never ? QByteArray() : recording);
+    }
 }
 
 TEST(CsvFieldText, ReplacesOnlyWhatBreaksAReaderWhereTheFieldStands)

@@ -279,14 +279,14 @@ inline ino_t InodeOf(const QString& path)
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : ino_t(0);
 }
 
-// Another empty file put in the place of file (renamed over it, as a user
-// or another program may do): its inode, 0 where that failed.
-inline ino_t PutEmptyFileInPlaceOf(const QString& file)
+// Another file, of bytes, put in the place of file (renamed over it, as
+// a user or another program may do): its inode, 0 where that failed.
+inline ino_t PutFileInPlaceOf(const QString& file, const QByteArray& bytes = QByteArray())
 {
     const QString other = file + QStringLiteral(".other");
     {
         QFile f(other);
-        if (!f.open(QIODevice::WriteOnly))
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
             return 0;
     }
     const ino_t inode = InodeOf(other);

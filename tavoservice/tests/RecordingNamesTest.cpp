@@ -13,7 +13,7 @@
 #include "recording/RecordingFileName.h"
 #include "recording/tests/NoLocks.h"
 #include "recording/tests/RecordingNameTesting.h"
-#include "recording/tests/ReplacedBeforeRename.h"
+#include "recording/tests/RenameSeam.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -444,16 +444,29 @@ private slots:
         QVERIFY(isRecording(documents.filePath(name + QStringLiteral("_11.csv"))));
     }
 
-    // A default name's first file left behind by a recorder that is gone is
-    // removed only while it is that very file: a recording moved into its
-    // place at that moment stays whole, and the start takes the next name.
-    void recordingMovedOverAFileLeftBehindStays()
+    // A default name's first files left behind by a recorder that is gone:
+    // this window's is held as it is and records; another window's is
+    // removed only while it is that very file, so a recording moved into
+    // its place at that moment stays whole, and the start takes the next
+    // name.
+    void fileLeftBehindAtTheStart_data()
     {
+        QTest::addColumn<QString>("leftBehindName");
+        QTest::addColumn<bool>("movedOverIt");
+        QTest::newRow("this window's, held") << QStringLiteral("default_11.csv") << false;
+        QTest::newRow("another window's, a recording moved over it") << QStringLiteral("default_21.csv") << true;
+    }
+
+    void fileLeftBehindAtTheStart()
+    {
+        QFETCH(QString, leftBehindName);
+        QFETCH(bool, movedOverIt);
         const tavo::testing::OtherHome home;
         QVERIFY(QDir().mkpath(home.Documents()));
         const QDir documents(home.Documents());
-        const QString leftBehind = documents.filePath(QStringLiteral("default_11.csv"));
-        QFile(leftBehind).open(QIODevice::WriteOnly);
+        const QString leftBehind = documents.filePath(leftBehindName);
+        QVERIFY(QFile(leftBehind).open(QIODevice::WriteOnly));
+        const ino_t leftInode = tavo::testing::InodeOf(leftBehind);
         const QByteArray recording = "$;a recording moved here\r\n";
         const QString moved = home.Path(QStringLiteral("moved.csv"));
         {
@@ -461,7 +474,8 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(recording);
         }
-        tavo::testing::ReplaceBeforeRename(leftBehind, moved);
+        if (movedOverIt)
+            tavo::testing::ReplaceBeforeRename(leftBehind, moved);
         const int before = tavo::testing::ReplacedBeforeRename();
         tavo::UnitSimulatorThread sim;
         QVERIFY(startUnit(sim));
@@ -471,20 +485,44 @@ private slots:
         QVERIFY(w);
         startRecording(w, sim);  // the dialog cancelled
         QVERIFY(h.WaitRecording(w));
-        QCOMPARE(tavo::testing::ReplacedBeforeRename(), before + 1);
-        QCOMPARE(w->SavePath, documents.filePath(QStringLiteral("default2")));
-        QCOMPARE(bytesOf(leftBehind), recording);
+        QCOMPARE(tavo::testing::ReplacedBeforeRename(), before + (movedOverIt ? 1 : 0));
+        const QString name = movedOverIt ? QStringLiteral("default2") : QStringLiteral("default");
+        QCOMPARE(w->SavePath, documents.filePath(name));
+        if (movedOverIt)
+            QCOMPARE(bytesOf(leftBehind), recording);
+        else
+            QCOMPARE(tavo::testing::InodeOf(leftBehind), leftInode);
         QTRY_VERIFY_WITH_TIMEOUT(ProgramHarness::Points(w) > 1, kBound);
         closeWindow(h, w);
-        QCOMPARE(bytesOf(leftBehind), recording);
-        QVERIFY(isRecording(documents.filePath(QStringLiteral("default2_11.csv"))));
+        const QString recorded = documents.filePath(name + QStringLiteral("_11.csv"));
+        QVERIFY(isRecording(recorded));
+        if (movedOverIt)
+            QCOMPARE(bytesOf(leftBehind), recording);
+        // Beside the recording's own files, nothing: no file hidden.
+        QStringList others =
+            documents.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+        others.removeIf([&name](const QString& entry) { return entry.startsWith(name + QStringLiteral("_11.")); });
+        QCOMPARE(others, movedOverIt ? QStringList{leftBehindName} : QStringList());
     }
 
     // A name given back after its last save removes only the file it
     // created: when another file took its place meanwhile (nothing was
     // saved, the disk is full), that file stays.
+    void nameGivenBackKeepsAFileThatTookItsPlace_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("renameFlags");
+        QTest::newRow("an empty file") << QByteArray() << true;
+        QTest::newRow("a recording, no rename flags nor hard links") << QByteArray("$;put back here\r\n") << false;
+    }
+
     void nameGivenBackKeepsAFileThatTookItsPlace()
     {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, renameFlags);
+        std::optional<tavo::testing::NoRenameFlagsNorLinks> plain;
+        if (!renameFlags)
+            plain.emplace();
         tavo::testing_disk::FullDisk disk;
         tavo::UnitSimulatorThread sim;
         QVERIFY(startUnit(sim));
@@ -497,13 +535,15 @@ private slots:
         QVERIFY(h.WaitRecording(w));
         const QString taken = disk.FilePath(QStringLiteral("run_11.csv"));
         QCOMPARE(disk.Files(), QStringList{QStringLiteral("run_11.csv")});
-        const ino_t otherInode = tavo::testing::PutEmptyFileInPlaceOf(taken);
+        const ino_t otherInode = tavo::testing::PutFileInPlaceOf(taken, bytes);
         QVERIFY(otherInode != 0);
         disk.Fill();
         closeWindow(h, w);
         QVERIFY(h.Asked(disk.Reason(), QStringLiteral("notice")) + h.Asked(disk.Reason()) > 0);
-        QCOMPARE(disk.Files(), QStringList{QStringLiteral("run_11.csv")});
+        disk.Free();
+        QCOMPARE(QDir(disk.Path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("run_11.csv")});
         QCOMPARE(tavo::testing::InodeOf(taken), otherInode);
+        QCOMPARE(bytesOf(taken), bytes);
     }
 
     // A default name whose recorder was killed before it gave the name
