@@ -1,9 +1,12 @@
 #include "platform/Dialogs.h"
+#include "platform/tests/DialogDriver.h"
 #include "platform/tests/LeaseHolder.h"
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -51,14 +54,17 @@ private slots:
 
     void realMessageBoxReturnsChosenButton()
     {
-        QTimer::singleShot(0, [] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* box = qobject_cast<QMessageBox*>(w))
-                    for (QAbstractButton* b : box->buttons())
-                        if (b->text() == "Nein")
-                            b->click();
+        tavo::test::DialogDriver<QMessageBox> user([](QMessageBox* box) {
+            for (QAbstractButton* b : box->buttons())
+                if (b->text() == "Nein") {
+                    b->click();
+                    return QStringLiteral("the box to close on \"Nein\"");
+                }
+            return QStringLiteral("the box to offer \"Nein\"");
         });
-        QCOMPARE(QtDialogs().Message(nullptr, "Frage", "?", MsgIcon::Question, {"Ja", "Nein"}), 1);
+        const int chosen = QtDialogs().Message(nullptr, "Frage", "?", MsgIcon::Question, {"Ja", "Nein"});
+        QVERIFY2(user.Failure().isEmpty(), qPrintable(user.Failure()));
+        QCOMPARE(chosen, 1);
     }
 
     // The open dialog lists a folder without opening its files: one that
@@ -75,24 +81,26 @@ private slots:
         file.close();
         tavo::test::LeaseHolder holder(held, tavo::test::LeaseHolder::Never);
         QCOMPARE(holder.Next(), 'L');
-        // Once the dialog shows the file with its type, it is chosen.
-        QTimer pick;
-        QObject::connect(&pick, &QTimer::timeout, [&] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* dialog = qobject_cast<QFileDialog*>(w);
-                auto* model = dialog ? dialog->findChild<QFileSystemModel*>() : nullptr;
-                if (!model || !dialog->isVisible())
-                    continue;
-                const QModelIndex row = model->index(held);
-                if (row.isValid() && !model->type(row).isEmpty()) {
-                    pick.stop();
-                    dialog->selectFile(held);
-                    QMetaObject::invokeMethod(dialog, "accept");
-                }
-            }
+        // Once the dialog shows the file with its type, the user types its
+        // name and opens it. (The name goes into the file name field itself:
+        // selectFile() leaves that field alone while it has the focus, as it
+        // has once the dialog is active.)
+        tavo::test::DialogDriver<QFileDialog> user([&](QFileDialog* dialog) {
+            auto* model = dialog->findChild<QFileSystemModel*>();
+            const QModelIndex row = model ? model->index(held) : QModelIndex();
+            if (!row.isValid() || model->type(row).isEmpty())
+                return QStringLiteral("the dialog to list held.qlm with its type");
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (!name)
+                return QStringLiteral("the dialog to have a file name field");
+            name->setText(QFileInfo(held).fileName());
+            QMetaObject::invokeMethod(dialog, "accept");
+            return QStringLiteral("the dialog to take the name typed and close");
         });
-        pick.start(20);
-        QCOMPARE(QtDialogs().OpenFileName(nullptr, "Open", dir.path(), "Data files (*.csv *.qlm)", nullptr), held);
+        const QString chosen =
+            QtDialogs().OpenFileName(nullptr, "Open", dir.path(), "Data files (*.csv *.qlm)", nullptr);
+        QVERIFY2(user.Failure().isEmpty(), qPrintable(user.Failure()));
+        QCOMPARE(chosen, held);
         QCOMPARE(holder.Next(0), '\0');
     }
 
