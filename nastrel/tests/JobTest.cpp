@@ -14,6 +14,7 @@
 #include "devlink/UnitFrames.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "platform/tests/DialogDriver.h"
 #include "platform/tests/NoRegularFile.h"
 
 #include <QApplication>
@@ -836,14 +837,13 @@ TEST(Settings, TheFolderDialogStartsAtTheFileLocation)
         TfrmNastrel window(dir.filePath("n.ini"));
         window.edUpDirectory->setText(c.shown);
         QString started;
-        QTimer::singleShot(0, [&] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* dialog = qobject_cast<QFileDialog*>(w); dialog && dialog->isVisible()) {
-                    started = QFileInfo(dialog->directory().absolutePath()).canonicalFilePath();
-                    dialog->reject();
-                }
+        tavo::test::DialogDriver<QFileDialog> user([&](QFileDialog* dialog) {
+            started = QFileInfo(dialog->directory().absolutePath()).canonicalFilePath();
+            dialog->reject();
+            return QStringLiteral("the dialog to close on Cancel");
         });
         window.spdUpDirectory->click();
+        EXPECT_TRUE(user.Failure().isEmpty()) << c.name << ": " << user.Failure().toStdString();
         EXPECT_EQ(started.toStdString(), QFileInfo(packages).canonicalFilePath().toStdString()) << c.name;
         EXPECT_EQ(window.edUpDirectory->text(), c.shown) << c.name;
     }
