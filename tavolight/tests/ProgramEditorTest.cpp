@@ -16,6 +16,7 @@
 #include "platform/Formats.h"
 #include "platform/chart/Chart.h"
 #include "platform/chart/ChartSeries.h"
+#include "platform/tests/DialogDriver.h"
 #include "platform/tests/NoRegularFile.h"
 #include "recording/tests/SaveCaseTesting.h"
 
@@ -34,7 +35,6 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QTreeWidget>
 
 using namespace tavolight;
@@ -1079,16 +1079,20 @@ private slots:
         p.w->ProgramFileName = QStringLiteral("ramp.tp");
         p.w->NotConnected = false;
         QStringList rows;
-        QTimer::singleShot(0, [&] {
+        tavo::test::DialogDriver<TfrmDateTimePicker> user([&](TfrmDateTimePicker*) {
             TfrmDateTimePicker* picker = p.program.frame->DatePicker();
-            QVERIFY(picker);
+            if (!picker)
+                return QStringLiteral("the window to hold the list it shows");
+            rows.clear();
             for (int i = 0; i < picker->lstOverview->topLevelItemCount(); ++i) {
                 QTreeWidgetItem* row = picker->lstOverview->topLevelItem(i);
                 rows << row->text(0) + u'|' + row->text(2) + u'|' + row->text(3);
             }
             picker->reject();
+            return QStringLiteral("the list to close on Cancel");
         });
         p.program.frame->cmdAutomaticStartClick();
+        QVERIFY2(user.Failure().isEmpty(), qPrintable(user.Failure()));
         QCOMPARE(rows.size(), 10);
         QCOMPARE(rows[0], En(374) + QStringLiteral("1 - ") + En(9) + QStringLiteral("|ramp.tp|standby"));
         QCOMPARE(rows[1], En(374) + QStringLiteral("2 - ") + En(386) + QStringLiteral("|---|---"));
