@@ -228,7 +228,19 @@ void TfrmTavoTest::launcherEndsAfterGo()
     w->show();
     QSignalSpy shut(w->tmrShut, &QTimer::timeout);
     QTimer::singleShot(0, w.get(), [&] { QTest::mouseClick(w->btnGO, Qt::LeftButton); });
-    QCOMPARE(QApplication::exec(), 0);
+    // Should the press not take, nothing would end the loop: a bound far
+    // past the launcher's pause before it ends does, and the test fails.
+    bool bounded = false;
+    QTimer bound;
+    bound.setSingleShot(true);
+    connect(&bound, &QTimer::timeout, [&bounded] {
+        bounded = true;
+        QCoreApplication::exit(1);
+    });
+    bound.start(20000);
+    const int exitCode = QApplication::exec();
+    QVERIFY2(!bounded, "GO did not end the launcher's event loop within 20 s");
+    QCOMPARE(exitCode, 0);
     QCOMPARE(shut.count(), 1);
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(copyPath("source002.exe.args")), 30000);
     QCOMPARE(readWords(copyPath("source002.exe.args")),
