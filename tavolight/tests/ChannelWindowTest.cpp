@@ -20,6 +20,7 @@
 #include "recording/tests/RecorderTesting.h"
 
 #include "platform/Clock.h"
+#include "platform/tests/DialogDriver.h"
 #include "platform/Dialogs.h"
 #include "platform/Formats.h"
 #include "platform/chart/Chart.h"
@@ -63,7 +64,7 @@ namespace {
 constexpr int kBound = 30000;
 
 // Presses OK in every identification window as soon as it offers it, and
-// the OK of a modal dialog when asked to type into it.
+// the OK of the serial number dialog, which waits, once it typed into it.
 class UserAtTheWindows : public QObject {
 public:
     explicit UserAtTheWindows(QWidget* frame) : m_frame(frame)
@@ -73,11 +74,6 @@ public:
             for (TfrmIdentification* w : m_frame->findChildren<TfrmIdentification*>())
                 if (w->bitOK->isEnabled() && !w->IsConfirmed() && confirmIdentification)
                     w->bitOK->click();
-            if (auto* d = qobject_cast<TfrmSerialNumber*>(QApplication::activeModalWidget())) {
-                d->edSerialNumber->setText(serialToType);
-                d->bitSerialNumber->click();
-                ++serialDialogs;
-            }
         });
         m_timer.start();
     }
@@ -85,10 +81,18 @@ public:
     int serialDialogs = 0;
     // Off: the test looks at the identification window and presses OK itself.
     bool confirmIdentification = true;
+    // Empty unless the serial number dialog stayed open past its bound.
+    QString Failure() const { return m_serial.Failure(); }
 
 private:
     QWidget* m_frame;
     QTimer m_timer;
+    tavo::test::DialogDriver<TfrmSerialNumber> m_serial{[this](TfrmSerialNumber* d) {
+        d->edSerialNumber->setText(serialToType);
+        d->bitSerialNumber->click();
+        ++serialDialogs;
+        return QStringLiteral("the dialog to close on OK");
+    }};
 };
 
 using tavo::testing::HookedDialogs;
@@ -232,11 +236,13 @@ private slots:
             program->frame->close();
             LightProgram::FlushDeletes();
         }
+        const QString userFailure = user ? user->Failure() : QString();
         user.reset();
         program.reset();
         sims.clear();
         dialogs.reset();
         tavo::SetMonotonicForTests(nullptr);
+        QVERIFY2(userFailure.isEmpty(), qPrintable(userFailure));
     }
 
     void recordsAUnit_data()
@@ -675,6 +681,7 @@ private slots:
         // The dialog cancelled twice: each recording gets a name of its own.
         TmdiSubWindow* w = connectTo(sim, true);
         QTRY_VERIFY_WITH_TIMEOUT(w->Recording, kBound);
+        QVERIFY2(user->Failure().isEmpty(), qPrintable(user->Failure()));
         QCOMPARE(user->serialDialogs, 1);
         QCOMPARE(w->SerialNumber, 42);
         // An unanswered identification frame over TCP asks for a notice the
