@@ -586,24 +586,9 @@ TEST(RecordingFileName, FileThatTookALeftBehindFilesPlaceStays)
         EXPECT_EQ(filesIn(dir.path()),
                   (QStringList{QStringLiteral("default2_11.csv"), QStringLiteral("default_21.csv")}));
     }
-    {
-        SCOPED_TRACE("given back");
-        QTemporaryDir dir;
-        ASSERT_TRUE(dir.isValid());
-        const QString file = dir.filePath(QStringLiteral("run_11.csv"));
-        RecordingNameReservation mine;
-        ASSERT_EQ(mine.Take(file), 0);
-        const QString moved = dir.filePath(QStringLiteral("moved.csv"));
-        writeFile(moved, recording);
-        testing::ReplaceBeforeRename(file, moved);
-        const int before = testing::ReplacedBeforeRename();
-        mine.Release();
-        EXPECT_EQ(testing::ReplacedBeforeRename(), before + 1);
-        EXPECT_EQ(bytesOf(file), recording);
-        EXPECT_EQ(filesIn(dir.path()), QStringList{QStringLiteral("run_11.csv")});
-    }
-    {
-        SCOPED_TRACE("given back, and the name taken again before the file moved out goes back");
+    for (const bool takenAgain : {false, true}) {
+        SCOPED_TRACE(takenAgain ? "given back, and the name taken again before the file moved out goes back"
+                                : "given back");
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
         const QString file = dir.filePath(QStringLiteral("run_11.csv"));
@@ -615,12 +600,18 @@ TEST(RecordingFileName, FileThatTookALeftBehindFilesPlaceStays)
         const QString later = dir.filePath(QStringLiteral("later.csv"));
         writeFile(later, another);
         testing::ReplaceBeforeRename(file, moved);
-        testing::ReplaceBeforeRenameTo(file, later);
+        if (takenAgain)
+            testing::ReplaceBeforeRenameTo(file, later);
         const int before = testing::ReplacedBeforeRename();
         mine.Release();
-        EXPECT_EQ(testing::ReplacedBeforeRename(), before + 2);
-        EXPECT_EQ(bytesOf(file), another);
+        EXPECT_EQ(testing::ReplacedBeforeRename(), before + (takenAgain ? 2 : 1));
+        EXPECT_EQ(bytesOf(file), takenAgain ? another : recording);
         const auto beside = visibleFilesBeside(dir.path(), QStringLiteral("run_11.csv"));
+        if (!takenAgain) {
+            EXPECT_EQ(beside, (std::map<QString, QByteArray>{{QStringLiteral("later.csv"), another}}));
+            EXPECT_EQ(filesIn(dir.path()), (QStringList{QStringLiteral("later.csv"), QStringLiteral("run_11.csv")}));
+            continue;
+        }
         ASSERT_EQ(beside.size(), 1u);
         EXPECT_TRUE(beside.begin()->first.startsWith(QStringLiteral("run_11.")));
         EXPECT_TRUE(beside.begin()->first.endsWith(QStringLiteral(".csv")));

@@ -293,6 +293,40 @@ inline ino_t PutFileInPlaceOf(const QString& file, const QByteArray& bytes = QBy
     return ::rename(QFile::encodeName(other).constData(), QFile::encodeName(file).constData()) == 0 ? inode : 0;
 }
 
+// A default name's first file left empty in home's documents by a recorder
+// that is gone, and beside home a recording that a test may move over it.
+class LeftBehindFile {
+public:
+    LeftBehindFile(const OtherHome& home, const QString& name)
+        : m_file(QDir(home.Documents()).filePath(name)), m_moved(home.Path(QStringLiteral("moved.csv")))
+    {
+        QFile left(m_file), moved(m_moved);
+        m_made = QDir().mkpath(home.Documents()) && left.open(QIODevice::WriteOnly)
+                 && moved.open(QIODevice::WriteOnly) && moved.write(Recording()) == Recording().size();
+        m_inode = InodeOf(m_file);
+    }
+    bool Made() const { return m_made; }
+    QString File() const { return m_file; }
+    QString Moved() const { return m_moved; }
+    ino_t Inode() const { return m_inode; }
+    static QByteArray Recording() { return "$;a recording moved here\r\n"; }
+
+private:
+    QString m_file, m_moved;
+    ino_t m_inode = 0;
+    bool m_made = false;
+};
+
+// What folder holds, hidden entries too, besides the files of the
+// recording name's first part.
+inline QStringList EntriesBesideRecording(const QDir& folder, const QString& name)
+{
+    QStringList entries =
+        folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    entries.removeIf([&name](const QString& entry) { return entry.startsWith(name + QStringLiteral("_11.")); });
+    return entries;
+}
+
 // A folder where nothing can be written: a read-only file system mounted
 // on it (as root, which CI is; root's writes fail there too); where the
 // mount is refused, a folder nobody may write into (r-x for all), whose

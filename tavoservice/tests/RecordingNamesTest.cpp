@@ -462,20 +462,12 @@ private slots:
         QFETCH(QString, leftBehindName);
         QFETCH(bool, movedOverIt);
         const tavo::testing::OtherHome home;
-        QVERIFY(QDir().mkpath(home.Documents()));
         const QDir documents(home.Documents());
-        const QString leftBehind = documents.filePath(leftBehindName);
-        QVERIFY(QFile(leftBehind).open(QIODevice::WriteOnly));
-        const ino_t leftInode = tavo::testing::InodeOf(leftBehind);
-        const QByteArray recording = "$;a recording moved here\r\n";
-        const QString moved = home.Path(QStringLiteral("moved.csv"));
-        {
-            QFile f(moved);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(recording);
-        }
+        const tavo::testing::LeftBehindFile left(home, leftBehindName);
+        QVERIFY(left.Made());
+        const QByteArray recording = left.Recording();
         if (movedOverIt)
-            tavo::testing::ReplaceBeforeRename(leftBehind, moved);
+            tavo::testing::ReplaceBeforeRename(left.File(), left.Moved());
         const int before = tavo::testing::ReplacedBeforeRename();
         tavo::UnitSimulatorThread sim;
         QVERIFY(startUnit(sim));
@@ -489,20 +481,18 @@ private slots:
         const QString name = movedOverIt ? QStringLiteral("default2") : QStringLiteral("default");
         QCOMPARE(w->SavePath, documents.filePath(name));
         if (movedOverIt)
-            QCOMPARE(bytesOf(leftBehind), recording);
+            QCOMPARE(bytesOf(left.File()), recording);
         else
-            QCOMPARE(tavo::testing::InodeOf(leftBehind), leftInode);
+            QCOMPARE(tavo::testing::InodeOf(left.File()), left.Inode());
         QTRY_VERIFY_WITH_TIMEOUT(ProgramHarness::Points(w) > 1, kBound);
         closeWindow(h, w);
         const QString recorded = documents.filePath(name + QStringLiteral("_11.csv"));
         QVERIFY(isRecording(recorded));
         if (movedOverIt)
-            QCOMPARE(bytesOf(leftBehind), recording);
+            QCOMPARE(bytesOf(left.File()), recording);
         // Beside the recording's own files, nothing: no file hidden.
-        QStringList others =
-            documents.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-        others.removeIf([&name](const QString& entry) { return entry.startsWith(name + QStringLiteral("_11.")); });
-        QCOMPARE(others, movedOverIt ? QStringList{leftBehindName} : QStringList());
+        QCOMPARE(tavo::testing::EntriesBesideRecording(documents, name),
+                 movedOverIt ? QStringList{leftBehindName} : QStringList());
     }
 
     // A name given back after its last save removes only the file it
