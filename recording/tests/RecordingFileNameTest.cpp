@@ -684,8 +684,12 @@ TEST(RecordingNameReservation, NameGivenBackTouchesNothingButItsOwnEmptyFile)
         ASSERT_TRUE(dir.isValid());
         writeFile(dir.filePath(QStringLiteral("default_11.csv")), QByteArray());
         writeFile(dir.filePath(QStringLiteral("default_21.csv")), QByteArray());
+        // Kept open here, the file keeps its inode number even if removed,
+        // so a file made in its place has another one.
+        QFile leftOpen(dir.filePath(QStringLiteral("default_11.csv")));
+        ASSERT_TRUE(leftOpen.open(QIODevice::ReadOnly));
         struct stat left {};
-        ASSERT_EQ(::stat(QFile::encodeName(dir.filePath(QStringLiteral("default_11.csv"))).constData(), &left), 0);
+        ASSERT_EQ(::fstat(leftOpen.handle(), &left), 0);
         RecordingNameReservation mine;
         EXPECT_EQ(reserveDefault(dir.path(), 1, &mine), dir.filePath(QStringLiteral("default")));
         struct stat held {};

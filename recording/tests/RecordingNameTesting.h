@@ -303,6 +303,10 @@ public:
         QFile left(m_file), moved(m_moved);
         m_made = QDir().mkpath(home.Documents()) && left.open(QIODevice::WriteOnly)
                  && moved.open(QIODevice::WriteOnly) && moved.write(Recording()) == Recording().size();
+        left.close();
+        // Kept open here, the file keeps its inode number even if removed,
+        // so a file made in its place has another one.
+        m_made = m_made && m_open.open(QIODevice::ReadOnly);
         m_inode = InodeOf(m_file);
     }
     bool Made() const { return m_made; }
@@ -313,6 +317,7 @@ public:
 
 private:
     QString m_file, m_moved;
+    QFile m_open{m_file};
     ino_t m_inode = 0;
     bool m_made = false;
 };
