@@ -322,6 +322,27 @@ private:
     bool m_made = false;
 };
 
+// The rows of a start over a default name's first file left behind:
+// leftBehindName, and whether a recording is moved over it as it is
+// removed.
+inline void LeftBehindAtTheStartRows()
+{
+    QTest::addColumn<QString>("leftBehindName");
+    QTest::addColumn<bool>("movedOverIt");
+    QTest::newRow("this window's, held") << QStringLiteral("default_11.csv") << false;
+    QTest::newRow("another window's, a recording moved over it") << QStringLiteral("default_21.csv") << true;
+}
+
+// The rows of a file put in the place of a held name: its bytes, and
+// whether the file system has rename flags (and hard links).
+inline void FileInPlaceOfAHeldNameRows()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("renameFlags");
+    QTest::newRow("an empty file") << QByteArray() << true;
+    QTest::newRow("a recording, no rename flags nor hard links") << QByteArray("$;put back here\r\n") << false;
+}
+
 // What folder holds, hidden entries too, besides the files of the
 // recording name's first part.
 inline QStringList EntriesBesideRecording(const QDir& folder, const QString& name)

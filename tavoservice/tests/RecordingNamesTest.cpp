@@ -449,13 +449,7 @@ private slots:
     // removed only while it is that very file, so a recording moved into
     // its place at that moment stays whole, and the start takes the next
     // name.
-    void fileLeftBehindAtTheStart_data()
-    {
-        QTest::addColumn<QString>("leftBehindName");
-        QTest::addColumn<bool>("movedOverIt");
-        QTest::newRow("this window's, held") << QStringLiteral("default_11.csv") << false;
-        QTest::newRow("another window's, a recording moved over it") << QStringLiteral("default_21.csv") << true;
-    }
+    void fileLeftBehindAtTheStart_data() { tavo::testing::LeftBehindAtTheStartRows(); }
 
     void fileLeftBehindAtTheStart()
     {
@@ -498,13 +492,7 @@ private slots:
     // A name given back after its last save removes only the file it
     // created: when another file took its place meanwhile (nothing was
     // saved, the disk is full), that file stays.
-    void nameGivenBackKeepsAFileThatTookItsPlace_data()
-    {
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<bool>("renameFlags");
-        QTest::newRow("an empty file") << QByteArray() << true;
-        QTest::newRow("a recording, no rename flags nor hard links") << QByteArray("$;put back here\r\n") << false;
-    }
+    void nameGivenBackKeepsAFileThatTookItsPlace_data() { tavo::testing::FileInPlaceOfAHeldNameRows(); }
 
     void nameGivenBackKeepsAFileThatTookItsPlace()
     {
