@@ -329,6 +329,12 @@ int RecordingNameReservation::Hold(const QString& file)
     return error;
 }
 
+void RecordingNameReservation::Forget()
+{
+    const std::lock_guard<std::mutex> lock(g_heldMutex);
+    DropLocked();
+}
+
 void RecordingNameReservation::Release()
 {
     const std::lock_guard<std::mutex> lock(g_heldMutex);
@@ -431,14 +437,18 @@ public:
         }
         return true;
     }
-    // The open, locked file of path, handed over (-1 where it is not one
-    // of them): it is neither removed nor closed here.
+    // The open, locked file of path, handed over where this user may write
+    // it and replace it: its own file, writable by it. -1 where path is not
+    // one of them or is another user's (one the saves could not replace):
+    // such a file stays among those removed.
     int TakeOut(const QString& path)
     {
         const QByteArray name = QFile::encodeName(path);
         const auto it =
             std::find_if(m_files.begin(), m_files.end(), [&name](const File& file) { return file.path == name; });
-        if (it == m_files.end())
+        struct stat own {};
+        if (it == m_files.end() || ::fstat(it->fd, &own) != 0 || own.st_uid != ::geteuid()
+            || (own.st_mode & S_IWUSR) == 0)
             return -1;
         const int fd = it->fd;
         m_files.erase(it);
@@ -533,9 +543,15 @@ int ReserveDefaultRecordingPath(const QString& folder, int windowNumber, Recordi
                 continue;
             }
             if (own >= 0) {
-                if (reservation->Keep(firstFile, own, true) == 0)
+                if (reservation->Keep(firstFile, own, true) != 0)
+                    continue;  // another file took its place
+                // Written to since it was checked: no file left behind,
+                // its bytes stay as they are and so does the name.
+                struct stat held {};
+                if (::fstat(own, &held) == 0 && held.st_size == 0)
                     return 0;
-                continue;  // another file took its place
+                reservation->Forget();
+                continue;
             }
         }
         ++takes;

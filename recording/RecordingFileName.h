@@ -80,6 +80,8 @@ private:
     friend int ReserveDefaultRecordingPath(const QString& folder, int windowNumber,
                                            RecordingNameReservation* reservation, QString* path);
     int Keep(const QString& file, int fd, bool created);
+    // Lets go of the name and leaves its file as it is.
+    void Forget();
     void DropLocked();
 
     QString m_file;
@@ -102,8 +104,8 @@ int RecordingFirstFileState(const QString& file);
 // once in *reservation (its first .csv file of window windowNumber). A name
 // whose only files are first files left empty by recorders that are gone
 // (no lock held on them) is free again: this window's first file among
-// them is kept as it is and held, the others are removed, and the name
-// taken. Where no lock can be had, such files are never taken for left
+// them is kept as it is and held where it is this user's own and still
+// empty once held, the others are removed, and the name taken. Where no lock can be had, such files are never taken for left
 // behind. 0 with the name in *path; else the system's reason why
 // nothing could be created, and *path the name whose first file could not
 // be made (the search ends after a bounded number of names).

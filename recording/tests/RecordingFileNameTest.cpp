@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -351,6 +352,149 @@ TEST(RecordingFileName, DefaultNameLeftBehindIsTakenAgain)
     EXPECT_EQ(reserveDefault(dir.path(), 2, &afterKill), dir.filePath(QStringLiteral("default")));
     EXPECT_EQ(afterKill.File(), dir.filePath(QStringLiteral("default_21.csv")));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("default_11.csv"))));
+}
+
+// What a default start did in a child process run as the user "nobody":
+// the name it took, the inode of the file it held, and what its first save
+// said ("saved" or the reason).
+struct StartAsNobody {
+    QString path;
+    ino_t inode = 0;
+    QString saved;
+};
+
+StartAsNobody startAndSaveAsNobody(const QString& folder, const QByteArray& recording)
+{
+    int out[2];
+    if (::pipe(out) != 0)
+        return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(out[0]);
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0
+            || ::setresuid(65534, 65534, 65534) != 0)
+            ::_exit(2);
+        RecordingNameReservation mine;
+        QString path, error;
+        QByteArray said;
+        if (ReserveDefaultRecordingPath(folder, 1, &mine, &path) == 0) {
+            const ino_t inode = testing::InodeOf(mine.File());
+            said = QFile::encodeName(path) + '\n' + QByteArray::number(qulonglong(inode)) + '\n'
+                   + (SaveRecordingFile(mine.File(), recording, &error) ? QByteArray("saved") : error.toUtf8());
+        }
+        const bool written = ::write(out[1], said.constData(), size_t(said.size())) == said.size();
+        ::_exit(written ? 0 : 3);
+    }
+    ::close(out[1]);
+    QByteArray said;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, n);
+    ::close(out[0]);
+    int status = -1;
+    if (child > 0)
+        ::waitpid(child, &status, 0);
+    const QList<QByteArray> lines = said.split('\n');
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || lines.size() != 3)
+        return {};
+    return {QFile::decodeName(lines[0]), ino_t(lines[1].toULongLong()), QString::fromUtf8(lines[2])};
+}
+
+// A first file left behind is taken over only where it is this user's
+// own, which the saves may write and replace; another user's (a recorder
+// of root's killed in the user's folder, a shared folder) is removed
+// where the folder lets this user, else it stays and the next name is
+// taken. Either way the recording saves whole under a default name.
+TEST(RecordingFileName, LeftBehindFileOfAnotherUserIsNotTakenOver)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "making another user's files needs root";
+    constexpr uid_t kRoot = 0, kUser = 65534;
+    const struct {
+        const char* name;
+        uid_t folderOwner;
+        mode_t folderMode;
+        uid_t fileOwner;
+        mode_t fileMode;
+        const char* taken;
+        bool kept;  // the file left behind is the recording's file
+    } cases[] = {
+        {"another user's, in the user's own folder", kUser, 0755, kRoot, 0644, "default", false},
+        {"another user's, in a shared folder", kRoot, 0777, kRoot, 0644, "default", false},
+        {"another user's, in a sticky shared folder", kRoot, 01777, kRoot, 0666, "default2", false},
+        {"the user's own, in the user's own folder", kUser, 0755, kUser, 0644, "default", true},
+        {"the user's own, in a sticky shared folder", kRoot, 01777, kUser, 0644, "default", true},
+        {"the user's own, read-only", kUser, 0755, kUser, 0444, "default", false},
+    };
+    const QByteArray recording = "$;recorded\r\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+        const QString folder = dir.filePath(QStringLiteral("Documents"));
+        ASSERT_TRUE(QDir().mkdir(folder));
+        const QByteArray folderName = QFile::encodeName(folder);
+        ASSERT_EQ(::chown(folderName.constData(), c.folderOwner, c.folderOwner), 0);
+        ASSERT_EQ(::chmod(folderName.constData(), c.folderMode), 0);
+        const QString left = QDir(folder).filePath(QStringLiteral("default_11.csv"));
+        writeFile(left, QByteArray());
+        ASSERT_EQ(::chown(QFile::encodeName(left).constData(), c.fileOwner, c.fileOwner), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(left).constData(), c.fileMode), 0);
+        // Kept open here, the file keeps its inode number even if removed,
+        // so a file made in its place has another one.
+        QFile leftOpen(left);
+        ASSERT_TRUE(leftOpen.open(QIODevice::ReadOnly));
+        const ino_t leftInode = testing::InodeOf(left);
+
+        const StartAsNobody start = startAndSaveAsNobody(folder, recording);
+        EXPECT_EQ(start.path.toStdString(), QDir(folder).filePath(QLatin1String(c.taken)).toStdString());
+        EXPECT_EQ(start.inode == leftInode, c.kept);
+        EXPECT_EQ(start.saved.toStdString(), "saved");
+        EXPECT_EQ(bytesOf(RecordingFileName(start.path, QStringLiteral(".csv"), 1, 1)).toStdString(),
+                  recording.toStdString());
+        struct stat there {};
+        ASSERT_EQ(::stat(QFile::encodeName(left).constData(), &there), 0);
+        if (start.path.endsWith(QStringLiteral("default2"))) {
+            // Left as it was.
+            EXPECT_EQ(there.st_ino, leftInode);
+            EXPECT_EQ(there.st_uid, c.fileOwner);
+            EXPECT_EQ(there.st_size, 0);
+        } else {
+            EXPECT_EQ(there.st_uid, kUser);
+        }
+        EXPECT_EQ(filesIn(folder).size(), start.path.endsWith(QStringLiteral("default2")) ? 2 : 1)
+            << filesIn(folder).join(u' ').toStdString();
+    }
+}
+
+// A first file left behind that another program writes into while the
+// start takes it over is no file left behind after all: its bytes stay,
+// the recording's saves never replace them, and the next name is taken.
+TEST(RecordingFileName, LeftBehindFileWrittenToAsItIsTakenKeepsItsBytes)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString left = dir.filePath(QStringLiteral("default_11.csv"));
+    writeFile(left, QByteArray());
+    // Another window's, removed between the check of this window's and its
+    // takeover.
+    writeFile(dir.filePath(QStringLiteral("default_21.csv")), QByteArray());
+    const QByteArray written = "$;written by another program\r\n";
+    testing::RunBeforeRename(dir.filePath(QStringLiteral("default_21.csv")), [&] {
+        QFile f(left);
+        if (f.open(QIODevice::Append))
+            f.write(written);
+    });
+    RecordingNameReservation mine;
+    EXPECT_EQ(reserveDefault(dir.path(), 1, &mine), dir.filePath(QStringLiteral("default2")));
+    testing::ForgetReplacements();
+    EXPECT_EQ(mine.File(), dir.filePath(QStringLiteral("default2_11.csv")));
+    EXPECT_EQ(RecordingFirstFileState(left), 0);  // not held
+    ASSERT_TRUE(SaveRecordingFile(mine.File(), "$;recorded\r\n", nullptr));
+    mine.Release();
+    EXPECT_EQ(bytesOf(left), written);
+    EXPECT_EQ(filesIn(dir.path()), (QStringList{QStringLiteral("default2_11.csv"), QStringLiteral("default_11.csv")}));
 }
 
 // Where the user agreed to write over the files of a name, its first file

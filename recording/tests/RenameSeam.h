@@ -1,11 +1,12 @@
 #pragma once
 // For a test program that plays what happens around a rename: another
-// program putting a file at a name at the worst moment (right before that
-// name is renamed away, or right before a file is renamed to it), a file
-// system that offers neither rename flags nor hard links (many FUSE file
-// systems), and the process killed right after a rename. This program's
-// own rename(), renameat2(), link() and linkat() play them; otherwise the
-// calls go to the system. Include it in one source file only.
+// program putting a file at a name, or doing something else, at the worst
+// moment (right before that name is renamed away, or right before a file
+// is renamed to it), a file system that offers neither rename flags nor
+// hard links (many FUSE file systems), and the process killed right after
+// a rename. This program's own rename(), renameat2(), link() and linkat()
+// play them; otherwise the calls go to the system. Include it in one
+// source file only.
 
 #include <QByteArray>
 #include <QFile>
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <functional>
 #include <mutex>
 #include <stdio.h>
 #include <unistd.h>
@@ -25,10 +27,12 @@
 namespace tavo::testing {
 
 namespace rename_seam {
-// A replacement waiting for the rename from (or to) its name.
+// A replacement (or another step of another program) waiting for the
+// rename from (or to) its name.
 struct Armed {
     bool to;
     QByteArray name, replacement;
+    std::function<void()> step;
 };
 inline std::mutex g_mutex;
 inline std::vector<Armed> g_armed;
@@ -43,18 +47,26 @@ inline int Next(const char* from, const char* to)
     return next(from, to);
 }
 
-// Puts the first replacement waiting for the rename from -> to in place.
+// Puts the first replacement waiting for the rename from -> to in place
+// (or takes the step waiting for it).
 inline void Before(const char* from, const char* to)
 {
-    const std::lock_guard<std::mutex> lock(g_mutex);
-    for (auto it = g_armed.begin(); it != g_armed.end(); ++it) {
-        if (std::strcmp(it->to ? to : from, it->name.constData()) != 0)
-            continue;
-        if (Next(it->replacement.constData(), it->name.constData()) == 0)
-            ++g_done;
-        g_armed.erase(it);
-        return;
+    std::function<void()> step;
+    {
+        const std::lock_guard<std::mutex> lock(g_mutex);
+        for (auto it = g_armed.begin(); it != g_armed.end(); ++it) {
+            if (std::strcmp(it->to ? to : from, it->name.constData()) != 0)
+                continue;
+            if (it->step)
+                step = std::move(it->step);
+            else if (Next(it->replacement.constData(), it->name.constData()) == 0)
+                ++g_done;
+            g_armed.erase(it);
+            break;
+        }
     }
+    if (step)
+        step();
 }
 
 inline int After(int result)
@@ -71,7 +83,16 @@ inline void ReplaceBeforeRename(const QString& name, const QString& replacement)
 {
     using namespace rename_seam;
     const std::lock_guard<std::mutex> lock(g_mutex);
-    g_armed.push_back({false, QFile::encodeName(name), QFile::encodeName(replacement)});
+    g_armed.push_back({false, QFile::encodeName(name), QFile::encodeName(replacement), {}});
+}
+
+// The next rename of name away is preceded by step (another program's,
+// which renames nothing), once.
+inline void RunBeforeRename(const QString& name, std::function<void()> step)
+{
+    using namespace rename_seam;
+    const std::lock_guard<std::mutex> lock(g_mutex);
+    g_armed.push_back({false, QFile::encodeName(name), QByteArray(), std::move(step)});
 }
 
 // The next rename of a file to name is preceded by replacement renamed
@@ -80,7 +101,7 @@ inline void ReplaceBeforeRenameTo(const QString& name, const QString& replacemen
 {
     using namespace rename_seam;
     const std::lock_guard<std::mutex> lock(g_mutex);
-    g_armed.push_back({true, QFile::encodeName(name), QFile::encodeName(replacement)});
+    g_armed.push_back({true, QFile::encodeName(name), QFile::encodeName(replacement), {}});
 }
 
 // How many times a replacement was put in place.
