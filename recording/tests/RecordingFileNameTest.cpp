@@ -371,8 +371,8 @@ StartAsNobody startAndSaveAsNobody(const QString& folder, const QByteArray& reco
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(out[0]);
-        if (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0
-            || ::setresuid(65534, 65534, 65534) != 0)
+        const uid_t user = testing::ProcessAsNobody::kNobody;
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(user, user, user) != 0 || ::setresuid(user, user, user) != 0)
             ::_exit(2);
         RecordingNameReservation mine;
         QString path, error;
@@ -409,7 +409,7 @@ TEST(RecordingFileName, LeftBehindFileOfAnotherUserIsNotTakenOver)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "making another user's files needs root";
-    constexpr uid_t kRoot = 0, kUser = 65534;
+    constexpr uid_t kRoot = 0, kUser = testing::ProcessAsNobody::kNobody;
     const struct {
         const char* name;
         uid_t folderOwner;

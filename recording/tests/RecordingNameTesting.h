@@ -21,16 +21,20 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <grp.h>
 #include <optional>
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <vector>
 
 namespace tavo::testing {
 
@@ -318,6 +322,86 @@ public:
 private:
     QString m_file, m_moved;
     QFile m_open{m_file};
+    ino_t m_inode = 0;
+    bool m_made = false;
+};
+
+// The whole program, every thread of it, as the user "nobody" while it
+// lives, where the test runs as root: its real and effective ids are
+// nobody's, so every permission and owner the program meets are a user's.
+// The saved id stays root's, which takes the process back at the end.
+// Where the test does not run as root, nothing changes.
+class ProcessAsNobody {
+public:
+    ProcessAsNobody()
+    {
+        if (::geteuid() != 0)
+            return;
+        m_root = ::getresgid(&m_gids[0], &m_gids[1], &m_gids[2]) == 0;
+        m_groups.resize(size_t(std::max(::getgroups(0, nullptr), 0)));
+        m_groups.resize(size_t(std::max(::getgroups(int(m_groups.size()), m_groups.data()), 0)));
+        m_changed = m_root && ::setgroups(0, nullptr) == 0 && ::setresgid(kNobody, kNobody, 0) == 0
+                    && ::setresuid(kNobody, kNobody, 0) == 0;
+    }
+    ~ProcessAsNobody() { Restore(); }
+    void Restore()
+    {
+        if (!m_root)
+            return;
+        m_root = false;
+        if (::setresuid(0, 0, 0) != 0 || ::setresgid(m_gids[0], m_gids[1], m_gids[2]) != 0
+            || ::setgroups(m_groups.size(), m_groups.data()) != 0)
+            std::abort();  // the rest of the tests would run as nobody
+    }
+    bool Changed() const { return m_changed; }
+    ProcessAsNobody(const ProcessAsNobody&) = delete;
+    ProcessAsNobody& operator=(const ProcessAsNobody&) = delete;
+
+    static constexpr uid_t kNobody = 65534;
+
+private:
+    gid_t m_gids[3] = {};
+    std::vector<gid_t> m_groups;
+    bool m_root = false, m_changed = false;
+};
+
+// A default name's first file of window 1 left empty by a recorder of
+// root's that is gone, in the documents folder of home, whose user is
+// "nobody": the user's own folder, or a shared folder with the sticky bit
+// (root's, anyone may write into it) where the user can neither write nor
+// remove root's file. Made as root; without root, Made() is false.
+class AnotherUsersFileLeftBehind {
+public:
+    AnotherUsersFileLeftBehind(const OtherHome& home, bool sticky)
+        : m_file(QDir(home.Documents()).filePath(QStringLiteral("default_11.csv")))
+    {
+        const QByteArray homePath = QFile::encodeName(home.Home());
+        const QByteArray documents = QFile::encodeName(home.Documents());
+        const uid_t folderOwner = sticky ? 0 : ProcessAsNobody::kNobody;
+        const uid_t user = ProcessAsNobody::kNobody;
+        m_made = ::geteuid() == 0 && ::chown(homePath.constData(), user, user) == 0 && QDir().mkpath(home.Documents())
+                 && ::chown(documents.constData(), folderOwner, folderOwner) == 0
+                 && ::chmod(documents.constData(), sticky ? 01777 : 0755) == 0;
+        QFile left(m_file);
+        m_made = m_made && left.open(QIODevice::WriteOnly) && ::fchmod(left.handle(), sticky ? 0666 : 0644) == 0;
+        left.close();
+        m_inode = InodeOf(m_file);
+    }
+    bool Made() const { return m_made; }
+    QString File() const { return m_file; }
+    ino_t Inode() const { return m_inode; }
+
+    // The rows: the folder, and the default name the start takes there.
+    static void Rows()
+    {
+        QTest::addColumn<bool>("sticky");
+        QTest::addColumn<QString>("taken");
+        QTest::newRow("the user's own documents") << false << QStringLiteral("default");
+        QTest::newRow("shared documents with the sticky bit") << true << QStringLiteral("default2");
+    }
+
+private:
+    QString m_file;
     ino_t m_inode = 0;
     bool m_made = false;
 };

@@ -1058,6 +1058,45 @@ private slots:
                  movedOverIt ? QStringList{leftBehindName} : QStringList());
     }
 
+    // A default name's first file left behind by a recorder of another
+    // user (root's) is never taken over: where the user may, it is
+    // removed and the name taken anew; where the folder does not let the
+    // user (the sticky bit), it stays and the next name is taken. Either
+    // way the recording saves whole.
+    void fileOfAnotherUserLeftBehindAtTheStart_data() { tavo::testing::AnotherUsersFileLeftBehind::Rows(); }
+
+    void fileOfAnotherUserLeftBehindAtTheStart()
+    {
+        QFETCH(bool, sticky);
+        QFETCH(QString, taken);
+        const tavo::testing::OtherHome home;
+        const QDir documents(home.Documents());
+        const tavo::testing::AnotherUsersFileLeftBehind left(home, sticky);
+        if (!left.Made())
+            QSKIP("making another user's files needs root");
+        tavo::UnitSimulatorThread& sim = startSim(true);
+        {
+            tavo::testing::ProcessAsNobody nobody;
+            QVERIFY(nobody.Changed());
+            TmdiSubWindow* w = connectTo(sim, true);  // the dialog cancelled
+            QTRY_VERIFY_WITH_TIMEOUT(w->Recording, kBound);
+            QCOMPARE(w->FilePath, documents.filePath(taken));
+            QTRY_VERIFY_WITH_TIMEOUT(w->graDataGraph->Series(0)->Count() > 1, kBound);
+            closeWindow();
+        }
+        // The question to close the window; no save refused.
+        QCOMPARE(messages(), QStringList{QStringLiteral("Really close data channel 1?")});
+        const QString recorded = documents.filePath(taken + QStringLiteral("_11.csv"));
+        QVERIFY(isRecording(recorded));
+        QCOMPARE(QFileInfo(recorded).ownerId(), tavo::testing::ProcessAsNobody::kNobody);
+        if (sticky) {
+            QCOMPARE(tavo::testing::InodeOf(left.File()), left.Inode());
+            QCOMPARE(QFileInfo(left.File()).size(), 0);
+        }
+        QCOMPARE(tavo::testing::EntriesBesideRecording(documents, taken),
+                 sticky ? QStringList{QStringLiteral("default_11.csv")} : QStringList());
+    }
+
     // A name given back at the end removes only the file it created: when
     // another file took its place meanwhile (nothing was saved, the disk
     // is full), that file stays, at its name, whatever the file system.
