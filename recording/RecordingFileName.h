@@ -105,10 +105,12 @@ int RecordingFirstFileState(const QString& file);
 // whose only files are first files left empty by recorders that are gone
 // (no lock held on them) is free again: this window's first file among
 // them is kept as it is and held where it is this user's own and still
-// empty once held, the others are removed, and the name taken. Where no lock can be had, such files are never taken for left
-// behind. 0 with the name in *path; else the system's reason why
-// nothing could be created, and *path the name whose first file could not
-// be made (the search ends after a bounded number of names).
+// empty once held; the others are removed where the folder lets this user
+// (else they stay and the next name is tried), and the name taken. Where
+// no lock can be had, such files are never taken for left behind. 0 with
+// the name in *path; else the system's reason why nothing could be
+// created, and *path the name whose first file could not be made (the
+// search ends after a bounded number of names).
 int ReserveDefaultRecordingPath(const QString& folder, int windowNumber, RecordingNameReservation* reservation,
                                 QString* path);
 
