@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSocketNotifier>
 #include <QStandardPaths>
@@ -365,47 +366,6 @@ private:
     bool m_root = false, m_changed = false;
 };
 
-// A default name's first file of window 1 left empty by a recorder of
-// root's that is gone, in the documents folder of home, whose user is
-// "nobody": the user's own folder, or a shared folder with the sticky bit
-// (root's, anyone may write into it) where the user can neither write nor
-// remove root's file. Made as root; without root, Made() is false.
-class AnotherUsersFileLeftBehind {
-public:
-    AnotherUsersFileLeftBehind(const OtherHome& home, bool sticky)
-        : m_file(QDir(home.Documents()).filePath(QStringLiteral("default_11.csv")))
-    {
-        const QByteArray homePath = QFile::encodeName(home.Home());
-        const QByteArray documents = QFile::encodeName(home.Documents());
-        const uid_t folderOwner = sticky ? 0 : ProcessAsNobody::kNobody;
-        const uid_t user = ProcessAsNobody::kNobody;
-        m_made = ::geteuid() == 0 && ::chown(homePath.constData(), user, user) == 0 && QDir().mkpath(home.Documents())
-                 && ::chown(documents.constData(), folderOwner, folderOwner) == 0
-                 && ::chmod(documents.constData(), sticky ? 01777 : 0755) == 0;
-        QFile left(m_file);
-        m_made = m_made && left.open(QIODevice::WriteOnly) && ::fchmod(left.handle(), sticky ? 0666 : 0644) == 0;
-        left.close();
-        m_inode = InodeOf(m_file);
-    }
-    bool Made() const { return m_made; }
-    QString File() const { return m_file; }
-    ino_t Inode() const { return m_inode; }
-
-    // The rows: the folder, and the default name the start takes there.
-    static void Rows()
-    {
-        QTest::addColumn<bool>("sticky");
-        QTest::addColumn<QString>("taken");
-        QTest::newRow("the user's own documents") << false << QStringLiteral("default");
-        QTest::newRow("shared documents with the sticky bit") << true << QStringLiteral("default2");
-    }
-
-private:
-    QString m_file;
-    ino_t m_inode = 0;
-    bool m_made = false;
-};
-
 // The rows of a start over a default name's first file left behind:
 // leftBehindName, and whether a recording is moved over it as it is
 // removed.
@@ -436,6 +396,65 @@ inline QStringList EntriesBesideRecording(const QDir& folder, const QString& nam
     entries.removeIf([&name](const QString& entry) { return entry.startsWith(name + QStringLiteral("_11.")); });
     return entries;
 }
+
+// A default name's first file of window 1 left empty by a recorder of
+// root's that is gone, in the documents folder of home, whose user is
+// "nobody": the user's own folder, or a shared folder with the sticky bit
+// (root's, anyone may write into it) where the user can neither write nor
+// remove root's file. Made as root; without root, Made() is false.
+class AnotherUsersFileLeftBehind {
+public:
+    AnotherUsersFileLeftBehind(const OtherHome& home, bool sticky)
+        : m_documents(home.Documents()), m_file(m_documents.filePath(QStringLiteral("default_11.csv"))),
+          m_sticky(sticky)
+    {
+        const QByteArray homePath = QFile::encodeName(home.Home());
+        const QByteArray documents = QFile::encodeName(home.Documents());
+        const uid_t folderOwner = sticky ? 0 : ProcessAsNobody::kNobody;
+        const uid_t user = ProcessAsNobody::kNobody;
+        m_made = ::geteuid() == 0 && ::chown(homePath.constData(), user, user) == 0 && QDir().mkpath(home.Documents())
+                 && ::chown(documents.constData(), folderOwner, folderOwner) == 0
+                 && ::chmod(documents.constData(), sticky ? 01777 : 0755) == 0;
+        QFile left(m_file);
+        m_made = m_made && left.open(QIODevice::WriteOnly) && ::fchmod(left.handle(), sticky ? 0666 : 0644) == 0;
+        left.close();
+        m_inode = InodeOf(m_file);
+    }
+    bool Made() const { return m_made; }
+
+    // What differs, after a recording under the default name taken was
+    // saved, from what the row asks: the recording the user's, and root's
+    // file left behind either gone or as it was, nothing else beside; empty
+    // where nothing does.
+    QString Unexpected(const QString& taken) const
+    {
+        const QString recorded = m_documents.filePath(taken + QStringLiteral("_11.csv"));
+        if (QFileInfo(recorded).ownerId() != ProcessAsNobody::kNobody)
+            return QStringLiteral("the recording is not the user's");
+        if (m_sticky && (InodeOf(m_file) != m_inode || QFileInfo(m_file).size() != 0))
+            return QStringLiteral("root's file left behind is not as it was");
+        const QStringList beside = EntriesBesideRecording(m_documents, taken);
+        if (beside != (m_sticky ? QStringList{QStringLiteral("default_11.csv")} : QStringList()))
+            return QStringLiteral("beside the recording: ") + beside.join(QStringLiteral(", "));
+        return QString();
+    }
+
+    // The rows: the folder, and the default name the start takes there.
+    static void Rows()
+    {
+        QTest::addColumn<bool>("sticky");
+        QTest::addColumn<QString>("taken");
+        QTest::newRow("the user's own documents") << false << QStringLiteral("default");
+        QTest::newRow("shared documents with the sticky bit") << true << QStringLiteral("default2");
+    }
+
+private:
+    QDir m_documents;
+    QString m_file;
+    bool m_sticky;
+    ino_t m_inode = 0;
+    bool m_made = false;
+};
 
 // A folder where nothing can be written: a read-only file system mounted
 // on it (as root, which CI is; root's writes fail there too); where the

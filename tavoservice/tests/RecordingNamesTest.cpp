@@ -527,13 +527,7 @@ private slots:
         QCOMPARE(h.dialogs.Messages(), QStringList{QStringLiteral("Really close data channel 1?")});
         const QString recorded = documents.filePath(taken + QStringLiteral("_11.csv"));
         QVERIFY(isRecording(recorded));
-        QCOMPARE(QFileInfo(recorded).ownerId(), tavo::testing::ProcessAsNobody::kNobody);
-        if (sticky) {
-            QCOMPARE(tavo::testing::InodeOf(left.File()), left.Inode());
-            QCOMPARE(QFileInfo(left.File()).size(), 0);
-        }
-        QCOMPARE(tavo::testing::EntriesBesideRecording(documents, taken),
-                 sticky ? QStringList{QStringLiteral("default_11.csv")} : QStringList());
+        QCOMPARE(left.Unexpected(taken), QString());
     }
 
     // A name given back after its last save removes only the file it
