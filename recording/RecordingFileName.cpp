@@ -413,6 +413,30 @@ void HeldNameHandOver::Replaced()
 
 namespace {
 
+// 0 where this user may create files in folder and rename them there (as
+// the saves do), else the system's reason.
+int FolderWritable(const QByteArray& folder)
+{
+    return ::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
+}
+
+QByteArray FolderOf(const QByteArray& path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash > 0 ? path.left(slash) : slash == 0 ? QByteArray("/") : QByteArray(".");
+}
+
+// Whether a file left behind at path, open as fd, may become this user's
+// recording: still empty, this user's own and writable by it, in a folder
+// where the saves can put their new file in its place. Any other file
+// would be kept only to have every save of the recording refused.
+bool MayBecomeRecording(const QByteArray& path, int fd)
+{
+    struct stat own {};
+    return ::fstat(fd, &own) == 0 && own.st_size == 0 && own.st_uid == ::geteuid() && (own.st_mode & S_IWUSR) != 0
+           && FolderWritable(FolderOf(path)) == 0;
+}
+
 // The files of a name left behind, each locked here until it is removed
 // or taken over.
 class LeftBehind {
@@ -437,18 +461,16 @@ public:
         }
         return true;
     }
-    // The open, locked file of path, handed over where this user may write
-    // it and replace it: its own file, writable by it. -1 where path is not
-    // one of them or is another user's (one the saves could not replace):
-    // such a file stays among those removed.
+    // The open, locked file of path, handed over where it may become this
+    // user's recording (MayBecomeRecording). -1 where path is not one of
+    // them or is one the saves could not replace: such a file stays among
+    // those removed.
     int TakeOut(const QString& path)
     {
         const QByteArray name = QFile::encodeName(path);
         const auto it =
             std::find_if(m_files.begin(), m_files.end(), [&name](const File& file) { return file.path == name; });
-        struct stat own {};
-        if (it == m_files.end() || ::fstat(it->fd, &own) != 0 || own.st_uid != ::geteuid()
-            || (own.st_mode & S_IWUSR) == 0)
+        if (it == m_files.end() || !MayBecomeRecording(it->path, it->fd))
             return -1;
         const int fd = it->fd;
         m_files.erase(it);
@@ -536,6 +558,10 @@ int ReserveDefaultRecordingPath(const QString& folder, int windowNumber, Recordi
             LeftBehind left;
             if (!left.AddAll(dir, *path, there->second))
                 continue;
+            // Nothing can be removed or made where this user may not write:
+            // told at once, as where nothing was left.
+            if (const int folderError = FolderWritable(QFile::encodeName(dir.absolutePath())))
+                return folderError;
             const int own = left.TakeOut(firstFile);
             if (!left.Remove()) {
                 if (own >= 0)
@@ -545,10 +571,11 @@ int ReserveDefaultRecordingPath(const QString& folder, int windowNumber, Recordi
             if (own >= 0) {
                 if (reservation->Keep(firstFile, own, true) != 0)
                     continue;  // another file took its place
-                // Written to since it was checked: no file left behind,
-                // its bytes stay as they are and so does the name.
-                struct stat held {};
-                if (::fstat(own, &held) == 0 && held.st_size == 0)
+                // Changed since it was checked (written to, made read-only,
+                // given to another user, its folder locked): no file left
+                // behind for this recording; it stays as it is, and so does
+                // the name.
+                if (MayBecomeRecording(QFile::encodeName(firstFile), own))
                     return 0;
                 reservation->Forget();
                 continue;

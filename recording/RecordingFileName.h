@@ -104,10 +104,14 @@ int RecordingFirstFileState(const QString& file);
 // once in *reservation (its first .csv file of window windowNumber). A name
 // whose only files are first files left empty by recorders that are gone
 // (no lock held on them) is free again: this window's first file among
-// them is kept as it is and held where it is this user's own and still
-// empty once held; the others are removed where the folder lets this user
-// (else they stay and the next name is tried), and the name taken. Where
-// no lock can be had, such files are never taken for left behind. 0 with
+// them is kept as it is and held where the recording's saves could
+// replace it (empty, this user's own and writable, in a folder this user
+// may write into), else it is handled as the others: they are removed
+// where the folder lets this user (else they stay and the next name is
+// tried), and the name taken. A kept file that is no longer so once held
+// stays as it is, and the next name is tried. Where this user may not
+// write into the folder, that is told at once. Where no lock can be had,
+// such files are never taken for left behind. 0 with
 // the name in *path; else the system's reason why nothing could be
 // created, and *path the name whose first file could not be made (the
 // search ends after a bounded number of names).

@@ -4,6 +4,7 @@
 #include "recording/tests/NoLocks.h"
 #include "recording/tests/RecordingNameTesting.h"
 #include "recording/tests/RenameSeam.h"
+#include "platform/tests/Nobody.h"
 
 #include <gtest/gtest.h>
 
@@ -355,9 +356,11 @@ TEST(RecordingFileName, DefaultNameLeftBehindIsTakenAgain)
 }
 
 // What a default start did in a child process run as the user "nobody":
-// the name it took, the inode of the file it held, and what its first save
-// said ("saved" or the reason).
+// the system's reason where it was refused, the name it took (or could not
+// make), the inode of the file it held, and what its first save said
+// ("saved" or the reason).
 struct StartAsNobody {
+    int error = -1;
     QString path;
     ino_t inode = 0;
     QString saved;
@@ -376,11 +379,14 @@ StartAsNobody startAndSaveAsNobody(const QString& folder, const QByteArray& reco
             ::_exit(2);
         RecordingNameReservation mine;
         QString path, error;
-        QByteArray said;
-        if (ReserveDefaultRecordingPath(folder, 1, &mine, &path) == 0) {
+        const int refused = ReserveDefaultRecordingPath(folder, 1, &mine, &path);
+        QByteArray said = QByteArray::number(refused) + '\n' + QFile::encodeName(path) + '\n';
+        if (refused == 0) {
             const ino_t inode = testing::InodeOf(mine.File());
-            said = QFile::encodeName(path) + '\n' + QByteArray::number(qulonglong(inode)) + '\n'
-                   + (SaveRecordingFile(mine.File(), recording, &error) ? QByteArray("saved") : error.toUtf8());
+            said += QByteArray::number(qulonglong(inode)) + '\n'
+                    + (SaveRecordingFile(mine.File(), recording, &error) ? QByteArray("saved") : error.toUtf8());
+        } else {
+            said += "0\n";
         }
         const bool written = ::write(out[1], said.constData(), size_t(said.size())) == said.size();
         ::_exit(written ? 0 : 3);
@@ -395,20 +401,26 @@ StartAsNobody startAndSaveAsNobody(const QString& folder, const QByteArray& reco
     if (child > 0)
         ::waitpid(child, &status, 0);
     const QList<QByteArray> lines = said.split('\n');
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || lines.size() != 3)
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || lines.size() != 4)
         return {};
-    return {QFile::decodeName(lines[0]), ino_t(lines[1].toULongLong()), QString::fromUtf8(lines[2])};
+    return {lines[0].toInt(), QFile::decodeName(lines[1]), ino_t(lines[2].toULongLong()), QString::fromUtf8(lines[3])};
 }
 
-// A first file left behind is taken over only where it is this user's
-// own, which the saves may write and replace; another user's (a recorder
-// of root's killed in the user's folder, a shared folder) is removed
-// where the folder lets this user, else it stays and the next name is
-// taken. Either way the recording saves whole under a default name.
+// A first file left behind is taken over only where the recording's saves
+// could replace it: this user's own and writable, in a folder this user
+// may write into, and still so once held. Another user's (a recorder of
+// root's killed in the user's folder, a shared folder) is removed where
+// the folder lets this user, else it stays and the next name is taken;
+// one changed while it is taken over stays as it is, and the next name is
+// taken. Either way the recording saves whole under a default name, or,
+// where nothing can be made in the folder, the start is refused at once
+// with the system's reason.
 TEST(RecordingFileName, LeftBehindFileOfAnotherUserIsNotTakenOver)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "making another user's files needs root";
+    if (const QString why = testing::WhyNobodyCannotEnterTheTemporaryFolder(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
     constexpr uid_t kRoot = 0, kUser = testing::ProcessAsNobody::kNobody;
     const struct {
         const char* name;
@@ -418,6 +430,10 @@ TEST(RecordingFileName, LeftBehindFileOfAnotherUserIsNotTakenOver)
         mode_t fileMode;
         const char* taken;
         bool kept;  // the file left behind is the recording's file
+        int refused = 0;
+        // Done to the file left behind while the start holds it (as the
+        // start removes another window's file left behind).
+        mode_t modeWhileHeld = 0;
     } cases[] = {
         {"another user's, in the user's own folder", kUser, 0755, kRoot, 0644, "default", false},
         {"another user's, in a shared folder", kRoot, 0777, kRoot, 0644, "default", false},
@@ -425,6 +441,8 @@ TEST(RecordingFileName, LeftBehindFileOfAnotherUserIsNotTakenOver)
         {"the user's own, in the user's own folder", kUser, 0755, kUser, 0644, "default", true},
         {"the user's own, in a sticky shared folder", kRoot, 01777, kUser, 0644, "default", true},
         {"the user's own, read-only", kUser, 0755, kUser, 0444, "default", false},
+        {"the user's own, in another user's folder", kRoot, 0755, kUser, 0644, "default", false, EACCES},
+        {"the user's own, made read-only as it is held", kUser, 0755, kUser, 0644, "default2", false, 0, 0444},
     };
     const QByteArray recording = "$;recorded\r\n";
     for (const auto& c : cases) {
@@ -434,13 +452,21 @@ TEST(RecordingFileName, LeftBehindFileOfAnotherUserIsNotTakenOver)
         ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
         const QString folder = dir.filePath(QStringLiteral("Documents"));
         ASSERT_TRUE(QDir().mkdir(folder));
-        const QByteArray folderName = QFile::encodeName(folder);
-        ASSERT_EQ(::chown(folderName.constData(), c.folderOwner, c.folderOwner), 0);
-        ASSERT_EQ(::chmod(folderName.constData(), c.folderMode), 0);
         const QString left = QDir(folder).filePath(QStringLiteral("default_11.csv"));
         writeFile(left, QByteArray());
         ASSERT_EQ(::chown(QFile::encodeName(left).constData(), c.fileOwner, c.fileOwner), 0);
         ASSERT_EQ(::chmod(QFile::encodeName(left).constData(), c.fileMode), 0);
+        if (c.modeWhileHeld != 0) {
+            const QString another = QDir(folder).filePath(QStringLiteral("default_21.csv"));
+            writeFile(another, QByteArray());
+            ASSERT_EQ(::chown(QFile::encodeName(another).constData(), c.fileOwner, c.fileOwner), 0);
+            testing::RunBeforeRename(another, [&left, &c] {
+                ::chmod(QFile::encodeName(left).constData(), c.modeWhileHeld);
+            });
+        }
+        const QByteArray folderName = QFile::encodeName(folder);
+        ASSERT_EQ(::chown(folderName.constData(), c.folderOwner, c.folderOwner), 0);
+        ASSERT_EQ(::chmod(folderName.constData(), c.folderMode), 0);
         // Kept open here, the file keeps its inode number even if removed,
         // so a file made in its place has another one.
         QFile leftOpen(left);
@@ -448,18 +474,27 @@ TEST(RecordingFileName, LeftBehindFileOfAnotherUserIsNotTakenOver)
         const ino_t leftInode = testing::InodeOf(left);
 
         const StartAsNobody start = startAndSaveAsNobody(folder, recording);
+        testing::ForgetReplacements();
+        EXPECT_EQ(start.error, c.refused);
         EXPECT_EQ(start.path.toStdString(), QDir(folder).filePath(QLatin1String(c.taken)).toStdString());
+        struct stat there {};
+        ASSERT_EQ(::stat(QFile::encodeName(left).constData(), &there), 0);
+        if (c.refused != 0) {
+            // Nothing made, nothing removed.
+            EXPECT_EQ(there.st_ino, leftInode);
+            EXPECT_EQ(filesIn(folder), QStringList{QStringLiteral("default_11.csv")});
+            continue;
+        }
         EXPECT_EQ(start.inode == leftInode, c.kept);
         EXPECT_EQ(start.saved.toStdString(), "saved");
         EXPECT_EQ(bytesOf(RecordingFileName(start.path, QStringLiteral(".csv"), 1, 1)).toStdString(),
                   recording.toStdString());
-        struct stat there {};
-        ASSERT_EQ(::stat(QFile::encodeName(left).constData(), &there), 0);
         if (start.path.endsWith(QStringLiteral("default2"))) {
             // Left as it was.
             EXPECT_EQ(there.st_ino, leftInode);
             EXPECT_EQ(there.st_uid, c.fileOwner);
             EXPECT_EQ(there.st_size, 0);
+            EXPECT_EQ(RecordingFirstFileState(left), 0);  // not held
         } else {
             EXPECT_EQ(there.st_uid, kUser);
         }
@@ -640,6 +675,8 @@ TEST(RecordingNameReservation, NameIsTakenWhereTheFileSystemHasNoLocks)
 // it could not make, at once; nothing is taken.
 TEST(RecordingFileName, DefaultNameThatCannotBeMade)
 {
+    if (const QString why = testing::WhyNobodyCannotEnterTheTemporaryFolder(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
