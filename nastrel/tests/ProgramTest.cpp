@@ -6,6 +6,7 @@
 
 #include "TestSupport.h"
 #include "TestTools.h"
+#include "platform/tests/Nobody.h"
 
 #include <QDir>
 #include <QFile>
@@ -583,22 +584,34 @@ TEST_F(Program, TheLauncherStartsIt)
 // user's private temporary folder. Runs as "nobody" (CI runs as root).
 TEST_F(Program, SettingsOfAProgramInAFolderWithoutWriteAccess)
 {
-    QTemporaryDir shared("/tmp/nastrel-ro-XXXXXX");
-    QFile::setPermissions(shared.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
-                                             | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
-    const QString probe = shared.filePath("nastrel_ini_probe");
-    ASSERT_TRUE(QFile::copy(NASTREL_INI_PROBE, probe));
-    const QString temp = "/tmp/nastrel-nobody-" + QString::number(QCoreApplication::applicationPid());
+    if (const QString why = tavo::testing::WhyNobodyCannotEnterTheTemporaryFolder(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QFile::Permissions readable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                        | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    QFile::setPermissions(dir.path(), readable);
+    // The program's folder, root's where the test runs as root; the user's
+    // home, where its private temporary folder is made.
+    const QString shared = dir.filePath("program"), home = dir.filePath("home");
+    ASSERT_TRUE(QDir().mkdir(shared) && QDir().mkdir(home));
+    QFile::setPermissions(shared, readable);
     const bool root = geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(QFile::encodeName(home).constData(), 65534, 65534), 0);
+    }
+    const QString probe = QDir(shared).filePath("nastrel_ini_probe");
+    ASSERT_TRUE(QFile::copy(NASTREL_INI_PROBE, probe));
+    const QString temp = home + "/temp";
+    const QString program = QDir(shared).filePath("source003.exe");
     const QStringList command = root ? QStringList{"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups",
-                                                   "env", "TAVO_TEMP=" + temp, probe, shared.filePath("source003.exe")}
-                                     : QStringList{"env", "TAVO_TEMP=" + temp, probe, shared.filePath("source003.exe")};
+                                                   "env", "TAVO_TEMP=" + temp, probe, program}
+                                     : QStringList{"env", "TAVO_TEMP=" + temp, probe, program};
     const ProgramResult r = RunServing(command.first(), command.mid(1));
     EXPECT_EQ(r.exitCode, 0) << r.err.constData();
-    if (root || !QFileInfo(shared.path()).isWritable()) {
+    if (root || !QFileInfo(shared).isWritable()) {
         EXPECT_EQ(r.out.trimmed(), (temp + "/source003.ini").toUtf8());
     }
-    QDir(temp).removeRecursively();
 }
 
 }  // namespace

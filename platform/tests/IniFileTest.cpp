@@ -1,4 +1,5 @@
 #include "platform/IniFile.h"
+#include "platform/tests/Nobody.h"
 
 #include <QDir>
 #include <QFile>
@@ -111,6 +112,8 @@ TEST(IniFile, EraseSection)
 
 TEST(IniFile, FailedWriteReportsTheReason)
 {
+    if (const QString why = tavo::testing::WhyNobodyCannotEnterTheTemporaryFolder(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
     QTemporaryDir dir;
     const QString sub = dir.filePath("ro");
     QDir().mkdir(sub);

@@ -1,6 +1,7 @@
 // The connection settings file by either recorder's rules.
 
 #include "recording/ConnectionSettings.h"
+#include "platform/tests/Nobody.h"
 
 #include <QDir>
 #include <QFile>
@@ -162,6 +163,8 @@ int readAsNobody(const QString& path, SettingsRules rules)
 
 TEST_F(SettingsFile, AFileThatCannotBeReadSaysWhyByEitherRules)
 {
+    if (const QString why = testing::WhyNobodyCannotEnterTheTemporaryFolder(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
     for (const SettingsRules rules : {SettingsRules::Service, SettingsRules::Light}) {
         const QString file = path(rules);
         // A folder where the file should be.

@@ -6,6 +6,7 @@
 // message for a name it cannot take.
 
 #include "recording/tests/HookedDialogs.h"
+#include "platform/tests/Nobody.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -401,7 +402,8 @@ inline QStringList EntriesBesideRecording(const QDir& folder, const QString& nam
 // root's that is gone, in the documents folder of home, whose user is
 // "nobody": the user's own folder, or a shared folder with the sticky bit
 // (root's, anyone may write into it) where the user can neither write nor
-// remove root's file. Made as root; without root, Made() is false.
+// remove root's file. Made as root, where nobody can enter the temporary
+// folder; else Made() is false.
 class AnotherUsersFileLeftBehind {
 public:
     AnotherUsersFileLeftBehind(const OtherHome& home, bool sticky)
@@ -412,15 +414,22 @@ public:
         const QByteArray documents = QFile::encodeName(home.Documents());
         const uid_t folderOwner = sticky ? 0 : ProcessAsNobody::kNobody;
         const uid_t user = ProcessAsNobody::kNobody;
-        m_made = ::geteuid() == 0 && ::chown(homePath.constData(), user, user) == 0 && QDir().mkpath(home.Documents())
+        m_whyNotMade = ::geteuid() != 0 ? QStringLiteral("making another user's files needs root")
+                                        : WhyNobodyCannotEnterTheTemporaryFolder();
+        m_made = m_whyNotMade.isEmpty() && ::chown(homePath.constData(), user, user) == 0
+                 && QDir().mkpath(home.Documents())
                  && ::chown(documents.constData(), folderOwner, folderOwner) == 0
                  && ::chmod(documents.constData(), sticky ? 01777 : 0755) == 0;
         QFile left(m_file);
         m_made = m_made && left.open(QIODevice::WriteOnly) && ::fchmod(left.handle(), sticky ? 0666 : 0644) == 0;
         left.close();
         m_inode = InodeOf(m_file);
+        if (!m_made && m_whyNotMade.isEmpty())
+            m_whyNotMade = QStringLiteral("another user's file could not be made");
     }
     bool Made() const { return m_made; }
+    // Why not, where it was not made: a reason to skip the test.
+    QString WhyNotMade() const { return m_whyNotMade; }
 
     // What differs, after a recording under the default name taken was
     // saved, from what the row asks: the recording the user's, and root's
@@ -454,6 +463,7 @@ private:
     bool m_sticky;
     ino_t m_inode = 0;
     bool m_made = false;
+    QString m_whyNotMade;
 };
 
 // A folder where nothing can be written: a read-only file system mounted

@@ -28,6 +28,7 @@
 #include "TestTools.h"
 #include "platform/Clock.h"
 #include "platform/DateTime.h"
+#include "platform/tests/Nobody.h"
 
 using namespace sprtest;
 
@@ -1195,6 +1196,8 @@ TEST_F(SprPackage, ExtractedModesAreOwnerWritableAndPlain)
 // the next package of the slot still unpacks.
 TEST_F(SprPackage, FoldersThatResistRemovalDoNotBlockTheNextPackage)
 {
+    if (const QString why = tavo::testing::WhyNobodyCannotEnterTheTemporaryFolder(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
     const QByteArray package = MakePackage(
         MakeTar({TarFolder("spr"), TarFile("spr/list.qlm", ListEntryData()), TarFolder("spr/ro", 0555),
                  TarFile("spr/ro/f", "x"), TarFolder("spr/ro/deeper", 0500)}),

@@ -504,7 +504,7 @@ private slots:
         const QDir documents(home.Documents());
         const tavo::testing::AnotherUsersFileLeftBehind left(home, sticky);
         if (!left.Made())
-            QSKIP("making another user's files needs root");
+            QSKIP(qPrintable(left.WhyNotMade()));
         tavo::UnitSimulatorThread sim;
         QVERIFY(startUnit(sim));
         ProgramHarness h;

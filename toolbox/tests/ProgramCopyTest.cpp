@@ -1,4 +1,5 @@
 #include "ProgramCopy.h"
+#include "platform/tests/Nobody.h"
 
 #include <gtest/gtest.h>
 
@@ -118,6 +119,8 @@ TEST_F(ProgramCopyTest, FolderUnderTheCopysNameIsRefused)
 
 TEST_F(ProgramCopyTest, CopyInAFolderWithoutWriteAccessIsRefused)
 {
+    if (const QString why = tavo::testing::WhyNobodyCannotEnterTheTemporaryFolder(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
     write(target, "an older program");
     const QByteArray folder = QFile::encodeName(dir.path());
     ASSERT_EQ(::chmod(folder.constData(), 0555), 0);
