@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QString>
@@ -55,6 +56,11 @@ public:
     // it does not get to record.
     bool Start(const QString& program, const QString& name, const QString& home)
     {
+        // Its temporary folders go into one of this test's own, removed
+        // here however the recorder ends (killed, it removes nothing).
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TMPDIR"), m_temp.path());
+        m_process.setProcessEnvironment(environment);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(program, {QString::fromLatin1(kRecordAs), name, home});
         m_said = NextLine();
@@ -102,6 +108,7 @@ private:
     }
 
     static constexpr int kBoundMs = 60000;  // a bound on an outcome, never a measured time
+    QTemporaryDir m_temp;
     QProcess m_process;
     QString m_said;
 };

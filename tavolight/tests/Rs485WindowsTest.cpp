@@ -154,6 +154,9 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_files.isValid());
+        // The settings the windows keep go into a private temporary folder
+        // of the test's own, never the user's.
+        qputenv("TAVO_TEMP", m_files.filePath(QStringLiteral("tmp")).toLocal8Bit());
         tavo::SetTimeScale(0.25);
     }
 

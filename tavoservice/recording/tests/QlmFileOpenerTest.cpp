@@ -27,6 +27,7 @@ class QlmFileOpenerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        m_tempBefore = qgetenv("TAVO_TEMP");
         qputenv("TAVO_TEMP", QFile::encodeName(m_temp.path()));
         Spr::SprKeys keys;
         keys.qlmKey = kKey;
@@ -36,7 +37,7 @@ protected:
     void TearDown() override
     {
         Spr::clearKeys();
-        qunsetenv("TAVO_TEMP");
+        qputenv("TAVO_TEMP", m_tempBefore);
     }
 
     QlmOpenResult Open(const QByteArray& file, int window = 1)
@@ -52,6 +53,7 @@ protected:
     }
 
     QTemporaryDir m_temp, m_files;
+    QByteArray m_tempBefore;
     QBuffer m_packageStream;
 };
 

@@ -248,6 +248,7 @@ TEST_F(MachineDataTableTest, OpeningNeverCreatesOrWrites)
 TEST_F(MachineDataTableTest, BlobDbLivesInTheTemporaryFolderWhileUsed)
 {
     QTemporaryDir temp;
+    const QByteArray before = qgetenv("TAVO_TEMP");
     qputenv("TAVO_TEMP", QFile::encodeName(temp.path()));
     Spr::initSPRSupport();
     const QString expected = QDir(temp.path()).filePath("blob.db");
@@ -263,7 +264,7 @@ TEST_F(MachineDataTableTest, BlobDbLivesInTheTemporaryFolderWhileUsed)
     }
     EXPECT_FALSE(QFile::exists(expected));
     EXPECT_FALSE(QFile::exists(expected + "-journal"));
-    qunsetenv("TAVO_TEMP");
+    qputenv("TAVO_TEMP", before);
 }
 
 }  // namespace
