@@ -11,6 +11,7 @@
 #include "devlink/CTCPIP.h"
 #include "devlink/CTransceiver.h"
 #include "platform/Clock.h"
+#include "platform/tests/FreePort.h"
 
 #include <QCoreApplication>
 #include <QMap>
@@ -471,6 +472,9 @@ TEST_P(ServiceTcpLink, UnitClosingTheConnectionIsReconnected)
 // window's 60 s time-out never fires.
 TEST_P(ServiceTcpLink, UnitBackAfterHalfAMinuteIsPolledWithinATick)
 {
+    // A port no other program is given while the unit is away.
+    ASSERT_TRUE(sim.Start(UnitSimulatorThread::Transport::Tcp, tavo::test::FreePort()));
+    window.Settings.IPPort = QString::number(sim.TcpPort());
     main.DefinedIds = {1};
     ASSERT_TRUE(Connect());
     ASSERT_TRUE(window.Result.Established);

@@ -8,6 +8,7 @@
 #include "Spr.h"
 #include "TWebModule1.h"
 #include "TWebservicesImpl.h"
+#include "platform/tests/FreePort.h"
 
 #include <QDir>
 #include <QFile>
@@ -103,13 +104,7 @@ public:
     }
 };
 
-// A port no one listens on now.
-inline quint16 FreePort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::Any, 0);
-    return server.serverPort();
-}
+using tavo::test::FreePort;
 
 // The service-package key of the tests.
 inline QByteArray Key()

@@ -420,8 +420,10 @@ TEST_F(WebService, RestartServerTakesItsPortFromTheText)
         EXPECT_TRUE(error.contains("no port")) << error.toStdString();
         EXPECT_FALSE(server.IsListening()) << text;
     }
+    // A port that is let go below and then taken again: one no other
+    // program is given meanwhile.
     QTcpServer taken;
-    ASSERT_TRUE(taken.listen(QHostAddress::Any, 0));
+    ASSERT_TRUE(taken.listen(QHostAddress::Any, FreePort()));
     EXPECT_FALSE(server.restartServer(QString::number(taken.serverPort()), &error));
     EXPECT_TRUE(error.contains("cannot listen")) << error.toStdString();
     const quint16 port = taken.serverPort();

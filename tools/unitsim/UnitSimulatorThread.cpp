@@ -21,13 +21,13 @@ UnitSimulatorThread::~UnitSimulatorThread()
     m_Thread.wait();
 }
 
-bool UnitSimulatorThread::Start(Transport transport)
+bool UnitSimulatorThread::Start(Transport transport, quint16 tcpPort)
 {
     bool ok = false;
     QMetaObject::invokeMethod(
         m_Sim,
         [&] {
-            ok = transport == Transport::Tcp ? m_Sim->ListenTcp() : m_Sim->OpenPty();
+            ok = transport == Transport::Tcp ? m_Sim->ListenTcp(tcpPort) : m_Sim->OpenPty();
             m_Port = m_Sim->TcpPort();
             m_Path = m_Sim->PtyPath();
         },

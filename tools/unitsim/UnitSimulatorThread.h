@@ -18,7 +18,8 @@ public:
     UnitSimulatorThread(const UnitSimulatorThread&) = delete;
     UnitSimulatorThread& operator=(const UnitSimulatorThread&) = delete;
 
-    bool Start(Transport transport);
+    // TCP: on 127.0.0.1, on tcpPort or else one the system chooses.
+    bool Start(Transport transport, quint16 tcpPort = 0);
     // TCP: the unit goes away (connections dropped, connections refused)
     // and comes back on the same port.
     void StopListening();
