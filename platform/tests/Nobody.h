@@ -17,6 +17,7 @@
 
 namespace tavo::testing {
 
+// The user "nobody" (and its group).
 constexpr uid_t kNobodyId = 65534;
 
 // Why the user "nobody" cannot enter folder (every folder on the way to it

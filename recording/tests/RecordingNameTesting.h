@@ -366,7 +366,7 @@ public:
     ProcessAsNobody(const ProcessAsNobody&) = delete;
     ProcessAsNobody& operator=(const ProcessAsNobody&) = delete;
 
-    static constexpr uid_t kNobody = 65534;
+    static constexpr uid_t kNobody = kNobodyId;
 
 private:
     gid_t m_gids[3] = {};
