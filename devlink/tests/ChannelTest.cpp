@@ -473,7 +473,9 @@ TEST_P(ServiceTcpLink, UnitClosingTheConnectionIsReconnected)
 TEST_P(ServiceTcpLink, UnitBackAfterHalfAMinuteIsPolledWithinATick)
 {
     // A port no other program is given while the unit is away.
-    ASSERT_TRUE(sim.Start(UnitSimulatorThread::Transport::Tcp, tavo::test::FreePort()));
+    const quint16 port = tavo::test::FreePort();
+    ASSERT_NE(port, 0) << tavo::test::kNoFreePort;
+    ASSERT_TRUE(sim.Start(UnitSimulatorThread::Transport::Tcp, port));
     window.Settings.IPPort = QString::number(sim.TcpPort());
     main.DefinedIds = {1};
     ASSERT_TRUE(Connect());

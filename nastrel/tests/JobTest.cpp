@@ -61,6 +61,7 @@ protected:
         unitAddress = ListenOnFreeLoopback(unit);
         ASSERT_FALSE(unitAddress.isNull()) << unit.ErrorString().toStdString();
         port = FreePort();
+        ASSERT_NE(port, 0) << tavo::test::kNoFreePort;
         window->edUpAddrCorvane->setText(unitAddress.toString());
         window->edUpAddrPC->setText("127.0.0.1");
         window->edUpPort->setText(QString::number(port));

@@ -137,7 +137,9 @@ protected:
 
 TEST_F(Program, UnattendedRunEndings)
 {
-    const QString port = QString::number(FreePort());
+    const quint16 chosen = FreePort();
+    ASSERT_NE(chosen, 0) << tavo::test::kNoFreePort;
+    const QString port = QString::number(chosen);
     const struct {
         const char* name;
         QStringList unit;  // unitsim's options; empty: no unit
@@ -214,7 +216,9 @@ TEST_F(Program, UnattendedRunEndings)
 // fixed bound, and the run ends as ever.
 TEST_F(Program, AFloodingUnitsPrintedLinesStayBounded)
 {
-    const QString port = QString::number(FreePort());
+    const quint16 chosen = FreePort();
+    ASSERT_NE(chosen, 0) << tavo::test::kNoFreePort;
+    const QString port = QString::number(chosen);
     const QString serial = "...serial number received: 123456";
     const QString advice = "...please read message(s) on Corvane for further advice!";
     const QString late = "...no service package arrived in time; the run ends!";
@@ -306,7 +310,9 @@ bool Taken(qint64 pid, int signal)
 // up for the grace at most, a second signal not at all.
 TEST_F(Program, ASignalEndsTheRunWithWhatItHeldBack)
 {
-    const QString port = QString::number(FreePort());
+    const quint16 chosen = FreePort();
+    ASSERT_NE(chosen, 0) << tavo::test::kNoFreePort;
+    const QString port = QString::number(chosen);
     const char* const turnsFlood = "[S01EA95\r\nZZ\r\n";
     const char* const oneLineFlood = "[S01EA95\r\n";
     const int graceMs = 3000;  // the run's, at a time scale of 1

@@ -423,7 +423,9 @@ TEST_F(WebService, RestartServerTakesItsPortFromTheText)
     // A port that is let go below and then taken again: one no other
     // program is given meanwhile.
     QTcpServer taken;
-    ASSERT_TRUE(taken.listen(QHostAddress::Any, FreePort()));
+    const quint16 chosen = FreePort();
+    ASSERT_NE(chosen, 0) << tavo::test::kNoFreePort;
+    ASSERT_TRUE(taken.listen(QHostAddress::Any, chosen));
     EXPECT_FALSE(server.restartServer(QString::number(taken.serverPort()), &error));
     EXPECT_TRUE(error.contains("cannot listen")) << error.toStdString();
     const quint16 port = taken.serverPort();

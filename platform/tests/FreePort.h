@@ -16,14 +16,18 @@
 #include <QRandomGenerator>
 #include <QTcpServer>
 
-#include <algorithm>
+#include <vector>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace tavo::test {
 
-// 0 if none was found.
+// What a test that got no port says.
+inline constexpr const char* kNoFreePort =
+    "no TCP port from 10000 up outside the system's range for binds to port 0 is free";
+
+// 0 only where none is free (a test that gets it fails, saying kNoFreePort).
 inline quint16 FreePort()
 {
     int low = 32768, high = 60999;  // Linux's default range
@@ -37,14 +41,18 @@ inline quint16 FreePort()
     }
     // From 10000 up: clear of the well-known ports and of the job port 8101
     // that the tests' units listen on, on addresses of their own.
-    constexpr int first = 10000;
-    int below = std::clamp(low, first, 65536) - first;              // [first, low)
-    const int above = 65535 - std::clamp(high, first - 1, 65535);  // (high, 65535]
-    if (below + above == 0)
-        below = 65536 - first;  // a range that leaves no room: any port from 10000 up
-    for (int attempt = 0; attempt < 1000; ++attempt) {
-        const int index = QRandomGenerator::global()->bounded(below + above);
-        const auto port = static_cast<quint16>(index < below ? first + index : high + 1 + index - below);
+    constexpr int first = 10000, last = 65535;
+    std::vector<quint16> candidates;
+    for (int port = first; port <= last; ++port)
+        if (port < low || port > high)
+            candidates.push_back(static_cast<quint16>(port));
+    if (candidates.empty())  // a range that leaves no room: any port from 10000 up
+        for (int port = first; port <= last; ++port)
+            candidates.push_back(static_cast<quint16>(port));
+    // Each tried once, from a random start.
+    const size_t start = QRandomGenerator::global()->bounded(quint32(candidates.size()));
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        const quint16 port = candidates[(start + i) % candidates.size()];
         const int claim = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
         if (claim < 0)
             return 0;
