@@ -25,7 +25,7 @@ endfunction()
 # program that runs longer than that in all, so it is set past any TIMEOUT.
 function(tavo_add_qtest name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+  add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/QtTestEnvironment.cpp)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt6::Test)
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   add_test(NAME ${name} COMMAND ${name})

@@ -827,6 +827,7 @@ TEST(Settings, FolderButtonsSetBothFolders)
 TEST(Settings, TheFolderDialogStartsAtTheFileLocation)
 {
     QTemporaryDir dir;
+    const QByteArray configBefore = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", dir.filePath("config").toUtf8());  // where the dialog keeps its state
     const QString packages = dir.filePath("packages");
     QDir().mkpath(packages);
@@ -848,7 +849,7 @@ TEST(Settings, TheFolderDialogStartsAtTheFileLocation)
         EXPECT_EQ(started.toStdString(), QFileInfo(packages).canonicalFilePath().toStdString()) << c.name;
         EXPECT_EQ(window.edUpDirectory->text(), c.shown) << c.name;
     }
-    qunsetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", configBefore);
 }
 
 TEST(Settings, TheFileIsNamedAfterTheProgram)

@@ -240,11 +240,12 @@ TEST_F(WebService, ADownloadWithoutAKeySaysWhy)
 {
     Spr::clearKeys();
     qputenv("TAVO_QLM_KEY", "");
+    const QByteArray configBefore = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", m_dir.filePath("config").toUtf8());
     Write(host.download + "/123456_eeprom_simfile.qlm", sprtest::MakeQlm("abc", Key(), QByteArray(16, '1')));
     const Reply reply = Post(Call("downloadAllFromArchivedCreateFile", "<arg0>123456</arg0>"));
     qunsetenv("TAVO_QLM_KEY");
-    qunsetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", configBefore);
     EXPECT_EQ(reply.body, Envelope("downloadAllFromArchivedCreateFile", ""));
     ASSERT_EQ(host.lines.size(), 2);
     EXPECT_TRUE(host.lines[1].contains("key")) << host.lines[1].toStdString();

@@ -210,6 +210,7 @@ private slots:
         QFETCH(QStringList, messages);
         if (!key)
             qunsetenv("TAVO_RECORDING_KEY_TEXT");
+        const QByteArray configBefore = qgetenv("XDG_CONFIG_HOME");
         qputenv("XDG_CONFIG_HOME", "/nonexistent-tavo-config");
         QTemporaryDir dir;
         tavo::Chart chart;
@@ -242,7 +243,7 @@ private slots:
         QCOMPARE(int(dialogs.asked.size()), 2 * int(messages.size()));
         if (!key)
             QVERIFY(!QFile::exists(dir.filePath("run_12.qlm")));
-        qunsetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", configBefore);
     }
 };
 

@@ -114,9 +114,10 @@ TEST_F(PartFileTest, AMissingKeyIsSaid)
     const QString path = Write("data/servicedata_3.qlm", sprtest::MakeQlm(QByteArray(16, 'x'), kKey, kIV));
     Spr::clearKeys();
     qputenv("TAVO_QLM_KEY", "");
+    const QByteArray configBefore = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.path()));
     const PartFile part = PartFiles::Read(m_root, path, 1, false);
-    qunsetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", configBefore);
     qunsetenv("TAVO_QLM_KEY");
     EXPECT_EQ(part.status, PartFile::Status::Failed);
     EXPECT_FALSE(part.Error.isEmpty());
