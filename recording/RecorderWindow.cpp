@@ -679,7 +679,8 @@ bool RecorderWindow::FormClose()
     return true;
 }
 
-bool RecorderWindow::TakeTypedRecordingName(bool partsExist, const QString& firstFile)
+bool RecorderWindow::TakeTypedRecordingName(bool partsExist, const QString& firstFile,
+                                            const QStringList& alsoWritten)
 {
     if (!partsExist) {
         const int error = m_reservation->Take(firstFile);
@@ -693,11 +694,17 @@ bool RecorderWindow::TakeTypedRecordingName(bool partsExist, const QString& firs
         // that is there.
     }
     // A recording another recorder writes is never offered for writing
-    // over, nor anything a recording cannot be written over; files of an
+    // over, nor anything the saves could not write over; files of an
     // earlier recording are asked about, and where the user agrees the
     // name is held as a free one is.
+    QString refused = firstFile;
     int error = RecordingFirstFileState(firstFile);
+    for (qsizetype i = 0; error == 0 && i < alsoWritten.size(); ++i) {
+        refused = alsoWritten[i];
+        error = RecordingFirstFileState(refused);
+    }
     if (error == 0) {
+        refused = firstFile;
         QPointer<RecorderWindow> self(this);
         if (!Host().AskYesNo(Text(CoreTextId::AskOverwriteFile)) || !self)
             return false;
@@ -705,7 +712,7 @@ bool RecorderWindow::TakeTypedRecordingName(bool partsExist, const QString& firs
         if (error == 0)
             return true;
     }
-    TellRecordingNameRefused(firstFile, error);
+    TellRecordingNameRefused(refused, error);
     return false;
 }
 

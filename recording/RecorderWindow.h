@@ -223,9 +223,12 @@ protected:
     // when the name is the recording's. False when the dialog is to come
     // again: No, or the name cannot be taken, which is told with the file
     // and the reason (the system's, or that another recording writes that
-    // file; such a file is never offered for writing over). The window
-    // may be gone after either.
-    bool TakeTypedRecordingName(bool partsExist, const QString& firstFile);
+    // file; such a file is never offered for writing over). Before the
+    // question, the first file and alsoWritten (further files the saves
+    // write from the start, such as an encrypted copy) are checked where
+    // they are there: one the saves could not replace is told at once,
+    // without the question. The window may be gone after either.
+    bool TakeTypedRecordingName(bool partsExist, const QString& firstFile, const QStringList& alsoWritten = {});
     // The name of a recording whose save dialog was cancelled: a default
     // name in folder (made where missing), taken at once. False where
     // nothing can be created there, which is told with the system's reason.

@@ -8,8 +8,10 @@
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -136,6 +138,58 @@ bool Names(const QByteArray& path, const struct stat& own)
 int NotARegularFile(const struct stat& st)
 {
     return S_ISDIR(st.st_mode) ? EISDIR : S_ISLNK(st.st_mode) ? ELOOP : EINVAL;
+}
+
+// The user whose permissions the file system checks (as a rule the
+// effective user; a thread may have set another for its file access).
+uid_t FileUser()
+{
+    // An id that cannot be set answers with the one in force.
+    return uid_t(::syscall(SYS_setfsuid, -1));
+}
+
+// Whether this process may remove and replace any user's file in a folder
+// with the sticky bit (root's privilege).
+bool MayReplaceAnyUsersFile()
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+    return ::syscall(SYS_capget, &header, data) == 0
+           && (data[CAP_TO_INDEX(CAP_FOWNER)].effective & CAP_TO_MASK(CAP_FOWNER)) != 0;
+}
+
+// 0 where this user may create files in folder and rename them there (as
+// the saves do), else the system's reason.
+int FolderWritable(const QByteArray& folder)
+{
+    return ::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
+}
+
+QByteArray FolderOf(const QByteArray& path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash > 0 ? path.left(slash) : slash == 0 ? QByteArray("/") : QByteArray(".");
+}
+
+// 0 where a recording's saves can replace the file at path (whose
+// identity is file): each save writes a new file beside it and renames it
+// over the name, which needs the folder writable and searchable and, in a
+// folder with the sticky bit, the file or the folder to be this user's
+// (or the privilege to replace anyone's). Else the reason the system
+// would give the save: EACCES or EROFS for the folder, EPERM for another
+// user's file that the sticky bit keeps.
+int SavesCanReplace(const QByteArray& path, const struct stat& file)
+{
+    const QByteArray folder = FolderOf(path);
+    if (const int error = FolderWritable(folder))
+        return error;
+    struct stat dir {};
+    if (::stat(folder.constData(), &dir) != 0)
+        return errno;
+    const uid_t user = FileUser();
+    if ((dir.st_mode & S_ISVTX) != 0 && file.st_uid != user && dir.st_uid != user && !MayReplaceAnyUsersFile())
+        return EPERM;
+    return 0;
 }
 
 // What became of a file that was to be removed from its name.
@@ -326,6 +380,18 @@ int RecordingNameReservation::Hold(const QString& file)
         if (error == EEXIST)  // created, and at once taken by another recorder
             error = kNameHeldByRecording;
     }
+    if (error != 0)
+        return error;
+    // The user may have been asked long before: a file the saves can no
+    // longer replace (made another user's, its folder locked) is told now,
+    // not at the first save.
+    {
+        const std::lock_guard<std::mutex> lock(g_heldMutex);
+        struct stat own {};
+        error = ::fstat(m_fd, &own) == 0 ? SavesCanReplace(path, own) : errno;
+    }
+    if (error != 0)
+        Release();
     return error;
 }
 
@@ -358,6 +424,8 @@ int RecordingFirstFileState(const QString& file)
         state = NotARegularFile(st);
     else if (LockFile(fd) == LockAnswer::HeldElsewhere)
         state = kNameHeldByRecording;
+    else
+        state = SavesCanReplace(QFile::encodeName(file), st);
     ::close(fd);
     return state;
 }
@@ -413,19 +481,6 @@ void HeldNameHandOver::Replaced()
 
 namespace {
 
-// 0 where this user may create files in folder and rename them there (as
-// the saves do), else the system's reason.
-int FolderWritable(const QByteArray& folder)
-{
-    return ::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
-}
-
-QByteArray FolderOf(const QByteArray& path)
-{
-    const qsizetype slash = path.lastIndexOf('/');
-    return slash > 0 ? path.left(slash) : slash == 0 ? QByteArray("/") : QByteArray(".");
-}
-
 // Whether a file left behind at path, open as fd, may become this user's
 // recording: still empty, this user's own and writable by it, in a folder
 // where the saves can put their new file in its place. Any other file
@@ -433,8 +488,8 @@ QByteArray FolderOf(const QByteArray& path)
 bool MayBecomeRecording(const QByteArray& path, int fd)
 {
     struct stat own {};
-    return ::fstat(fd, &own) == 0 && own.st_size == 0 && own.st_uid == ::geteuid() && (own.st_mode & S_IWUSR) != 0
-           && FolderWritable(FolderOf(path)) == 0;
+    return ::fstat(fd, &own) == 0 && own.st_size == 0 && own.st_uid == FileUser() && (own.st_mode & S_IWUSR) != 0
+           && SavesCanReplace(path, own) == 0;
 }
 
 // The files of a name left behind, each locked here until it is removed

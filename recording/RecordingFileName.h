@@ -60,7 +60,8 @@ public:
     // opened as it is (created where it is missing) and held. 0 when held;
     // kNameHeldByRecording where another recorder holds it; else the
     // system's reason why the recording cannot be written there: EISDIR
-    // for a folder, ELOOP for a symbolic link, EACCES ...
+    // for a folder, ELOOP for a symbolic link, EACCES, EPERM where the
+    // saves could not replace it (as RecordingFirstFileState tells) ...
     int Hold(const QString& file);
     bool Taken() const;
     // The file taken; empty when nothing is taken.
@@ -91,11 +92,16 @@ private:
     unsigned long long m_device = 0, m_inode = 0;
 };
 
-// What stands at a recording's first file before the user is asked
-// whether the files there may be written over: 0 where nothing is there or
-// a regular file that no recorder holds, kNameHeldByRecording where another
-// recorder holds it, else the system's reason why a recording cannot be
-// written there (EISDIR for a folder, ELOOP for a symbolic link, EACCES ...).
+// What stands at a recording's first file (of either extension) before
+// the user is asked whether the files there may be written over: 0 where
+// nothing is there, or a regular file that no recorder holds and that the
+// recording's saves can replace (each writes a new file beside it and puts
+// it in its place); kNameHeldByRecording where another recorder holds it;
+// else the system's reason why the saves cannot write there: EISDIR for a
+// folder, ELOOP for a symbolic link, EACCES for a file this user may not
+// write or one in a folder this user may not write into, EPERM for another
+// user's file in a folder with the sticky bit ... The same rule decides
+// whether a default name's file left behind may be kept.
 int RecordingFirstFileState(const QString& file);
 
 // A recording's name in folder for a recording whose name the user did not

@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <string>
 
 #include <cerrno>
 #include <csignal>
@@ -355,6 +356,63 @@ TEST(RecordingFileName, DefaultNameLeftBehindIsTakenAgain)
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("default_11.csv"))));
 }
 
+// Why a test that makes another user's files and has "nobody" use them
+// cannot run here; empty where it can.
+std::string whyNoFilesOfAnotherUser()
+{
+    if (::geteuid() != 0)
+        return "making another user's files needs root";
+    return testing::WhyNobodyCannotEnterTheTemporaryFolder().toStdString();
+}
+
+// A folder and a file in it: their owners and modes.
+struct Owners {
+    uid_t folderOwner;
+    mode_t folderMode;
+    uid_t fileOwner;
+    mode_t fileMode;
+};
+
+// What start said (its lines), run in a child process as the user
+// "nobody" where asNobody (else as the test's user); empty where the child
+// did not end well.
+QList<QByteArray> saidInChildProcess(bool asNobody, const std::function<QByteArray()>& start)
+{
+    int out[2];
+    if (::pipe(out) != 0)
+        return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(out[0]);
+        const uid_t user = testing::ProcessAsNobody::kNobody;
+        if (asNobody
+            && (::setgroups(0, nullptr) != 0 || ::setresgid(user, user, user) != 0 || ::setresuid(user, user, user) != 0))
+            ::_exit(2);
+        const QByteArray said = start();
+        const bool written = ::write(out[1], said.constData(), size_t(said.size())) == said.size();
+        ::_exit(written ? 0 : 3);
+    }
+    ::close(out[1]);
+    QByteArray said;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, n);
+    ::close(out[0]);
+    int status = -1;
+    if (child > 0)
+        ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return {};
+    return said.split('\n');
+}
+
+// What a recording's first save said: "saved" or the reason.
+QByteArray savedOrWhyNot(const QString& file, const QByteArray& recording)
+{
+    QString error;
+    return SaveRecordingFile(file, recording, &error) ? QByteArray("saved") : error.toUtf8();
+}
+
 // What a default start did in a child process run as the user "nobody":
 // the system's reason where it was refused, the name it took (or could not
 // make), the inode of the file it held, and what its first save said
@@ -368,40 +426,21 @@ struct StartAsNobody {
 
 StartAsNobody startAndSaveAsNobody(const QString& folder, const QByteArray& recording)
 {
-    int out[2];
-    if (::pipe(out) != 0)
-        return {};
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(out[0]);
-        const uid_t user = testing::ProcessAsNobody::kNobody;
-        if (::setgroups(0, nullptr) != 0 || ::setresgid(user, user, user) != 0 || ::setresuid(user, user, user) != 0)
-            ::_exit(2);
+    const QList<QByteArray> lines = saidInChildProcess(true, [&] {
         RecordingNameReservation mine;
-        QString path, error;
+        QString path;
         const int refused = ReserveDefaultRecordingPath(folder, 1, &mine, &path);
         QByteArray said = QByteArray::number(refused) + '\n' + QFile::encodeName(path) + '\n';
         if (refused == 0) {
-            const ino_t inode = testing::InodeOf(mine.File());
-            said += QByteArray::number(qulonglong(inode)) + '\n'
-                    + (SaveRecordingFile(mine.File(), recording, &error) ? QByteArray("saved") : error.toUtf8());
+            // The inode of the file held, before the save replaces it.
+            said += QByteArray::number(qulonglong(testing::InodeOf(mine.File()))) + '\n';
+            said += savedOrWhyNot(mine.File(), recording);
         } else {
             said += "0\n";
         }
-        const bool written = ::write(out[1], said.constData(), size_t(said.size())) == said.size();
-        ::_exit(written ? 0 : 3);
-    }
-    ::close(out[1]);
-    QByteArray said;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
-        said.append(buffer, n);
-    ::close(out[0]);
-    int status = -1;
-    if (child > 0)
-        ::waitpid(child, &status, 0);
-    const QList<QByteArray> lines = said.split('\n');
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || lines.size() != 4)
+        return said;
+    });
+    if (lines.size() != 4)
         return {};
     return {lines[0].toInt(), QFile::decodeName(lines[1]), ino_t(lines[2].toULongLong()), QString::fromUtf8(lines[3])};
 }
@@ -417,17 +456,12 @@ StartAsNobody startAndSaveAsNobody(const QString& folder, const QByteArray& reco
 // with the system's reason.
 TEST(RecordingFileName, LeftBehindFileOfAnotherUserIsNotTakenOver)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "making another user's files needs root";
-    if (const QString why = testing::WhyNobodyCannotEnterTheTemporaryFolder(); !why.isEmpty())
-        GTEST_SKIP() << why.toStdString();
+    if (const std::string why = whyNoFilesOfAnotherUser(); !why.empty())
+        GTEST_SKIP() << why;
     constexpr uid_t kRoot = 0, kUser = testing::ProcessAsNobody::kNobody;
     const struct {
         const char* name;
-        uid_t folderOwner;
-        mode_t folderMode;
-        uid_t fileOwner;
-        mode_t fileMode;
+        Owners owners;
         const char* taken;
         bool kept;  // the file left behind is the recording's file
         int refused = 0;
@@ -435,14 +469,14 @@ TEST(RecordingFileName, LeftBehindFileOfAnotherUserIsNotTakenOver)
         // start removes another window's file left behind).
         mode_t modeWhileHeld = 0;
     } cases[] = {
-        {"another user's, in the user's own folder", kUser, 0755, kRoot, 0644, "default", false},
-        {"another user's, in a shared folder", kRoot, 0777, kRoot, 0644, "default", false},
-        {"another user's, in a sticky shared folder", kRoot, 01777, kRoot, 0666, "default2", false},
-        {"the user's own, in the user's own folder", kUser, 0755, kUser, 0644, "default", true},
-        {"the user's own, in a sticky shared folder", kRoot, 01777, kUser, 0644, "default", true},
-        {"the user's own, read-only", kUser, 0755, kUser, 0444, "default", false},
-        {"the user's own, in another user's folder", kRoot, 0755, kUser, 0644, "default", false, EACCES},
-        {"the user's own, made read-only as it is held", kUser, 0755, kUser, 0644, "default2", false, 0, 0444},
+        {"another user's, in the user's own folder", {kUser, 0755, kRoot, 0644}, "default", false},
+        {"another user's, in a shared folder", {kRoot, 0777, kRoot, 0644}, "default", false},
+        {"another user's, in a sticky shared folder", {kRoot, 01777, kRoot, 0666}, "default2", false},
+        {"the user's own, in the user's own folder", {kUser, 0755, kUser, 0644}, "default", true},
+        {"the user's own, in a sticky shared folder", {kRoot, 01777, kUser, 0644}, "default", true},
+        {"the user's own, read-only", {kUser, 0755, kUser, 0444}, "default", false},
+        {"the user's own, in another user's folder", {kRoot, 0755, kUser, 0644}, "default", false, EACCES},
+        {"the user's own, made read-only as it is held", {kUser, 0755, kUser, 0644}, "default2", false, 0, 0444},
     };
     const QByteArray recording = "$;recorded\r\n";
     for (const auto& c : cases) {
@@ -454,19 +488,19 @@ TEST(RecordingFileName, LeftBehindFileOfAnotherUserIsNotTakenOver)
         ASSERT_TRUE(QDir().mkdir(folder));
         const QString left = QDir(folder).filePath(QStringLiteral("default_11.csv"));
         writeFile(left, QByteArray());
-        ASSERT_EQ(::chown(QFile::encodeName(left).constData(), c.fileOwner, c.fileOwner), 0);
-        ASSERT_EQ(::chmod(QFile::encodeName(left).constData(), c.fileMode), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(left).constData(), c.owners.fileOwner, c.owners.fileOwner), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(left).constData(), c.owners.fileMode), 0);
         if (c.modeWhileHeld != 0) {
             const QString another = QDir(folder).filePath(QStringLiteral("default_21.csv"));
             writeFile(another, QByteArray());
-            ASSERT_EQ(::chown(QFile::encodeName(another).constData(), c.fileOwner, c.fileOwner), 0);
+            ASSERT_EQ(::chown(QFile::encodeName(another).constData(), c.owners.fileOwner, c.owners.fileOwner), 0);
             testing::RunBeforeRename(another, [&left, &c] {
                 ::chmod(QFile::encodeName(left).constData(), c.modeWhileHeld);
             });
         }
         const QByteArray folderName = QFile::encodeName(folder);
-        ASSERT_EQ(::chown(folderName.constData(), c.folderOwner, c.folderOwner), 0);
-        ASSERT_EQ(::chmod(folderName.constData(), c.folderMode), 0);
+        ASSERT_EQ(::chown(folderName.constData(), c.owners.folderOwner, c.owners.folderOwner), 0);
+        ASSERT_EQ(::chmod(folderName.constData(), c.owners.folderMode), 0);
         // Kept open here, the file keeps its inode number even if removed,
         // so a file made in its place has another one.
         QFile leftOpen(left);
@@ -492,7 +526,7 @@ TEST(RecordingFileName, LeftBehindFileOfAnotherUserIsNotTakenOver)
         if (start.path.endsWith(QStringLiteral("default2"))) {
             // Left as it was.
             EXPECT_EQ(there.st_ino, leftInode);
-            EXPECT_EQ(there.st_uid, c.fileOwner);
+            EXPECT_EQ(there.st_uid, c.owners.fileOwner);
             EXPECT_EQ(there.st_size, 0);
             EXPECT_EQ(RecordingFirstFileState(left), 0);  // not held
         } else {
@@ -599,6 +633,72 @@ TEST(RecordingNameReservation, HoldsTheFirstFileOfANameTheUserMayWriteOver)
     }
     EXPECT_EQ(bytesOf(path("later_12.csv")), earlier);
     EXPECT_EQ(bytesOf(path("held_11.csv")), earlier);
+}
+
+// A typed name over an earlier recording is asked about only where the
+// recording's saves could replace its file (each writes a new file beside
+// it and renames it over the name): the folder must let this user write,
+// and in a folder with the sticky bit the file or the folder must be this
+// user's, unless the user is root. Else the start is refused with the
+// system's reason before any question, and the file stays as it was. The
+// hold after the question checks the same, so a file changed while the
+// user was asked is refused then.
+TEST(RecordingNameReservation, TypedNameOverAFileTheSavesCannotReplaceIsRefused)
+{
+    if (const std::string why = whyNoFilesOfAnotherUser(); !why.empty())
+        GTEST_SKIP() << why;
+    constexpr uid_t kRoot = 0, kUser = testing::ProcessAsNobody::kNobody;
+    const struct {
+        const char* name;
+        Owners owners;
+        int refused;  // the state before the question, and Hold's answer
+        bool asRoot = false;
+    } cases[] = {
+        {"the user's own, in another user's folder", {kRoot, 0755, kUser, 0644}, EACCES},
+        {"another user's, in a shared folder with the sticky bit", {kRoot, 01777, kRoot, 0666}, EPERM},
+        {"the user's own, in the user's own folder", {kUser, 0755, kUser, 0644}, 0},
+        {"another user's, in a shared folder", {kRoot, 0777, kRoot, 0666}, 0},
+        {"the user's own, in a shared folder with the sticky bit", {kRoot, 01777, kUser, 0644}, 0},
+        {"another user's, in the user's own folder with the sticky bit", {kUser, 01777, kRoot, 0666}, 0},
+        {"root, another user's file in a shared folder with the sticky bit", {kRoot, 01777, kUser, 0644}, 0, true},
+    };
+    const QByteArray earlier = "$;earlier recording\r\n", recording = "$;recorded\r\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+        const QString folder = dir.filePath(QStringLiteral("recordings"));
+        ASSERT_TRUE(QDir().mkdir(folder));
+        const QString first = QDir(folder).filePath(QStringLiteral("mine_11.csv"));
+        writeFile(first, earlier);
+        ASSERT_EQ(::chown(QFile::encodeName(first).constData(), c.owners.fileOwner, c.owners.fileOwner), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(first).constData(), c.owners.fileMode), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), c.owners.folderOwner, c.owners.folderOwner), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), c.owners.folderMode), 0);
+        const ino_t inode = testing::InodeOf(first);
+
+        const QList<QByteArray> said = saidInChildProcess(!c.asRoot, [&] {
+            RecordingNameReservation mine;
+            const int state = RecordingFirstFileState(first);
+            // As where the file changed while the user was asked.
+            const int held = mine.Hold(first);
+            const QByteArray saved = held == 0 ? savedOrWhyNot(mine.File(), recording) : QByteArray();
+            return QByteArray::number(state) + '\n' + QByteArray::number(held) + '\n' + saved;
+        });
+        ASSERT_EQ(said.size(), 3);
+        EXPECT_EQ(said[0].toInt(), c.refused);
+        EXPECT_EQ(said[1].toInt(), c.refused);
+        if (c.refused != 0) {
+            EXPECT_EQ(testing::InodeOf(first), inode);
+            EXPECT_EQ(bytesOf(first), earlier);
+            EXPECT_EQ(filesIn(folder), QStringList{QStringLiteral("mine_11.csv")});
+            continue;
+        }
+        EXPECT_EQ(said[2].toStdString(), "saved");
+        EXPECT_EQ(bytesOf(first).toStdString(), recording.toStdString());
+        EXPECT_EQ(filesIn(folder), QStringList{QStringLiteral("mine_11.csv")});
+    }
 }
 
 // The saves replace the first file by a new one each time: the name stays

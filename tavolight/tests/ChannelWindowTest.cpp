@@ -1091,6 +1091,53 @@ private slots:
         QCOMPARE(left.Unexpected(taken), QString());
     }
 
+    // A typed name over an earlier recording is asked about only where the
+    // recording's saves could replace its file: where the user may not
+    // write into the folder, or the sticky bit keeps another user's file,
+    // the start tells the file and the reason at once, no question asked,
+    // the earlier file as it was, and the dialog comes again. Elsewhere the
+    // user is asked and the recording saved over the earlier one whole.
+    void typedNameOverAFileTheSavesCannotReplace_data() { tavo::testing::EarlierRecordingOfAUser::Rows(); }
+
+    void typedNameOverAFileTheSavesCannotReplace()
+    {
+        QFETCH(bool, folderIsUsers);
+        QFETCH(int, folderMode);
+        QFETCH(bool, fileIsUsers);
+        QFETCH(int, fileMode);
+        QFETCH(int, refused);
+        const QString first = QStringLiteral("mine_11.csv");
+        const tavo::testing::EarlierRecordingOfAUser earlier(folderIsUsers, folderMode, fileIsUsers, fileMode,
+                                                             {first});
+        if (!earlier.Made())
+            QSKIP(qPrintable(earlier.WhyNotMade()));
+        tavo::UnitSimulatorThread& sim = startSim(true);
+        const QString recorded = refused != 0 ? earlier.Instead() : earlier.Name();
+        {
+            tavo::testing::ProcessAsNobody nobody;
+            QVERIFY(nobody.Changed());
+            dialogs->AnswerFile(earlier.Name());
+            if (refused != 0)
+                dialogs->AnswerFile(earlier.Instead());
+            else
+                dialogs->AnswerButton(0);  // Yes, written over
+            TmdiSubWindow* w = connectTo(sim, true);
+            QTRY_VERIFY_WITH_TIMEOUT(w->Recording, kBound);
+            QCOMPARE(w->FilePath, recorded);
+            QTRY_VERIFY_WITH_TIMEOUT(w->graDataGraph->Series(0)->Count() > 1, kBound);
+            closeWindow();
+        }
+        const QString told =
+            refused != 0 ? tavo::testing::NameRefusedMessage(earlier.File(first),
+                                                             QString::fromLocal8Bit(std::strerror(refused)))
+                               .section(u'|', 1)
+                         : QStringLiteral("The file already exists. Do you want to overwrite it?");
+        QCOMPARE(messages(), (QStringList{told, QStringLiteral("Really close data channel 1?")}));
+        QVERIFY(isRecording(recorded + QStringLiteral("_11.csv")));
+        QCOMPARE(earlier.Changed({first}), refused != 0 ? QString() : first);
+        QCOMPARE(earlier.Entries(), QStringList{first});
+    }
+
     // A name given back at the end removes only the file it created: when
     // another file took its place meanwhile (nothing was saved, the disk
     // is full), that file stays, at its name, whatever the file system.

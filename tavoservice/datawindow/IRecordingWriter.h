@@ -28,6 +28,10 @@ public:
     // The encrypted .qlm recording of data window windowNumber, then its
     // .csv recording.
     virtual void SaveRecording(int windowNumber, Save save) = 0;
+    // Whether the saves write the .qlm recording now (its key is set): a
+    // name typed for a recording must then find its .qlm file replaceable
+    // too.
+    virtual bool WritesQlm() const { return false; }
     // A recording begins in window windowNumber with this many series of
     // at most this many points per file: the writer may make its room ready.
     virtual void ReserveRecording(int windowNumber, int seriesCount, int pointsPerSeries)

@@ -802,11 +802,16 @@ bool TmdiSubWindow::MakeRecordingFileName(int windowNumber)
         // Every file the recording may write counts: the .csv is written
         // without a key too, and after 12 hours the next part follows
         // without a question. A name with nothing there is taken at once by
-        // its first .csv, and a name that cannot be created or that another
-        // recording writes is told now, not when the first save fails.
+        // its first .csv, and a name that cannot be created, that another
+        // recording writes or whose first files (the .qlm too, where it is
+        // written) the saves could not replace is told now, not when the
+        // first save fails.
+        QStringList alsoWritten;
+        if (const IRecordingWriter* writer = RecordingWriter(); writer && writer->WritesQlm())
+            alsoWritten << tavo::RecordingFileName(name, QStringLiteral(".qlm"), windowNumber, 1);
         const bool taken = TakeTypedRecordingName(
             tavo::RecordingPartExists(name, {QStringLiteral(".qlm"), QStringLiteral(".csv")}, windowNumber),
-            tavo::RecordingFileName(name, QStringLiteral(".csv"), windowNumber, 1));
+            tavo::RecordingFileName(name, QStringLiteral(".csv"), windowNumber, 1), alsoWritten);
         if (!self)
             return false;
         if (taken)

@@ -10,6 +10,7 @@
 #include "tavoservice/datawindow/IDataWindowHost.h"
 #include "tavoservice/datawindow/TmdiSubWindow.h"
 #include "recording/CsvRecordingReader.h"
+#include "tavoservice/recording/QlmRecordingWriter.h"
 #include "tavoservice/recording/RecordingChart.h"
 #include "recording/RecordingTexts.h"
 
@@ -164,6 +165,11 @@ void DataWindowRecording::SaveRecording(int n, Save save)
     m_saving.start([this, written, done = std::move(save.done)] {
         QMetaObject::invokeMethod(&m_finished, [written, done] { done(*written); }, Qt::QueuedConnection);
     });
+}
+
+bool DataWindowRecording::WritesQlm() const
+{
+    return !QlmRecordingWriter::ConfiguredRecordingKey().isEmpty();
 }
 
 void DataWindowRecording::SaveQlm(int n, const QString& unsaved, const std::shared_ptr<bool>& written)

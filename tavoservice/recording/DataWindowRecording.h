@@ -42,6 +42,8 @@ public:
     // written or told. A .qlm file left out for want of the recording key
     // (told once) counts as written: the .csv file decides.
     void SaveRecording(int windowNumber, Save save) override;
+    // Where the recording key is set.
+    bool WritesQlm() const override;
     // Makes the room for a window's copies ready on the saving thread.
     void ReserveRecording(int windowNumber, int seriesCount, int pointsPerSeries) override;
     // Until every save handed over is written and told.

@@ -71,6 +71,17 @@ class RecordingNamesTest : public QObject {
         h.WaitForSaves();
     }
 
+    // The program started as installed (its folder readable by every user)
+    // and its record command given; its data window.
+    static TmdiSubWindow* recordDataForAnyUser(ProgramHarness& h)
+    {
+        if (!QFile::setPermissions(h.LauncherFolder(),
+                                   QFile::permissions(h.LauncherFolder()) | QFile::ReadOther | QFile::ExeOther))
+            return nullptr;
+        h.Start();
+        return h.RecordData();
+    }
+
     static bool isRecording(const QString& path)
     {
         return tavo::CsvRecordingReader(59).Read(path).status == tavo::CsvRecording::Status::Read;
@@ -508,11 +519,7 @@ private slots:
         tavo::UnitSimulatorThread sim;
         QVERIFY(startUnit(sim));
         ProgramHarness h;
-        // The installation, as installed, readable by every user.
-        QVERIFY(QFile::setPermissions(h.LauncherFolder(), QFile::permissions(h.LauncherFolder()) | QFile::ReadOther
-                                                              | QFile::ExeOther));
-        h.Start();
-        TmdiSubWindow* w = h.RecordData();
+        TmdiSubWindow* w = recordDataForAnyUser(h);
         QVERIFY(w);
         {
             tavo::testing::ProcessAsNobody nobody;
@@ -528,6 +535,108 @@ private slots:
         const QString recorded = documents.filePath(taken + QStringLiteral("_11.csv"));
         QVERIFY(isRecording(recorded));
         QCOMPARE(left.Unexpected(taken), QString());
+    }
+
+    // A typed name over an earlier recording is asked about only where the
+    // recording's saves could replace its files: its first .csv, and its
+    // first .qlm where the recording key is set (without it no .qlm is
+    // written, and one there is left alone). Where the user may not write
+    // into the folder, or the sticky bit keeps another user's file, the
+    // start tells the file and the reason at once, no question asked, the
+    // earlier files as they were, and the dialog comes again. Elsewhere the
+    // user is asked and the recording saved over the earlier one whole.
+    void typedNameOverFilesTheSavesCannotReplace_data()
+    {
+        using Earlier = tavo::testing::EarlierRecordingOfAUser;
+        Earlier::Columns();
+        QTest::addColumn<bool>("key");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("refusedFile");
+        const QStringList csv{QStringLiteral("mine_11.csv")}, qlm{QStringLiteral("mine_11.qlm")}, both = csv + qlm;
+        Earlier::Row("no key, the user's own, in another user's folder", false, 0755, true, 0644, EACCES)
+            << false << csv << csv[0];
+        Earlier::Row("no key, another user's, in a shared folder with the sticky bit", false, 01777, false, 0666, EPERM)
+            << false << csv << csv[0];
+        Earlier::Row("no key, the user's own, in the user's own folder", true, 0755, true, 0644, 0) << false << csv
+                                                                                                 << QString();
+        Earlier::Row("no key, another user's, in a shared folder", false, 0777, false, 0666, 0) << false << csv
+                                                                                             << QString();
+        Earlier::Row("no key, the user's own, in a shared folder with the sticky bit", false, 01777, true, 0644, 0)
+            << false << csv << QString();
+        Earlier::Row("no key, another user's .qlm alone, in a shared folder with the sticky bit", false, 01777, false,
+                     0666, 0)
+            << false << qlm << QString();
+        Earlier::Row("key, the user's own .qlm alone, in another user's folder", false, 0755, true, 0644, EACCES)
+            << true << qlm << qlm[0];
+        Earlier::Row("key, another user's .qlm alone, in a shared folder with the sticky bit", false, 01777, false,
+                     0666, EPERM)
+            << true << qlm << qlm[0];
+        Earlier::Row("key, another user's, in a shared folder with the sticky bit", false, 01777, false, 0666, EPERM)
+            << true << both << csv[0];
+        Earlier::Row("key, another user's, in a shared folder", false, 0777, false, 0666, 0) << true << both
+                                                                                          << QString();
+        Earlier::Row("key, the user's own, in a shared folder with the sticky bit", false, 01777, true, 0644, 0)
+            << true << both << QString();
+    }
+
+    void typedNameOverFilesTheSavesCannotReplace()
+    {
+        QFETCH(bool, folderIsUsers);
+        QFETCH(int, folderMode);
+        QFETCH(bool, fileIsUsers);
+        QFETCH(int, fileMode);
+        QFETCH(int, refused);
+        QFETCH(bool, key);
+        QFETCH(QStringList, files);
+        QFETCH(QString, refusedFile);
+        std::optional<NoRecordingKey> noKey;
+        if (!key)
+            noKey.emplace();
+        const tavo::testing::EarlierRecordingOfAUser earlier(folderIsUsers, folderMode, fileIsUsers, fileMode, files);
+        if (!earlier.Made())
+            QSKIP(qPrintable(earlier.WhyNotMade()));
+        tavo::UnitSimulatorThread sim;
+        QVERIFY(startUnit(sim));
+        ProgramHarness h;
+        TmdiSubWindow* w = recordDataForAnyUser(h);
+        QVERIFY(w);
+        const QString recorded = refused != 0 ? earlier.Instead() : earlier.Name();
+        {
+            tavo::testing::ProcessAsNobody nobody;
+            QVERIFY(nobody.Changed());
+            h.dialogs.AnswerFile(earlier.Name());
+            if (refused != 0)
+                h.dialogs.AnswerFile(earlier.Instead());
+            else
+                h.dialogs.AnswerButton(0);  // Yes, written over
+            startRecording(w, sim);
+            QVERIFY(h.WaitRecording(w));
+            QCOMPARE(w->SavePath, recorded);
+            QTRY_VERIFY_WITH_TIMEOUT(ProgramHarness::Points(w) > 1, kBound);
+            closeWindow(h, w);
+        }
+        const QString told =
+            refused != 0 ? tavo::testing::NameRefusedMessage(earlier.File(refusedFile),
+                                                             QString::fromLocal8Bit(std::strerror(refused)))
+                               .section(u'|', 1)
+                         : CLanguage::GetText(CLanguage::kEnglish, 333);
+        QCOMPARE(h.dialogs.Messages(), (QStringList{told, QStringLiteral("Really close data channel 1?")}));
+        QVERIFY(isRecording(recorded + QStringLiteral("_11.csv")));
+        if (key)
+            QVERIFY(QFileInfo(recorded + QStringLiteral("_11.qlm")).size() > 0);
+        // Written over: the files the recording writes, where it was asked.
+        QStringList writtenOver;
+        if (refused == 0)
+            writtenOver << QStringLiteral("mine_11.csv") << (key ? QStringLiteral("mine_11.qlm") : QString());
+        for (const QString& name : files)
+            QCOMPARE(earlier.Changed({name}), writtenOver.contains(name) ? name : QString());
+        QStringList entries = files;
+        if (refused == 0)
+            entries << writtenOver;
+        entries.removeDuplicates();
+        entries.removeAll(QString());
+        entries.sort();
+        QCOMPARE(earlier.Entries(), entries);
     }
 
     // A name given back after its last save removes only the file it
