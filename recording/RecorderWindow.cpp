@@ -697,22 +697,19 @@ bool RecorderWindow::TakeTypedRecordingName(bool partsExist, const QString& firs
     // over, nor anything the saves could not write over; files of an
     // earlier recording are asked about, and where the user agrees the
     // name is held as a free one is.
-    QString refused = firstFile;
-    int error = RecordingFirstFileState(firstFile);
-    for (qsizetype i = 0; error == 0 && i < alsoWritten.size(); ++i) {
-        refused = alsoWritten[i];
-        error = RecordingFirstFileState(refused);
-    }
-    if (error == 0) {
-        refused = firstFile;
-        QPointer<RecorderWindow> self(this);
-        if (!Host().AskYesNo(Text(CoreTextId::AskOverwriteFile)) || !self)
+    for (const QString& file : QStringList{firstFile} + alsoWritten) {
+        if (const int error = RecordingFirstFileState(file)) {
+            TellRecordingNameRefused(file, error);
             return false;
-        error = m_reservation->Hold(firstFile);
-        if (error == 0)
-            return true;
+        }
     }
-    TellRecordingNameRefused(refused, error);
+    QPointer<RecorderWindow> self(this);
+    if (!Host().AskYesNo(Text(CoreTextId::AskOverwriteFile)) || !self)
+        return false;
+    const int error = m_reservation->Hold(firstFile);
+    if (error == 0)
+        return true;
+    TellRecordingNameRefused(firstFile, error);
     return false;
 }
 

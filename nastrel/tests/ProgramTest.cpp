@@ -128,18 +128,19 @@ protected:
         QDir().mkpath(m_folder);
         m_package = m_dir.filePath("package.bin");
         Write(m_package, sprtest::Pattern(70000, 4));
+        // The port the run's service listens on.
+        const quint16 port = FreePort();
+        ASSERT_NE(port, 0) << tavo::test::kNoFreePort;
+        m_port = QString::number(port);
     }
 
     QTemporaryDir m_dir;
-    QString m_program, m_ini, m_folder, m_package;
+    QString m_program, m_ini, m_folder, m_package, m_port;
     QByteArray m_settings;
 };
 
 TEST_F(Program, UnattendedRunEndings)
 {
-    const quint16 chosen = FreePort();
-    ASSERT_NE(chosen, 0) << tavo::test::kNoFreePort;
-    const QString port = QString::number(chosen);
     const struct {
         const char* name;
         QStringList unit;  // unitsim's options; empty: no unit
@@ -193,7 +194,7 @@ TEST_F(Program, UnattendedRunEndings)
             ASSERT_FALSE(unit->Address().isEmpty());
             controller = unit->Address();
         }
-        const RunResult run = RunNastrel(m_program, {controller, "127.0.0.1", port, m_folder}, c.scale);
+        const RunResult run = RunNastrel(m_program, {controller, "127.0.0.1", m_port, m_folder}, c.scale);
         EXPECT_EQ(run.exitCode, c.exitCode) << run.out.constData() << run.err.constData();
         EXPECT_TRUE(run.err.contains(c.err)) << run.err.constData();
         const QStringList files = QDir(m_folder).entryList(QDir::Files);
@@ -216,9 +217,6 @@ TEST_F(Program, UnattendedRunEndings)
 // fixed bound, and the run ends as ever.
 TEST_F(Program, AFloodingUnitsPrintedLinesStayBounded)
 {
-    const quint16 chosen = FreePort();
-    ASSERT_NE(chosen, 0) << tavo::test::kNoFreePort;
-    const QString port = QString::number(chosen);
     const QString serial = "...serial number received: 123456";
     const QString advice = "...please read message(s) on Corvane for further advice!";
     const QString late = "...no service package arrived in time; the run ends!";
@@ -240,7 +238,7 @@ TEST_F(Program, AFloodingUnitsPrintedLinesStayBounded)
             options << "--no-serial-reply";
         UnitProcess unit(options);
         ASSERT_FALSE(unit.Address().isEmpty());
-        const RunResult run = RunNastrel(m_program, {unit.Address(), "127.0.0.1", port, m_folder}, c.scale);
+        const RunResult run = RunNastrel(m_program, {unit.Address(), "127.0.0.1", m_port, m_folder}, c.scale);
         const QString out = QString::fromLocal8Bit(run.out);
         const QStringList lines = out.split('\n', Qt::SkipEmptyParts);
         const std::string printed = out.toStdString();
@@ -310,9 +308,6 @@ bool Taken(qint64 pid, int signal)
 // up for the grace at most, a second signal not at all.
 TEST_F(Program, ASignalEndsTheRunWithWhatItHeldBack)
 {
-    const quint16 chosen = FreePort();
-    ASSERT_NE(chosen, 0) << tavo::test::kNoFreePort;
-    const QString port = QString::number(chosen);
     const char* const turnsFlood = "[S01EA95\r\nZZ\r\n";
     const char* const oneLineFlood = "[S01EA95\r\n";
     const int graceMs = 3000;  // the run's, at a time scale of 1
@@ -389,7 +384,7 @@ TEST_F(Program, ASignalEndsTheRunWithWhatItHeldBack)
             if (output >= 0)
                 ::dup2(output, STDOUT_FILENO);
         });
-        p.start(m_program, {unit.Address(), "127.0.0.1", port, m_folder});
+        p.start(m_program, {unit.Address(), "127.0.0.1", m_port, m_folder});
         ASSERT_TRUE(p.waitForStarted());
         if (pipe[1] >= 0) {
             ::close(pipe[1]);

@@ -53,4 +53,13 @@ inline QString WhyNobodyCannotEnterTheTemporaryFolder()
     return WhyNobodyCannotEnter(QDir::tempPath());
 }
 
+// Why a test that makes files of another user (root's and nobody's) for
+// nobody to meet cannot run here; empty where it can.
+inline QString WhyNoFilesOfAnotherUser()
+{
+    if (::geteuid() != 0)
+        return QStringLiteral("making another user's files needs root");
+    return WhyNobodyCannotEnterTheTemporaryFolder();
+}
+
 }  // namespace tavo::testing

@@ -16,7 +16,6 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <string>
 
 #include <cerrno>
 #include <csignal>
@@ -356,15 +355,6 @@ TEST(RecordingFileName, DefaultNameLeftBehindIsTakenAgain)
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("default_11.csv"))));
 }
 
-// Why a test that makes another user's files and has "nobody" use them
-// cannot run here; empty where it can.
-std::string whyNoFilesOfAnotherUser()
-{
-    if (::geteuid() != 0)
-        return "making another user's files needs root";
-    return testing::WhyNobodyCannotEnterTheTemporaryFolder().toStdString();
-}
-
 // A folder and a file in it: their owners and modes.
 struct Owners {
     uid_t folderOwner;
@@ -456,8 +446,8 @@ StartAsNobody startAndSaveAsNobody(const QString& folder, const QByteArray& reco
 // with the system's reason.
 TEST(RecordingFileName, LeftBehindFileOfAnotherUserIsNotTakenOver)
 {
-    if (const std::string why = whyNoFilesOfAnotherUser(); !why.empty())
-        GTEST_SKIP() << why;
+    if (const QString why = testing::WhyNoFilesOfAnotherUser(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
     constexpr uid_t kRoot = 0, kUser = testing::ProcessAsNobody::kNobody;
     const struct {
         const char* name;
@@ -645,8 +635,8 @@ TEST(RecordingNameReservation, HoldsTheFirstFileOfANameTheUserMayWriteOver)
 // user was asked is refused then.
 TEST(RecordingNameReservation, TypedNameOverAFileTheSavesCannotReplaceIsRefused)
 {
-    if (const std::string why = whyNoFilesOfAnotherUser(); !why.empty())
-        GTEST_SKIP() << why;
+    if (const QString why = testing::WhyNoFilesOfAnotherUser(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
     constexpr uid_t kRoot = 0, kUser = testing::ProcessAsNobody::kNobody;
     const struct {
         const char* name;

@@ -421,8 +421,7 @@ public:
         const QByteArray documents = QFile::encodeName(home.Documents());
         const uid_t folderOwner = sticky ? 0 : ProcessAsNobody::kNobody;
         const uid_t user = ProcessAsNobody::kNobody;
-        m_whyNotMade = ::geteuid() != 0 ? QStringLiteral("making another user's files needs root")
-                                        : WhyNobodyCannotEnterTheTemporaryFolder();
+        m_whyNotMade = WhyNoFilesOfAnotherUser();
         m_made = m_whyNotMade.isEmpty() && ::chown(homePath.constData(), user, user) == 0
                  && QDir().mkpath(home.Documents())
                  && ::chown(documents.constData(), folderOwner, folderOwner) == 0
@@ -485,8 +484,7 @@ public:
                             const QStringList& files)
         : m_files(files)
     {
-        m_whyNotMade = ::geteuid() != 0 ? QStringLiteral("making another user's files needs root")
-                                        : WhyNobodyCannotEnterTheTemporaryFolder();
+        m_whyNotMade = WhyNoFilesOfAnotherUser();
         const uid_t user = ProcessAsNobody::kNobody;
         const QByteArray top = QFile::encodeName(m_top.path());
         const QByteArray folder = QFile::encodeName(Folder()), own = QFile::encodeName(m_top.filePath("own"));
