@@ -19,11 +19,15 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPageSetupDialog>
+#include <QPointer>
 #include <QPrinter>
 #include <QScopedValueRollback>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
+
+#include <algorithm>
+#include <vector>
 
 namespace tavo {
 namespace {
@@ -870,12 +874,62 @@ void RecorderFrame::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    if (!m_closeWithoutAsking && !AskYesNo(Text(CoreTextId::AskCloseAll))) {
+    const bool asking = !m_closeWithoutAsking;
+    if (asking && !AskYesNo(Text(CoreTextId::AskCloseAll))) {
         event->ignore();
         return;
     }
     BeforeClosingWindows();
-    for (int n = 1; n <= kMaxWindowNumber; ++n) {
+    // The windows the close takes. Closed at the user's word, every
+    // recording is saved first, and where saves failed the user decides
+    // whether their windows close all the same; a signal or the session's
+    // end asks nothing, each window saving on its way out.
+    std::vector<int> closing;
+    for (int n = 1; n <= kMaxWindowNumber; ++n)
+        if (IsWindowOpen(n))
+            closing.push_back(n);
+    if (asking) {
+        QPointer<RecorderFrame> self(this);
+        RecorderWindow::LastSave unsaved;
+        std::vector<int> failed;
+        for (int n : closing) {
+            QPointer<RecorderWindow> window = DataWindow(n);
+            if (!window)
+                continue;
+            const RecorderWindow::LastSave last = window->SaveBeforeClose();
+            if (!self) {
+                event->ignore();
+                return;
+            }
+            if (last.failed && window) {
+                failed.push_back(n);
+                unsaved.Add(last);
+            }
+        }
+        TellClosingFailures();
+        if (!failed.empty() && !AskYesNo(RecorderWindow::CloseAnywayQuestion(unsaved, Language()))) {
+            // Those windows stay, recording; the others close.
+            for (int n : failed)
+                if (RecorderWindow* window = IsWindowOpen(n) ? DataWindow(n) : nullptr)
+                    window->ResumeAfterRefusedClose();
+            closing.erase(std::remove_if(closing.begin(), closing.end(),
+                                         [&failed](int n) {
+                                             return std::find(failed.begin(), failed.end(), n) != failed.end();
+                                         }),
+                          closing.end());
+            CloseWindows(closing);
+            event->ignore();
+            return;
+        }
+    }
+    CloseWindows(closing);
+    AfterClosingWindows();
+    event->accept();
+}
+
+void RecorderFrame::CloseWindows(const std::vector<int>& windows)
+{
+    for (int n : windows) {
         if (!IsWindowOpen(n))
             continue;
         QMdiSubWindow* sub = SubWindow(n);
@@ -888,8 +942,6 @@ void RecorderFrame::closeEvent(QCloseEvent* event)
         window->SetCloseWithoutQuery(true);
         sub->close();
     }
-    AfterClosingWindows();
-    event->accept();
 }
 
 bool RecorderFrame::CloseWithoutAsking()

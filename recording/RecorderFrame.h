@@ -19,6 +19,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QMdiArea;
@@ -250,10 +251,18 @@ protected:
     // The language switched: the program's other windows follow.
     virtual void LanguageSwitched(int) {}
     // The close of the frame closes its windows: before and after them
-    // (also when none was open), and each window before its close.
+    // (also when none was open), and each window before its close. From
+    // BeforeClosingWindows on, failed saves are gathered, to be told in
+    // one message: by TellClosingFailures once the user's close has saved
+    // every recording (which also ends the gathering: the user may keep
+    // the program), else by AfterClosingWindows.
     virtual void BeforeClosingWindows() {}
+    virtual void TellClosingFailures() {}
     virtual void AfterClosingWindows() {}
     virtual void BringUpForClose(QMdiSubWindow* sub) = 0;
+    // Closes the windows of these numbers that are open, without their own
+    // question.
+    void CloseWindows(const std::vector<int>& windows);
 
     const QStringList m_arguments;
     const RecorderFrameConfig m_config;

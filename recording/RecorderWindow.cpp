@@ -31,6 +31,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace tavo {
@@ -675,14 +676,70 @@ bool RecorderWindow::FormClose()
     host.SetLastActivated(-1);
     if (!yes)
         return false;
+    // The recording's last save, before anything of the window goes: where
+    // it fails, the user is told why (by the save) and decides whether the
+    // points it could not write are given up.
+    const LastSave last = SaveBeforeClose();
+    if (!self)
+        return true;
+    if (last.failed) {
+        const bool anyway = host.AskYesNo(CloseAnywayQuestion(last, host.Language()));
+        if (!self)
+            return true;
+        if (!anyway) {
+            ResumeAfterRefusedClose();
+            return false;
+        }
+    }
     CloseChannel();
     return true;
 }
 
-bool RecorderWindow::TakeTypedRecordingName(bool partsExist, const QString& firstFile,
-                                            const QStringList& alsoWritten)
+QString RecorderWindow::CloseAnywayQuestion(const LastSave& unsaved, int language)
 {
-    if (!partsExist) {
+    return RecordingText(RecordingTextId::CloseAnyway, language)
+        .arg(unsaved.points)
+        .arg(DateTimeToStr(unsaved.since));
+}
+
+void RecorderWindow::LastSave::Add(const LastSave& other)
+{
+    if (!other.failed)
+        return;
+    since = failed ? std::min(since, other.since) : other.since;
+    points += other.points;
+    failed = true;
+}
+
+int RecorderWindow::CheckFilesWrittenOver(const QString& name, int windowNumber, const QStringList& written,
+                                          QString* refused) const
+{
+    // The first files (there or still to be made), then every part of an
+    // earlier recording under the name: the recording writes each of them
+    // in its turn, the later ones after 12 hours without a question.
+    QStringList files;
+    for (const QString& extension : written)
+        files << RecordingFileName(name, extension, windowNumber, 1);
+    for (const QString& part : RecordingParts(name, written, windowNumber))
+        if (!files.contains(part))
+            files << part;
+    const QString held = m_reservation->File();
+    for (const QString& file : files) {
+        if (file == held)
+            continue;  // checked as it was taken
+        if (const int error = RecordingFileState(file)) {
+            *refused = file;
+            return error;
+        }
+    }
+    return 0;
+}
+
+bool RecorderWindow::TakeTypedRecordingName(const QString& name, int windowNumber, const QStringList& asked,
+                                            const QStringList& written)
+{
+    const QString firstFile = RecordingFileName(name, written.value(0), windowNumber, 1);
+    if (!RecordingPartExists(name, asked, windowNumber)) {
         const int error = m_reservation->Take(firstFile);
         if (error == 0)
             return true;
@@ -697,19 +754,23 @@ bool RecorderWindow::TakeTypedRecordingName(bool partsExist, const QString& firs
     // over, nor anything the saves could not write over; files of an
     // earlier recording are asked about, and where the user agrees the
     // name is held as a free one is.
-    for (const QString& file : QStringList{firstFile} + alsoWritten) {
-        if (const int error = RecordingFirstFileState(file)) {
-            TellRecordingNameRefused(file, error);
-            return false;
-        }
+    QString refused;
+    if (const int error = CheckFilesWrittenOver(name, windowNumber, written, &refused)) {
+        TellRecordingNameRefused(refused, error);
+        return false;
     }
     QPointer<RecorderWindow> self(this);
     if (!Host().AskYesNo(Text(CoreTextId::AskOverwriteFile)) || !self)
         return false;
-    const int error = m_reservation->Hold(firstFile);
+    // The user may have taken long to answer: the files are looked at again.
+    int error = m_reservation->Hold(firstFile);
+    refused = firstFile;
+    if (error == 0)
+        error = CheckFilesWrittenOver(name, windowNumber, written, &refused);
     if (error == 0)
         return true;
-    TellRecordingNameRefused(firstFile, error);
+    m_reservation->Release();
+    TellRecordingNameRefused(refused, error);
     return false;
 }
 
@@ -723,14 +784,16 @@ bool RecorderWindow::TakeDefaultRecordingName(const QString& folder, int windowN
     return false;
 }
 
-void RecorderWindow::TellRecordingNameRefused(const QString& firstFile, int error)
+void RecorderWindow::TellRecordingNameRefused(const QString& file, int error)
 {
-    const QString reason = error == kNameHeldByRecording
-                               ? RecordingText(RecordingTextId::NameHeldByRecording, Host().Language())
-                               : qt_error_string(error);
     Dialogs().Error(this, Text(CoreTextId::CaptionFileError),
                     Text(CoreTextId::MsgCannotCreateFile) + u'\n'
-                        + FileAndReason(ShortenedForMessage(firstFile), reason));
+                        + FileAndReason(ShortenedForMessage(file), RecordingNameRefusal(error, Host().Language())));
+}
+
+int RecorderWindow::HoldRecordingPart(const QString& file)
+{
+    return m_reservation->HoldPart(file);
 }
 
 void RecorderWindow::ReleaseRecordingName()

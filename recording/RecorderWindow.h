@@ -102,7 +102,36 @@ public:
     // its state, once until another window took them over.
     void FormActivate();
     // The close question unless closing without one; false keeps the window.
+    // Where the recording's last save fails, the user is asked whether the
+    // window closes all the same (No keeps it recording).
     bool FormClose();
+
+    // What a recording's last save before its close left unsaved.
+    struct LastSave {
+        bool failed = false;
+        int points = 0;    // the points not written
+        double since = 0;  // since when (the last save that wrote them)
+        // Gathers another window's: the points added, the earliest time.
+        void Add(const LastSave& other);
+    };
+    // The recording's last save as the window closes: the recording stops
+    // taking points and is written; its failure is told as each program
+    // tells a failed save, and it is not written again as the window goes.
+    // Nothing where no recording runs.
+    virtual LastSave SaveBeforeClose() { return {}; }
+    // The user keeps the window after its last save failed: the recording
+    // goes on, and the next close saves again.
+    virtual void ResumeAfterRefusedClose() {}
+    // The question whether to close all the same, naming what is then lost.
+    static QString CloseAnywayQuestion(const LastSave& unsaved, int language);
+
+    // The recording's name as its saves hold it, from its start on.
+    const std::shared_ptr<RecordingNameReservation>& RecordingName() const { return m_reservation; }
+    // The part file a save of the recording writes: held for it from its
+    // first save on, as the first file is from the start (the part held
+    // before stays as its saves left it). 0 when held; else the reason (a
+    // system error or kNameHeldByRecording), and the save must not write.
+    int HoldRecordingPart(const QString& file);
 
     // ---- the frame's commands ----
     // The open and save commands, each on its tool button and menu entry.
@@ -215,20 +244,24 @@ protected:
     // The window's caption follows the language by the role it begins with.
     void TranslateCaption(const std::function<QString(int)>& text);
     // The recording's name as the user typed it, at the start: where no
-    // file of the recording is there (partsExist false), its first file is
-    // created and held in m_reservation, so that another recorder choosing
-    // the name finds it taken. Where files of the name are there, the user
-    // is asked whether they are written over (the question of text
+    // file of the recording's parts in windowNumber is there (under the
+    // asked extensions), its first file (of the first written extension)
+    // is created and held in m_reservation, so that another recorder
+    // choosing the name finds it taken. Where files of the name are there,
+    // the user is asked whether they are written over (the question of text
     // AskOverwriteFile), and on Yes the first file is held as well. True
     // when the name is the recording's. False when the dialog is to come
     // again: No, or the name cannot be taken, which is told with the file
     // and the reason (the system's, or that another recording writes that
     // file; such a file is never offered for writing over). Before the
-    // question, the first file and alsoWritten (further files the saves
-    // write from the start, such as an encrypted copy) are checked where
-    // they are there: one the saves could not replace is told at once,
-    // without the question. The window may be gone after either.
-    bool TakeTypedRecordingName(bool partsExist, const QString& firstFile, const QStringList& alsoWritten = {});
+    // question, and again after Yes, every file the recording would make or
+    // write over under the written extensions is checked (the first files,
+    // and each part of an earlier recording there, which follow after 12
+    // hours without a question): one the saves could not replace, or a
+    // first file that cannot be made, is told at once, without the
+    // question. The window may be gone after either.
+    bool TakeTypedRecordingName(const QString& name, int windowNumber, const QStringList& asked,
+                                const QStringList& written);
     // The name of a recording whose save dialog was cancelled: a default
     // name in folder (made where missing), taken at once. False where
     // nothing can be created there, which is told with the system's reason.
@@ -293,9 +326,15 @@ protected:
     QPushButton* cmdGraphRefresh = nullptr;
 
 private:
-    // A name the start cannot take, told with its first file and the reason
+    // A name the start cannot take, told with the file and the reason
     // (error: a system error or kNameHeldByRecording).
-    void TellRecordingNameRefused(const QString& firstFile, int error);
+    void TellRecordingNameRefused(const QString& file, int error);
+    // The first of the files a recording under name in windowNumber would
+    // make or write over (written: its extensions) that it cannot, in
+    // *refused, and why; 0 where there is none. The file m_reservation
+    // holds was checked as it was taken.
+    int CheckFilesWrittenOver(const QString& name, int windowNumber, const QStringList& written,
+                              QString* refused) const;
 
     QVBoxLayout* m_connectionsColumn = nullptr;
     bool m_mouseEnterHooked = false;

@@ -4,20 +4,48 @@
 #include "recording/RecordingFileName.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSaveFile>
+
+#include <cerrno>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <vector>
 
 namespace tavo {
 
+namespace {
+
+// Whether the file's own name is a symbolic link: a save through it would
+// write the file it points to, which is no part of the recording.
+bool NameIsALink(const QByteArray& path)
+{
+    struct stat st {};
+    return ::lstat(path.constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+}  // namespace
+
 bool SaveRecordingFile(const QString& fileName, const QByteArray& bytes, QString* error, bool* created)
 {
-    QSaveFile file(fileName);
+    const QByteArray path = QFile::encodeName(fileName);
+    const auto refused = [error] {
+        if (error)
+            *error = qt_error_string(ELOOP);
+        return false;
+    };
     if (created)
         *created = false;
+    if (NameIsALink(path))
+        return refused();
+    QSaveFile file(fileName);
     if (!OpenForSave(file, error))
         return false;
+    // A link put at the name since it was looked at: the file written is
+    // dropped (the save file discards it unless it is committed).
+    if (NameIsALink(path))
+        return refused();
     if (created)
         *created = true;
     if (!WriteAll(file, bytes, error))
@@ -25,6 +53,11 @@ bool SaveRecordingFile(const QString& fileName, const QByteArray& bytes, QString
     // A recording's first file whose name this program holds: the name
     // stays held by the file that takes its place.
     HeldNameHandOver handOver(fileName, int(file.handle()));
+    if (NameIsALink(path)) {
+        if (created)
+            *created = false;
+        return refused();
+    }
     if (!CommitSave(file, error))
         return false;
     handOver.Replaced();

@@ -77,29 +77,83 @@ bool HasRecordingExtension(const QString& path, const QString& extension)
     return path.indexOf(extension, fileNameStart(path), Qt::CaseInsensitive) >= 0;
 }
 
-bool RecordingPartExists(const QString& name, const QStringList& extensions, int windowNumber)
+namespace {
+
+// Where the files of a recording's parts begin and end: the text before the
+// file number and after it, in the name's folder.
+struct PartPattern {
+    QString before, after;
+};
+
+PartPattern partPattern(const QString& name, const QString& extension, int windowNumber)
 {
     const qsizetype start = fileNameStart(name);
-    const QDir folder(start > 0 ? name.left(start) : QStringLiteral("."));
+    const NumberedName numbered = numberedName(name, extension);
+    return {numbered.name.mid(start, numbered.at - start) + windowMark(windowNumber), numbered.name.mid(numbered.at)};
+}
+
+// The file number of entry where it is a part's file of pattern; 0 where not.
+qulonglong partNumber(const QString& entry, const PartPattern& pattern)
+{
+    if (entry.size() <= pattern.before.size() + pattern.after.size() || !entry.startsWith(pattern.before)
+        || !entry.endsWith(pattern.after))
+        return 0;
+    const QStringView digits =
+        QStringView(entry).mid(pattern.before.size(), entry.size() - pattern.before.size() - pattern.after.size());
+    if (!isFileNumber(digits))
+        return 0;
+    // A number too long for the counter still names a part: it sorts last.
+    bool ok = false;
+    const qulonglong number = digits.toULongLong(&ok);
+    return ok ? number : ULLONG_MAX;
+}
+
+QStringList folderEntries(const QString& name)
+{
+    const qsizetype start = fileNameStart(name);
+    return QDir(start > 0 ? name.left(start) : QStringLiteral("."))
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+}  // namespace
+
+bool RecordingPartExists(const QString& name, const QStringList& extensions, int windowNumber)
+{
     QStringList entries;
     bool listed = false;
     for (const QString& extension : extensions) {
         // The first part by its name, even where the folder cannot be listed.
         if (QFileInfo(RecordingFileName(name, extension, windowNumber, 1)).exists())
             return true;
-        const NumberedName numbered = numberedName(name, extension);
-        const QString before = numbered.name.mid(start, numbered.at - start) + windowMark(windowNumber);
-        const QString after = numbered.name.mid(numbered.at);
         if (!listed) {
-            entries = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            entries = folderEntries(name);
             listed = true;
         }
+        const PartPattern pattern = partPattern(name, extension, windowNumber);
         for (const QString& entry : entries)
-            if (entry.size() > before.size() + after.size() && entry.startsWith(before) && entry.endsWith(after)
-                && isFileNumber(QStringView(entry).mid(before.size(), entry.size() - before.size() - after.size())))
+            if (partNumber(entry, pattern) != 0)
                 return true;
     }
     return false;
+}
+
+QStringList RecordingParts(const QString& name, const QStringList& extensions, int windowNumber)
+{
+    const QStringList entries = folderEntries(name);
+    const qsizetype start = fileNameStart(name);
+    const QString folder = name.left(start);
+    QStringList parts;
+    for (const QString& extension : extensions) {
+        const PartPattern pattern = partPattern(name, extension, windowNumber);
+        std::vector<std::pair<qulonglong, QString>> found;
+        for (const QString& entry : entries)
+            if (const qulonglong number = partNumber(entry, pattern))
+                found.emplace_back(number, entry);
+        std::sort(found.begin(), found.end());
+        for (const auto& [number, entry] : found)
+            parts << folder + entry;
+    }
+    return parts;
 }
 
 namespace {
@@ -395,6 +449,17 @@ int RecordingNameReservation::Hold(const QString& file)
     return error;
 }
 
+int RecordingNameReservation::HoldPart(const QString& file)
+{
+    {
+        const std::lock_guard<std::mutex> lock(g_heldMutex);
+        if (m_fd >= 0 && m_file == file)
+            return 0;
+    }
+    // The part held so far was saved, or is given back as any name is.
+    return Hold(file);
+}
+
 void RecordingNameReservation::Forget()
 {
     const std::lock_guard<std::mutex> lock(g_heldMutex);
@@ -411,11 +476,18 @@ void RecordingNameReservation::Release()
     DropLocked();
 }
 
-int RecordingFirstFileState(const QString& file)
+int RecordingFileState(const QString& file)
 {
-    const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0)
-        return errno == ENOENT ? 0 : errno;
+    const QByteArray path = QFile::encodeName(file);
+    const int fd = ::open(path.constData(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) {
+        // Nothing there: the recording makes the file where this user may
+        // write into the folder.
+        struct stat st {};
+        if (errno == ENOENT && ::lstat(path.constData(), &st) != 0 && errno == ENOENT)
+            return FolderWritable(FolderOf(path));
+        return errno;
+    }
     struct stat st {};
     int state = 0;
     if (::fstat(fd, &st) != 0)
@@ -425,7 +497,7 @@ int RecordingFirstFileState(const QString& file)
     else if (LockFile(fd) == LockAnswer::HeldElsewhere)
         state = kNameHeldByRecording;
     else
-        state = SavesCanReplace(QFile::encodeName(file), st);
+        state = SavesCanReplace(path, st);
     ::close(fd);
     return state;
 }

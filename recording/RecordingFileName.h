@@ -26,6 +26,12 @@ bool HasRecordingExtension(const QString& path, const QString& extension);
 // other windows and other names do not count.
 bool RecordingPartExists(const QString& name, const QStringList& extensions, int windowNumber);
 
+// The files there of a recording's parts under name in window windowNumber
+// (its first part too), as RecordingPartExists finds them: the files of
+// the first extension in the order of their file numbers, then the next
+// extension's. Anything of such a name counts, a folder or a link too.
+QStringList RecordingParts(const QString& name, const QStringList& extensions, int windowNumber);
+
 // What a recording name's check answers where another recorder, live,
 // holds the name (no system error has this number).
 constexpr int kNameHeldByRecording = -1;
@@ -61,8 +67,12 @@ public:
     // kNameHeldByRecording where another recorder holds it; else the
     // system's reason why the recording cannot be written there: EISDIR
     // for a folder, ELOOP for a symbolic link, EACCES, EPERM where the
-    // saves could not replace it (as RecordingFirstFileState tells) ...
+    // saves could not replace it (as RecordingFileState tells) ...
     int Hold(const QString& file);
+    // The recording's next part: its file held as Hold holds it, in place of
+    // the part held so far (which stays as its saves left it), unless it is
+    // the file held already. 0 when held; else the reason, as Hold gives it.
+    int HoldPart(const QString& file);
     bool Taken() const;
     // The file taken; empty when nothing is taken.
     QString File() const;
@@ -92,17 +102,19 @@ private:
     unsigned long long m_device = 0, m_inode = 0;
 };
 
-// What stands at a recording's first file (of either extension) before
-// the user is asked whether the files there may be written over: 0 where
-// nothing is there, or a regular file that no recorder holds and that the
-// recording's saves can replace (each writes a new file beside it and puts
-// it in its place); kNameHeldByRecording where another recorder holds it;
-// else the system's reason why the saves cannot write there: EISDIR for a
-// folder, ELOOP for a symbolic link, EACCES for a file this user may not
-// write or one in a folder this user may not write into, EPERM for another
-// user's file in a folder with the sticky bit ... The same rule decides
-// whether a default name's file left behind may be kept.
-int RecordingFirstFileState(const QString& file);
+// What stands at a file that a recording's saves would write (its first
+// file, or any part of an earlier recording under its name) before the user
+// is asked whether the files there may be written over: 0 where nothing is
+// there and this user may make the file in its folder, or a regular file
+// that no recorder holds and that the recording's saves can replace (each
+// writes a new file beside it and puts it in its place);
+// kNameHeldByRecording where another recorder holds it; else the system's
+// reason why the saves cannot write there: EISDIR for a folder, ELOOP for a
+// symbolic link, EACCES for a file this user may not write or a folder this
+// user may not write into, EPERM for another user's file in a folder with
+// the sticky bit ... The same rule decides whether a default name's file
+// left behind may be kept.
+int RecordingFileState(const QString& file);
 
 // A recording's name in folder for a recording whose name the user did not
 // choose: "default", or "default2", "default3" ... when files of that name

@@ -1,5 +1,7 @@
 #include "recording/RecordingTexts.h"
 
+#include "recording/RecordingFileName.h"
+
 namespace tavo {
 
 QString RecordingText(RecordingTextId id, int language)
@@ -41,8 +43,19 @@ QString RecordingText(RecordingTextId id, int language)
     case RecordingTextId::NameHeldByRecording:
         return de ? QStringLiteral("Eine andere laufende Aufzeichnung schreibt diese Datei.")
                   : QStringLiteral("Another running recording is writing this file.");
+    case RecordingTextId::CloseAnyway:
+        return de ? QStringLiteral("Die %1 Messpunkte seit %2 sind nicht gespeichert und gehen beim Schließen "
+                                   "verloren.\nTrotzdem schließen?")
+                  : QStringLiteral("The %1 points since %2 are not saved and are lost when the recording "
+                                   "closes.\nClose anyway?");
     }
     return QString();
+}
+
+QString RecordingNameRefusal(int error, int language)
+{
+    return error == kNameHeldByRecording ? RecordingText(RecordingTextId::NameHeldByRecording, language)
+                                         : qt_error_string(error);
 }
 
 }  // namespace tavo

@@ -18,9 +18,15 @@ enum class RecordingTextId {
     PointsNotSaved,    // %1: how many points, %2: since when (date and time)
     PrintToPdf,        // the save dialog's title where the system has no printer
     NameHeldByRecording,  // why a recording's name cannot be taken: another recorder writes it
+    CloseAnyway,       // %1: how many points, %2: since when (date and time)
 };
 
 // language: 0 German, 1 English (the language object's index).
 QString RecordingText(RecordingTextId id, int language);
+
+// Why a recording's file cannot be taken, as a message names it after the
+// file: the system's reason for error, or that another running recording
+// writes it (kNameHeldByRecording).
+QString RecordingNameRefusal(int error, int language);
 
 }  // namespace tavo

@@ -306,15 +306,21 @@ void TfrmMainWindow::BeforeClosingWindows()
     m_ending = true;
 }
 
+void TfrmMainWindow::TellClosingFailures()
+{
+    m_ending = false;
+    if (m_endFailures.isEmpty())
+        return;
+    const QString failures = tavo::JoinSaveFailures(m_endFailures);
+    m_endFailures.clear();
+    tavo::Dialogs().Error(this, Text(TextId::CaptionFileError), failures);
+}
+
 void TfrmMainWindow::AfterClosingWindows()
 {
     m_ending = false;
     HideSideWindows();
-    if (!m_endFailures.isEmpty()) {
-        const QString failures = tavo::JoinSaveFailures(m_endFailures);
-        m_endFailures.clear();
-        tavo::Dialogs().Error(this, Text(TextId::CaptionFileError), failures);
-    }
+    TellClosingFailures();
 }
 
 void TfrmMainWindow::BringUpForClose(QMdiSubWindow* sub) { sub->show(); }

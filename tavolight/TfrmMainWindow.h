@@ -150,6 +150,7 @@ protected:
     void MenusReset(bool noWindowLeft) override;
     void LanguageSwitched(int language) override;
     void BeforeClosingWindows() override;
+    void TellClosingFailures() override;
     void AfterClosingWindows() override;
     void BringUpForClose(QMdiSubWindow* sub) override;
 

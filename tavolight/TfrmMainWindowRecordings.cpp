@@ -120,6 +120,11 @@ bool TfrmMainWindow::FileSave1Execute(TmdiSubWindow& window, int n, QString* fai
     source.Protocol = linesOf(window.memSerialData);
     source.Memo = linesOf(window.memMemo);
     source.Info = linesOf(window.memInfo);
+    // The part's file is the recording's from its first save on, never
+    // written through a link nor where the saves could not replace it.
+    if (const int held = window.HoldRecordingPart(name))
+        return fail(Text(TextId::MsgCannotCreateFile) + u'\n'
+                    + tavo::FileAndReason(name, tavo::RecordingNameRefusal(held, Language())));
     QString error;
     bool created = false;
     if (!tavo::SaveRecordingFile(name, BuildLightCsv(source), &error, &created))

@@ -691,6 +691,32 @@ void TmdiSubWindow::DeleteChannel()
 
 // ---------------------------------------------------------------- close
 
+tavo::RecorderWindow::LastSave TmdiSubWindow::SaveBeforeClose()
+{
+    const bool records = WindowMode == RecordingMode || WindowMode == ProgrammerWindowMode;
+    if (m_closed || !records || !Recording)
+        return {};
+    tmrDataUpdate->stop();
+    tmrMessage->stop();
+    QPointer<TmdiSubWindow> self(this);
+    const bool written = SaveRecording();
+    if (!self)
+        return {};
+    LastSaveDone = true;
+    if (written)
+        return {};
+    return {true, graDataGraph->Series(0)->Count() - PointsSaved, UnsavedSince};
+}
+
+void TmdiSubWindow::ResumeAfterRefusedClose()
+{
+    if (!LastSaveDone)
+        return;
+    LastSaveDone = false;
+    if (!m_closed && Recording)
+        tmrDataUpdate->start();
+}
+
 void TmdiSubWindow::CloseChannel()
 {
     if (m_closed)
@@ -704,10 +730,12 @@ void TmdiSubWindow::CloseChannel()
     if (records && Recording) {
         tmrDataUpdate->stop();
         tmrMessage->stop();
-        // The recording is saved before its channel goes, and a failed save
-        // (the writer says why) stops the channel all the same.
+        // The recording is saved before its channel goes (unless the close
+        // saved it already), and a failed save (the writer says why) stops
+        // the channel all the same.
         QPointer<TmdiSubWindow> self(this);
-        SaveRecording();
+        if (!LastSaveDone)
+            SaveRecording();
         if (!self)
             return;
         if (m_channel)

@@ -114,6 +114,8 @@ public:
 
     // ---- close ----
     void CloseChannel() override;
+    LastSave SaveBeforeClose() override;
+    void ResumeAfterRefusedClose() override;
 
     // ---- graph ----
     void chkErrorClick() override;
@@ -313,6 +315,9 @@ private:
     // The save at the part change failed: the part stays, with its points,
     // until a save writes it.
     bool PartSaveFailed = false;
+    // The close has saved the recording a last time: the window goes
+    // without another save.
+    bool LastSaveDone = false;
     QString FileBaseName;
     AxisSet DragAxes{};
     // Titles and filters of the program dialogs (seam format).

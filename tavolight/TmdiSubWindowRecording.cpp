@@ -309,9 +309,8 @@ bool TmdiSubWindow::MakeRecordingFileName(int windowNumber)
         // is taken at once, and a name that cannot be created or that
         // another recording writes is told now, not when the first save
         // fails.
-        const bool taken = TakeTypedRecordingName(
-            tavo::RecordingPartExists(FilePath + QStringLiteral(".csv"), {QStringLiteral(".csv")}, windowNumber),
-            RecordingFileName);
+        const QStringList csv{QStringLiteral(".csv")};
+        const bool taken = TakeTypedRecordingName(FilePath + QStringLiteral(".csv"), windowNumber, csv, csv);
         if (!self)
             return false;
         if (taken)

@@ -146,6 +146,12 @@ void TfrmMainWindow::BeforeClosingWindows()
         m_endingHook();
 }
 
+void TfrmMainWindow::TellClosingFailures()
+{
+    if (m_savesTriedHook)
+        m_savesTriedHook();
+}
+
 void TfrmMainWindow::AfterClosingWindows()
 {
     if (m_closingHook)

@@ -45,9 +45,13 @@ public:
     // Runs when the main window closes for good, after its data windows
     // (the recordings finish their files there).
     void SetClosingHook(std::function<void()> hook) { m_closingHook = std::move(hook); }
-    // Runs once the program is sure to end, before its data windows close
-    // (what their last saves have to tell can no longer wait beside the work).
+    // Runs as the close of the program begins, before its data windows save
+    // a last time (what their last saves have to tell waits for one message).
     void SetEndingHook(std::function<void()> hook) { m_endingHook = std::move(hook); }
+    // Runs once the user's close has saved every recording: the failures
+    // are told in one message, and the saves tell their own again (the user
+    // may keep the program).
+    void SetSavesTriedHook(std::function<void()> hook) { m_savesTriedHook = std::move(hook); }
 
     tavo::TitleInterface* Title() const { return m_title; }
 
@@ -66,6 +70,7 @@ protected:
     void ViewCommandWord() override { actFileOpenExecute(); }
     void MenusReset(bool noWindowLeft) override;
     void BeforeClosingWindows() override;
+    void TellClosingFailures() override;
     void AfterClosingWindows() override;
     void BringUpForClose(QMdiSubWindow* sub) override;
 
@@ -78,6 +83,7 @@ private:
     FileOpener m_fileOpener;
     std::function<void()> m_closingHook;
     std::function<void()> m_endingHook;
+    std::function<void()> m_savesTriedHook;
     tavo::TitleInterface* m_title = nullptr;
     bool m_fileOpening = false;  // the open command runs
 };

@@ -518,7 +518,7 @@ TEST(RecordingFileName, LeftBehindFileOfAnotherUserIsNotTakenOver)
             EXPECT_EQ(there.st_ino, leftInode);
             EXPECT_EQ(there.st_uid, c.owners.fileOwner);
             EXPECT_EQ(there.st_size, 0);
-            EXPECT_EQ(RecordingFirstFileState(left), 0);  // not held
+            EXPECT_EQ(RecordingFileState(left), 0);  // not held
         } else {
             EXPECT_EQ(there.st_uid, kUser);
         }
@@ -549,7 +549,7 @@ TEST(RecordingFileName, LeftBehindFileWrittenToAsItIsTakenKeepsItsBytes)
     EXPECT_EQ(reserveDefault(dir.path(), 1, &mine), dir.filePath(QStringLiteral("default2")));
     testing::ForgetReplacements();
     EXPECT_EQ(mine.File(), dir.filePath(QStringLiteral("default2_11.csv")));
-    EXPECT_EQ(RecordingFirstFileState(left), 0);  // not held
+    EXPECT_EQ(RecordingFileState(left), 0);  // not held
     ASSERT_TRUE(SaveRecordingFile(mine.File(), "$;recorded\r\n", nullptr));
     mine.Release();
     EXPECT_EQ(bytesOf(left), written);
@@ -603,7 +603,7 @@ TEST(RecordingNameReservation, HoldsTheFirstFileOfANameTheUserMayWriteOver)
             std::optional<testing::FileAccessAsNobody> nobody;
             if (c.asNobody)
                 nobody.emplace();
-            EXPECT_EQ(RecordingFirstFileState(file), c.state);
+            EXPECT_EQ(RecordingFileState(file), c.state);
             EXPECT_EQ(mine.Hold(file), c.held);
         }
         EXPECT_EQ(mine.Taken(), c.held == 0);
@@ -613,13 +613,13 @@ TEST(RecordingNameReservation, HoldsTheFirstFileOfANameTheUserMayWriteOver)
         EXPECT_TRUE(mine.Locked());
         // Held now: the next recorder is told, never asked.
         RecordingNameReservation next;
-        EXPECT_EQ(RecordingFirstFileState(file), kNameHeldByRecording);
+        EXPECT_EQ(RecordingFileState(file), kNameHeldByRecording);
         EXPECT_EQ(next.Hold(file), kNameHeldByRecording);
         EXPECT_EQ(next.Take(file), EEXIST);
         EXPECT_EQ(bytesOf(file), c.made ? QByteArray() : earlier);
         mine.Release();
         EXPECT_EQ(QFileInfo::exists(file), !c.made);
-        EXPECT_EQ(RecordingFirstFileState(file), 0);
+        EXPECT_EQ(RecordingFileState(file), 0);
     }
     EXPECT_EQ(bytesOf(path("later_12.csv")), earlier);
     EXPECT_EQ(bytesOf(path("held_11.csv")), earlier);
@@ -670,7 +670,7 @@ TEST(RecordingNameReservation, TypedNameOverAFileTheSavesCannotReplaceIsRefused)
 
         const QList<QByteArray> said = saidInChildProcess(!c.asRoot, [&] {
             RecordingNameReservation mine;
-            const int state = RecordingFirstFileState(first);
+            const int state = RecordingFileState(first);
             // As where the file changed while the user was asked.
             const int held = mine.Hold(first);
             const QByteArray saved = held == 0 ? savedOrWhyNot(mine.File(), recording) : QByteArray();
@@ -711,7 +711,7 @@ TEST(RecordingNameReservation, NameStaysHeldThroughItsSaves)
             saved = "$;save " + QByteArray::number(save) + "\r\n";
             QString error;
             ASSERT_TRUE(SaveRecordingFile(file, saved, &error)) << error.toStdString();
-            EXPECT_EQ(RecordingFirstFileState(file), kNameHeldByRecording);
+            EXPECT_EQ(RecordingFileState(file), kNameHeldByRecording);
         }
         RecordingNameReservation other;
         EXPECT_EQ(other.Hold(file), kNameHeldByRecording);
@@ -719,11 +719,11 @@ TEST(RecordingNameReservation, NameStaysHeldThroughItsSaves)
         // A save of a file no recorder holds takes nothing.
         const QString apart = dir.filePath(QStringLiteral("apart_11.csv"));
         ASSERT_TRUE(SaveRecordingFile(apart, "$;apart\r\n", nullptr));
-        EXPECT_EQ(RecordingFirstFileState(apart), 0);
+        EXPECT_EQ(RecordingFileState(apart), 0);
 
         mine.Release();
         EXPECT_EQ(bytesOf(file), saved);
-        EXPECT_EQ(RecordingFirstFileState(file), 0);
+        EXPECT_EQ(RecordingFileState(file), 0);
     }
 }
 
@@ -740,7 +740,7 @@ TEST(RecordingNameReservation, NameIsTakenWhereTheFileSystemHasNoLocks)
     EXPECT_FALSE(typed.Locked());
     const QString earlier = dir.filePath(QStringLiteral("earlier_11.csv"));
     writeFile(earlier, "$;earlier\r\n");
-    EXPECT_EQ(RecordingFirstFileState(earlier), 0);
+    EXPECT_EQ(RecordingFileState(earlier), 0);
     RecordingNameReservation agreed;
     EXPECT_EQ(agreed.Hold(earlier), 0);
 
@@ -939,7 +939,7 @@ TEST(RecordingNameReservation, NameGivenBackTouchesNothingButItsOwnEmptyFile)
             }
             }
             if (c.meanwhile == Meanwhile::SavedWithoutHandOver) {
-                EXPECT_EQ(RecordingFirstFileState(file), 0);  // the save's file is not held
+                EXPECT_EQ(RecordingFileState(file), 0);  // the save's file is not held
             }
             mine.Release();
             const bool stays = c.meanwhile != Meanwhile::Nothing || !renameFlags;

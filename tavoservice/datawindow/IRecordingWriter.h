@@ -28,6 +28,13 @@ public:
     // The encrypted .qlm recording of data window windowNumber, then its
     // .csv recording.
     virtual void SaveRecording(int windowNumber, Save save) = 0;
+    // Waits at most ms for the saves handed over so far to be written and
+    // their outcomes told (their done called); false where some were not.
+    virtual bool WaitForSaves(int ms)
+    {
+        (void)ms;
+        return true;
+    }
     // Whether the saves write the .qlm recording now (its key is set): a
     // name typed for a recording must then find its .qlm file replaceable
     // too.

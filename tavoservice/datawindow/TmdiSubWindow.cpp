@@ -803,15 +803,14 @@ bool TmdiSubWindow::MakeRecordingFileName(int windowNumber)
         // without a key too, and after 12 hours the next part follows
         // without a question. A name with nothing there is taken at once by
         // its first .csv, and a name that cannot be created, that another
-        // recording writes or whose first files (the .qlm too, where it is
-        // written) the saves could not replace is told now, not when the
-        // first save fails.
-        QStringList alsoWritten;
+        // recording writes or whose files (the .qlm too, where it is
+        // written; every part) the saves could not replace is told now, not
+        // when a save fails.
+        QStringList written{QStringLiteral(".csv")};
         if (const IRecordingWriter* writer = RecordingWriter(); writer && writer->WritesQlm())
-            alsoWritten << tavo::RecordingFileName(name, QStringLiteral(".qlm"), windowNumber, 1);
-        const bool taken = TakeTypedRecordingName(
-            tavo::RecordingPartExists(name, {QStringLiteral(".qlm"), QStringLiteral(".csv")}, windowNumber),
-            tavo::RecordingFileName(name, QStringLiteral(".csv"), windowNumber, 1), alsoWritten);
+            written << QStringLiteral(".qlm");
+        const bool taken = TakeTypedRecordingName(name, windowNumber, {QStringLiteral(".qlm"), QStringLiteral(".csv")},
+                                                  written);
         if (!self)
             return false;
         if (taken)
@@ -858,6 +857,45 @@ bool TmdiSubWindow::SaveRecordingFiles(IRecordingWriter::Save save)
     return !self.isNull();
 }
 
+tavo::RecorderWindow::LastSave TmdiSubWindow::SaveBeforeClose()
+{
+    if (m_closed || WindowMode == ViewMode || !RecordingRunning)
+        return {};
+    tmrDataUpdate->stop();
+    tmrMessage->stop();
+    // The tick's save, without the words that the points stay for the next
+    // one: the user is asked next what becomes of them.
+    IRecordingWriter::Save save = TickSave(false, tavo::NowDays());
+    save.unsaved.clear();
+    auto closing = std::make_shared<ClosingSave>();
+    save.done = [closing, done = std::move(save.done)](bool written) {
+        closing->written = written;
+        done(written);
+        if (closing->releaseWhenDone)
+            closing->releaseWhenDone->Release();
+    };
+    m_lastSave = closing;
+    QPointer<TmdiSubWindow> self(this);
+    if (!SaveRecordingFiles(std::move(save)) || !self)
+        return {};
+    if (IRecordingWriter* writer = RecordingWriter())
+        writer->WaitForSaves(tavo::ScaledMs(kLastSaveWaitMs));
+    if (!self || closing->written.value_or(false))
+        return {};
+    // Failed, or still not written when the wait ended.
+    const tavo::ChartSeries* first = graDataGraph->Series(0);
+    return {true, (first ? first->Count() : 0) - m_pointsWritten, m_writtenAt};
+}
+
+void TmdiSubWindow::ResumeAfterRefusedClose()
+{
+    if (!m_lastSave)
+        return;
+    m_lastSave.reset();
+    if (!m_closed && RecordingRunning)
+        tmrDataUpdate->start();
+}
+
 void TmdiSubWindow::CloseChannel()
 {
     if (m_closed)
@@ -870,16 +908,22 @@ void TmdiSubWindow::CloseChannel()
             tmrMessage->stop();
             // Nothing of this window may run again while the files are saved.
             m_closed = true;
-            IRecordingWriter::Save last;
             // A name no save has written is given back once the last save
-            // was tried.
-            if (m_reservation->Taken())
-                last.done = [reservation = std::exchange(m_reservation,
-                                                         std::make_shared<tavo::RecordingNameReservation>())](bool) {
-                    reservation->Release();
-                };
-            if (!SaveRecordingFiles(std::move(last)))
-                return;
+            // was tried (the close's own, where it saved already).
+            const std::shared_ptr<tavo::RecordingNameReservation> name = m_reservation;
+            if (const std::shared_ptr<ClosingSave> closing = std::exchange(m_lastSave, nullptr)) {
+                if (closing->written)
+                    name->Release();
+                else
+                    closing->releaseWhenDone = name;
+            } else {
+                IRecordingWriter::Save last;
+                if (name->Taken())
+                    last.done = [name](bool) { name->Release(); };
+                if (!SaveRecordingFiles(std::move(last)))
+                    return;
+            }
+            m_reservation = std::make_shared<tavo::RecordingNameReservation>();
             if (m_channel)
                 m_channel->Stop(3);
             DeleteChannel();

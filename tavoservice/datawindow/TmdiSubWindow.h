@@ -20,6 +20,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -133,6 +134,12 @@ public:
     };
     // The part's save was written: the next part begins.
     void StartNewRecordingFile(const PartEnd& end);
+    LastSave SaveBeforeClose() override;
+    void ResumeAfterRefusedClose() override;
+    // How long a close waits at most for its last save to be written (the
+    // clock's scale shortens it): a disk that hangs leaves the outcome
+    // open, told as a save that did not write.
+    static constexpr int kLastSaveWaitMs = 20000;
     // A reply with a valid byte sum (the reply decoder).
     void ReplyReceived() { m_cadence.ResetTimeout(); }
     std::map<int, double>& ValueMap() { return m_valueMap; }
@@ -229,6 +236,13 @@ private:
     // handed over (the part's start before its first save).
     int m_pointsWritten = 0;
     double m_writtenAt = 0;
+    // The close's last save, handed over: its outcome once it is in, and
+    // the name to give back then where the window went before it was.
+    struct ClosingSave {
+        std::optional<bool> written;
+        std::shared_ptr<tavo::RecordingNameReservation> releaseWhenDone;
+    };
+    std::shared_ptr<ClosingSave> m_lastSave;
     std::map<int, double> m_valueMap;
     std::unique_ptr<IDataWindowChannel> m_channel;
     DataWindowChannelFactory m_channelFactory;

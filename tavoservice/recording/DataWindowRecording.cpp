@@ -130,6 +130,19 @@ void DataWindowRecording::WaitForSaves()
     QCoreApplication::sendPostedEvents(&m_finished, QEvent::MetaCall);
 }
 
+bool DataWindowRecording::WaitForSaves(int ms)
+{
+    const bool done = m_saving.waitForDone(ms);
+    QCoreApplication::sendPostedEvents(&m_finished, QEvent::MetaCall);
+    return done;
+}
+
+void DataWindowRecording::TellEndFailures()
+{
+    m_saver.Ending = false;
+    m_saver.TellEndFailures();
+}
+
 void DataWindowRecording::FinishSaves()
 {
     m_saver.Ending = true;
@@ -151,6 +164,7 @@ RecordingWindowState DataWindowRecording::StateOf(const TmdiSubWindow& w)
     s.Protocol = LinesOf(w.memSerialData);
     s.Memo = LinesOf(w.memMemo);
     s.Info = LinesOf(w.memInfo);
+    s.Name = w.RecordingName();
     return s;
 }
 

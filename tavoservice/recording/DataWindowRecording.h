@@ -48,6 +48,7 @@ public:
     void ReserveRecording(int windowNumber, int seriesCount, int pointsPerSeries) override;
     // Until every save handed over is written and told.
     void WaitForSaves();
+    bool WaitForSaves(int ms) override;
     // Runs work on the saving thread, in turn with the saves (a test holds
     // the thread with it to see what meets a save in flight).
     void OnSavingThread(std::function<void()> work) { m_saving.start(std::move(work)); }
@@ -58,6 +59,9 @@ public:
     // The program ends: waits for the saves, then tells every failure in
     // one box that waits (a box beside the work would go with the program).
     void FinishSaves();
+    // The failures kept since BeginEnding, in one box that waits; from now
+    // on each save tells its own again.
+    void TellEndFailures();
 
     // What the writers read of a data window.
     static RecordingWindowState StateOf(const TmdiSubWindow& window);

@@ -41,6 +41,10 @@ MainWindowRecordings::MainWindowRecordings(TfrmMainWindow& main, IDataWindowHost
         if (self)
             self->m_recording.BeginEnding();
     });
+    main.SetSavesTriedHook([self = QPointer<MainWindowRecordings>(this)] {
+        if (self)
+            self->m_recording.TellEndFailures();
+    });
     main.SetClosingHook([self = QPointer<MainWindowRecordings>(this)] {
         if (self)
             self->m_recording.FinishSaves();

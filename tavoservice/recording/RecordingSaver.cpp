@@ -217,6 +217,11 @@ std::optional<RecordingSaveJob> RecordingSaver::PrepareCsv(const RecordingWindow
     source.Memo = window.Memo;
     source.Info = window.Info;
     job.Unsaved = window.Unsaved;
+    // A silent save writes the recording's own part; a save under a name
+    // the dialog gave is no part of it.
+    if (SilentSave)
+        job.Part = window.Name;
+    job.Language = Language;
     return job;
 }
 
@@ -234,6 +239,15 @@ RecordingSaveResult RecordingSaver::Run(const RecordingSaveJob& job)
             CsvRecordingSource source = job.Csv;
             source.Series = SeriesOf(*job.Graph);
             bytes = CsvRecordingWriter().Build(source);
+        }
+        // The part's file is the recording's from its first save on, never
+        // written through a link nor where the saves could not replace it.
+        if (job.Part) {
+            if (const int held = job.Part->HoldPart(job.FileName)) {
+                result.text = TextId::MsgCannotCreateFile;
+                result.detail = tavo::RecordingNameRefusal(held, job.Language);
+                return result;
+            }
         }
         bool created = false;
         if (!SaveRecordingFile(job.FileName, bytes, &result.detail, &created)) {

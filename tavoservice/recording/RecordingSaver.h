@@ -30,6 +30,7 @@ class QWidget;
 
 namespace tavo {
 class Chart;
+class RecordingNameReservation;
 }
 
 namespace tavoservice {
@@ -47,6 +48,8 @@ struct RecordingWindowState {
     QStringList Memo;      // memMemo
     QStringList Info;      // memInfo
     QString Unsaved;       // what stays unsaved in the window when the save fails (told with it)
+    // The recording's name, which holds the part each save writes.
+    std::shared_ptr<tavo::RecordingNameReservation> Name;
 };
 
 // One file to write, taken from a window on the GUI thread.
@@ -61,6 +64,10 @@ struct RecordingSaveJob {
     std::uint32_t InstallationNumber = 0;
     CsvRecordingSource Csv;           // .csv, without its series (taken from Graph)
     QString Unsaved;                  // as the window's state said
+    // .csv of the recording's own name: holds the part written (taken
+    // for it at the part's first save).
+    std::shared_ptr<tavo::RecordingNameReservation> Part;
+    int Language = 1;                 // for the reason a part cannot be taken
 };
 
 // How a job ended: ok, or the text (MsgCannotCreateFile: the file could
