@@ -714,15 +714,13 @@ void RecorderWindow::LastSave::Add(const LastSave& other)
 int RecorderWindow::CheckFilesWrittenOver(const QString& name, int windowNumber, const QStringList& written,
                                           QString* refused) const
 {
-    // The first files (there or still to be made), then every part of an
-    // earlier recording under the name: the recording writes each of them
-    // in its turn, the later ones after 12 hours without a question.
-    QStringList files;
+    // Every part of an earlier recording under the name (the recording
+    // writes each of them in its turn, the later ones after 12 hours
+    // without a question), then the first files still to be made.
+    QStringList files = RecordingParts(name, written, windowNumber);
     for (const QString& extension : written)
-        files << RecordingFileName(name, extension, windowNumber, 1);
-    for (const QString& part : RecordingParts(name, written, windowNumber))
-        if (!files.contains(part))
-            files << part;
+        if (const QString first = RecordingFileName(name, extension, windowNumber, 1); !files.contains(first))
+            files << first;
     const QString held = m_reservation->File();
     for (const QString& file : files) {
         if (file == held)

@@ -572,6 +572,135 @@ private:
     QString m_whyNotMade;
 };
 
+// The files of an earlier recording under the name "mine" in a folder of
+// its own, for a start by the user "nobody" (or by root) that types that
+// name, each file given as "<name> <owner> <mode>" (owner "user" for
+// nobody, "root"; mode in octal) or "<name> link" (a symbolic link to a
+// file of root's beside the folder, whose bytes the start must leave as
+// they are). Beside it a folder of the user's own, where the name given
+// after a refusal records. Made as root, where nobody can enter the
+// temporary folder; else Made() is false.
+class EarlierPartsOfAUser {
+public:
+    EarlierPartsOfAUser(bool folderIsUsers, int folderMode, const QStringList& files)
+    {
+        m_whyNotMade = WhyNoFilesOfAnotherUser();
+        const uid_t user = ProcessAsNobody::kNobody;
+        const QByteArray top = QFile::encodeName(m_top.path());
+        const QByteArray folder = QFile::encodeName(Folder()), own = QFile::encodeName(m_top.filePath("own"));
+        m_made = m_whyNotMade.isEmpty() && ::chmod(top.constData(), 0755) == 0 && QDir().mkdir(Folder())
+                 && QDir().mkdir(m_top.filePath("own")) && ::chown(own.constData(), user, user) == 0;
+        QFile target(Target());
+        m_made = m_made && target.open(QIODevice::WriteOnly) && target.write(TargetBytes()) == TargetBytes().size()
+                 && ::fchmod(target.handle(), 0666) == 0;
+        target.close();
+        for (const QString& given : files) {
+            const QStringList words = given.split(u' ');
+            const QString name = words.value(0);
+            m_names << name;
+            if (words.value(1) == QLatin1String("link")) {
+                m_made = m_made && QFile::link(Target(), File(name));
+            } else {
+                QFile file(File(name));
+                const uid_t owner = words.value(1) == QLatin1String("user") ? user : 0;
+                m_made = m_made && file.open(QIODevice::WriteOnly) && file.write(Bytes()) == Bytes().size()
+                         && ::fchown(file.handle(), owner, owner) == 0
+                         && ::fchmod(file.handle(), mode_t(words.value(2).toInt(nullptr, 8))) == 0;
+            }
+            struct stat st {};
+            m_inodes << (::lstat(QFile::encodeName(File(name)).constData(), &st) == 0 ? st.st_ino : ino_t(0));
+        }
+        const uid_t folderOwner = folderIsUsers ? user : 0;
+        m_made = m_made && ::chown(folder.constData(), folderOwner, folderOwner) == 0
+                 && ::chmod(folder.constData(), mode_t(folderMode)) == 0;
+        if (!m_made && m_whyNotMade.isEmpty())
+            m_whyNotMade = QStringLiteral("the earlier recording could not be made");
+    }
+    bool Made() const { return m_made; }
+    // Why not, where it was not made: a reason to skip the test.
+    QString WhyNotMade() const { return m_whyNotMade; }
+
+    // The name to type, and one of its files.
+    QString Name() const { return QDir(Folder()).filePath(QStringLiteral("mine")); }
+    QString File(const QString& name) const { return QDir(Folder()).filePath(name); }
+    // The name given after a refusal, in the user's own folder.
+    QString Instead() const { return m_top.filePath(QStringLiteral("own/instead")); }
+
+    // The first of the earlier files that is not as it was made (the same
+    // file, a link still, the same bytes), the link's target too; empty
+    // where all are. except: files the recording wrote.
+    QString Changed(const QStringList& except = {}) const
+    {
+        for (qsizetype i = 0; i < m_names.size(); ++i) {
+            if (except.contains(m_names[i]))
+                continue;
+            struct stat st {};
+            const QByteArray path = QFile::encodeName(File(m_names[i]));
+            if (::lstat(path.constData(), &st) != 0 || st.st_ino != m_inodes[i])
+                return m_names[i];
+            QFile f(File(m_names[i]));
+            if (!S_ISLNK(st.st_mode) && (!f.open(QIODevice::ReadOnly) || f.readAll() != Bytes()))
+                return m_names[i];
+        }
+        QFile target(Target());
+        if (!target.open(QIODevice::ReadOnly) || target.readAll() != TargetBytes())
+            return QStringLiteral("the link's target");
+        return QString();
+    }
+    // What the folder holds.
+    QStringList Entries() const
+    {
+        return QDir(Folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                        QDir::Name);
+    }
+
+    // The rows: whose folder, its mode, the earlier files, whether the
+    // start runs as root (else as nobody), and what the start gives at once:
+    // the system's reason and the file it names (0: the user is asked,
+    // says Yes, and the recording is saved over the earlier one).
+    static void Rows()
+    {
+        QTest::addColumn<bool>("folderIsUsers");
+        QTest::addColumn<int>("folderMode");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<bool>("asRoot");
+        QTest::addColumn<int>("refused");
+        QTest::addColumn<QString>("refusedFile");
+        QTest::newRow("another user's later part in a shared folder with the sticky bit")
+            << false << 01777 << QStringList{"mine_12.csv root 0666"} << false << EPERM << "mine_12.csv";
+        QTest::newRow("another user's later part beside the user's first, sticky bit")
+            << false << 01777 << QStringList{"mine_11.csv user 0644", "mine_12.csv root 0666"} << false << EPERM
+            << "mine_12.csv";
+        QTest::newRow("the user's own later part alone in another user's folder")
+            << false << 0755 << QStringList{"mine_12.csv user 0644"} << false << EACCES << "mine_12.csv";
+        QTest::newRow("a later part that is a link, as the user")
+            << true << 0755 << QStringList{"mine_11.csv user 0644", "mine_12.csv link"} << false << ELOOP
+            << "mine_12.csv";
+        QTest::newRow("a later part that is a link, as root")
+            << false << 0755 << QStringList{"mine_12.csv link"} << true << ELOOP << "mine_12.csv";
+        QTest::newRow("the user's own parts in the user's folder")
+            << true << 0755 << QStringList{"mine_11.csv user 0644", "mine_12.csv user 0644"} << false << 0
+            << QString();
+        QTest::newRow("another user's later part in a shared folder")
+            << false << 0777 << QStringList{"mine_12.csv root 0666"} << false << 0 << QString();
+        QTest::newRow("another user's later part in a sticky folder, as root")
+            << false << 01777 << QStringList{"mine_12.csv user 0644"} << true << 0 << QString();
+    }
+
+    static QByteArray Bytes() { return "$;earlier recording\r\n"; }
+    static QByteArray TargetBytes() { return "$;a file the link points to\r\n"; }
+
+private:
+    QString Folder() const { return m_top.filePath(QStringLiteral("recordings")); }
+    QString Target() const { return m_top.filePath(QStringLiteral("target.csv")); }
+
+    QTemporaryDir m_top;
+    QStringList m_names;
+    QList<ino_t> m_inodes;
+    bool m_made = false;
+    QString m_whyNotMade;
+};
+
 // A folder where nothing can be written: a read-only file system mounted
 // on it (as root, which CI is; root's writes fail there too); where the
 // mount is refused, a folder nobody may write into (r-x for all), whose

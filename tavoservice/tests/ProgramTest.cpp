@@ -403,10 +403,14 @@ private slots:
         disk.Fill();
         h.dialogs.asked.clear();
         h.dialogs.AnswerButton(0);  // yes, end
+        h.dialogs.AnswerButton(0);  // yes, close all the same
         QVERIFY(main.close());
-        QCOMPARE(h.Asked(QString()), 2);  // the question, then the one box
-        const QString box = h.dialogs.asked.back().text;
-        QCOMPARE(h.dialogs.asked.back().caption, CLanguage::GetText(CLanguage::kEnglish, 150));
+        // The question, the one box, then one question for both windows.
+        QCOMPARE(h.Asked(QString()), 3);
+        QVERIFY2(h.dialogs.asked.back().text.endsWith(QStringLiteral("Close anyway?")),
+                 qPrintable(h.dialogs.asked.back().text));
+        const QString box = h.dialogs.asked[1].text;
+        QCOMPARE(h.dialogs.asked[1].caption, CLanguage::GetText(CLanguage::kEnglish, 150));
         QVERIFY2(box.startsWith(CLanguage::GetText(CLanguage::kEnglish, 151) + u'\n'), qPrintable(box));
         QCOMPARE(box.count(CLanguage::GetText(CLanguage::kEnglish, 151)), 1);
         for (const QString& name : names)
