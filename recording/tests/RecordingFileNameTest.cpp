@@ -105,8 +105,36 @@ TEST(RecordingFileName, PartsOfAnEarlierRecordingInTheSameWindow)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SCOPED_TRACE(c.window);
-        EXPECT_EQ(RecordingPartExists(dir.filePath(QString::fromLatin1(c.name)), c.extensions, c.window), c.exists);
+        const QString name = dir.filePath(QString::fromLatin1(c.name));
+        EXPECT_EQ(RecordingPartExists(name, c.extensions, c.window), c.exists);
+        EXPECT_EQ(!RecordingParts(name, c.extensions, c.window).isEmpty(), c.exists);
     }
+}
+
+// The parts a recording under a name would write over, each named as the
+// saves name it, in the order of the extensions and of the file numbers
+// (10 after 9, a number past any counter last).
+TEST(RecordingFileName, PartsListedInTheOrderTheyAreWritten)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char* name : {"run_110.csv", "run_12.csv", "run_19.csv", "run_11.qlm", "run_199999999999999999999.csv",
+                             "run_21.csv", "run_102.csv", "run_1x.csv", "run_10.csv", "runs_12.csv"}) {
+        QFile f(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const auto inDir = [&dir](const QStringList& names) {
+        QStringList paths;
+        for (const QString& name : names)
+            paths << dir.filePath(name);
+        return paths;
+    };
+    const QString run = dir.filePath(QStringLiteral("run"));
+    EXPECT_EQ(RecordingParts(run, {QStringLiteral(".csv"), QStringLiteral(".qlm")}, 1),
+              inDir({"run_12.csv", "run_19.csv", "run_110.csv", "run_199999999999999999999.csv", "run_11.qlm"}));
+    EXPECT_EQ(RecordingParts(run, {QStringLiteral(".qlm")}, 1), inDir({"run_11.qlm"}));
+    EXPECT_EQ(RecordingParts(run, {QStringLiteral(".csv")}, 10), inDir({"run_102.csv"}));
+    EXPECT_TRUE(RecordingParts(dir.filePath(QStringLiteral("none")), {QStringLiteral(".csv")}, 1).isEmpty());
 }
 
 QByteArray bytesOf(const QString& path)
@@ -724,6 +752,106 @@ TEST(RecordingNameReservation, NameStaysHeldThroughItsSaves)
         mine.Release();
         EXPECT_EQ(bytesOf(file), saved);
         EXPECT_EQ(RecordingFileState(file), 0);
+    }
+}
+
+// A first file that is not there yet is asked about only where this user
+// may make it: its folder's reason otherwise.
+TEST(RecordingNameReservation, MissingFileIsFreeOnlyWhereItCanBeMade)
+{
+    if (const QString why = testing::WhyNoFilesOfAnotherUser(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const QString locked = dir.filePath(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkdir(locked));
+    const QString own = dir.filePath(QStringLiteral("own"));
+    ASSERT_TRUE(QDir().mkdir(own));
+    ASSERT_EQ(::chown(QFile::encodeName(own).constData(), testing::kNobodyId, testing::kNobodyId), 0);
+    const QList<QByteArray> said = saidInChildProcess(true, [&] {
+        return QByteArray::number(RecordingFileState(QDir(locked).filePath(QStringLiteral("mine_11.csv")))) + '\n'
+               + QByteArray::number(RecordingFileState(QDir(own).filePath(QStringLiteral("mine_11.csv")))) + '\n'
+               + QByteArray::number(RecordingFileState(dir.filePath(QStringLiteral("gone/mine_11.csv"))));
+    });
+    ASSERT_EQ(said.size(), 3);
+    EXPECT_EQ(said[0].toInt(), EACCES);
+    EXPECT_EQ(said[1].toInt(), 0);
+    EXPECT_EQ(said[2].toInt(), ENOENT);
+    EXPECT_TRUE(filesIn(locked).isEmpty());
+    EXPECT_TRUE(filesIn(own).isEmpty());
+}
+
+// The next part of a recording is held as its first file was, from the
+// first save that writes it on; the part before stays as its saves left
+// it, held no more. What cannot be held (a link, a folder, another live
+// recording's file) is told and left as it is.
+TEST(RecordingNameReservation, NextPartIsHeldFromItsFirstSave)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString part1 = dir.filePath(QStringLiteral("run_11.csv")), part2 = dir.filePath(QStringLiteral("run_12.csv"));
+    RecordingNameReservation mine;
+    ASSERT_EQ(mine.Take(part1), 0);
+    EXPECT_EQ(mine.HoldPart(part1), 0);  // held already
+    ASSERT_TRUE(SaveRecordingFile(part1, "$;part 1\r\n", nullptr));
+    ASSERT_EQ(mine.HoldPart(part2), 0);
+    EXPECT_EQ(mine.File(), part2);
+    EXPECT_EQ(RecordingFileState(part2), kNameHeldByRecording);
+    EXPECT_EQ(RecordingFileState(part1), 0);
+    EXPECT_EQ(bytesOf(part1), QByteArray("$;part 1\r\n"));
+    ASSERT_TRUE(SaveRecordingFile(part2, "$;part 2\r\n", nullptr));
+    EXPECT_EQ(RecordingFileState(part2), kNameHeldByRecording);  // through the save
+
+    const QString target = dir.filePath(QStringLiteral("target.csv"));
+    writeFile(target, "$;another file\r\n");
+    const QString link = dir.filePath(QStringLiteral("run_13.csv"));
+    ASSERT_TRUE(QFile::link(target, link));
+    const QString folder = dir.filePath(QStringLiteral("run_14.csv"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString others = dir.filePath(QStringLiteral("run_15.csv"));
+    writeFile(others, "$;another recording\r\n");
+    RecordingNameReservation other;
+    ASSERT_EQ(other.Hold(others), 0);
+    const struct {
+        QString file;
+        int refused;
+    } cases[] = {{link, ELOOP}, {folder, EISDIR}, {others, kNameHeldByRecording}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        ASSERT_EQ(mine.HoldPart(part2), 0);
+        EXPECT_EQ(mine.HoldPart(c.file), c.refused);
+        EXPECT_FALSE(mine.Taken());
+    }
+    EXPECT_EQ(bytesOf(target), QByteArray("$;another file\r\n"));
+    EXPECT_EQ(bytesOf(others), QByteArray("$;another recording\r\n"));
+    EXPECT_EQ(bytesOf(part2), QByteArray("$;part 2\r\n"));
+    EXPECT_EQ(filesIn(dir.path()), (QStringList{"run_11.csv", "run_12.csv", "run_13.csv", "run_14.csv", "run_15.csv",
+                                                "target.csv"}));
+}
+
+// A save never writes through a link at the file's own name: it is
+// refused, as a file that cannot be made, and the file the link points to
+// keeps its bytes; nothing is left beside it.
+TEST(RecordingFile, SaveRefusesALinkAtItsName)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString target = dir.filePath(QStringLiteral("target.csv"));
+    writeFile(target, "$;another file\r\n");
+    for (const QString& pointed : {target, dir.filePath(QStringLiteral("missing.csv"))}) {
+        SCOPED_TRACE(pointed.toStdString());
+        const QString link = dir.filePath(QStringLiteral("run_12.csv"));
+        QFile::remove(link);
+        ASSERT_TRUE(QFile::link(pointed, link));
+        QString error;
+        bool created = true;
+        EXPECT_FALSE(SaveRecordingFile(link, "$;recorded\r\n", &error, &created));
+        EXPECT_FALSE(created);
+        EXPECT_EQ(error, qt_error_string(ELOOP));
+        EXPECT_EQ(QFileInfo(link).symLinkTarget(), pointed);
+        EXPECT_EQ(bytesOf(target), QByteArray("$;another file\r\n"));
+        EXPECT_EQ(filesIn(dir.path()), (QStringList{"run_12.csv", "target.csv"}));
     }
 }
 
