@@ -141,10 +141,8 @@ void TfrmMainWindow::btnFileSaveClick(bool fromUser)
     TmdiSubWindow* window = ChannelWindow(n);
     if (!window || window->ViewOnly || window->cmdEstablishConnection->isEnabled())
         return;
-    SaveToOwnName = true;
-    window->SaveFileName = window->FilePath + QStringLiteral(".csv");
-    const bool written = FileSave1Execute(*window, n);
-    SaveToOwnName = false;
+    // The window's own save, which counts the points it wrote.
+    const bool written = window->SaveRecording();
     if (written && fromUser)
         tavo::Dialogs().Info(this, Text(TextId::CaptionNotice), Text(TextId::MsgDataFileSaved));
 }

@@ -116,6 +116,11 @@ public:
     void CloseChannel() override;
     LastSave SaveBeforeClose() override;
     void ResumeAfterRefusedClose() override;
+    // The recording's part saved under its own name (the timer's saves, the
+    // save command, the close); true when it was written. A timed save
+    // shows its failure after the tick, so the recording runs on under the
+    // message, which says which points are not saved yet.
+    bool SaveRecording(bool timed = false);
 
     // ---- graph ----
     void chkErrorClick() override;
@@ -358,10 +363,6 @@ private:
     void InstallMarkFilters();
     void AddLogLine(const QString& text);
     void SetPartTitle();
-    // True when the part was written. A timed save shows its failure after
-    // the tick, so the recording runs on under the message, which says
-    // which points are not saved yet.
-    bool SaveRecording(bool timed = false);
     // The part starts: none of its points is saved.
     void StartPart(double now);
     // The channel of a recording RS485 window of that number, else nullptr.

@@ -857,16 +857,22 @@ bool TmdiSubWindow::SaveRecordingFiles(IRecordingWriter::Save save)
     return !self.isNull();
 }
 
+IRecordingWriter::Save TmdiSubWindow::CommandSave()
+{
+    IRecordingWriter::Save save = TickSave(false, tavo::NowDays());
+    save.unsaved.clear();  // told as the command's failures always were
+    return save;
+}
+
 tavo::RecorderWindow::LastSave TmdiSubWindow::SaveBeforeClose()
 {
     if (m_closed || WindowMode == ViewMode || !RecordingRunning)
         return {};
     tmrDataUpdate->stop();
     tmrMessage->stop();
-    // The tick's save, without the words that the points stay for the next
-    // one: the user is asked next what becomes of them.
-    IRecordingWriter::Save save = TickSave(false, tavo::NowDays());
-    save.unsaved.clear();
+    // As the save command's: the user is asked next what becomes of the
+    // points it could not write.
+    IRecordingWriter::Save save = CommandSave();
     auto closing = std::make_shared<ClosingSave>();
     save.done = [closing, done = std::move(save.done)](bool written) {
         closing->written = written;

@@ -134,6 +134,9 @@ public:
     };
     // The part's save was written: the next part begins.
     void StartNewRecordingFile(const PartEnd& end);
+    // The save command's save of the recording: once written, the window
+    // counts its points as saved.
+    IRecordingWriter::Save CommandSave();
     LastSave SaveBeforeClose() override;
     void ResumeAfterRefusedClose() override;
     // How long a close waits at most for its last save to be written (the

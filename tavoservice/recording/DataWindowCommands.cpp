@@ -35,8 +35,8 @@ void DataWindowCommands::btnFileSaveClick(int n, const std::function<void()>& ex
             // autosave told it before.
             m_recording.Saver().ForgetReportedFailures(n);
             w->SavePath = w->ChosenPath;
-            m_recording.SaveQlmRecording(n);
-            m_recording.SaveCsvRecording(n);
+            // Both files, the window counting the points they wrote.
+            m_recording.SaveRecording(n, w->CommandSave());
             m_host.SetSilentSave(false);
         } else if (w->WindowMode == TmdiSubWindow::ViewMode && exportGrid) {
             exportGrid();
