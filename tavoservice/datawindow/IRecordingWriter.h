@@ -35,6 +35,16 @@ public:
         (void)ms;
         return true;
     }
+    // Window windowNumber closes and saves a last time: from now on its
+    // failed saves are kept, to be told by the close before its question
+    // (a missing key is told as before); TakeCloseFailures gives them in one
+    // text, empty where none, and ends the keeping.
+    virtual void KeepCloseFailures(int windowNumber) { (void)windowNumber; }
+    virtual QString TakeCloseFailures(int windowNumber)
+    {
+        (void)windowNumber;
+        return QString();
+    }
     // Whether the saves write the .qlm recording now (its key is set): a
     // name typed for a recording must then find its .qlm file replaceable
     // too.

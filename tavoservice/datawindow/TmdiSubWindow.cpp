@@ -881,14 +881,28 @@ tavo::RecorderWindow::LastSave TmdiSubWindow::SaveBeforeClose()
             closing->releaseWhenDone->Release();
     };
     m_lastSave = closing;
+    const int n = m_tag;
     QPointer<TmdiSubWindow> self(this);
+    IRecordingWriter* writer = RecordingWriter();
+    if (writer)
+        writer->KeepCloseFailures(n);
     if (!SaveRecordingFiles(std::move(save)) || !self)
         return {};
-    if (IRecordingWriter* writer = RecordingWriter())
+    QString failures;
+    if (writer) {
         writer->WaitForSaves(tavo::ScaledMs(kLastSaveWaitMs));
+        failures = writer->TakeCloseFailures(n);
+    }
     if (!self || closing->written.value_or(false))
         return {};
-    // Failed, or still not written when the wait ended.
+    // Failed, or still not written when the wait ended. What failed is told
+    // in a box that waits: a box beside the work would stand behind the
+    // question that follows.
+    if (!failures.isEmpty()) {
+        tavo::Dialogs().Error(this, Text(TextId::CaptionFileError), failures);
+        if (!self)
+            return {};
+    }
     const tavo::ChartSeries* first = graDataGraph->Series(0);
     return {true, (first ? first->Count() : 0) - m_pointsWritten, m_writtenAt};
 }

@@ -49,6 +49,8 @@ public:
     // Until every save handed over is written and told.
     void WaitForSaves();
     bool WaitForSaves(int ms) override;
+    void KeepCloseFailures(int windowNumber) override { m_saver.KeepCloseFailures(windowNumber); }
+    QString TakeCloseFailures(int windowNumber) override { return m_saver.TakeCloseFailures(windowNumber); }
     // Runs work on the saving thread, in turn with the saves (a test holds
     // the thread with it to see what meets a save in flight).
     void OnSavingThread(std::function<void()> work) { m_saving.start(std::move(work)); }

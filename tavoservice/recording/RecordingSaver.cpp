@@ -111,6 +111,16 @@ void RecordingSaver::TellEndFailures()
     tavo::Dialogs().Error(m_parent, m_texts.Text(TextId::CaptionFileError), failures);
 }
 
+void RecordingSaver::KeepCloseFailures(int windowNumber)
+{
+    m_closeFailures[windowNumber];
+}
+
+QString RecordingSaver::TakeCloseFailures(int windowNumber)
+{
+    return tavo::JoinSaveFailures(m_closeFailures.take(windowNumber));
+}
+
 void RecordingSaver::Succeeded(int windowNumber, const char* writer)
 {
     const QString prefix = ReportKey(windowNumber, writer);
@@ -135,6 +145,12 @@ void RecordingSaver::Fail(int windowNumber, const char* writer, int text, bool& 
     const QString message = fileName.isEmpty()
                                 ? cause
                                 : m_texts.Text(text) + QStringLiteral("\n") + tavo::FileAndReason(fileName, detail);
+    if (!Ending) {
+        if (const auto closing = m_closeFailures.find(windowNumber); closing != m_closeFailures.end()) {
+            *closing << message;
+            return;
+        }
+    }
     Report(windowNumber, writer, message, cause, unsaved);
 }
 

@@ -17,6 +17,7 @@
 #include "tavoservice/TextId.h"
 #include "tavoservice/recording/CsvRecordingWriter.h"
 
+#include <QMap>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -125,6 +126,13 @@ public:
     void ForgetReportedFailures(int windowNumber);
     // The failures gathered while ending, in one box; then none.
     void TellEndFailures();
+    // Window n closes and saves a last time: from now on its failed saves
+    // are kept (not told beside the work), for the close to tell them before
+    // it asks what becomes of the recording; a missing key is told as
+    // before. TakeCloseFailures gives them in one text (empty where none)
+    // and ends the keeping: later failures are told as before.
+    void KeepCloseFailures(int windowNumber);
+    QString TakeCloseFailures(int windowNumber);
 
     // The dialog's filter from the language table's "text|pattern" form.
     static QString DialogFilter(const QString& pairs);
@@ -149,6 +157,8 @@ private:
     // "<window>|<writer>|<message>" of the failures told by silent saves.
     QSet<QString> m_reported;
     QStringList m_endFailures;
+    // The closing windows' failures kept, by window.
+    QMap<int, QStringList> m_closeFailures;
 };
 
 }  // namespace tavoservice
