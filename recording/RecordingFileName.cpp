@@ -452,8 +452,10 @@ int RecordingNameReservation::Hold(const QString& file)
 int RecordingNameReservation::HoldPart(const QString& file)
 {
     {
+        // The file held already, under this name or another one of it.
         const std::lock_guard<std::mutex> lock(g_heldMutex);
-        if (m_fd >= 0 && m_file == file)
+        struct stat own {};
+        if (m_fd >= 0 && (m_file == file || (::fstat(m_fd, &own) == 0 && Names(QFile::encodeName(file), own))))
             return 0;
     }
     // The part held so far was saved, or is given back as any name is.
