@@ -39,6 +39,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTabWidget>
@@ -55,6 +56,11 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace tavolight;
 using tavolight::test::LightProgram;
@@ -130,6 +136,42 @@ bool gPollAfterCommand(const QList<QByteArray>& frames)
     const auto command = std::find_if(frames.begin(), frames.end(),
                                       [](const QByteArray& f) { return f.contains("G0D") && !f.contains("G0D******"); });
     return command != frames.end() && std::find(command, frames.end(), QByteArray("[M01G0D******C0\r")) != frames.end();
+}
+
+// Root's work while the program runs as the user nobody (whose saved id
+// stays root's): done in a child that takes root's ids back, so the
+// program's own ids never change under it; done here where the process is
+// root. work makes system calls only (the child of a process with threads).
+template <typename Work>
+bool AsRoot(Work work)
+{
+    if (::geteuid() == 0)
+        return work();
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(::setresgid(0, 0, 0) == 0 && ::setresuid(0, 0, 0) == 0 && work() ? 0 : 1);
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A file of root's, of bytes, readable and writable by all, made at path.
+bool PutRootsFile(const QString& path, const QByteArray& bytes)
+{
+    const QByteArray name = QFile::encodeName(path);
+    return AsRoot([&] {
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0)
+            return false;
+        const bool written = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size()
+                             && ::fchown(fd, 0, 0) == 0 && ::fchmod(fd, 0666) == 0;
+        return ::close(fd) == 0 && written;
+    });
+}
+
+bool RemoveAsRoot(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    return AsRoot([&] { return ::unlink(name.constData()) == 0; });
 }
 
 }  // namespace
@@ -543,6 +585,114 @@ private slots:
         QCOMPARE(disk.Files(), QStringList{QStringLiteral("rec_11.csv")});
     }
 
+    // A close whose last save fails (the disk full) tells the failure and
+    // asks whether to close all the same, naming the points then lost (those
+    // since the last good save, the timer's or the save command's); the
+    // window's close and File > Exit alike. No keeps the window recording
+    // with its points, and a close once there is room again saves every
+    // point, asking nothing beyond the close question of today. Yes closes
+    // as before, the file saved before as it was.
+    void closeWhoseLastSaveFails_data()
+    {
+        QTest::addColumn<bool>("exit");  // File > Exit; else the window's close
+        QTest::addColumn<bool>("closeAnyway");
+        QTest::addColumn<bool>("saveCommand");  // the good save by the save command; else the timer's
+        QTest::newRow("the window's close, kept") << false << false << false;
+        QTest::newRow("the window's close, closed anyway") << false << true << false;
+        QTest::newRow("File > Exit, kept") << true << false << false;
+        QTest::newRow("File > Exit, closed anyway") << true << true << false;
+        QTest::newRow("the window's close after the save command, kept") << false << false << true;
+    }
+
+    void closeWhoseLastSaveFails()
+    {
+        QFETCH(bool, exit);
+        QFETCH(bool, closeAnyway);
+        QFETCH(bool, saveCommand);
+        const auto scale = tavo::testing::QuarterTime();
+        tavo::testing_disk::FullDisk disk;
+        tavo::UnitSimulatorThread& sim = startSim(true);
+        dialogs->AnswerFile(disk.FilePath(QStringLiteral("rec")));
+        TmdiSubWindow* w = connectTo(sim, true);
+        QTRY_VERIFY_WITH_TIMEOUT(w->graDataGraph->Series(0)->Count() > 1, kBound);
+        const QString part = disk.FilePath(QStringLiteral("rec_11.csv"));
+        if (saveCommand) {
+            // After a timed save, so that the count before the command's
+            // save is not taken for the one after it.
+            w->SamplesSinceSave = 599;
+            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(part).size() > 0, kBound);
+            const int timed = w->graDataGraph->Series(0)->Count();
+            QTRY_VERIFY_WITH_TIMEOUT(w->graDataGraph->Series(0)->Count() > timed + 1, kBound);
+            program->frame->mnuFileSaveItem->trigger();
+        } else {
+            w->SamplesSinceSave = 599;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(part).size() > 0, kBound);
+        const QByteArray saved = bytesOf(part);
+        const int afterSave = w->graDataGraph->Series(0)->Count();
+        QTRY_VERIFY_WITH_TIMEOUT(w->graDataGraph->Series(0)->Count() > afterSave, kBound);
+
+        const QString closeQuestion = exit ? QStringLiteral("Close ALL data channels and end the program?")
+                                           : QStringLiteral("Really close data channel 1?");
+        const auto closeAsTheUser = [&] {
+            if (exit)
+                program->frame->close();
+            else
+                program->frame->SubWindow(1)->close();
+            LightProgram::FlushDeletes();
+        };
+        disk.Fill();
+        dialogs->asked.clear();
+        dialogs->AnswerButton(0);  // yes, close
+        dialogs->AnswerButton(0);  // OK to the failure
+        dialogs->AnswerButton(closeAnyway ? 0 : 1);
+        const int points = w->graDataGraph->Series(0)->Count();
+        closeAsTheUser();
+        const QStringList told = dialogs->Messages(true);
+        QCOMPARE(told.size(), 3);
+        QCOMPARE(told.value(0).section(u'|', 1), closeQuestion);
+        QCOMPARE(told.value(1), CLanguage::GetText(1, 150) + u'|' + CLanguage::GetText(1, 151) + u'\n' + part
+                                    + QStringLiteral(": ") + disk.Reason());
+        static const QRegularExpression anyway(QStringLiteral(
+            "^The (\\d+) points since (.+) are not saved and are lost when the recording closes\\.\nClose anyway\\?$"));
+        const QRegularExpressionMatch question = anyway.match(told.value(2).section(u'|', 1));
+        QVERIFY2(question.hasMatch(), qPrintable(told.value(2)));
+        // The points the good save did not write, at least those after it.
+        const int lost = question.captured(1).toInt();
+        QVERIFY2(lost >= points - afterSave && lost < points, qPrintable(told.value(2)));
+        // The save command's save is counted: exactly the points after it.
+        if (saveCommand)
+            QCOMPARE(lost, points - afterSave);
+        QCOMPARE(bytesOf(part), saved);
+
+        if (closeAnyway) {
+            QVERIFY(!program->frame->ChannelWindow(1));
+            QCOMPARE(program->frame->isVisible(), !exit);
+            QCOMPARE(bytesOf(part), saved);
+            QCOMPARE(disk.Files(), QStringList{QStringLiteral("rec_11.csv")});
+            return;
+        }
+        QCOMPARE(program->frame->ChannelWindow(1), w);
+        QVERIFY(program->frame->isVisible());
+        QVERIFY(w->Recording);
+        QTRY_VERIFY_WITH_TIMEOUT(w->graDataGraph->Series(0)->Count() > points, kBound);
+
+        disk.Free();
+        dialogs->asked.clear();
+        dialogs->AnswerButton(0);  // yes, close
+        const int shown = w->graDataGraph->Series(0)->Count();
+        closeAsTheUser();
+        QCOMPARE(messages(), QStringList{closeQuestion});
+        QVERIFY(!program->frame->ChannelWindow(1));
+        QCOMPARE(program->frame->isVisible(), !exit);
+        tavo::CsvRecordingReader reader(24);
+        reader.SetTimeAsNumber(true);
+        const tavo::CsvRecording r = reader.Read(part);
+        QCOMPARE(r.status, tavo::CsvRecording::Status::Read);
+        QVERIFY2(int(r.X.size()) >= shown, qPrintable(QStringLiteral("%1 < %2").arg(r.X.size()).arg(shown)));
+        QCOMPARE(disk.Files(), QStringList{QStringLiteral("rec_11.csv")});
+    }
+
     // The twelve-hour part change whose save fails (the folder is gone)
     // keeps the part: its points stay in the window, the message says what
     // was not saved, and the next timed save writes the part and turns it.
@@ -582,6 +732,123 @@ private slots:
         QVERIFY(int(r.X.size()) >= kept);
         QVERIFY(w->graDataGraph->Series(0)->Count() < kept);
         QCOMPARE(messages().size(), 1);
+    }
+
+    // Something put at the next part's name while the recording runs (a
+    // symbolic link to another file, a folder, another user's file where
+    // the sticky bit keeps it) is never written through nor over at the
+    // twelve-hour part change: the part's save fails with the file and
+    // the reason, what was put there stays as it was, and the part's
+    // points stay in the window. Once it is taken away, the next timed
+    // save writes the part whole.
+    void partChangeOverSomethingPutAtTheNextPart_data()
+    {
+        QTest::addColumn<QString>("put");
+        QTest::addColumn<int>("error");
+        QTest::newRow("a symbolic link to another file") << QStringLiteral("link") << ELOOP;
+        QTest::newRow("a folder") << QStringLiteral("folder") << EISDIR;
+        QTest::newRow("another user's file in a shared folder with the sticky bit")
+            << QStringLiteral("another user's file") << EPERM;
+    }
+
+    void partChangeOverSomethingPutAtTheNextPart()
+    {
+        QFETCH(QString, put);
+        QFETCH(int, error);
+        const auto scale = tavo::testing::QuarterTime();
+        const bool link = put == u"link", folder = put == u"folder", othersFile = !link && !folder;
+        if (const QString why = othersFile ? tavo::testing::WhyNoFilesOfAnotherUser() : QString(); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        // Another user's file: root's shared folder, where the program
+        // records as the user nobody; else the test's own folder, as root.
+        QTemporaryDir shared;
+        const QString dir = othersFile ? shared.filePath(QStringLiteral("shared"))
+                                       : m_files.filePath(QStringLiteral("next-") + put);
+        QVERIFY(QDir().mkpath(dir));
+        if (othersFile)
+            QVERIFY(::chmod(QFile::encodeName(shared.path()).constData(), 0755) == 0
+                    && ::chmod(QFile::encodeName(dir).constData(), 01777) == 0);
+        const QString name = dir + QStringLiteral("/part");
+        const QString part1 = name + QStringLiteral("_11.csv"), part2 = name + QStringLiteral("_12.csv");
+        const QString target = m_files.filePath(QStringLiteral("linked-to.csv"));
+        const QByteArray otherBytes = "$;another file\r\n";
+        if (link)
+            QVERIFY(tavo::test::WriteBytes(target, otherBytes));
+        const auto removeTarget = qScopeGuard([&] { QFile::remove(target); });
+        // What was put at the part's name, as it was put there.
+        const auto asPut = [&] {
+            const QFileInfo at(part2);
+            if (link)
+                return at.isSymLink() && at.symLinkTarget() == target && bytesOf(target) == otherBytes;
+            if (folder)
+                return at.isDir() && QDir(part2).isEmpty();
+            return at.isFile() && !at.isSymLink() && at.ownerId() == 0 && bytesOf(part2) == otherBytes;
+        };
+
+        tavo::UnitSimulatorThread& sim = startSim(true);
+        std::optional<tavo::testing::ProcessAsNobody> nobody;
+        if (othersFile) {
+            nobody.emplace();
+            QVERIFY(nobody->Changed());
+        }
+        dialogs->AnswerFile(name);
+        TmdiSubWindow* w = connectTo(sim, true);
+        QTRY_VERIFY_WITH_TIMEOUT(w->graDataGraph->Series(0)->Count() > 1, kBound);
+        QCOMPARE(w->RecordingFileName, part1);
+        if (link)
+            QVERIFY(QFile::link(target, part2));
+        else if (folder)
+            QVERIFY(QDir().mkdir(part2));
+        else
+            QVERIFY(PutRootsFile(part2, otherBytes));
+        QVERIFY(asPut());
+
+        m_monotonic += 43200;
+        QTRY_VERIFY_WITH_TIMEOUT(w->FilePart == 2, kBound);
+        QCOMPARE(messages(), QStringList());
+        const int before = w->graDataGraph->Series(0)->Count();
+        w->SamplesSinceSave = 599;
+        QTRY_VERIFY_WITH_TIMEOUT(!messages().isEmpty(), kBound);
+        const QString failure = messages().first();
+        const QStringList said = failure.split(u'\n');
+        QCOMPARE(dialogs->Messages(true).first().section(u'|', 0, 0), CLanguage::GetText(1, 150));
+        QCOMPARE(said.value(0), CLanguage::GetText(1, 149));
+        QCOMPARE(said.value(1), part2 + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error)));
+        QVERIFY2(said.value(2).contains(QStringLiteral(" points since "))
+                     && said.value(2).contains(QStringLiteral("not saved")),
+                 qPrintable(said.value(2)));
+        QVERIFY(asPut());
+        // The part's points stay and grow, its part unchanged, with no
+        // message per tick.
+        QCOMPARE(w->FilePart, 2);
+        const int kept = w->graDataGraph->Series(0)->Count();
+        QVERIFY(kept >= before);
+        QTRY_VERIFY_WITH_TIMEOUT(w->graDataGraph->Series(0)->Count() > kept, kBound);
+        QCOMPARE(messages().size(), 1);
+
+        if (link)
+            QVERIFY(QFile::remove(part2));
+        else if (folder)
+            QVERIFY(QDir().rmdir(part2));
+        else
+            QVERIFY(RemoveAsRoot(part2));
+        const int shown = w->graDataGraph->Series(0)->Count();
+        w->SamplesSinceSave = 599;
+        QTRY_VERIFY_WITH_TIMEOUT(isRecording(part2), kBound);
+        tavo::CsvRecordingReader reader(24);
+        reader.SetTimeAsNumber(true);
+        const tavo::CsvRecording r = reader.Read(part2);
+        QCOMPARE(r.status, tavo::CsvRecording::Status::Read);
+        QVERIFY2(int(r.X.size()) >= shown, qPrintable(QStringLiteral("%1 < %2").arg(r.X.size()).arg(shown)));
+        QVERIFY(isRecording(part1));
+        if (link)
+            QCOMPARE(bytesOf(target), otherBytes);
+        QCOMPARE(w->FilePart, 2);
+        closeWindow();
+        QVERIFY(!program->frame->ChannelWindow(1));
+        nobody.reset();
+        QCOMPARE(messages(), (QStringList{failure, QStringLiteral("Really close data channel 1?")}));
+        QVERIFY(isRecording(part2));
     }
 
     // The unit's serial port goes away and comes back under the same name
@@ -1136,6 +1403,80 @@ private slots:
         QVERIFY(isRecording(recorded + QStringLiteral("_11.csv")));
         QCOMPARE(earlier.Changed({first}), refused != 0 ? QString() : first);
         QCOMPARE(earlier.Entries(), QStringList{first});
+    }
+
+    // Every part of an earlier recording that a typed name would write
+    // over counts, not only its first file: a later part the saves could
+    // not replace (another user's under the sticky bit, the user's own in
+    // a folder the user may not write into, a symbolic link) is told at
+    // the start with the file and the reason, no question asked, and the
+    // dialog comes again; nothing of the earlier recording, nor the file a
+    // link points to, changes. Parts the saves can replace are asked about
+    // and the recording saved over the first one whole.
+    void typedNameOverLaterParts_data() { tavo::testing::EarlierPartsOfAUser::Rows(); }
+
+    void typedNameOverLaterParts()
+    {
+        QFETCH(bool, folderIsUsers);
+        QFETCH(int, folderMode);
+        QFETCH(QStringList, files);
+        QFETCH(bool, asRoot);
+        QFETCH(int, refused);
+        QFETCH(QString, refusedFile);
+        const QString first = QStringLiteral("mine_11.csv");
+        const tavo::testing::EarlierPartsOfAUser earlier(folderIsUsers, folderMode, files);
+        if (!earlier.Made())
+            QSKIP(qPrintable(earlier.WhyNotMade()));
+        const QStringList entries = earlier.Entries();
+        tavo::UnitSimulatorThread& sim = startSim(true);
+        const QString recorded = refused != 0 ? earlier.Instead() : earlier.Name();
+        const QString question = QStringLiteral("The file already exists. Do you want to overwrite it?");
+        // The refusal as "caption|text"; else the question.
+        const QString reason = QString::fromLocal8Bit(std::strerror(refused));
+        const QString told =
+            refused != 0 ? tavo::testing::NameRefusedMessage(earlier.File(refusedFile), reason) : question;
+        {
+            std::optional<tavo::testing::ProcessAsNobody> nobody;
+            if (!asRoot) {
+                nobody.emplace();
+                QVERIFY(nobody->Changed());
+            }
+            dialogs->AnswerFile(earlier.Name());
+            if (refused != 0)
+                dialogs->AnswerFile(earlier.Instead());
+            else
+                dialogs->AnswerButton(0);  // Yes, written over
+            TmdiSubWindow* w = connectTo(sim, true);
+            QTRY_VERIFY_WITH_TIMEOUT(w->Recording, kBound);
+            QCOMPARE(w->FilePath, recorded);
+            // The refusal comes at once, no question before it, and the
+            // dialog again; else the question, and nothing more.
+            QStringList asked;
+            for (const auto& a : dialogs->asked)
+                asked << a.kind + u':' + (a.kind == u"save" ? QString() : a.text);
+            QStringList expected{QStringLiteral("save:"), QStringLiteral("message:") + told.section(u'|', -1)};
+            if (refused != 0)
+                expected << QStringLiteral("save:");
+            QCOMPARE(asked, expected);
+            if (refused != 0)
+                QCOMPARE(dialogs->Messages(true).value(0), told);
+            QTRY_VERIFY_WITH_TIMEOUT(w->graDataGraph->Series(0)->Count() > 1, kBound);
+            closeWindow();
+            QVERIFY(!program->frame->ChannelWindow(1));
+        }
+        QCOMPARE(messages(), (QStringList{told.section(u'|', -1), QStringLiteral("Really close data channel 1?")}));
+        QVERIFY(isRecording(recorded + QStringLiteral("_11.csv")));
+        if (refused != 0) {
+            QCOMPARE(earlier.Changed(), QString());
+            QCOMPARE(earlier.Entries(), entries);
+        } else {
+            QCOMPARE(earlier.Changed({first}), QString());
+            QStringList expected = entries;
+            if (!expected.contains(first))
+                expected << first;
+            expected.sort();
+            QCOMPARE(earlier.Entries(), expected);
+        }
     }
 
     // A name given back at the end removes only the file it created: when
