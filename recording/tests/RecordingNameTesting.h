@@ -472,106 +472,6 @@ private:
     QString m_whyNotMade;
 };
 
-// An earlier recording under the name "mine", whose first files the test
-// names, for a start by the user "nobody" that types that name: the folder
-// and the files are the user's or root's, of the row's modes. Beside it a
-// folder of the user's own, where the name given after a refusal records.
-// Made as root, where nobody can enter the temporary folder; else Made()
-// is false.
-class EarlierRecordingOfAUser {
-public:
-    EarlierRecordingOfAUser(bool folderIsUsers, int folderMode, bool fileIsUsers, int fileMode,
-                            const QStringList& files)
-        : m_files(files)
-    {
-        m_whyNotMade = WhyNoFilesOfAnotherUser();
-        const uid_t user = ProcessAsNobody::kNobody;
-        const QByteArray top = QFile::encodeName(m_top.path());
-        const QByteArray folder = QFile::encodeName(Folder()), own = QFile::encodeName(m_top.filePath("own"));
-        m_made = m_whyNotMade.isEmpty() && ::chmod(top.constData(), 0755) == 0 && QDir().mkdir(Folder())
-                 && QDir().mkdir(m_top.filePath("own")) && ::chown(own.constData(), user, user) == 0;
-        for (const QString& name : m_files) {
-            QFile file(File(name));
-            const uid_t owner = fileIsUsers ? user : 0;
-            m_made = m_made && file.open(QIODevice::WriteOnly) && file.write(Bytes()) == Bytes().size()
-                     && ::fchown(file.handle(), owner, owner) == 0 && ::fchmod(file.handle(), mode_t(fileMode)) == 0;
-            m_inodes << InodeOf(File(name));
-        }
-        const uid_t folderOwner = folderIsUsers ? user : 0;
-        m_made = m_made && ::chown(folder.constData(), folderOwner, folderOwner) == 0
-                 && ::chmod(folder.constData(), mode_t(folderMode)) == 0;
-        if (!m_made && m_whyNotMade.isEmpty())
-            m_whyNotMade = QStringLiteral("the earlier recording could not be made");
-    }
-    bool Made() const { return m_made; }
-    // Why not, where it was not made: a reason to skip the test.
-    QString WhyNotMade() const { return m_whyNotMade; }
-
-    // The name to type, and one of its files.
-    QString Name() const { return QDir(Folder()).filePath(QStringLiteral("mine")); }
-    QString File(const QString& name) const { return QDir(Folder()).filePath(name); }
-    // The name given after a refusal, in the user's own folder.
-    QString Instead() const { return m_top.filePath(QStringLiteral("own/instead")); }
-
-    // The first of the earlier files among names that is not as it was made
-    // (the same file, the same bytes); empty where all are.
-    QString Changed(const QStringList& names) const
-    {
-        for (qsizetype i = 0; i < m_files.size(); ++i) {
-            if (!names.contains(m_files[i]))
-                continue;
-            QFile f(File(m_files[i]));
-            if (InodeOf(f.fileName()) != m_inodes[i] || !f.open(QIODevice::ReadOnly) || f.readAll() != Bytes())
-                return m_files[i];
-        }
-        return QString();
-    }
-    // What the folder holds.
-    QStringList Entries() const
-    {
-        return QDir(Folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                        QDir::Name);
-    }
-
-    // The columns: whose folder and file, their modes, and the system's
-    // reason the start gives at once (0: the user is asked, says Yes, and
-    // the recording is saved over the earlier one).
-    static void Columns()
-    {
-        QTest::addColumn<bool>("folderIsUsers");
-        QTest::addColumn<int>("folderMode");
-        QTest::addColumn<bool>("fileIsUsers");
-        QTest::addColumn<int>("fileMode");
-        QTest::addColumn<int>("refused");
-    }
-    static QTestData& Row(const char* name, bool folderIsUsers, int folderMode, bool fileIsUsers, int fileMode,
-                          int refused)
-    {
-        return QTest::newRow(name) << folderIsUsers << folderMode << fileIsUsers << fileMode << refused;
-    }
-    // The rows, the files given by the test.
-    static void Rows()
-    {
-        Columns();
-        Row("the user's own, in another user's folder", false, 0755, true, 0644, EACCES);
-        Row("another user's, in a shared folder with the sticky bit", false, 01777, false, 0666, EPERM);
-        Row("the user's own, in the user's own folder", true, 0755, true, 0644, 0);
-        Row("another user's, in a shared folder", false, 0777, false, 0666, 0);
-        Row("the user's own, in a shared folder with the sticky bit", false, 01777, true, 0644, 0);
-    }
-
-    static QByteArray Bytes() { return "$;earlier recording\r\n"; }
-
-private:
-    QString Folder() const { return m_top.filePath(QStringLiteral("recordings")); }
-
-    QTemporaryDir m_top;
-    QStringList m_files;
-    QList<ino_t> m_inodes;
-    bool m_made = false;
-    QString m_whyNotMade;
-};
-
 // The files of an earlier recording under the name "mine" in a folder of
 // its own, for a start by the user "nobody" (or by root) that types that
 // name, each file given as "<name> <owner> <mode>" (owner "user" for
@@ -690,6 +590,10 @@ public:
     static QByteArray Bytes() { return "$;earlier recording\r\n"; }
     static QByteArray TargetBytes() { return "$;a file the link points to\r\n"; }
 
+protected:
+    // The earlier files' names.
+    const QStringList& Names() const { return m_names; }
+
 private:
     QString Folder() const { return m_top.filePath(QStringLiteral("recordings")); }
     QString Target() const { return m_top.filePath(QStringLiteral("target.csv")); }
@@ -699,6 +603,64 @@ private:
     QList<ino_t> m_inodes;
     bool m_made = false;
     QString m_whyNotMade;
+};
+
+// An earlier recording under the name "mine", whose first files the test
+// names, all of one owner and mode, for a start by the user "nobody" that
+// types that name (see EarlierPartsOfAUser).
+class EarlierRecordingOfAUser : public EarlierPartsOfAUser {
+public:
+    EarlierRecordingOfAUser(bool folderIsUsers, int folderMode, bool fileIsUsers, int fileMode,
+                            const QStringList& files)
+        : EarlierPartsOfAUser(folderIsUsers, folderMode, Described(files, fileIsUsers, fileMode))
+    {
+    }
+
+    // The first of the earlier files among names that is not as it was made
+    // (the same file, the same bytes); empty where all are.
+    QString Changed(const QStringList& names) const
+    {
+        QStringList others = Names();
+        others.removeIf([&names](const QString& file) { return names.contains(file); });
+        return EarlierPartsOfAUser::Changed(others);
+    }
+
+    // The columns: whose folder and file, their modes, and the system's
+    // reason the start gives at once (0: the user is asked, says Yes, and
+    // the recording is saved over the earlier one).
+    static void Columns()
+    {
+        QTest::addColumn<bool>("folderIsUsers");
+        QTest::addColumn<int>("folderMode");
+        QTest::addColumn<bool>("fileIsUsers");
+        QTest::addColumn<int>("fileMode");
+        QTest::addColumn<int>("refused");
+    }
+    static QTestData& Row(const char* name, bool folderIsUsers, int folderMode, bool fileIsUsers, int fileMode,
+                          int refused)
+    {
+        return QTest::newRow(name) << folderIsUsers << folderMode << fileIsUsers << fileMode << refused;
+    }
+    // The rows, the files given by the test.
+    static void Rows()
+    {
+        Columns();
+        Row("the user's own, in another user's folder", false, 0755, true, 0644, EACCES);
+        Row("another user's, in a shared folder with the sticky bit", false, 01777, false, 0666, EPERM);
+        Row("the user's own, in the user's own folder", true, 0755, true, 0644, 0);
+        Row("another user's, in a shared folder", false, 0777, false, 0666, 0);
+        Row("the user's own, in a shared folder with the sticky bit", false, 01777, true, 0644, 0);
+    }
+
+private:
+    static QStringList Described(const QStringList& files, bool fileIsUsers, int fileMode)
+    {
+        QStringList described;
+        for (const QString& file : files)
+            described << file + (fileIsUsers ? QStringLiteral(" user ") : QStringLiteral(" root "))
+                             + QString::number(fileMode, 8);
+        return described;
+    }
 };
 
 // A folder where nothing can be written: a read-only file system mounted

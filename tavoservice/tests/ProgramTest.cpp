@@ -10,20 +10,26 @@
 #include "tavoservice/WindowTables.h"
 #include "tavoservice/recording/CsvRecordingWriter.h"
 #include "tavoservice/recording/DataWindowRecording.h"
+#include "tavoservice/recording/QlmRecordingWriter.h"
 
 #include "TestTools.h"
 #include "devlink/CChannel.h"
 #include "platform/Clock.h"
+#include "platform/chart/ChartError.h"
+#include "platform/chart/ChartStream.h"
 #include "recording/CsvRecordingReader.h"
+#include "recording/RecordingFileName.h"
 #include "recording/RecordingTexts.h"
 #include "platform/tests/FullDisk.h"
 #include "platform/tests/LeaseHolder.h"
 #include "platform/tests/NoRegularFile.h"
 #include "recording/tests/PdfTextLines.h"
+#include "recording/tests/RecordingNameTesting.h"
 #include "recording/tests/ShortcutProbe.h"
 #include "recording/tests/TestFiles.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,8 +48,14 @@
 #include <QTabWidget>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cstring>
+#include <optional>
+#include <sys/stat.h>
+#include <thread>
 
 using namespace tavoservice;
 using namespace tavoservice::test;
@@ -98,7 +110,9 @@ struct RecordingBehindAView {
 };
 
 // Holds the saving thread until released (released at the latest when it
-// goes, so a failed check never leaves the program waiting on its saves).
+// goes, so a failed check never leaves the program waiting on its saves,
+// and by itself after a bound no test step comes near, so a close that
+// waited on it without end would still come back).
 class SavingThreadGate {
 public:
     explicit SavingThreadGate(DataWindowRecording& recording) : m_recording(recording) {}
@@ -109,7 +123,7 @@ public:
     {
         m_recording.OnSavingThread([this] {
             m_held.release();
-            m_go.acquire();
+            m_go.tryAcquire(1, 4 * kBound);
         });
         m_holding = m_held.tryAcquire(1, kBound);
         return m_holding;
@@ -160,6 +174,52 @@ class ProgramTest : public QObject {
             if (main.IsWindowOpen(n) && main.DataWindow(n))
                 captions << main.DataWindow(n)->windowTitle();
         return captions;
+    }
+
+    // The rows of a .csv recording; -1 where it is none.
+    static int csvRows(const QString& path)
+    {
+        const tavo::CsvRecording csv = tavo::CsvRecordingReader(59).Read(path);
+        return csv.status == tavo::CsvRecording::Status::Read ? int(csv.X.size()) : -1;
+    }
+
+    // The points of the first series of a .qlm recording, decrypted by
+    // openssl under the configured key; -1 where it cannot be read.
+    static int qlmPoints(const QString& path)
+    {
+        const QByteArray file = tavo::test::ReadBytes(path);
+        const int trailer = QlmRecordingWriter::kTrailerSize;  // the IV, then the installation number
+        if (file.size() <= trailer)
+            return -1;
+        const std::optional<QByteArray> plain =
+            sprtest::OpensslEnc(QStringLiteral("aes-256-cbc"), QlmRecordingWriter::ConfiguredRecordingKey(),
+                                file.mid(file.size() - trailer, QlmRecordingWriter::kBlockSize),
+                                file.left(file.size() - trailer), true);
+        if (!plain || plain->isEmpty())
+            return -1;
+        QByteArray stream = plain->left(plain->size() - static_cast<unsigned char>(plain->back()));
+        QBuffer buffer(&stream);
+        if (!buffer.open(QIODevice::ReadOnly))
+            return -1;
+        tavo::Chart chart;
+        try {
+            tavo::ChartStream::Read(chart, buffer);
+        } catch (const tavo::ChartError&) {
+            return -1;
+        }
+        return chart.SeriesCount() > 0 ? chart.Series(0)->Count() : -1;
+    }
+
+    // The points that the question whether to close anyway says are lost;
+    // -1 where text is not that question.
+    static int pointsLostIn(const QString& text)
+    {
+        QString question = QRegularExpression::escape(
+            tavo::RecordingText(tavo::RecordingTextId::CloseAnyway, CLanguage::kEnglish));
+        question.replace(QStringLiteral("\\%1"), QStringLiteral("(\\d+)"))
+            .replace(QStringLiteral("\\%2"), QStringLiteral(".+"));
+        const QRegularExpressionMatch match = QRegularExpression(u'^' + question + u'$').match(text);
+        return match.hasMatch() ? match.captured(1).toInt() : -1;
     }
 
 private slots:
@@ -403,6 +463,7 @@ private slots:
         disk.Fill();
         h.dialogs.asked.clear();
         h.dialogs.AnswerButton(0);  // yes, end
+        h.dialogs.AnswerButton(0);  // OK to the box
         h.dialogs.AnswerButton(0);  // yes, close all the same
         QVERIFY(main.close());
         // The question, the one box, then one question for both windows.
@@ -585,6 +646,401 @@ private slots:
         for (const auto& a : h.dialogs.asked)
             QVERIFY2(a.kind != u"message" || !a.text.contains(CLanguage::GetText(CLanguage::kEnglish, 149)),
                      qPrintable(a.text));
+    }
+
+    // Something put at the next part's name while a recording runs, which
+    // the saves may not write: a symbolic link to another file (root's
+    // recording), a folder, another user's file in a shared folder with the
+    // sticky bit (the user's recording). After the twelve hours, the next
+    // part's save writes nothing through it and leaves it as it was: it
+    // fails with the file and the reason, told beside the work as a failed
+    // save is, and the part's points stay in the window. Once the name is
+    // free again, the next save writes the whole part.
+    void partChangeOverSomethingPutAtTheNextPart_data()
+    {
+        QTest::addColumn<QString>("obstacle");
+        QTest::addColumn<int>("reason");
+        QTest::newRow("a symbolic link to another file") << QStringLiteral("link") << ELOOP;
+        QTest::newRow("a folder") << QStringLiteral("folder") << EISDIR;
+        QTest::newRow("another user's file in a shared folder with the sticky bit")
+            << QStringLiteral("file") << EPERM;
+    }
+
+    void partChangeOverSomethingPutAtTheNextPart()
+    {
+        QFETCH(QString, obstacle);
+        QFETCH(int, reason);
+        // The other user's file stops the user's saves, not root's.
+        const bool asUser = obstacle == u"file";
+        if (asUser)
+            if (const QString why = tavo::testing::WhyNoFilesOfAnotherUser(); !why.isEmpty())
+                QSKIP(qPrintable(why));
+        const auto quarter = tavo::testing::QuarterTime();
+        QElapsedTimer clock;
+        clock.start();
+        const double start = tavo::NowDays();
+        double offset = 0;
+        tavo::SetNowForTests([&] { return start + offset + clock.elapsed() / 86400000.0; });
+        // The recording's folder (root's, shared with the sticky bit where
+        // the user records), and beside it the file a link points to.
+        QTemporaryDir top;
+        const QDir folder(top.filePath(QStringLiteral("recordings")));
+        const QString target = top.filePath(QStringLiteral("target.csv"));
+        const QByteArray targetBytes = "$;a file the link points to\r\n";
+        const QByteArray othersBytes = "$;another user's file\r\n";
+        QVERIFY(::chmod(QFile::encodeName(top.path()).constData(), 0755) == 0);
+        QVERIFY(QDir().mkdir(folder.path()));
+        QVERIFY(::chmod(QFile::encodeName(folder.path()).constData(), asUser ? 01777 : 0755) == 0);
+        QVERIFY(tavo::test::WriteBytes(target, targetBytes));
+
+        tavo::UnitSimulatorThread sim;
+        QVERIFY(sim.Start(tavo::UnitSimulatorThread::Transport::Tcp));
+        sim.Sim().SetUnit(1, tavo::SimUnit());
+        ProgramHarness h;
+        QVERIFY(QFile::setPermissions(h.LauncherFolder(), QFile::permissions(h.LauncherFolder())
+                                                              | QFile::ReadOther | QFile::ExeOther));
+        h.Start();
+        TmdiSubWindow* w = h.RecordData();
+        QVERIFY(w);
+        std::optional<tavo::testing::ProcessAsNobody> nobody;
+        const auto asTheUser = [&] {
+            if (asUser)
+                nobody.emplace();
+            return !asUser || nobody->Changed();
+        };
+        QVERIFY(asTheUser());
+        const QString name = folder.filePath(QStringLiteral("run"));
+        h.Connect(w, sim, true, name);
+        QVERIFY(h.WaitRecording(w));
+        QTRY_VERIFY_WITH_TIMEOUT(ProgramHarness::Points(w) > 1, kBound);
+
+        // Put there by root while the first part records.
+        const QString next = name + QStringLiteral("_12.csv");
+        const QByteArray nextPath = QFile::encodeName(next);
+        nobody.reset();
+        if (obstacle == u"link") {
+            QVERIFY(QFile::link(target, next));
+        } else if (obstacle == u"folder") {
+            QVERIFY(QDir().mkdir(next));
+        } else {
+            QVERIFY(tavo::test::WriteBytes(next, othersBytes));
+            QVERIFY(::chmod(nextPath.constData(), 0666) == 0);
+        }
+        struct stat put {};
+        QVERIFY(::lstat(nextPath.constData(), &put) == 0);
+        QVERIFY(asTheUser());
+        // What is no longer as it was put there; empty where all is.
+        const auto changed = [&]() -> QString {
+            struct stat now {};
+            if (::lstat(nextPath.constData(), &now) != 0 || now.st_ino != put.st_ino || now.st_mode != put.st_mode
+                || now.st_uid != put.st_uid)
+                return QStringLiteral("the name");
+            if (obstacle == u"file" && tavo::test::ReadBytes(next) != othersBytes)
+                return QStringLiteral("the other user's file");
+            if (obstacle == u"folder" && !QDir(next).isEmpty())
+                return QStringLiteral("the folder");
+            if (tavo::test::ReadBytes(target) != targetBytes)
+                return QStringLiteral("the link's target");
+            return QString();
+        };
+
+        // Twelve hours pass: the first part is written whole, the second begins.
+        offset += 0.5;
+        QVERIFY(QTest::qWaitFor([&] { return w->RecordingFileNumber() == 2; }, kBound));
+        h.WaitForSaves();
+        QVERIFY(csvRows(name + QStringLiteral("_11.csv")) > 0);
+
+        // The second part's save.
+        QVERIFY(ProgramHarness::TickToTimedSave(w));
+        const int kept = ProgramHarness::Points(w);
+        h.WaitForSaves();
+        QCOMPARE(h.Asked(next, QStringLiteral("notice")), 1);
+        QCOMPARE(h.Asked(next), 0);  // no box that waits
+        const auto told = std::find_if(h.dialogs.asked.begin(), h.dialogs.asked.end(), [&](const auto& a) {
+            return a.kind == u"notice" && a.text.contains(next);
+        });
+        QVERIFY(told != h.dialogs.asked.end());
+        const QStringList lines = told->text.split(u'\n');
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines[0], CLanguage::GetText(CLanguage::kEnglish, 149));
+        QCOMPARE(lines[1], next + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(reason)));
+        QString note = QRegularExpression::escape(
+            tavo::RecordingText(tavo::RecordingTextId::PointsNotSaved, CLanguage::kEnglish));
+        note.replace(QStringLiteral("\\%1"), QStringLiteral("(\\d+)")).replace(QStringLiteral("\\%2"), QStringLiteral(".+"));
+        const QRegularExpressionMatch unsaved = QRegularExpression(u'^' + note + u'$').match(lines[2]);
+        QVERIFY2(unsaved.hasMatch(), qPrintable(lines[2]));
+        QCOMPARE(unsaved.captured(1).toInt(), kept);
+        QCOMPARE(changed(), QString());
+        QCOMPARE(w->RecordingFileNumber(), 2);
+        QVERIFY(ProgramHarness::Points(w) >= kept);
+        QCOMPARE(folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
+                 (QStringList{QStringLiteral("run_11.csv"), QStringLiteral("run_11.qlm"), QStringLiteral("run_12.csv"),
+                              QStringLiteral("run_12.qlm")}));
+
+        // Taken away: the next save writes every point of the part.
+        nobody.reset();
+        QVERIFY(obstacle == u"folder" ? QDir().rmdir(next) : QFile::remove(next));
+        QVERIFY(asTheUser());
+        QVERIFY(ProgramHarness::TickToTimedSave(w));
+        const int written = ProgramHarness::Points(w);
+        h.WaitForSaves();
+        QCOMPARE(csvRows(next), written);
+        QCOMPARE(qlmPoints(name + QStringLiteral("_12.qlm")), written);
+        QVERIFY(!QFileInfo(next).isSymLink());
+        if (asUser)
+            QCOMPARE(QFileInfo(next).ownerId(), tavo::testing::ProcessAsNobody::kNobody);
+        QCOMPARE(h.Asked(next, QStringLiteral("notice")), 1);
+        QCOMPARE(tavo::test::ReadBytes(target), targetBytes);
+        for (const auto& a : h.dialogs.asked)
+            QVERIFY2(a.kind != u"message", qPrintable(a.text));
+
+        h.dialogs.AnswerButton(0);
+        QVERIFY(h.Main().SubWindow(w->Tag())->close());
+        ProgramHarness::FlushDeletes();
+        h.WaitForSaves();
+        nobody.reset();
+        QVERIFY(csvRows(next) >= written);
+    }
+
+    // A recording whose last save fails as its window closes (the disk is
+    // full): the failure is told in a box that waits (at the program's end,
+    // the one box of every failure), then the user is asked whether to
+    // close all the same, the question saying how many points are then
+    // lost. No keeps the window recording, and the program with it; a close
+    // once there is room again writes every point and asks nothing but its
+    // own question. Yes closes as before: the files keep what the last good
+    // save wrote.
+    void closeWhoseLastSaveFails_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("key");
+        QTest::addColumn<bool>("anyway");  // the answer: close all the same
+        const std::pair<const char*, const char*> closes[] = {
+            {"window", "the window's close"}, {"main", "the main window's close"}, {"exit", "File > Exit"}};
+        for (const auto& [how, tag] : closes)
+            for (const bool key : {true, false})
+                for (const bool anyway : {false, true})
+                    QTest::addRow("%s, %s, %s", tag, key ? "key" : "no key", anyway ? "Yes" : "No")
+                        << QString::fromLatin1(how) << key << anyway;
+    }
+
+    void closeWhoseLastSaveFails()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, key);
+        QFETCH(bool, anyway);
+        const auto quarter = tavo::testing::QuarterTime();
+        std::optional<NoRecordingKey> noKey;
+        if (!key)
+            noKey.emplace();
+        tavo::testing_disk::FullDisk disk;
+        tavo::UnitSimulatorThread sim;
+        QVERIFY(sim.Start(tavo::UnitSimulatorThread::Transport::Tcp));
+        sim.Sim().SetUnit(1, tavo::SimUnit());
+        ProgramHarness h;
+        TfrmMainWindow& main = h.Start().Main();
+        TmdiSubWindow* w = h.RecordData();
+        QVERIFY(w);
+        QPointer<TmdiSubWindow> window(w);
+        h.Connect(w, sim, true, disk.FilePath(QStringLiteral("last")));
+        QVERIFY(h.WaitRecording(w));
+        QTRY_VERIFY_WITH_TIMEOUT(ProgramHarness::Points(w) > 1, kBound);
+        const bool alone = how == u"window";
+        const QString question = alone ? QStringLiteral("Really close data channel 1?")
+                                       : QStringLiteral("Close ALL data channels and end the program?");
+        const auto close = [&] {
+            bool closed = false;
+            if (how == u"window") {
+                closed = main.SubWindow(1)->close();
+            } else if (how == u"main") {
+                closed = main.close();
+            } else {
+                main.mnuFileExitItem->trigger();
+                closed = !main.isVisible();
+            }
+            ProgramHarness::FlushDeletes();
+            return closed;
+        };
+
+        // A good save (the save command), then points since.
+        const QString csv = disk.FilePath(QStringLiteral("last_11.csv"));
+        const QString qlm = disk.FilePath(QStringLiteral("last_11.qlm"));
+        const int good = ProgramHarness::Points(w);
+        main.mnuFileSaveItem->trigger();
+        h.WaitForSaves();
+        QCOMPARE(csvRows(csv), good);
+        QCOMPARE(QFile::exists(qlm), key);
+        const QByteArray goodCsv = tavo::test::ReadBytes(csv), goodQlm = tavo::test::ReadBytes(qlm);
+        QTRY_VERIFY_WITH_TIMEOUT(ProgramHarness::Points(w) > good, kBound);
+
+        disk.Fill();
+        h.dialogs.asked.clear();
+        const int atClose = ProgramHarness::Points(w);
+        h.dialogs.AnswerButton(0);                // yes, close
+        h.dialogs.AnswerButton(0);                // OK to what failed
+        h.dialogs.AnswerButton(anyway ? 0 : 1);  // close all the same?
+        QCOMPARE(close(), anyway);
+        // The question, the box of what failed, then whether to close anyway.
+        const QStringList messages = h.dialogs.Messages();
+        QCOMPARE(messages.size(), 3);
+        QCOMPARE(messages[0], question);
+        QCOMPARE(h.dialogs.asked[1].caption, CLanguage::GetText(CLanguage::kEnglish, 150));
+        QStringList failed{csv};
+        if (key)
+            failed << qlm;
+        for (const QString& file : failed) {
+            const QString told = file + QStringLiteral(": ") + disk.Reason();
+            QVERIFY2(messages[1].contains(told), qPrintable(messages[1]));
+            QCOMPARE(h.Asked(told, QStringLiteral("notice")), 0);
+        }
+        // Without the key no .qlm is written: that is no failure of the close.
+        if (alone && !key)
+            QVERIFY2(!messages[1].contains(QStringLiteral(".qlm")), qPrintable(messages[1]));
+        QCOMPARE(pointsLostIn(messages[2]), atClose - good);
+
+        if (anyway) {
+            // Gone as before, nothing written since the good save.
+            QVERIFY(!window);
+            QCOMPARE(main.isVisible(), alone);
+            h.WaitForSaves();
+            disk.Free();
+            QCOMPARE(tavo::test::ReadBytes(csv), goodCsv);
+            QCOMPARE(tavo::test::ReadBytes(qlm), goodQlm);
+            QCOMPARE(disk.Files(), (key ? QStringList{QStringLiteral("last_11.csv"), QStringLiteral("last_11.qlm")}
+                                        : QStringList{QStringLiteral("last_11.csv")}));
+            return;
+        }
+
+        // Kept: the window records on, and the program with it.
+        QVERIFY(window);
+        QVERIFY(main.isVisible());
+        QVERIFY(main.IsWindowOpen(1));
+        QVERIFY(w->RecordingRunning);
+        QTRY_VERIFY_WITH_TIMEOUT(ProgramHarness::Points(w) > atClose, kBound);
+
+        // Room again: the close saves every point, and asks what it asked
+        // before (at the program's end without the key, the box about the
+        // .qlm).
+        disk.Free();
+        h.dialogs.asked.clear();
+        h.dialogs.AnswerButton(0);
+        const int points = ProgramHarness::Points(w);
+        QVERIFY(close());
+        h.WaitForSaves();
+        QVERIFY(!window);
+        QCOMPARE(main.isVisible(), alone);
+        const QStringList again = h.dialogs.Messages();
+        if (alone || key) {
+            QCOMPARE(again, QStringList{question});
+        } else {
+            QCOMPARE(again.size(), 2);
+            QCOMPARE(again[0], question);
+            QVERIFY2(again[1].contains(tavo::RecordingText(tavo::RecordingTextId::NoRecordingKey, 1).arg(QString()))
+                         && !again[1].contains(csv),
+                     qPrintable(again[1]));
+        }
+        QCOMPARE(csvRows(csv), points);
+        if (key)
+            QCOMPARE(qlmPoints(qlm), points);
+        else
+            QVERIFY(!QFile::exists(qlm));
+    }
+
+    // The close waits for its window's last save, which the saving thread
+    // writes, but not without end. Past the bound (a disk that hangs) the
+    // outcome is open: the close counts the save as failed and asks whether
+    // to close all the same; No keeps the window recording, the save comes
+    // in later, and the next close saves every point and gives the name
+    // back. A save that takes a moment within the bound is waited for: the
+    // window closes without another question, its files whole as it goes.
+    void closeWaitsForItsLastSaveWithABound_data()
+    {
+        QTest::addColumn<bool>("hangs");
+        QTest::newRow("the saving thread held past the bound") << true;
+        QTest::newRow("the saving thread held for a moment") << false;
+    }
+
+    void closeWaitsForItsLastSaveWithABound()
+    {
+        QFETCH(bool, hangs);
+        const auto quarter = tavo::testing::QuarterTime();
+        tavo::UnitSimulatorThread sim;
+        QVERIFY(sim.Start(tavo::UnitSimulatorThread::Transport::Tcp));
+        sim.Sim().SetUnit(1, tavo::SimUnit());
+        QTemporaryDir folder;
+        ProgramHarness h;
+        TfrmMainWindow& main = h.Start().Main();
+        SavingThreadGate gate(h.program->Recordings().Recording());
+        std::thread releaser;
+        const auto joined = qScopeGuard([&releaser] {
+            if (releaser.joinable())
+                releaser.join();
+        });
+        TmdiSubWindow* w = h.RecordData();
+        QVERIFY(w);
+        QPointer<TmdiSubWindow> window(w);
+        h.Connect(w, sim, true, folder.filePath(QStringLiteral("slow")));
+        QVERIFY(h.WaitRecording(w));
+        QTRY_VERIFY_WITH_TIMEOUT(ProgramHarness::Points(w) > 1, kBound);
+        const QString csv = folder.filePath(QStringLiteral("slow_11.csv"));
+        const QString qlm = folder.filePath(QStringLiteral("slow_11.qlm"));
+        const QString question = QStringLiteral("Really close data channel 1?");
+        QCOMPARE(tavo::RecordingFileState(csv), tavo::kNameHeldByRecording);
+
+        h.dialogs.asked.clear();
+        QVERIFY(gate.Hold());
+        if (!hangs)
+            releaser = std::thread([&gate] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the disk, slow for a moment
+                gate.Release();
+            });
+        h.dialogs.AnswerButton(0);  // yes, close
+        h.dialogs.AnswerButton(1);  // no, keep it (where asked)
+        const int atClose = ProgramHarness::Points(w);
+        const bool closed = h.Main().SubWindow(1)->close();
+        ProgramHarness::FlushDeletes();
+        if (!hangs) {
+            QVERIFY(closed);
+            QVERIFY(!window);
+            QCOMPARE(h.dialogs.Messages(), QStringList{question});
+            // Written before the window went.
+            QCOMPARE(csvRows(csv), atClose);
+            QCOMPARE(qlmPoints(qlm), atClose);
+            h.WaitForSaves();
+            QCOMPARE(tavo::RecordingFileState(csv), 0);
+            return;
+        }
+
+        QVERIFY(!closed);
+        QVERIFY(window);
+        QVERIFY(main.IsWindowOpen(1));
+        const QStringList messages = h.dialogs.Messages();
+        QCOMPARE(messages.size(), 2);
+        QCOMPARE(messages[0], question);
+        QCOMPARE(pointsLostIn(messages[1]), atClose);  // nothing was saved before
+        QTRY_VERIFY_WITH_TIMEOUT(ProgramHarness::Points(w) > atClose, kBound);
+
+        // The disk goes on: the close's save is written, and nothing told.
+        gate.Release();
+        h.WaitForSaves();
+        QCOMPARE(csvRows(csv), atClose);
+        QCOMPARE(qlmPoints(qlm), atClose);
+        QCOMPARE(tavo::RecordingFileState(csv), tavo::kNameHeldByRecording);
+        QCOMPARE(h.dialogs.Messages(), messages);
+        for (const auto& a : h.dialogs.asked)
+            QVERIFY2(a.kind != u"notice", qPrintable(a.text));
+
+        h.dialogs.asked.clear();
+        h.dialogs.AnswerButton(0);
+        const int points = ProgramHarness::Points(w);
+        QVERIFY(h.Main().SubWindow(1)->close());
+        ProgramHarness::FlushDeletes();
+        QVERIFY(!window);
+        QCOMPARE(h.dialogs.Messages(), QStringList{question});
+        QCOMPARE(csvRows(csv), points);
+        QCOMPARE(qlmPoints(qlm), points);
+        h.WaitForSaves();
+        QCOMPARE(tavo::RecordingFileState(csv), 0);
     }
 
     // What a recording is written from stays as the user gave it: the
