@@ -247,6 +247,36 @@ class ChannelWindowTest : public QObject {
         LightProgram::FlushDeletes();
     }
 
+    // The window records under the earlier recording's name as typed, as
+    // the user nobody unless asRoot: where the start refuses it, under the
+    // name given instead; else the user says Yes to the question. check
+    // looks at the start while it records; then the window closes.
+    template <typename Earlier>
+    void recordOverEarlier(tavo::UnitSimulatorThread& sim, const Earlier& earlier, int refused, bool asRoot,
+                           const std::function<void()>& check = {})
+    {
+        std::optional<tavo::testing::ProcessAsNobody> nobody;
+        if (!asRoot) {
+            nobody.emplace();
+            QVERIFY(nobody->Changed());
+        }
+        dialogs->AnswerFile(earlier.Name());
+        if (refused != 0)
+            dialogs->AnswerFile(earlier.Instead());
+        else
+            dialogs->AnswerButton(0);  // Yes, written over
+        TmdiSubWindow* w = connectTo(sim, true);
+        QTRY_VERIFY_WITH_TIMEOUT(w->Recording, kBound);
+        QCOMPARE(w->FilePath, refused != 0 ? earlier.Instead() : earlier.Name());
+        if (check) {
+            check();
+            if (QTest::currentTestFailed())
+                return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(w->graDataGraph->Series(0)->Count() > 1, kBound);
+        closeWindow();
+    }
+
     // A whole TavoLight recording is at path.
     static bool isRecording(const QString& path)
     {
@@ -1380,20 +1410,9 @@ private slots:
             QSKIP(qPrintable(earlier.WhyNotMade()));
         tavo::UnitSimulatorThread& sim = startSim(true);
         const QString recorded = refused != 0 ? earlier.Instead() : earlier.Name();
-        {
-            tavo::testing::ProcessAsNobody nobody;
-            QVERIFY(nobody.Changed());
-            dialogs->AnswerFile(earlier.Name());
-            if (refused != 0)
-                dialogs->AnswerFile(earlier.Instead());
-            else
-                dialogs->AnswerButton(0);  // Yes, written over
-            TmdiSubWindow* w = connectTo(sim, true);
-            QTRY_VERIFY_WITH_TIMEOUT(w->Recording, kBound);
-            QCOMPARE(w->FilePath, recorded);
-            QTRY_VERIFY_WITH_TIMEOUT(w->graDataGraph->Series(0)->Count() > 1, kBound);
-            closeWindow();
-        }
+        recordOverEarlier(sim, earlier, refused, false);
+        if (QTest::currentTestFailed())
+            return;
         const QString told =
             refused != 0 ? tavo::testing::NameRefusedMessage(earlier.File(first),
                                                              QString::fromLocal8Bit(std::strerror(refused)))
@@ -1435,22 +1454,9 @@ private slots:
         const QString reason = QString::fromLocal8Bit(std::strerror(refused));
         const QString told =
             refused != 0 ? tavo::testing::NameRefusedMessage(earlier.File(refusedFile), reason) : question;
-        {
-            std::optional<tavo::testing::ProcessAsNobody> nobody;
-            if (!asRoot) {
-                nobody.emplace();
-                QVERIFY(nobody->Changed());
-            }
-            dialogs->AnswerFile(earlier.Name());
-            if (refused != 0)
-                dialogs->AnswerFile(earlier.Instead());
-            else
-                dialogs->AnswerButton(0);  // Yes, written over
-            TmdiSubWindow* w = connectTo(sim, true);
-            QTRY_VERIFY_WITH_TIMEOUT(w->Recording, kBound);
-            QCOMPARE(w->FilePath, recorded);
-            // The refusal comes at once, no question before it, and the
-            // dialog again; else the question, and nothing more.
+        // The refusal comes at once, no question before it, and the dialog
+        // again; else the question, and nothing more.
+        recordOverEarlier(sim, earlier, refused, asRoot, [&] {
             QStringList asked;
             for (const auto& a : dialogs->asked)
                 asked << a.kind + u':' + (a.kind == u"save" ? QString() : a.text);
@@ -1460,10 +1466,10 @@ private slots:
             QCOMPARE(asked, expected);
             if (refused != 0)
                 QCOMPARE(dialogs->Messages(true).value(0), told);
-            QTRY_VERIFY_WITH_TIMEOUT(w->graDataGraph->Series(0)->Count() > 1, kBound);
-            closeWindow();
-            QVERIFY(!program->frame->ChannelWindow(1));
-        }
+        });
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(!program->frame->ChannelWindow(1));
         QCOMPARE(messages(), (QStringList{told.section(u'|', -1), QStringLiteral("Really close data channel 1?")}));
         QVERIFY(isRecording(recorded + QStringLiteral("_11.csv")));
         if (refused != 0) {
