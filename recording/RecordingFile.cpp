@@ -14,7 +14,6 @@
 #include <vector>
 
 namespace tavo {
-
 namespace {
 
 // Whether the file's own name is a symbolic link: a save through it would
@@ -30,9 +29,11 @@ bool NameIsALink(const QByteArray& path)
 bool SaveRecordingFile(const QString& fileName, const QByteArray& bytes, QString* error, bool* created)
 {
     const QByteArray path = QFile::encodeName(fileName);
-    const auto refused = [error] {
+    const auto refused = [error, created] {
         if (error)
             *error = qt_error_string(ELOOP);
+        if (created)
+            *created = false;
         return false;
     };
     if (created)
@@ -53,11 +54,8 @@ bool SaveRecordingFile(const QString& fileName, const QByteArray& bytes, QString
     // A recording's first file whose name this program holds: the name
     // stays held by the file that takes its place.
     HeldNameHandOver handOver(fileName, int(file.handle()));
-    if (NameIsALink(path)) {
-        if (created)
-            *created = false;
+    if (NameIsALink(path))
         return refused();
-    }
     if (!CommitSave(file, error))
         return false;
     handOver.Replaced();

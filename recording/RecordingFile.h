@@ -12,7 +12,9 @@ namespace tavo {
 // false with the system's reason; *created tells whether the file could be
 // opened for writing at all. Where the file is the first file of a
 // recording whose name this program holds, the name stays held by the file
-// written.
+// written. A name that is a symbolic link is refused ("Too many levels of
+// symbolic links", as a file that could not be made): nothing is written
+// through it, nor is it replaced.
 bool SaveRecordingFile(const QString& fileName, const QByteArray& bytes, QString* error,
                        bool* created = nullptr);
 

@@ -126,8 +126,7 @@ RecordingSaver::GraphCopy DataWindowRecording::TakeGraph(const tavo::Chart& grap
 
 void DataWindowRecording::WaitForSaves()
 {
-    m_saving.waitForDone();
-    QCoreApplication::sendPostedEvents(&m_finished, QEvent::MetaCall);
+    WaitForSaves(-1);
 }
 
 bool DataWindowRecording::WaitForSaves(int ms)
@@ -147,8 +146,7 @@ void DataWindowRecording::FinishSaves()
 {
     m_saver.Ending = true;
     WaitForSaves();
-    m_saver.Ending = false;
-    m_saver.TellEndFailures();
+    TellEndFailures();
 }
 
 RecordingWindowState DataWindowRecording::StateOf(const TmdiSubWindow& w)
