@@ -1,5 +1,6 @@
 #include "platform/Dialogs.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QMessageBox>
@@ -123,9 +124,16 @@ QString DialogSeam::SaveFileNameWithoutOverwriteQuestion(QWidget* parent, const 
 }
 
 bool DialogSeam::AskYesNo(QWidget* parent, const QString& caption, const QString& text,
-                          const QString& yes, const QString& no)
+                          const QString& yes, const QString& no, bool defaultNo)
 {
-    return Message(parent, caption, text, MsgIcon::Question, {yes, no}) == 0;
+    return MessageDefaulting(parent, caption, text, MsgIcon::Question, {yes, no}, defaultNo ? 1 : 0) == 0;
+}
+
+int DialogSeam::MessageDefaulting(QWidget* parent, const QString& caption, const QString& text, MsgIcon icon,
+                                  const QStringList& buttons, int defaultButton)
+{
+    const QScopedValueRollback<int> chosen(m_defaultButton, defaultButton);
+    return Message(parent, caption, text, icon, buttons);
 }
 
 int QtDialogs::Message(QWidget* parent, const QString& caption, const QString& text, MsgIcon icon,
@@ -137,6 +145,8 @@ int QtDialogs::Message(QWidget* parent, const QString& caption, const QString& t
         made.push_back(box.addButton(buttons[i], i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole));
     if (made.empty())
         made.push_back(box.addButton(QMessageBox::Ok));
+    if (DefaultButton() >= 0 && size_t(DefaultButton()) < made.size())
+        box.setDefaultButton(qobject_cast<QPushButton*>(made[size_t(DefaultButton())]));
     box.exec();
     for (size_t i = 0; i < made.size(); ++i)
         if (box.clickedButton() == made[i])
@@ -179,12 +189,19 @@ void QtDialogs::Notice(QWidget* parent, const QString& caption, const QString& t
     box->show();
 }
 
+void QtDialogs::CloseWaitingBoxes()
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible() && box->isModal())
+            box->done(-1);
+}
+
 int ScriptedDialogs::Message(QWidget*, const QString& caption, const QString& text, MsgIcon icon,
                              const QStringList& buttons)
 {
-    asked.push_back({QStringLiteral("message"), caption, text, buttons, icon});
+    asked.push_back({QStringLiteral("message"), caption, text, buttons, icon, true, DefaultButton()});
     if (m_buttons.empty())
-        return 0;
+        return DefaultButton();
     const int answer = m_buttons.front();
     m_buttons.pop_front();
     return answer;

@@ -48,16 +48,28 @@ public:
     void Info(QWidget* parent, const QString& caption, const QString& text);
     void Warning(QWidget* parent, const QString& caption, const QString& text);
     void Error(QWidget* parent, const QString& caption, const QString& text);
+    // defaultNo: No is the default answer (Return, and a script's answer
+    // where none is left); Escape answers No in every yes/no box.
     bool AskYesNo(QWidget* parent, const QString& caption, const QString& text,
-                  const QString& yes, const QString& no);
+                  const QString& yes, const QString& no, bool defaultNo = false);
+    // Message with button defaultButton as the default answer.
+    int MessageDefaulting(QWidget* parent, const QString& caption, const QString& text, MsgIcon icon,
+                          const QStringList& buttons, int defaultButton);
+    // The program ends from outside: the boxes waiting for an answer are
+    // closed, each answering -1 (closed without a choice).
+    virtual void CloseWaitingBoxes() {}
 
 protected:
     // Within SaveFileName: whether the dialog asks itself before a name
     // typed for an existing file is taken.
     bool ConfirmOverwrite() const { return m_confirmOverwrite; }
+    // Within Message: the button that Return (or a script without an
+    // answer left) chooses.
+    int DefaultButton() const { return m_defaultButton; }
 
 private:
     bool m_confirmOverwrite = true;
+    int m_defaultButton = 0;
 };
 
 // The seam in use (the real Qt dialogs unless replaced).
@@ -72,6 +84,7 @@ public:
     QString SaveFileName(QWidget*, const QString&, const QString&, const QString&, int*) override;
     QString FolderName(QWidget*, const QString&, const QString&) override;
     void Notice(QWidget*, const QString&, const QString&, MsgIcon) override;
+    void CloseWaitingBoxes() override;
 };
 
 class ScriptedDialogs : public DialogSeam {
@@ -83,9 +96,10 @@ public:
         QStringList buttons;
         MsgIcon icon = MsgIcon::None;
         bool confirmOverwrite = true;  // a save dialog: it asks itself about an existing file
+        int defaultButton = 0;         // a message: the button Return chooses
     };
     // Answers are taken in order; when none is left, a message gets its
-    // default (button 0) and a file dialog is cancelled.
+    // default button and a file dialog is cancelled.
     void AnswerButton(int index) { m_buttons.push_back(index); }
     void AnswerFile(const QString& path, int filterIndex = 1) { m_files.push_back({path, filterIndex}); }
 

@@ -31,6 +31,18 @@ public:
     virtual int Language() const = 0;  // 0 German, 1 English
     virtual void WriteSettings(RecorderWindow& window) = 0;
     virtual bool AskYesNo(const QString& question) = 0;
+    // A question whose default answer (Return) is No.
+    virtual bool AskYesNoDefaultNo(const QString& question) = 0;
+    // A window's close begins (its question) and ends (the window gone or
+    // kept). While a close saves, tells or asks, the program's own close
+    // waits for it, and an end from outside (a signal) makes it give way.
+    virtual void CloseBegins() = 0;
+    virtual void CloseEnds() = 0;
+    // The program is to end from outside: a close under way asks nothing
+    // more and keeps its window, which the end then closes, saving it.
+    virtual bool EndRequested() const = 0;
+    // Whether a close (a window's, the program's own) is under way.
+    virtual bool CloseUnderWay() const = 0;
     virtual void EnableCommand(MainCommand command, bool enable) = 0;
     virtual void ShowCommand(MainCommand command, bool show) = 0;
     // The picture of a menu entry from the program's image list.

@@ -21,12 +21,15 @@
 #include <QPageSetupDialog>
 #include <QPointer>
 #include <QPrinter>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace tavo {
@@ -867,64 +870,164 @@ bool RecorderFrame::AskYesNo(const QString& question)
            == 0;
 }
 
+bool RecorderFrame::AskYesNoDefaultNo(const QString& question)
+{
+    return Dialogs().MessageDefaulting(this, Text(CoreTextId::CaptionConfirm), question, MsgIcon::Warning,
+                                       {Text(CoreTextId::ButtonYes), Text(CoreTextId::ButtonNo)}, 1)
+           == 0;
+}
+
+void RecorderFrame::CloseBegins()
+{
+    ++m_closesUnderWay;
+}
+
+void RecorderFrame::CloseEnds()
+{
+    if (--m_closesUnderWay > 0)
+        return;
+    // What came while the close was under way follows it, from the event
+    // loop: the end from outside first.
+    if (std::exchange(m_endRequested, false)) {
+        m_closeRequested = false;
+        QTimer::singleShot(0, this, &RecorderFrame::EndWithoutAsking);
+    } else if (std::exchange(m_closeRequested, false)) {
+        QTimer::singleShot(0, this, &RecorderFrame::close);
+    }
+}
+
+void RecorderFrame::EndWithoutAsking()
+{
+    if (m_closesUnderWay > 0) {
+        m_endRequested = true;
+        Dialogs().CloseWaitingBoxes();
+        return;
+    }
+    if (CloseWithoutAsking())
+        QCoreApplication::quit();
+}
+
 void RecorderFrame::closeEvent(QCloseEvent* event)
 {
+    // A window's close is saving, telling or asking (the program reacts
+    // while TavoService waits for a save): the program's close follows it.
+    if (m_closesUnderWay > 0) {
+        m_closeRequested = true;
+        event->ignore();
+        return;
+    }
     if (CountedWindows() == 0) {
         AfterClosingWindows();
         event->accept();
         return;
     }
     const bool asking = !m_closeWithoutAsking;
-    if (asking && !AskYesNo(Text(CoreTextId::AskCloseAll))) {
-        event->ignore();
+    if (!asking) {
+        BeforeClosingWindows();
+        std::vector<int> closing;
+        for (int n = 1; n <= kMaxWindowNumber; ++n)
+            if (IsWindowOpen(n))
+                closing.push_back(n);
+        CloseWindows(closing);
+        AfterClosingWindows();
+        event->accept();
         return;
     }
+    QPointer<RecorderFrame> self(this);
+    CloseBegins();
+    const bool closed = CloseAskingTheUser();
+    if (!self)
+        return;
+    if (closed)
+        event->accept();
+    else
+        event->ignore();
+    CloseEnds();
+}
+
+bool RecorderFrame::CloseAskingTheUser()
+{
+    if (!AskYesNo(Text(CoreTextId::AskCloseAll)) || m_endRequested)
+        return false;
     BeforeClosingWindows();
     // The windows the close takes. Closed at the user's word, every
     // recording is saved first, and where saves failed the user decides
-    // whether their windows close all the same; a signal or the session's
-    // end asks nothing, each window saving on its way out.
+    // whether their windows close all the same (the windows go on
+    // recording meanwhile); a signal or the session's end asks nothing,
+    // each window saving on its way out.
     std::vector<int> closing;
     for (int n = 1; n <= kMaxWindowNumber; ++n)
         if (IsWindowOpen(n))
             closing.push_back(n);
-    if (asking) {
-        QPointer<RecorderFrame> self(this);
-        RecorderWindow::LastSave unsaved;
-        std::vector<int> failed;
-        for (int n : closing) {
-            QPointer<RecorderWindow> window = DataWindow(n);
-            if (!window)
-                continue;
-            const RecorderWindow::LastSave last = window->SaveBeforeClose();
-            if (!self) {
-                event->ignore();
-                return;
-            }
-            if (last.failed && window) {
-                failed.push_back(n);
-                unsaved.Add(last);
-            }
+    std::vector<QPointer<RecorderWindow>> held;
+    for (int n : closing)
+        if (RecorderWindow* window = DataWindow(n)) {
+            window->SetClosing(true);
+            held.emplace_back(window);
         }
-        TellClosingFailures();
-        if (!failed.empty() && !AskYesNo(RecorderWindow::CloseAnywayQuestion(unsaved, Language()))) {
+    // The windows that stay are closing no more.
+    const auto release = qScopeGuard([&held] {
+        for (const QPointer<RecorderWindow>& window : held)
+            if (window)
+                window->SetClosing(false);
+    });
+    QPointer<RecorderFrame> self(this);
+    std::vector<std::pair<int, RecorderWindow::LastSave>> failed;
+    // An end from outside meanwhile: the windows saved here go on and are
+    // saved again on their way out, asking nothing.
+    const auto giveWay = [this, &closing] {
+        for (int n : closing)
+            if (RecorderWindow* window = IsWindowOpen(n) ? DataWindow(n) : nullptr)
+                window->ResumeAfterRefusedClose();
+        return false;
+    };
+    for (int n : closing) {
+        QPointer<RecorderWindow> window = DataWindow(n);
+        if (!window)
+            continue;
+        const RecorderWindow::LastSave last = window->SaveBeforeClose();
+        if (!self)
+            return false;
+        if (m_endRequested)
+            return giveWay();
+        if (last.failed && window)
+            failed.emplace_back(n, last);
+    }
+    TellClosingFailures();
+    if (!self)
+        return false;
+    if (m_endRequested)
+        return giveWay();
+    std::vector<int> kept;
+    if (!failed.empty()) {
+        // The points not written when the question is asked: the windows
+        // took more while the failures were told.
+        RecorderWindow::LastSave unsaved;
+        for (const auto& [n, last] : failed)
+            if (RecorderWindow* window = IsWindowOpen(n) ? DataWindow(n) : nullptr)
+                unsaved.Add(window->StillUnsaved(last));
+        const bool anyway = !unsaved.failed || AskYesNoDefaultNo(RecorderWindow::CloseAnywayQuestion(unsaved, Language()));
+        if (!self)
+            return false;
+        if (m_endRequested)
+            return giveWay();
+        if (!anyway) {
             // Those windows stay, recording; the others close.
-            for (int n : failed)
+            for (const auto& [n, last] : failed) {
                 if (RecorderWindow* window = IsWindowOpen(n) ? DataWindow(n) : nullptr)
                     window->ResumeAfterRefusedClose();
-            closing.erase(std::remove_if(closing.begin(), closing.end(),
-                                         [&failed](int n) {
-                                             return std::find(failed.begin(), failed.end(), n) != failed.end();
-                                         }),
-                          closing.end());
-            CloseWindows(closing);
-            event->ignore();
-            return;
+                kept.push_back(n);
+            }
         }
     }
+    closing.erase(std::remove_if(closing.begin(), closing.end(),
+                                 [&kept](int n) { return std::find(kept.begin(), kept.end(), n) != kept.end(); }),
+                  closing.end());
     CloseWindows(closing);
+    if (!kept.empty())
+        return false;
     AfterClosingWindows();
-    event->accept();
+    return true;
 }
 
 void RecorderFrame::CloseWindows(const std::vector<int>& windows)

@@ -123,9 +123,19 @@ public:
 
     // ---- small windows ----
     bool AskYesNo(const QString& question) override;
+    bool AskYesNoDefaultNo(const QString& question) override;
     // Closes as File > Exit does, without the question: each window's
     // recording is saved on its way out. False if the frame stayed open.
     bool CloseWithoutAsking();
+    // The program's end asked for from outside (a signal): closed without
+    // asking, then the program quits. Where a close is saving, telling or
+    // asking, its boxes are closed and it gives way first: the end follows
+    // once it has, asking nothing.
+    void EndWithoutAsking();
+    void CloseBegins() override;
+    void CloseEnds() override;
+    bool EndRequested() const override { return m_endRequested; }
+    bool CloseUnderWay() const override { return m_closesUnderWay > 0; }
     // The printer that printing and the printer set-up share, made on first use.
     QPrinter* GetPrinter();
     // The licence window, made on first use.
@@ -273,6 +283,11 @@ protected:
     bool m_opening = false;  // a window is being built
 
 private:
+    // File > Exit's close at the user's word: the question, every
+    // recording saved, what failed told, and where saves failed the
+    // question whether their windows close all the same. True when every
+    // window closed.
+    bool CloseAskingTheUser();
     void BuildMenus();
     void BuildToolBar();
     void SetStartState();
@@ -291,6 +306,11 @@ private:
     bool m_formShowDone = false;
     bool m_terminated = false;
     bool m_closeWithoutAsking = false;
+    // The closes saving, telling or asking (a window's, the frame's own),
+    // and what waits for them to end.
+    int m_closesUnderWay = 0;
+    bool m_endRequested = false;
+    bool m_closeRequested = false;
     bool m_gradient = true;
     int m_lastActivated = -1;
 };

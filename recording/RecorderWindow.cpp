@@ -667,6 +667,21 @@ bool RecorderWindow::FormClose()
         host.SetLastActivated(-1);
         return true;
     }
+    // A close under way (this window's, another's, the program's) is not
+    // joined by a second one: the window closes once.
+    if (host.CloseUnderWay())
+        return false;
+    QPointer<RecorderWindow> self(this);
+    host.CloseBegins();
+    const bool closed = CloseAskingTheUser(host);
+    if (self)
+        m_closing = false;
+    host.CloseEnds();
+    return closed || !self;
+}
+
+bool RecorderWindow::CloseAskingTheUser(IRecorderHost& host)
+{
     QString question = Text(CoreTextId::AskCloseChannel);
     question.replace(u'$', QString::number(m_tag));
     QPointer<RecorderWindow> self(this);
@@ -674,22 +689,29 @@ bool RecorderWindow::FormClose()
     if (!self)
         return true;
     host.SetLastActivated(-1);
-    if (!yes)
+    if (!yes || host.EndRequested())
         return false;
+    m_closing = true;
     // The recording's last save, before anything of the window goes: where
     // it fails, the user is told why (by the save) and decides whether the
-    // points it could not write are given up.
+    // points it could not write are given up. An end from outside
+    // meanwhile keeps the window, which the end closes, saving it again.
     const LastSave last = SaveBeforeClose();
     if (!self)
         return true;
     if (last.failed) {
-        const bool anyway = host.AskYesNo(CloseAnywayQuestion(last, host.Language()));
+        const bool anyway =
+            !host.EndRequested()
+            && host.AskYesNoDefaultNo(CloseAnywayQuestion(StillUnsaved(last), host.Language()));
         if (!self)
             return true;
-        if (!anyway) {
+        if (!anyway || host.EndRequested()) {
             ResumeAfterRefusedClose();
             return false;
         }
+    } else if (host.EndRequested()) {
+        ResumeAfterRefusedClose();
+        return false;
     }
     CloseChannel();
     return true;
@@ -697,7 +719,9 @@ bool RecorderWindow::FormClose()
 
 QString RecorderWindow::CloseAnywayQuestion(const LastSave& unsaved, int language)
 {
-    return RecordingText(RecordingTextId::CloseAnyway, language)
+    return RecordingText(unsaved.stillWriting ? RecordingTextId::CloseAnywayWhileWriting
+                                              : RecordingTextId::CloseAnyway,
+                         language)
         .arg(unsaved.points)
         .arg(DateTimeToStr(unsaved.since));
 }
@@ -706,6 +730,8 @@ void RecorderWindow::LastSave::Add(const LastSave& other)
 {
     if (!other.failed)
         return;
+    // Still being written only where every failed save is.
+    stillWriting = (failed ? stillWriting : true) && other.stillWriting;
     since = failed ? std::min(since, other.since) : other.since;
     points += other.points;
     failed = true;

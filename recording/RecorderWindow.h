@@ -103,27 +103,39 @@ public:
     void FormActivate();
     // The close question unless closing without one; false keeps the window.
     // Where the recording's last save fails, the user is asked whether the
-    // window closes all the same (No keeps it recording).
+    // window closes all the same (No keeps it recording). The window goes
+    // on taking its points from the question to its end.
     bool FormClose();
 
     // What a recording's last save before its close left unsaved.
     struct LastSave {
         bool failed = false;
+        // The save was still being written when the wait for it ended: its
+        // points are lost only where it fails.
+        bool stillWriting = false;
         int points = 0;    // the points not written
         double since = 0;  // since when (the last save that wrote them)
         // Gathers another window's: the points added, the earliest time.
         void Add(const LastSave& other);
     };
-    // The recording's last save as the window closes: the recording stops
-    // taking points and is written; its failure is told as each program
-    // tells a failed save, and it is not written again as the window goes.
-    // Nothing where no recording runs.
+    // The recording's last save as the window closes: the recording is
+    // written, and goes on taking its points; its failure is told as each
+    // program tells a failed save, and it is not written again as the
+    // window goes. Nothing where no recording runs.
     virtual LastSave SaveBeforeClose() { return {}; }
+    // last with the points not written now (the window took more since).
+    virtual LastSave StillUnsaved(LastSave last) const { return last; }
     // The user keeps the window after its last save failed: the recording
-    // goes on, and the next close saves again.
+    // goes on as before the close (its saves, a communication failure's
+    // message held meanwhile), and the next close saves again.
     virtual void ResumeAfterRefusedClose() {}
     // The question whether to close all the same, naming what is then lost.
     static QString CloseAnywayQuestion(const LastSave& unsaved, int language);
+    // Whether this window's close (its own, or the program's) is saving,
+    // telling or asking: its timed saves and messages wait for the close to
+    // end. The program's close sets it for its windows.
+    bool Closing() const { return m_closing; }
+    void SetClosing(bool on) { m_closing = on; }
 
     // The recording's name as its saves hold it, from its start on.
     const std::shared_ptr<RecordingNameReservation>& RecordingName() const { return m_reservation; }
@@ -308,6 +320,7 @@ protected:
     // Closed for good: nothing of the window runs any more.
     bool m_closed = false;
     bool m_closeWithoutQuery = false;
+    bool m_closing = false;
     // The recording's name, taken by its first file until a save writes it
     // (a last save may take it over, to give it back once it was tried).
     std::shared_ptr<RecordingNameReservation> m_reservation;
@@ -326,6 +339,8 @@ protected:
     QPushButton* cmdGraphRefresh = nullptr;
 
 private:
+    // The close's questions and last save (FormClose); false keeps the window.
+    bool CloseAskingTheUser(IRecorderHost& host);
     // A name the start cannot take, told with the file and the reason
     // (error: a system error or kNameHeldByRecording).
     void TellRecordingNameRefused(const QString& file, int error);

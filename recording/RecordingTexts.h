@@ -19,6 +19,7 @@ enum class RecordingTextId {
     PrintToPdf,        // the save dialog's title where the system has no printer
     NameHeldByRecording,  // why a recording's name cannot be taken: another recorder writes it
     CloseAnyway,       // %1: how many points, %2: since when (date and time)
+    CloseAnywayWhileWriting,  // the same, while the last save is still being written
 };
 
 // language: 0 German, 1 English (the language object's index).

@@ -36,6 +36,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <utility>
 
 namespace tavolight {
 
@@ -696,8 +697,8 @@ tavo::RecorderWindow::LastSave TmdiSubWindow::SaveBeforeClose()
     const bool records = WindowMode == RecordingMode || WindowMode == ProgrammerWindowMode;
     if (m_closed || !records || !Recording)
         return {};
-    tmrDataUpdate->stop();
-    tmrMessage->stop();
+    // The tick goes on taking points while the close saves, tells and
+    // asks; its saves wait for the close to end.
     QPointer<TmdiSubWindow> self(this);
     const bool written = SaveRecording();
     if (!self)
@@ -705,16 +706,25 @@ tavo::RecorderWindow::LastSave TmdiSubWindow::SaveBeforeClose()
     LastSaveDone = true;
     if (written)
         return {};
-    return {true, graDataGraph->Series(0)->Count() - PointsSaved, UnsavedSince};
+    LastSave last;
+    last.failed = true;
+    return StillUnsaved(last);
+}
+
+tavo::RecorderWindow::LastSave TmdiSubWindow::StillUnsaved(LastSave last) const
+{
+    last.points = graDataGraph->Series(0)->Count() - PointsSaved;
+    last.since = UnsavedSince;
+    return last;
 }
 
 void TmdiSubWindow::ResumeAfterRefusedClose()
 {
-    if (!LastSaveDone)
-        return;
+    // The next close saves again; a communication failure's message held
+    // by the close comes now.
     LastSaveDone = false;
-    if (!m_closed && Recording)
-        tmrDataUpdate->start();
+    if (std::exchange(MessageHeld, false) && !m_closed)
+        tmrMessage->start();
 }
 
 void TmdiSubWindow::CloseChannel()

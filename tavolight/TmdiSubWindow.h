@@ -115,6 +115,7 @@ public:
     // ---- close ----
     void CloseChannel() override;
     LastSave SaveBeforeClose() override;
+    LastSave StillUnsaved(LastSave last) const override;
     void ResumeAfterRefusedClose() override;
     // The recording's part saved under its own name (the timer's saves, the
     // save command, the close); true when it was written. A timed save
@@ -323,6 +324,9 @@ private:
     // The close has saved the recording a last time: the window goes
     // without another save.
     bool LastSaveDone = false;
+    // A communication failure's message came while the window closed: it
+    // is shown where the user keeps the window.
+    bool MessageHeld = false;
     QString FileBaseName;
     AxisSet DragAxes{};
     // Titles and filters of the program dialogs (seam format).

@@ -436,6 +436,11 @@ QString TmdiSubWindow::CheckTimeout(int windowNumber)
 void TmdiSubWindow::tmrMessageTimer()
 {
     tmrMessage->stop();
+    // Not over the close's boxes: it comes where the user keeps the window.
+    if (Closing()) {
+        MessageHeld = true;
+        return;
+    }
     QPointer<TmdiSubWindow> self(this);
     tavo::Dialogs().Message(this, QString::fromLatin1(kApplicationTitle), PendingMessage,
                             tavo::MsgIcon::None, {QStringLiteral("OK")});
@@ -525,7 +530,9 @@ void TmdiSubWindow::tmrDataUpdateTimer()
     // window, and its change is tried again with the next timed save (not
     // at every tick) until a save writes it.
     const bool newPart = NewPartDue(tavo::MonotonicSeconds() - PartStartSeconds) && (saveDue || !PartSaveFailed);
-    if (newPart || saveDue) {
+    // While the window closes, the close's own save stands for them: the
+    // saves due come once the user kept the window.
+    if ((newPart || saveDue) && !Closing()) {
         QPointer<TmdiSubWindow> self(this);
         const bool saved = SaveRecording(true);
         if (!self || m_closed)

@@ -32,10 +32,7 @@ int main(int argc, char* argv[])
         QMetaObject::invokeMethod(frame.get(), &TfrmMainWindow::FormShow, Qt::QueuedConnection);
         // Logout, shutdown or kill: closed as File > Exit closes, without
         // the question, the recordings saved; then the program quits.
-        const tavo::TerminationSignals termination([f = frame.get()] {
-            if (f->CloseWithoutAsking())
-                QCoreApplication::quit();
-        });
+        const tavo::TerminationSignals termination([f = frame.get()] { f->EndWithoutAsking(); });
         QApplication::exec();
     } catch (const std::exception& e) {
         tavo::Dialogs().Error(nullptr, QString::fromLatin1(TfrmMainWindow::kApplicationTitle),

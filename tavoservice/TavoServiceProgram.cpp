@@ -33,10 +33,7 @@ TavoServiceProgram::TavoServiceProgram(const QStringList& arguments)
     // A window's service-data browser is made when the first file opens in it.
     m_recordings = new MainWindowRecordings(*main, *m_link, ServiceDataViews(*m_link));
     InstallServiceDataBrowser(*m_recordings, *m_link);
-    m_termination = std::make_unique<tavo::TerminationSignals>([main] {
-        if (main->CloseWithoutAsking())
-            QCoreApplication::quit();
-    });
+    m_termination = std::make_unique<tavo::TerminationSignals>([main] { main->EndWithoutAsking(); });
 }
 
 TavoServiceProgram::~TavoServiceProgram()

@@ -67,6 +67,44 @@ private slots:
         QCOMPARE(chosen, 1);
     }
 
+    // A question whose default answer is No: Return and Escape both keep
+    // to No on the real box, a script without an answer left gives No, and
+    // the box answers -1 where the program's end closes it.
+    void realQuestionDefaultingToNo_data()
+    {
+        QTest::addColumn<QString>("key");  // what the user presses; "end": the program's end closes the box
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Return") << QStringLiteral("Return") << 1;
+        QTest::newRow("Escape") << QStringLiteral("Escape") << 1;
+        QTest::newRow("the program's end") << QStringLiteral("end") << -1;
+    }
+
+    void realQuestionDefaultingToNo()
+    {
+        QFETCH(QString, key);
+        QFETCH(int, answer);
+        QtDialogs real;
+        tavo::test::DialogDriver<QMessageBox> user([&](QMessageBox* box) {
+            if (!box->defaultButton() || box->defaultButton()->text() != "Nein")
+                return QStringLiteral("the box to have \"Nein\" as its default");
+            if (key == "end")
+                real.CloseWaitingBoxes();
+            else
+                QTest::keyClick(box, key == "Return" ? Qt::Key_Return : Qt::Key_Escape);
+            return QStringLiteral("the box to close on ") + key;
+        });
+        const int chosen = real.MessageDefaulting(nullptr, "Frage", "?", MsgIcon::Question, {"Ja", "Nein"}, 1);
+        QVERIFY2(user.Failure().isEmpty(), qPrintable(user.Failure()));
+        QCOMPARE(chosen, answer);
+        QVERIFY(!real.AskYesNo(nullptr, "Frage", "?", "Ja", "Nein", true) || !user.Failure().isEmpty());
+
+        ScriptedDialogs script;
+        QVERIFY(!Dialogs().AskYesNo(nullptr, "Frage", "?", "Ja", "Nein", true));
+        QCOMPARE(script.asked.back().defaultButton, 1);
+        QVERIFY(Dialogs().AskYesNo(nullptr, "Frage", "?", "Ja", "Nein"));
+        QCOMPARE(script.asked.back().defaultButton, 0);
+    }
+
     // The open dialog lists a folder without opening its files: one that
     // another program holds (a file server's lease for its client) kept the
     // window waiting until the system took the lease back.

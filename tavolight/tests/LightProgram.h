@@ -34,8 +34,8 @@ struct LightProgram {
         panel = new TfrmPanelLight(*frame);
         frame->resize(1200, 800);
         termination = std::make_unique<tavo::TerminationSignals>([f = QPointer<TfrmMainWindow>(frame.get())] {
-            if (f && f->CloseWithoutAsking())
-                QCoreApplication::quit();
+            if (f)
+                f->EndWithoutAsking();
         });
     }
 

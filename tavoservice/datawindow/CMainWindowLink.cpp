@@ -44,6 +44,11 @@ void CMainWindowLink::SetLastActivated(int windowNumber) { m_main.SetLastActivat
 int CMainWindowLink::Language() const { return m_main.Language(); }
 void CMainWindowLink::WriteSettings(tavo::RecorderWindow& window) { m_main.WriteSettings(window); }
 bool CMainWindowLink::AskYesNo(const QString& question) { return m_main.AskYesNo(question); }
+bool CMainWindowLink::AskYesNoDefaultNo(const QString& question) { return m_main.AskYesNoDefaultNo(question); }
+void CMainWindowLink::CloseBegins() { m_main.CloseBegins(); }
+void CMainWindowLink::CloseEnds() { m_main.CloseEnds(); }
+bool CMainWindowLink::EndRequested() const { return m_main.EndRequested(); }
+bool CMainWindowLink::CloseUnderWay() const { return m_main.CloseUnderWay(); }
 void CMainWindowLink::SetSilentSave(bool on) { m_main.SilentSave = on; }
 
 void CMainWindowLink::EnableCommand(MainCommand command, bool enable) { m_main.EnableCommand(command, enable); }

@@ -39,6 +39,11 @@ public:
     int Language() const override;
     void WriteSettings(tavo::RecorderWindow& window) override;
     bool AskYesNo(const QString& question) override;
+    bool AskYesNoDefaultNo(const QString& question) override;
+    void CloseBegins() override;
+    void CloseEnds() override;
+    bool EndRequested() const override;
+    bool CloseUnderWay() const override;
     void SetSilentSave(bool on) override;
     void EnableCommand(MainCommand command, bool enable) override;
     void ShowCommand(MainCommand command, bool show) override;

@@ -25,6 +25,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -868,10 +869,9 @@ tavo::RecorderWindow::LastSave TmdiSubWindow::SaveBeforeClose()
 {
     if (m_closed || WindowMode == ViewMode || !RecordingRunning)
         return {};
-    tmrDataUpdate->stop();
-    tmrMessage->stop();
     // As the save command's: the user is asked next what becomes of the
-    // points it could not write.
+    // points it could not write. The tick goes on taking points meanwhile;
+    // its saves wait for the close to end.
     IRecordingWriter::Save save = CommandSave();
     auto closing = std::make_shared<ClosingSave>();
     save.done = [closing, done = std::move(save.done)](bool written) {
@@ -890,30 +890,67 @@ tavo::RecorderWindow::LastSave TmdiSubWindow::SaveBeforeClose()
         return {};
     QString failures;
     if (writer) {
-        writer->WaitForSaves(tavo::ScaledMs(kLastSaveWaitMs));
+        WaitForLastSave(*closing);
+        if (!self)
+            return {};
         failures = writer->TakeCloseFailures(n);
     }
-    if (!self || closing->written.value_or(false))
+    if (closing->written.value_or(false))
         return {};
     // Failed, or still not written when the wait ended. What failed is told
     // in a box that waits: a box beside the work would stand behind the
-    // question that follows.
-    if (!failures.isEmpty()) {
+    // question that follows. An end from outside asks and tells nothing.
+    if (!failures.isEmpty() && !m_host.EndRequested()) {
         tavo::Dialogs().Error(this, Text(TextId::CaptionFileError), failures);
         if (!self)
             return {};
     }
+    LastSave last;
+    last.failed = true;
+    last.stillWriting = !closing->written.has_value();
+    return StillUnsaved(last);
+}
+
+void TmdiSubWindow::WaitForLastSave(const ClosingSave& closing)
+{
+    // The program goes on meanwhile: the window takes its points, the other
+    // windows and the menus react (a second close of this window, or the
+    // program's, waits for this one). The window's own controls rest.
+    QEventLoop loop;
+    QTimer bound;
+    bound.setSingleShot(true);
+    QObject::connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &loop, [&loop, &closing, this] {
+        if (closing.written.has_value() || m_host.EndRequested())
+            loop.quit();
+    });
+    if (closing.written.has_value())
+        return;
+    QPointer<TmdiSubWindow> self(this);
+    setEnabled(false);
+    bound.start(tavo::ScaledMs(kLastSaveWaitMs));
+    look.start(10);
+    loop.exec();
+    if (self)
+        setEnabled(true);
+}
+
+tavo::RecorderWindow::LastSave TmdiSubWindow::StillUnsaved(LastSave last) const
+{
     const tavo::ChartSeries* first = graDataGraph->Series(0);
-    return {true, (first ? first->Count() : 0) - m_pointsWritten, m_writtenAt};
+    last.points = (first ? first->Count() : 0) - m_pointsWritten;
+    last.since = m_writtenAt;
+    return last;
 }
 
 void TmdiSubWindow::ResumeAfterRefusedClose()
 {
-    if (!m_lastSave)
-        return;
+    // The next close saves again; a communication failure's message held
+    // by the close comes now.
     m_lastSave.reset();
-    if (!m_closed && RecordingRunning)
-        tmrDataUpdate->start();
+    if (std::exchange(m_messageHeld, false) && !m_closed)
+        tmrMessage->start();
 }
 
 void TmdiSubWindow::CloseChannel()
@@ -1107,7 +1144,9 @@ void TmdiSubWindow::tmrDataUpdateTimer()
     }
 
     const CRecordingCadence::TickActions actions = m_cadence.CountPoint(t);
-    if (actions.save) {
+    // While the window closes, the close's own save stands for the timed
+    // ones: a save due comes once the user kept the window.
+    if (actions.save && !Closing()) {
         QPointer<TmdiSubWindow> self(this);
         if (!SaveRecordingFiles(TickSave(actions.newFile, t)) || !self || m_closed)
             return;  // a writer's message let the user close the window
@@ -1151,6 +1190,11 @@ void TmdiSubWindow::tmrMessageTimer()
     tmrMessage->stop();
     if (m_closed)
         return;
+    // Not over the close's boxes: it comes where the user keeps the window.
+    if (Closing()) {
+        m_messageHeld = true;
+        return;
+    }
     QPointer<TmdiSubWindow> self(this);
     tavo::Dialogs().Message(this, Text(TextId::CaptionWarning), TimeoutMessage, tavo::MsgIcon::Warning,
                             {QStringLiteral("OK")});

@@ -138,10 +138,11 @@ public:
     // counts its points as saved.
     IRecordingWriter::Save CommandSave();
     LastSave SaveBeforeClose() override;
+    LastSave StillUnsaved(LastSave last) const override;
     void ResumeAfterRefusedClose() override;
     // How long a close waits at most for its last save to be written (the
     // clock's scale shortens it): a disk that hangs leaves the outcome
-    // open, told as a save that did not write.
+    // open, told as a save still being written.
     static constexpr int kLastSaveWaitMs = 20000;
     // A reply with a valid byte sum (the reply decoder).
     void ReplyReceived() { m_cadence.ResetTimeout(); }
@@ -246,6 +247,12 @@ private:
         std::shared_ptr<tavo::RecordingNameReservation> releaseWhenDone;
     };
     std::shared_ptr<ClosingSave> m_lastSave;
+    // Until the close's last save is in, at most kLastSaveWaitMs, or the
+    // program is to end from outside; the program goes on meanwhile.
+    void WaitForLastSave(const ClosingSave& closing);
+    // A communication failure's message came while the window closed: it
+    // is shown where the user keeps the window.
+    bool m_messageHeld = false;
     std::map<int, double> m_valueMap;
     std::unique_ptr<IDataWindowChannel> m_channel;
     DataWindowChannelFactory m_channelFactory;

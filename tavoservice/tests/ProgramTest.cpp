@@ -212,10 +212,14 @@ class ProgramTest : public QObject {
 
     // The points that the question whether to close anyway says are lost;
     // -1 where text is not that question.
-    static int pointsLostIn(const QString& text)
+    // The points the close-anyway question names; -1 where text is not
+    // that question. stillWriting: the question while the last save is
+    // still being written.
+    static int pointsLostIn(const QString& text, bool stillWriting = false)
     {
-        QString question = QRegularExpression::escape(
-            tavo::RecordingText(tavo::RecordingTextId::CloseAnyway, CLanguage::kEnglish));
+        QString question = QRegularExpression::escape(tavo::RecordingText(
+            stillWriting ? tavo::RecordingTextId::CloseAnywayWhileWriting : tavo::RecordingTextId::CloseAnyway,
+            CLanguage::kEnglish));
         question.replace(QStringLiteral("\\%1"), QStringLiteral("(\\d+)"))
             .replace(QStringLiteral("\\%2"), QStringLiteral(".+"));
         const QRegularExpressionMatch match = QRegularExpression(u'^' + question + u'$').match(text);
@@ -419,7 +423,9 @@ private slots:
         // The program ends with the folder still gone: its last save's
         // failure is told in a box that waits, not one that goes with it.
         h.dialogs.modalMs = 0;
-        h.dialogs.AnswerButton(0);
+        h.dialogs.AnswerButton(0);  // yes, end
+        h.dialogs.AnswerButton(0);  // OK to what failed
+        h.dialogs.AnswerButton(0);  // close all the same
         QVERIFY(h.Main().close());
         QCOMPARE(h.Asked(CLanguage::GetText(CLanguage::kEnglish, 149)), 1);
     }
@@ -613,7 +619,8 @@ private slots:
         QVERIFY(gate.Hold());
         const int partTwo = ProgramHarness::Points(w);
         QPointer<TmdiSubWindow> closing(w);
-        h.dialogs.AnswerButton(0);
+        h.dialogs.AnswerButton(0);  // yes, close
+        h.dialogs.AnswerButton(0);  // close while the save is still being written
         QVERIFY(h.Main().SubWindow(w->Tag())->close());
         ProgramHarness::FlushDeletes();
         QVERIFY(!closing);
@@ -636,7 +643,8 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return v->Cadence().SplitState() == CRecordingCadence::Split::Saving; }, kBound));
         const int before = ProgramHarness::Points(v);
         QTRY_VERIFY_WITH_TIMEOUT(ProgramHarness::Points(v) > before + 1, kBound);
-        h.dialogs.AnswerButton(0);
+        h.dialogs.AnswerButton(0);  // yes, close
+        h.dialogs.AnswerButton(0);  // close while the save is still being written
         QVERIFY(h.Main().SubWindow(v->Tag())->close());
         ProgramHarness::FlushDeletes();
         QCOMPARE(h.Asked(CLanguage::GetText(CLanguage::kEnglish, 149), QStringLiteral("notice")), 0);
@@ -876,6 +884,12 @@ private slots:
         disk.Fill();
         h.dialogs.asked.clear();
         const int atClose = ProgramHarness::Points(w);
+        // The window's points as each box opens.
+        QList<int> pointsAtBox;
+        h.dialogs.onMessage = [&pointsAtBox, &window](const QString&) {
+            pointsAtBox << ProgramHarness::Points(window);
+        };
+        const auto unhooked = qScopeGuard([&h] { h.dialogs.onMessage = nullptr; });
         h.dialogs.AnswerButton(0);                // yes, close
         h.dialogs.AnswerButton(0);                // OK to what failed
         h.dialogs.AnswerButton(anyway ? 0 : 1);  // close all the same?
@@ -896,7 +910,11 @@ private slots:
         // Without the key no .qlm is written: that is no failure of the close.
         if (alone && !key)
             QVERIFY2(!messages[1].contains(QStringLiteral(".qlm")), qPrintable(messages[1]));
-        QCOMPARE(pointsLostIn(messages[2]), atClose - good);
+        // Every point not written when the question is asked.
+        QCOMPARE(pointsAtBox.size(), 3);
+        QVERIFY(pointsAtBox[2] >= atClose);
+        QCOMPARE(pointsLostIn(messages[2]), pointsAtBox[2] - good);
+        h.dialogs.onMessage = nullptr;
 
         if (anyway) {
             // Gone as before, nothing written since the good save.
@@ -997,6 +1015,9 @@ private slots:
         h.dialogs.AnswerButton(0);  // yes, close
         h.dialogs.AnswerButton(1);  // no, keep it (where asked)
         const int atClose = ProgramHarness::Points(w);
+        int atQuestion = -1;
+        h.dialogs.onMessage = [&atQuestion, &window](const QString&) { atQuestion = ProgramHarness::Points(window); };
+        const auto unhooked = qScopeGuard([&h] { h.dialogs.onMessage = nullptr; });
         const bool closed = h.Main().SubWindow(1)->close();
         ProgramHarness::FlushDeletes();
         if (!hangs) {
@@ -1017,7 +1038,10 @@ private slots:
         const QStringList messages = h.dialogs.Messages();
         QCOMPARE(messages.size(), 2);
         QCOMPARE(messages[0], question);
-        QCOMPARE(pointsLostIn(messages[1]), atClose);  // nothing was saved before
+        // Still being written: nothing was saved before, and the window
+        // took its points while the close waited.
+        QVERIFY2(atQuestion > atClose, qPrintable(QStringLiteral("%1 <= %2").arg(atQuestion).arg(atClose)));
+        QCOMPARE(pointsLostIn(messages[1], true), atQuestion);
         QTRY_VERIFY_WITH_TIMEOUT(ProgramHarness::Points(w) > atClose, kBound);
 
         // The disk goes on: the close's save is written, and nothing told.

@@ -58,6 +58,12 @@ public:
         yesAnswers.erase(yesAnswers.begin());
         return a;
     }
+    bool AskYesNoDefaultNo(const QString& q) override { return AskYesNo(q); }
+    void CloseBegins() override { ++closesUnderWay; }
+    void CloseEnds() override { --closesUnderWay; }
+    bool EndRequested() const override { return false; }
+    bool CloseUnderWay() const override { return closesUnderWay > 0; }
+    int closesUnderWay = 0;
     void SetSilentSave(bool on) override { silentSave = on; }
     void EnableCommand(MainCommand c, bool on) override { enabled[c] = on; }
     void ShowCommand(MainCommand, bool) override {}
