@@ -755,6 +755,79 @@ TEST(RecordingNameReservation, NameStaysHeldThroughItsSaves)
     }
 }
 
+// A part's file removed or replaced between two saves: the next save holds
+// the name again, as the part was held at first, so that no other recorder
+// can take it; a file put there is held as it is (nothing of the name is
+// removed). Where another recorder took the name meanwhile, the save is
+// refused and that recorder's file stays as it is. The same for a
+// recording's first file, never saved yet.
+TEST(RecordingNameReservation, PartWhoseFileWentIsHeldAgainAtTheNextSave)
+{
+    enum class Meanwhile { Removed, Replaced, TakenByAnotherRecorder };
+    const struct {
+        const char* name;
+        bool firstFileNeverSaved;
+        Meanwhile meanwhile;
+    } cases[] = {
+        {"saved part removed", false, Meanwhile::Removed},
+        {"saved part replaced by another file", false, Meanwhile::Replaced},
+        {"saved part removed and taken by another recorder", false, Meanwhile::TakenByAnotherRecorder},
+        {"first file removed", true, Meanwhile::Removed},
+        {"first file replaced by another empty file", true, Meanwhile::Replaced},
+        {"first file removed and taken by another recorder", true, Meanwhile::TakenByAnotherRecorder},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString part = dir.filePath(QStringLiteral("run_12.csv"));
+        RecordingNameReservation mine;
+        if (c.firstFileNeverSaved) {
+            ASSERT_EQ(mine.Take(part), 0);
+        } else {
+            ASSERT_EQ(mine.HoldPart(part), 0);
+            ASSERT_TRUE(SaveRecordingFile(part, "$;save 1\r\n", nullptr));
+        }
+        RecordingNameReservation other;
+        ino_t putThere = 0;
+        switch (c.meanwhile) {
+        case Meanwhile::Removed:
+            ASSERT_TRUE(QFile::remove(part));
+            break;
+        case Meanwhile::Replaced:
+            putThere = testing::PutFileInPlaceOf(part);
+            ASSERT_NE(putThere, ino_t(0));
+            break;
+        case Meanwhile::TakenByAnotherRecorder:
+            ASSERT_TRUE(QFile::remove(part));
+            ASSERT_EQ(other.Take(part), 0);
+            putThere = testing::InodeOf(part);
+            break;
+        }
+        if (c.meanwhile == Meanwhile::TakenByAnotherRecorder) {
+            EXPECT_EQ(mine.HoldPart(part), kNameHeldByRecording);
+            EXPECT_FALSE(mine.Taken());
+            EXPECT_EQ(testing::InodeOf(part), putThere);
+            EXPECT_EQ(bytesOf(part), QByteArray());
+            EXPECT_EQ(RecordingFileState(part), kNameHeldByRecording);
+            continue;
+        }
+        ASSERT_EQ(mine.HoldPart(part), 0);
+        if (putThere != 0) {
+            EXPECT_EQ(testing::InodeOf(part), putThere);
+        }
+        RecordingNameReservation second;
+        EXPECT_EQ(second.Take(part), EEXIST);
+        EXPECT_EQ(second.Hold(part), kNameHeldByRecording);
+        ASSERT_TRUE(SaveRecordingFile(part, "$;save 2\r\n", nullptr));
+        EXPECT_EQ(second.Hold(part), kNameHeldByRecording);  // through the save
+        EXPECT_EQ(mine.HoldPart(part), 0);
+        mine.Release();
+        EXPECT_EQ(bytesOf(part), QByteArray("$;save 2\r\n"));
+        EXPECT_EQ(filesIn(dir.path()), QStringList{QStringLiteral("run_12.csv")});
+    }
+}
+
 // A first file that is not there yet is asked about only where this user
 // may make it: its folder's reason otherwise.
 TEST(RecordingNameReservation, MissingFileIsFreeOnlyWhereItCanBeMade)
