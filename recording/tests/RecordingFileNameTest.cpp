@@ -4,7 +4,9 @@
 #include "recording/tests/NoLocks.h"
 #include "recording/tests/RecordingNameTesting.h"
 #include "recording/tests/RenameSeam.h"
+#include "platform/tests/FullDisk.h"
 #include "platform/tests/Nobody.h"
+#include "platform/tests/WithoutProc.h"
 
 #include <gtest/gtest.h>
 
@@ -13,13 +15,17 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <climits>
 #include <functional>
 #include <map>
 #include <optional>
+#include <thread>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -927,6 +933,158 @@ TEST(RecordingFile, SaveRefusesALinkAtItsName)
         EXPECT_EQ(filesIn(dir.path()), (QStringList{"run_12.csv", "target.csv"}));
     }
 }
+
+// A link put at a save's name while the save runs, and taken away again,
+// is never followed: the save replaces the link itself or is refused, and
+// the file the link points to keeps its bytes and its inode however the
+// moments fall. Where the recorders hold the part before each save, so
+// does the test.
+TEST(RecordingFile, LinkPutAtTheNameDuringTheSaveIsNeverWrittenThrough)
+{
+    const QByteArray kept = "$;another file\r\n";
+    for (const bool heldBeforeEachSave : {false, true}) {
+        SCOPED_TRACE(heldBeforeEachSave ? "the part held before each save" : "a file no recorder holds");
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString target = dir.filePath(QStringLiteral("target.csv"));
+        writeFile(target, kept);
+        const ino_t targetInode = testing::InodeOf(target);
+        const QString name = dir.filePath(QStringLiteral("mine_12.csv"));
+        writeFile(name, "$;put back\r\n");
+        const QByteArray namePath = QFile::encodeName(name), targetPath = QFile::encodeName(target);
+        const QByteArray linkAside = QFile::encodeName(dir.filePath(QStringLiteral("link")));
+        RecordingNameReservation mine;
+
+        // Put there right before the new file is renamed onto the name.
+        ASSERT_EQ(::symlink(targetPath.constData(), linkAside.constData()), 0);
+        testing::ReplaceBeforeRenameTo(name, dir.filePath(QStringLiteral("link")));
+        const int before = testing::ReplacedBeforeRename();
+        if (heldBeforeEachSave) {
+            ASSERT_EQ(mine.HoldPart(name), 0);
+        }
+        QString error;
+        EXPECT_TRUE(SaveRecordingFile(name, "$;recorded\r\n", &error)) << error.toStdString();
+        testing::ForgetReplacements();
+        EXPECT_EQ(testing::ReplacedBeforeRename(), before + 1);
+        EXPECT_FALSE(QFileInfo(name).isSymLink());
+        EXPECT_EQ(bytesOf(name), QByteArray("$;recorded\r\n"));
+        EXPECT_EQ(bytesOf(target), kept);
+
+        // At any moment: another program swaps a link in at the name and
+        // out again, over and over, while the recording saves. A link the
+        // saves replaced is made again.
+        std::atomic<bool> stop{false};
+        std::thread swapper([&] {
+            while (!stop) {
+                struct stat st {};
+                if (::lstat(linkAside.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+                    ::unlink(linkAside.constData());
+                    if (::symlink(targetPath.constData(), linkAside.constData()) != 0)
+                        continue;
+                }
+                for (int swap = 0; swap < 2; ++swap)
+                    ::renameat2(AT_FDCWD, linkAside.constData(), AT_FDCWD, namePath.constData(), RENAME_EXCHANGE);
+            }
+        });
+        int saved = 0;
+        for (int save = 0; save < 3000; ++save) {
+            if (heldBeforeEachSave && mine.HoldPart(name) != 0)
+                continue;
+            saved += SaveRecordingFile(name, "$;recorded\r\n", nullptr) ? 1 : 0;
+        }
+        stop = true;
+        swapper.join();
+        mine.Release();
+        EXPECT_GT(saved, 0);
+        EXPECT_FALSE(QFileInfo(target).isSymLink());
+        EXPECT_EQ(testing::InodeOf(target), targetInode);
+        EXPECT_EQ(bytesOf(target), kept);
+        ::unlink(linkAside.constData());
+        EXPECT_EQ(filesIn(dir.path()), (QStringList{QStringLiteral("mine_12.csv"), QStringLiteral("target.csv")}));
+    }
+}
+
+// A save's new file is made in the name's folder and renamed onto the
+// name: the file it replaces keeps its permissions, a new one gets the
+// usual ones, a name as long as a file name may be is saved too, a file
+// this user may not write is refused, and a full disk is told with its
+// reason. Nothing is left beside the name. Where /proc is not there, the
+// new file has a name of its own until it takes the name.
+using SavedRecordingFile = test::Procs;
+
+TEST_P(SavedRecordingFile, TakesTheNameByARenameAndLeavesNothingBeside)
+{
+    Run([] {
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const mode_t umask = ::umask(0);
+        ::umask(umask);
+        const QString kept = dir.filePath(QStringLiteral("kept_11.csv"));
+        writeFile(kept, "$;earlier\r\n");
+        ASSERT_EQ(::chmod(QFile::encodeName(kept).constData(), 0640), 0);
+        const QString fresh = dir.filePath(QStringLiteral("fresh_11.csv"));
+        const QString longest = dir.filePath(QString(NAME_MAX - 4, u'l') + QStringLiteral(".csv"));
+        for (const QString& file : {kept, fresh, longest}) {
+            SCOPED_TRACE(QFileInfo(file).fileName().left(20).toStdString());
+            const bool existed = QFileInfo::exists(file);
+            QString error;
+            bool created = false;
+            ASSERT_TRUE(SaveRecordingFile(file, "$;recorded\r\n", &error, &created)) << error.toStdString();
+            EXPECT_TRUE(created);
+            EXPECT_EQ(bytesOf(file), QByteArray("$;recorded\r\n"));
+            struct stat st {};
+            ASSERT_EQ(::lstat(QFile::encodeName(file).constData(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, existed ? 0640u : 0666u & ~umask);
+        }
+        EXPECT_EQ(filesIn(dir.path()), (QStringList{QFileInfo(fresh).fileName(), QFileInfo(kept).fileName(),
+                                                    QFileInfo(longest).fileName()}));
+
+        for (const qint64 room : {qint64(0), qint64(8 * 1024)}) {
+            SCOPED_TRACE(room == 0 ? "a full disk" : "room for a part of it");
+            testing_disk::FullDisk disk;
+            const QString file = disk.FilePath(QStringLiteral("rec_11.csv"));
+            ASSERT_TRUE(SaveRecordingFile(file, "$;earlier\r\n", nullptr));
+            disk.Fill(room);
+            QString error;
+            bool created = false;
+            EXPECT_FALSE(SaveRecordingFile(file, QByteArray(64 * 1024, 'n'), &error, &created));
+            const QString reason = disk.Reason();
+            disk.Free();
+            EXPECT_TRUE(created);
+            EXPECT_EQ(error.toStdString(), reason.toStdString());
+            EXPECT_EQ(bytesOf(file), QByteArray("$;earlier\r\n"));
+            EXPECT_EQ(disk.Files(), QStringList{QStringLiteral("rec_11.csv")});
+        }
+
+        // A file this user may not write, in a folder this user may write
+        // into: root may write any, so the save runs as another user.
+        ASSERT_EQ(::chmod(QFile::encodeName(kept).constData(), 0440), 0);
+        const auto savedOrWhyNot = [&kept] {
+            QString error;
+            bool created = true;
+            const bool saved = SaveRecordingFile(kept, "$;recorded again\r\n", &error, &created);
+            return QByteArray::number(saved) + '\n' + QByteArray::number(created) + '\n' + error.toUtf8();
+        };
+        QList<QByteArray> said;
+        if (::geteuid() == 0) {
+            if (const QString why = testing::WhyNobodyCannotEnterTheTemporaryFolder(); !why.isEmpty())
+                GTEST_SKIP() << why.toStdString();
+            ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+            said = saidInChildProcess(true, savedOrWhyNot);
+        } else {
+            said = savedOrWhyNot().split('\n');
+        }
+        ASSERT_EQ(said.size(), 3);
+        EXPECT_EQ(said[0], "0");
+        EXPECT_EQ(said[1], "0");
+        EXPECT_EQ(QString::fromUtf8(said[2]), qt_error_string(EACCES));
+        EXPECT_EQ(bytesOf(kept), QByteArray("$;recorded\r\n"));
+        EXPECT_EQ(filesIn(dir.path()).size(), 3);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Proc, SavedRecordingFile, ::testing::Values(test::Proc::Mounted, test::Proc::Hidden),
+                         test::ProcName);
 
 // A file system without locks: a name is taken by its file's creation
 // alone, at once, and such a name is never taken for one left behind (no
