@@ -452,11 +452,18 @@ int RecordingNameReservation::Hold(const QString& file)
 int RecordingNameReservation::HoldPart(const QString& file)
 {
     {
-        // The file held already, under this name or another one of it.
         const std::lock_guard<std::mutex> lock(g_heldMutex);
         struct stat own {};
-        if (m_fd >= 0 && (m_file == file || (::fstat(m_fd, &own) == 0 && Names(QFile::encodeName(file), own))))
-            return 0;
+        if (m_fd >= 0 && ::fstat(m_fd, &own) == 0) {
+            // The file held already, under this name or another one of it.
+            if (Names(QFile::encodeName(file), own))
+                return 0;
+            // The part's own file was removed or replaced since it was
+            // held: nothing of it at its name is this reservation's to give
+            // back; the name is taken again below as at its first taking.
+            if (m_file == file)
+                DropLocked();
+        }
     }
     // The part held so far was saved, or is given back as any name is.
     return Hold(file);

@@ -71,7 +71,9 @@ public:
     int Hold(const QString& file);
     // The recording's next part: its file held as Hold holds it, in place of
     // the part held so far (which stays as its saves left it), unless it is
-    // the file held already. 0 when held; else the reason, as Hold gives it.
+    // the file held already. A part whose file was removed or replaced
+    // since it was held is held again in the same way (nothing at its name
+    // is removed). 0 when held; else the reason, as Hold gives it.
     int HoldPart(const QString& file);
     bool Taken() const;
     // The file taken; empty when nothing is taken.

@@ -4,7 +4,9 @@
 #include "recording/tests/NoLocks.h"
 #include "recording/tests/RecordingNameTesting.h"
 #include "recording/tests/RenameSeam.h"
+#include "platform/tests/FullDisk.h"
 #include "platform/tests/Nobody.h"
+#include "platform/tests/WithoutProc.h"
 
 #include <gtest/gtest.h>
 
@@ -13,13 +15,17 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <climits>
 #include <functional>
 #include <map>
 #include <optional>
+#include <thread>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -755,6 +761,79 @@ TEST(RecordingNameReservation, NameStaysHeldThroughItsSaves)
     }
 }
 
+// A part's file removed or replaced between two saves: the next save holds
+// the name again, as the part was held at first, so that no other recorder
+// can take it; a file put there is held as it is (nothing of the name is
+// removed). Where another recorder took the name meanwhile, the save is
+// refused and that recorder's file stays as it is. The same for a
+// recording's first file, never saved yet.
+TEST(RecordingNameReservation, PartWhoseFileWentIsHeldAgainAtTheNextSave)
+{
+    enum class Meanwhile { Removed, Replaced, TakenByAnotherRecorder };
+    const struct {
+        const char* name;
+        bool firstFileNeverSaved;
+        Meanwhile meanwhile;
+    } cases[] = {
+        {"saved part removed", false, Meanwhile::Removed},
+        {"saved part replaced by another file", false, Meanwhile::Replaced},
+        {"saved part removed and taken by another recorder", false, Meanwhile::TakenByAnotherRecorder},
+        {"first file removed", true, Meanwhile::Removed},
+        {"first file replaced by another empty file", true, Meanwhile::Replaced},
+        {"first file removed and taken by another recorder", true, Meanwhile::TakenByAnotherRecorder},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString part = dir.filePath(QStringLiteral("run_12.csv"));
+        RecordingNameReservation mine;
+        if (c.firstFileNeverSaved) {
+            ASSERT_EQ(mine.Take(part), 0);
+        } else {
+            ASSERT_EQ(mine.HoldPart(part), 0);
+            ASSERT_TRUE(SaveRecordingFile(part, "$;save 1\r\n", nullptr));
+        }
+        RecordingNameReservation other;
+        ino_t putThere = 0;
+        switch (c.meanwhile) {
+        case Meanwhile::Removed:
+            ASSERT_TRUE(QFile::remove(part));
+            break;
+        case Meanwhile::Replaced:
+            putThere = testing::PutFileInPlaceOf(part);
+            ASSERT_NE(putThere, ino_t(0));
+            break;
+        case Meanwhile::TakenByAnotherRecorder:
+            ASSERT_TRUE(QFile::remove(part));
+            ASSERT_EQ(other.Take(part), 0);
+            putThere = testing::InodeOf(part);
+            break;
+        }
+        if (c.meanwhile == Meanwhile::TakenByAnotherRecorder) {
+            EXPECT_EQ(mine.HoldPart(part), kNameHeldByRecording);
+            EXPECT_FALSE(mine.Taken());
+            EXPECT_EQ(testing::InodeOf(part), putThere);
+            EXPECT_EQ(bytesOf(part), QByteArray());
+            EXPECT_EQ(RecordingFileState(part), kNameHeldByRecording);
+            continue;
+        }
+        ASSERT_EQ(mine.HoldPart(part), 0);
+        if (putThere != 0) {
+            EXPECT_EQ(testing::InodeOf(part), putThere);
+        }
+        RecordingNameReservation second;
+        EXPECT_EQ(second.Take(part), EEXIST);
+        EXPECT_EQ(second.Hold(part), kNameHeldByRecording);
+        ASSERT_TRUE(SaveRecordingFile(part, "$;save 2\r\n", nullptr));
+        EXPECT_EQ(second.Hold(part), kNameHeldByRecording);  // through the save
+        EXPECT_EQ(mine.HoldPart(part), 0);
+        mine.Release();
+        EXPECT_EQ(bytesOf(part), QByteArray("$;save 2\r\n"));
+        EXPECT_EQ(filesIn(dir.path()), QStringList{QStringLiteral("run_12.csv")});
+    }
+}
+
 // A first file that is not there yet is asked about only where this user
 // may make it: its folder's reason otherwise.
 TEST(RecordingNameReservation, MissingFileIsFreeOnlyWhereItCanBeMade)
@@ -854,6 +933,158 @@ TEST(RecordingFile, SaveRefusesALinkAtItsName)
         EXPECT_EQ(filesIn(dir.path()), (QStringList{"run_12.csv", "target.csv"}));
     }
 }
+
+// A link put at a save's name while the save runs, and taken away again,
+// is never followed: the save replaces the link itself or is refused, and
+// the file the link points to keeps its bytes and its inode however the
+// moments fall. Where the recorders hold the part before each save, so
+// does the test.
+TEST(RecordingFile, LinkPutAtTheNameDuringTheSaveIsNeverWrittenThrough)
+{
+    const QByteArray kept = "$;another file\r\n";
+    for (const bool heldBeforeEachSave : {false, true}) {
+        SCOPED_TRACE(heldBeforeEachSave ? "the part held before each save" : "a file no recorder holds");
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString target = dir.filePath(QStringLiteral("target.csv"));
+        writeFile(target, kept);
+        const ino_t targetInode = testing::InodeOf(target);
+        const QString name = dir.filePath(QStringLiteral("mine_12.csv"));
+        writeFile(name, "$;put back\r\n");
+        const QByteArray namePath = QFile::encodeName(name), targetPath = QFile::encodeName(target);
+        const QByteArray linkAside = QFile::encodeName(dir.filePath(QStringLiteral("link")));
+        RecordingNameReservation mine;
+
+        // Put there right before the new file is renamed onto the name.
+        ASSERT_EQ(::symlink(targetPath.constData(), linkAside.constData()), 0);
+        testing::ReplaceBeforeRenameTo(name, dir.filePath(QStringLiteral("link")));
+        const int before = testing::ReplacedBeforeRename();
+        if (heldBeforeEachSave) {
+            ASSERT_EQ(mine.HoldPart(name), 0);
+        }
+        QString error;
+        EXPECT_TRUE(SaveRecordingFile(name, "$;recorded\r\n", &error)) << error.toStdString();
+        testing::ForgetReplacements();
+        EXPECT_EQ(testing::ReplacedBeforeRename(), before + 1);
+        EXPECT_FALSE(QFileInfo(name).isSymLink());
+        EXPECT_EQ(bytesOf(name), QByteArray("$;recorded\r\n"));
+        EXPECT_EQ(bytesOf(target), kept);
+
+        // At any moment: another program swaps a link in at the name and
+        // out again, over and over, while the recording saves. A link the
+        // saves replaced is made again.
+        std::atomic<bool> stop{false};
+        std::thread swapper([&] {
+            while (!stop) {
+                struct stat st {};
+                if (::lstat(linkAside.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+                    ::unlink(linkAside.constData());
+                    if (::symlink(targetPath.constData(), linkAside.constData()) != 0)
+                        continue;
+                }
+                for (int swap = 0; swap < 2; ++swap)
+                    ::renameat2(AT_FDCWD, linkAside.constData(), AT_FDCWD, namePath.constData(), RENAME_EXCHANGE);
+            }
+        });
+        int saved = 0;
+        for (int save = 0; save < 3000; ++save) {
+            if (heldBeforeEachSave && mine.HoldPart(name) != 0)
+                continue;
+            saved += SaveRecordingFile(name, "$;recorded\r\n", nullptr) ? 1 : 0;
+        }
+        stop = true;
+        swapper.join();
+        mine.Release();
+        EXPECT_GT(saved, 0);
+        EXPECT_FALSE(QFileInfo(target).isSymLink());
+        EXPECT_EQ(testing::InodeOf(target), targetInode);
+        EXPECT_EQ(bytesOf(target), kept);
+        ::unlink(linkAside.constData());
+        EXPECT_EQ(filesIn(dir.path()), (QStringList{QStringLiteral("mine_12.csv"), QStringLiteral("target.csv")}));
+    }
+}
+
+// A save's new file is made in the name's folder and renamed onto the
+// name: the file it replaces keeps its permissions, a new one gets the
+// usual ones, a name as long as a file name may be is saved too, a file
+// this user may not write is refused, and a full disk is told with its
+// reason. Nothing is left beside the name. Where /proc is not there, the
+// new file has a name of its own until it takes the name.
+using SavedRecordingFile = test::Procs;
+
+TEST_P(SavedRecordingFile, TakesTheNameByARenameAndLeavesNothingBeside)
+{
+    Run([] {
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const mode_t umask = ::umask(0);
+        ::umask(umask);
+        const QString kept = dir.filePath(QStringLiteral("kept_11.csv"));
+        writeFile(kept, "$;earlier\r\n");
+        ASSERT_EQ(::chmod(QFile::encodeName(kept).constData(), 0640), 0);
+        const QString fresh = dir.filePath(QStringLiteral("fresh_11.csv"));
+        const QString longest = dir.filePath(QString(NAME_MAX - 4, u'l') + QStringLiteral(".csv"));
+        for (const QString& file : {kept, fresh, longest}) {
+            SCOPED_TRACE(QFileInfo(file).fileName().left(20).toStdString());
+            const bool existed = QFileInfo::exists(file);
+            QString error;
+            bool created = false;
+            ASSERT_TRUE(SaveRecordingFile(file, "$;recorded\r\n", &error, &created)) << error.toStdString();
+            EXPECT_TRUE(created);
+            EXPECT_EQ(bytesOf(file), QByteArray("$;recorded\r\n"));
+            struct stat st {};
+            ASSERT_EQ(::lstat(QFile::encodeName(file).constData(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, existed ? 0640u : 0666u & ~umask);
+        }
+        EXPECT_EQ(filesIn(dir.path()), (QStringList{QFileInfo(fresh).fileName(), QFileInfo(kept).fileName(),
+                                                    QFileInfo(longest).fileName()}));
+
+        for (const qint64 room : {qint64(0), qint64(8 * 1024)}) {
+            SCOPED_TRACE(room == 0 ? "a full disk" : "room for a part of it");
+            testing_disk::FullDisk disk;
+            const QString file = disk.FilePath(QStringLiteral("rec_11.csv"));
+            ASSERT_TRUE(SaveRecordingFile(file, "$;earlier\r\n", nullptr));
+            disk.Fill(room);
+            QString error;
+            bool created = false;
+            EXPECT_FALSE(SaveRecordingFile(file, QByteArray(64 * 1024, 'n'), &error, &created));
+            const QString reason = disk.Reason();
+            disk.Free();
+            EXPECT_TRUE(created);
+            EXPECT_EQ(error.toStdString(), reason.toStdString());
+            EXPECT_EQ(bytesOf(file), QByteArray("$;earlier\r\n"));
+            EXPECT_EQ(disk.Files(), QStringList{QStringLiteral("rec_11.csv")});
+        }
+
+        // A file this user may not write, in a folder this user may write
+        // into: root may write any, so the save runs as another user.
+        ASSERT_EQ(::chmod(QFile::encodeName(kept).constData(), 0440), 0);
+        const auto savedOrWhyNot = [&kept] {
+            QString error;
+            bool created = true;
+            const bool saved = SaveRecordingFile(kept, "$;recorded again\r\n", &error, &created);
+            return QByteArray::number(saved) + '\n' + QByteArray::number(created) + '\n' + error.toUtf8();
+        };
+        QList<QByteArray> said;
+        if (::geteuid() == 0) {
+            if (const QString why = testing::WhyNobodyCannotEnterTheTemporaryFolder(); !why.isEmpty())
+                GTEST_SKIP() << why.toStdString();
+            ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+            said = saidInChildProcess(true, savedOrWhyNot);
+        } else {
+            said = savedOrWhyNot().split('\n');
+        }
+        ASSERT_EQ(said.size(), 3);
+        EXPECT_EQ(said[0], "0");
+        EXPECT_EQ(said[1], "0");
+        EXPECT_EQ(QString::fromUtf8(said[2]), qt_error_string(EACCES));
+        EXPECT_EQ(bytesOf(kept), QByteArray("$;recorded\r\n"));
+        EXPECT_EQ(filesIn(dir.path()).size(), 3);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Proc, SavedRecordingFile, ::testing::Values(test::Proc::Mounted, test::Proc::Hidden),
+                         test::ProcName);
 
 // A file system without locks: a name is taken by its file's creation
 // alone, at once, and such a name is never taken for one left behind (no
