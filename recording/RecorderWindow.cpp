@@ -671,11 +671,17 @@ bool RecorderWindow::FormClose()
     // joined by a second one: the window closes once.
     if (host.CloseUnderWay())
         return false;
+    // From the question on, the window goes on taking its points; its
+    // messages (from the Yes on, its timed saves too) wait until the user
+    // kept it.
     QPointer<RecorderWindow> self(this);
+    m_closing = true;
     host.CloseBegins();
     const bool closed = CloseAskingTheUser(host);
-    if (self)
-        m_closing = false;
+    if (self && !closed) {
+        SetClosing(false);
+        ResumeAfterRefusedClose();
+    }
     host.CloseEnds();
     return closed || !self;
 }
@@ -691,7 +697,7 @@ bool RecorderWindow::CloseAskingTheUser(IRecorderHost& host)
     host.SetLastActivated(-1);
     if (!yes || host.EndRequested())
         return false;
-    m_closing = true;
+    m_savingToClose = true;
     // The recording's last save, before anything of the window goes: where
     // it fails, the user is told why (by the save) and decides whether the
     // points it could not write are given up. An end from outside
@@ -699,19 +705,14 @@ bool RecorderWindow::CloseAskingTheUser(IRecorderHost& host)
     const LastSave last = SaveBeforeClose();
     if (!self)
         return true;
+    if (host.EndRequested())
+        return false;
     if (last.failed) {
-        const bool anyway =
-            !host.EndRequested()
-            && host.AskYesNoDefaultNo(CloseAnywayQuestion(StillUnsaved(last), host.Language()));
+        const bool anyway = host.AskYesNoDefaultNo(CloseAnywayQuestion(StillUnsaved(last), host.Language()));
         if (!self)
             return true;
-        if (!anyway || host.EndRequested()) {
-            ResumeAfterRefusedClose();
+        if (!anyway || host.EndRequested())
             return false;
-        }
-    } else if (host.EndRequested()) {
-        ResumeAfterRefusedClose();
-        return false;
     }
     CloseChannel();
     return true;

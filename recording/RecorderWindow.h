@@ -131,11 +131,13 @@ public:
     virtual void ResumeAfterRefusedClose() {}
     // The question whether to close all the same, naming what is then lost.
     static QString CloseAnywayQuestion(const LastSave& unsaved, int language);
-    // Whether this window's close (its own, or the program's) is saving,
-    // telling or asking: its timed saves and messages wait for the close to
-    // end. The program's close sets it for its windows.
+    // Whether this window's close (its own, or the program's) asks, saves
+    // or tells: its messages wait for the close to end; from the close's
+    // Yes on (SavingToClose), the close's own save stands for its timed
+    // saves too. The program's close sets both for its windows.
     bool Closing() const { return m_closing; }
-    void SetClosing(bool on) { m_closing = on; }
+    bool SavingToClose() const { return m_savingToClose; }
+    void SetClosing(bool on) { m_closing = m_savingToClose = on; }
 
     // The recording's name as its saves hold it, from its start on.
     const std::shared_ptr<RecordingNameReservation>& RecordingName() const { return m_reservation; }
@@ -321,6 +323,7 @@ protected:
     bool m_closed = false;
     bool m_closeWithoutQuery = false;
     bool m_closing = false;
+    bool m_savingToClose = false;
     // The recording's name, taken by its first file until a save writes it
     // (a last save may take it over, to give it back once it was tried).
     std::shared_ptr<RecordingNameReservation> m_reservation;

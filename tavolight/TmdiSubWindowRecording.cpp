@@ -532,7 +532,7 @@ void TmdiSubWindow::tmrDataUpdateTimer()
     const bool newPart = NewPartDue(tavo::MonotonicSeconds() - PartStartSeconds) && (saveDue || !PartSaveFailed);
     // While the window closes, the close's own save stands for them: the
     // saves due come once the user kept the window.
-    if ((newPart || saveDue) && !Closing()) {
+    if ((newPart || saveDue) && !SavingToClose()) {
         QPointer<TmdiSubWindow> self(this);
         const bool saved = SaveRecording(true);
         if (!self || m_closed)

@@ -29,16 +29,30 @@ public:
     {
         if (onMessage)
             onMessage(text);
-        const int answer = ScriptedDialogs::Message(parent, caption, text, icon, buttons);
-        if (modalMs > 0 && !m_inBox) {
-            m_inBox = true;
+        int answer = ScriptedDialogs::Message(parent, caption, text, icon, buttons);
+        if (modalMs > 0 && !m_loop) {
             QEventLoop loop;
+            m_loop = &loop;
+            m_closedWaiting = false;
             QTimer::singleShot(modalMs, &loop, &QEventLoop::quit);
             loop.exec();
-            m_inBox = false;
+            m_loop = nullptr;
+            // Closed by the program's end: no button chosen.
+            if (m_closedWaiting)
+                answer = -1;
         }
         return answer;
     }
+    void CloseWaitingBoxes() override
+    {
+        ++closedWaiting;
+        if (m_loop) {
+            m_closedWaiting = true;
+            m_loop->quit();
+        }
+    }
+    // How often the program's end closed the waiting boxes.
+    int closedWaiting = 0;
     QString OpenFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
                          int* filterIndex) override
     {
@@ -56,7 +70,8 @@ public:
     }
 
 private:
-    bool m_inBox = false;
+    QEventLoop* m_loop = nullptr;
+    bool m_closedWaiting = false;
 };
 
 }  // namespace tavo::testing

@@ -17,6 +17,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <vector>
 
 namespace tavo::testing {
 
@@ -44,6 +45,15 @@ inline double WidestGapSeconds(const ChartSeries& series)
     double widest = 0;
     for (int k = 1; k < series.Count(); ++k)
         widest = std::max(widest, (series.XValue(k) - series.XValue(k - 1)) * 86400.0);
+    return widest;
+}
+
+// The same over a recording's rows (x: its times, in days).
+inline double WidestGapSeconds(const std::vector<double>& x)
+{
+    double widest = 0;
+    for (size_t k = 1; k < x.size(); ++k)
+        widest = std::max(widest, (x[k] - x[k - 1]) * 86400.0);
     return widest;
 }
 

@@ -1146,7 +1146,7 @@ void TmdiSubWindow::tmrDataUpdateTimer()
     const CRecordingCadence::TickActions actions = m_cadence.CountPoint(t);
     // While the window closes, the close's own save stands for the timed
     // ones: a save due comes once the user kept the window.
-    if (actions.save && !Closing()) {
+    if (actions.save && !SavingToClose()) {
         QPointer<TmdiSubWindow> self(this);
         if (!SaveRecordingFiles(TickSave(actions.newFile, t)) || !self || m_closed)
             return;  // a writer's message let the user close the window

@@ -226,6 +226,15 @@ class ProgramTest : public QObject {
         return match.hasMatch() ? match.captured(1).toInt() : -1;
     }
 
+    // The message box of the close-anyway question among what was asked.
+    static const tavo::ScriptedDialogs::Asked* closeAnywayAsked(const tavo::ScriptedDialogs& dialogs)
+    {
+        for (const auto& a : dialogs.asked)
+            if (a.kind == u"message" && (pointsLostIn(a.text) >= 0 || pointsLostIn(a.text, true) >= 0))
+                return &a;
+        return nullptr;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -1065,6 +1074,215 @@ private slots:
         QCOMPARE(qlmPoints(qlm), points);
         h.WaitForSaves();
         QCOMPARE(tavo::RecordingFileState(csv), 0);
+    }
+
+    // From the close's first Yes until the window goes, the window takes
+    // its points on every tick, however long the boxes of its close stand:
+    // its question, the failure of its last save, and whether to close all
+    // the same, whose default answer keeps the window. Kept, it records on;
+    // a close once there is room again writes the recording without a gap
+    // across the first close.
+    void closeKeepsTakingPointsWhileItTellsAndAsks_data()
+    {
+        QTest::addColumn<bool>("exit");  // File > Exit; else the window's close
+        QTest::newRow("the window's close") << false;
+        QTest::newRow("File > Exit") << true;
+    }
+
+    void closeKeepsTakingPointsWhileItTellsAndAsks()
+    {
+        QFETCH(bool, exit);
+        const auto quarter = tavo::testing::QuarterTime();
+        tavo::testing_disk::FullDisk disk;
+        tavo::UnitSimulatorThread sim;
+        QVERIFY(sim.Start(tavo::UnitSimulatorThread::Transport::Tcp));
+        sim.Sim().SetUnit(1, tavo::SimUnit());
+        ProgramHarness h;
+        TfrmMainWindow& main = h.Start().Main();
+        TmdiSubWindow* w = h.RecordData();
+        QVERIFY(w);
+        QPointer<TmdiSubWindow> window(w);
+        h.Connect(w, sim, true, disk.FilePath(QStringLiteral("gapless")));
+        QVERIFY(h.WaitRecording(w));
+        QTRY_VERIFY_WITH_TIMEOUT(ProgramHarness::Points(w) > 1, kBound);
+        const auto close = [&] {
+            if (exit)
+                main.mnuFileExitItem->trigger();
+            else
+                main.SubWindow(1)->close();
+            ProgramHarness::FlushDeletes();
+        };
+
+        disk.Fill();
+        h.dialogs.asked.clear();
+        // Each box stands for several ticks, as a user reading it leaves it.
+        const int standing = tavo::ScaledMs(12000);
+        h.dialogs.modalMs = standing;
+        QList<int> pointsAtBox;
+        h.dialogs.onMessage = [&pointsAtBox, &window](const QString&) {
+            pointsAtBox << ProgramHarness::Points(window);
+        };
+        const auto unhooked = qScopeGuard([&h] {
+            h.dialogs.onMessage = nullptr;
+            h.dialogs.modalMs = 0;
+        });
+        h.dialogs.AnswerButton(0);  // yes, close
+        h.dialogs.AnswerButton(0);  // OK to what failed
+        close();                    // the last question keeps its default answer
+        QVERIFY(window);
+        QVERIFY(main.isVisible());
+        QVERIFY(w->RecordingRunning);
+        const int afterClose = ProgramHarness::Points(w);
+        QCOMPARE(h.dialogs.Messages().size(), 3);
+        const tavo::ScriptedDialogs::Asked* question = closeAnywayAsked(h.dialogs);
+        QVERIFY(question);
+        QCOMPARE(question->defaultButton, 1);
+        QCOMPARE(pointsAtBox.size(), 3);
+        QVERIFY2(pointsAtBox[0] < pointsAtBox[1] && pointsAtBox[1] < pointsAtBox[2] && pointsAtBox[2] < afterClose,
+                 qPrintable(QStringLiteral("%1 %2 %3 %4").arg(pointsAtBox[0]).arg(pointsAtBox[1]).arg(pointsAtBox[2])
+                                .arg(afterClose)));
+
+        // Room again: the close writes every point, with none missing
+        // across the first close.
+        h.dialogs.modalMs = 0;
+        h.dialogs.onMessage = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(ProgramHarness::Points(w) > afterClose, kBound);
+        disk.Free();
+        h.dialogs.AnswerButton(0);
+        const int points = ProgramHarness::Points(w);
+        close();
+        QVERIFY(!window);
+        h.WaitForSaves();
+        const tavo::CsvRecording csv =
+            tavo::CsvRecordingReader(59).Read(disk.FilePath(QStringLiteral("gapless_11.csv")));
+        QCOMPARE(int(csv.status), int(tavo::CsvRecording::Status::Read));
+        QVERIFY(int(csv.X.size()) >= points);
+        const double widest = tavo::testing::WidestGapSeconds(csv.X);
+        QVERIFY2(widest * 1000 < standing, qPrintable(QStringLiteral("a gap of %1 s").arg(widest)));
+    }
+
+    // The unit fell silent just before the close: the message of the
+    // communication failure waits while the close tells and asks, and where
+    // the user keeps the window it comes, the link opens again, and the
+    // unit's new values are recorded.
+    void timeoutJustBeforeACloseIsToldWhenTheWindowIsKept()
+    {
+        const auto quarter = tavo::testing::QuarterTime();
+        tavo::testing_disk::FullDisk disk;
+        tavo::UnitSimulatorThread sim;
+        QVERIFY(sim.Start(tavo::UnitSimulatorThread::Transport::Tcp));
+        tavo::SimUnit unit;
+        sim.Sim().SetUnit(1, unit);
+        ProgramHarness h;
+        TfrmMainWindow& main = h.Start().Main();
+        TmdiSubWindow* w = h.RecordData();
+        QVERIFY(w);
+        h.Connect(w, sim, true, disk.FilePath(QStringLiteral("silent")));
+        QVERIFY(h.WaitRecording(w));
+        QTRY_VERIFY_WITH_TIMEOUT(ProgramHarness::Points(w) > 1, kBound);
+        const tavo::ChartSeries* first = w->graDataGraph->Series(0);
+        const double before = first->YValue(first->Count() - 1);
+
+        disk.Fill();
+        h.dialogs.asked.clear();
+        h.dialogs.modalMs = tavo::ScaledMs(4000);
+        const auto unhooked = qScopeGuard([&h] { h.dialogs.modalMs = 0; });
+        // The close comes right after the tick that found the unit silent,
+        // before that tick's message.
+        std::optional<bool> closed;
+        QObject::connect(w->memSerialData, &QPlainTextEdit::textChanged, w, [&] {
+            if (closed.has_value() || !w->memSerialData->toPlainText().contains(QStringLiteral("Timeout!")))
+                return;
+            closed = true;
+            QTimer::singleShot(0, &main, [&] {
+                h.dialogs.AnswerButton(0);  // yes, close
+                h.dialogs.AnswerButton(0);  // OK to what failed
+                h.dialogs.AnswerButton(1);  // no, keep it
+                closed = main.SubWindow(1)->close();
+            });
+        });
+        sim.Sim().SetSilent(true);
+        QTRY_VERIFY_WITH_TIMEOUT(closed == false, 4 * kBound);
+        // The close's three boxes, then the message of the failure.
+        const QStringList said = h.dialogs.Messages();
+        QVERIFY2(said.size() == 4 && pointsLostIn(said[2]) >= 0 && said[3] == w->TimeoutMessage,
+                 qPrintable(said.join(QStringLiteral("\n---\n"))));
+
+        unit.Values = {{std::abs(first->Tag()), 777}};
+        sim.Sim().SetUnit(1, unit);
+        sim.Sim().SetSilent(false);
+        QTRY_VERIFY_WITH_TIMEOUT(first->YValue(first->Count() - 1) != before, kBound);
+        QVERIFY(w->TimeoutTicks() >= 0);
+        QCOMPARE(w->memSerialData->toPlainText().count(QStringLiteral("Timeout!")), 1);
+        disk.Free();
+    }
+
+    // A signal (logout, shutdown, kill) while a close asks ends the program
+    // as a signal does: the box goes, nothing more is asked, and each
+    // window saves its recording on its way out.
+    void signalDuringACloseQuestionEndsTheProgramSaved_data()
+    {
+        QTest::addColumn<bool>("exit");  // File > Exit; else the window's close
+        QTest::addColumn<int>("box");    // the box the signal comes under: 0 the close's question
+        QTest::newRow("the window's close question") << false << 0;
+        QTest::newRow("the window's close-anyway question") << false << 2;
+        QTest::newRow("File > Exit's question") << true << 0;
+        QTest::newRow("File > Exit's close-anyway question") << true << 2;
+    }
+
+    void signalDuringACloseQuestionEndsTheProgramSaved()
+    {
+        QFETCH(bool, exit);
+        QFETCH(int, box);
+        const auto quarter = tavo::testing::QuarterTime();
+        tavo::testing_disk::FullDisk disk;
+        tavo::UnitSimulatorThread sim;
+        QVERIFY(sim.Start(tavo::UnitSimulatorThread::Transport::Tcp));
+        sim.Sim().SetUnit(1, tavo::SimUnit());
+        ProgramHarness h;
+        TfrmMainWindow& main = h.Start().Main();
+        TmdiSubWindow* w = h.RecordData();
+        QVERIFY(w);
+        QPointer<TmdiSubWindow> window(w);
+        h.Connect(w, sim, true, disk.FilePath(QStringLiteral("ending")));
+        QVERIFY(h.WaitRecording(w));
+        QTRY_VERIFY_WITH_TIMEOUT(ProgramHarness::Points(w) > 1, kBound);
+
+        if (box > 0)
+            disk.Fill();  // the close's save fails: the close-anyway question comes
+        h.dialogs.asked.clear();
+        int opened = 0;
+        int atSignal = -1;
+        h.dialogs.onMessage = [&](const QString&) {
+            // The box the signal comes under stands until the end closes it.
+            h.dialogs.modalMs = opened++ == box ? 4 * kBound : 0;
+            if (opened - 1 != box)
+                return;
+            disk.Free();
+            atSignal = ProgramHarness::Points(window);
+            QCOMPARE(::raise(SIGTERM), 0);
+        };
+        const auto unhooked = qScopeGuard([&h] {
+            h.dialogs.onMessage = nullptr;
+            h.dialogs.modalMs = 0;
+        });
+        h.dialogs.AnswerButton(0);  // yes, close
+        h.dialogs.AnswerButton(0);  // OK to what failed
+        h.dialogs.AnswerButton(0);  // close anyway, where the end did not close the box
+        if (exit)
+            main.mnuFileExitItem->trigger();
+        else
+            main.SubWindow(1)->close();
+        QTRY_VERIFY_WITH_TIMEOUT(!main.isVisible(), kBound);
+        ProgramHarness::FlushDeletes();
+        h.WaitForSaves();
+        QCOMPARE(h.dialogs.closedWaiting, 1);
+        QCOMPARE(h.dialogs.Messages().size(), box + 1);
+        QVERIFY(!window);
+        QCOMPARE(main.OpenWindowCount(), 0);
+        QVERIFY(atSignal > 0);
+        QVERIFY(csvRows(disk.FilePath(QStringLiteral("ending_11.csv"))) >= atSignal);
+        QVERIFY(qlmPoints(disk.FilePath(QStringLiteral("ending_11.qlm"))) >= atSignal);
     }
 
     // What a recording is written from stays as the user gave it: the
