@@ -1203,7 +1203,8 @@ private slots:
         });
         sim.Sim().SetSilent(true);
         QTRY_VERIFY_WITH_TIMEOUT(closed == false, 4 * kBound);
-        // The close's three boxes, then the message of the failure.
+        // The close's three boxes, then (once kept) the message of the failure.
+        QTRY_VERIFY_WITH_TIMEOUT(h.dialogs.Messages().size() >= 4, kBound);
         const QStringList said = h.dialogs.Messages();
         QVERIFY2(said.size() == 4 && pointsLostIn(said[2]) >= 0 && said[3] == w->TimeoutMessage,
                  qPrintable(said.join(QStringLiteral("\n---\n"))));
