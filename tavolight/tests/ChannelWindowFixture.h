@@ -124,6 +124,13 @@ protected:
 
     QString recordingPath(const QString& name) const { return m_files.filePath(name); }
 
+    // The last value of a series; far below any where it has none.
+    static double lastY(const TmdiSubWindow* w, int series)
+    {
+        const tavo::ChartSeries* s = w->graDataGraph->Series(series);
+        return s->IsEmpty() ? -1e9 : s->YValue(s->Count() - 1);
+    }
+
     static QByteArray bytesOf(const QString& path)
     {
         QFile f(path);

@@ -40,12 +40,6 @@ bool gPollAfterCommand(const QList<QByteArray>& frames)
 class ChannelWindowUnitTest : public ChannelWindowFixture {
     Q_OBJECT
 
-    static double lastY(const TmdiSubWindow* w, int series)
-    {
-        const tavo::ChartSeries* s = w->graDataGraph->Series(series);
-        return s->IsEmpty() ? -1e9 : s->YValue(s->Count() - 1);
-    }
-
 private slots:
     void recordsAUnit_data()
     {
