@@ -22,6 +22,16 @@ using namespace tavolight::test;
 class ChannelWindowCloseTest : public ChannelWindowFixture {
     Q_OBJECT
 
+    // The window's close or File > Exit, as the user gives them.
+    void closeAsTheUser(bool exit)
+    {
+        if (exit)
+            program->frame->close();
+        else
+            program->frame->SubWindow(1)->close();
+        LightProgram::FlushDeletes();
+    }
+
 private slots:
     // From the close's first Yes until the window goes, the window takes
     // its points on every tick, however long the boxes of its close stand:
@@ -47,14 +57,6 @@ private slots:
         QPointer<TmdiSubWindow> window(w);
         QTRY_VERIFY_WITH_TIMEOUT(w->graDataGraph->Series(0)->Count() > 1, kBound);
         const auto pointsOf = [&window] { return window ? window->graDataGraph->Series(0)->Count() : 0; };
-        const auto close = [&] {
-            if (exit)
-                program->frame->close();
-            else
-                program->frame->SubWindow(1)->close();
-            LightProgram::FlushDeletes();
-        };
-
         disk.Fill();
         dialogs->asked.clear();
         // Each box stands for several ticks, as a user reading it leaves it.
@@ -68,7 +70,7 @@ private slots:
         });
         dialogs->AnswerButton(0);  // yes, close
         dialogs->AnswerButton(0);  // OK to what failed
-        close();                   // the last question keeps its default answer
+        closeAsTheUser(exit);  // the last question keeps its default answer
         QCOMPARE(program->frame->ChannelWindow(1), w);
         QVERIFY(program->frame->isVisible());
         QVERIFY(w->Recording);
@@ -90,7 +92,7 @@ private slots:
         dialogs->asked.clear();
         dialogs->AnswerButton(0);
         const int points = pointsOf();
-        close();
+        closeAsTheUser(exit);
         QVERIFY(!program->frame->ChannelWindow(1));
         tavo::CsvRecordingReader reader(24);
         reader.SetTimeAsNumber(true);
@@ -199,10 +201,7 @@ private slots:
         dialogs->AnswerButton(0);  // yes, close
         dialogs->AnswerButton(0);  // OK to what failed
         dialogs->AnswerButton(0);  // close anyway, where the end did not close the box
-        if (exit)
-            program->frame->close();
-        else
-            program->frame->SubWindow(1)->close();
+        closeAsTheUser(exit);
         QTRY_VERIFY_WITH_TIMEOUT(!program->frame->isVisible(), kBound);
         LightProgram::FlushDeletes();
         QCOMPARE(dialogs->closedWaiting, 1);
@@ -266,20 +265,13 @@ private slots:
 
         const QString closeQuestion = exit ? QStringLiteral("Close ALL data channels and end the program?")
                                            : QStringLiteral("Really close data channel 1?");
-        const auto closeAsTheUser = [&] {
-            if (exit)
-                program->frame->close();
-            else
-                program->frame->SubWindow(1)->close();
-            LightProgram::FlushDeletes();
-        };
         disk.Fill();
         dialogs->asked.clear();
         dialogs->AnswerButton(0);  // yes, close
         dialogs->AnswerButton(0);  // OK to the failure
         dialogs->AnswerButton(closeAnyway ? 0 : 1);
         const int points = w->graDataGraph->Series(0)->Count();
-        closeAsTheUser();
+        closeAsTheUser(exit);
         const QStringList told = dialogs->Messages(true);
         QCOMPARE(told.size(), 3);
         QCOMPARE(told.value(0).section(u'|', 1), closeQuestion);
@@ -313,7 +305,7 @@ private slots:
         dialogs->asked.clear();
         dialogs->AnswerButton(0);  // yes, close
         const int shown = w->graDataGraph->Series(0)->Count();
-        closeAsTheUser();
+        closeAsTheUser(exit);
         QCOMPARE(messages(), QStringList{closeQuestion});
         QVERIFY(!program->frame->ChannelWindow(1));
         QCOMPARE(program->frame->isVisible(), !exit);

@@ -78,7 +78,9 @@ private slots:
         QCOMPARE(disk.Files(), QStringList{QStringLiteral("default_11.csv")});
 
         disk.Fill();
-        dialogs->AnswerButton(0);
+        dialogs->AnswerButton(0);  // yes, close
+        dialogs->AnswerButton(0);  // OK to the failure
+        dialogs->AnswerButton(0);  // close all the same
         program->frame->SubWindow(1)->close();
         LightProgram::FlushDeletes();
         QVERIFY(!program->frame->ChannelWindow(1));
@@ -265,7 +267,9 @@ private slots:
         const ino_t otherInode = tavo::testing::PutFileInPlaceOf(taken, bytes);
         QVERIFY(otherInode != 0);
         disk.Fill();
-        dialogs->AnswerButton(0);
+        dialogs->AnswerButton(0);  // yes, close
+        dialogs->AnswerButton(0);  // OK to the failure
+        dialogs->AnswerButton(0);  // close all the same
         program->frame->SubWindow(1)->close();
         LightProgram::FlushDeletes();
         QVERIFY(!program->frame->ChannelWindow(1));

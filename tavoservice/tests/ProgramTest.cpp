@@ -226,6 +226,28 @@ class ProgramTest : public QObject {
         return match.hasMatch() ? match.captured(1).toInt() : -1;
     }
 
+    // The window's close or File > Exit, as the user gives them.
+    static void closeAsTheUser(TfrmMainWindow& main, bool exit)
+    {
+        if (exit)
+            main.mnuFileExitItem->trigger();
+        else
+            main.SubWindow(1)->close();
+        ProgramHarness::FlushDeletes();
+    }
+
+    // A data window of h recording the simulated unit into the files of
+    // name, with a point or two; nullptr where it did not get so far.
+    static TmdiSubWindow* recordingInto(ProgramHarness& h, tavo::UnitSimulatorThread& sim, const QString& name)
+    {
+        TmdiSubWindow* w = h.RecordData();
+        if (!w)
+            return nullptr;
+        h.Connect(w, sim, true, name);
+        return h.WaitRecording(w) && QTest::qWaitFor([w] { return ProgramHarness::Points(w) > 1; }, kBound) ? w
+                                                                                                          : nullptr;
+    }
+
     // The message box of the close-anyway question among what was asked.
     static const tavo::ScriptedDialogs::Asked* closeAnywayAsked(const tavo::ScriptedDialogs& dialogs)
     {
@@ -1099,20 +1121,9 @@ private slots:
         sim.Sim().SetUnit(1, tavo::SimUnit());
         ProgramHarness h;
         TfrmMainWindow& main = h.Start().Main();
-        TmdiSubWindow* w = h.RecordData();
+        TmdiSubWindow* w = recordingInto(h, sim, disk.FilePath(QStringLiteral("gapless")));
         QVERIFY(w);
         QPointer<TmdiSubWindow> window(w);
-        h.Connect(w, sim, true, disk.FilePath(QStringLiteral("gapless")));
-        QVERIFY(h.WaitRecording(w));
-        QTRY_VERIFY_WITH_TIMEOUT(ProgramHarness::Points(w) > 1, kBound);
-        const auto close = [&] {
-            if (exit)
-                main.mnuFileExitItem->trigger();
-            else
-                main.SubWindow(1)->close();
-            ProgramHarness::FlushDeletes();
-        };
-
         disk.Fill();
         h.dialogs.asked.clear();
         // Each box stands for several ticks, as a user reading it leaves it.
@@ -1128,7 +1139,7 @@ private slots:
         });
         h.dialogs.AnswerButton(0);  // yes, close
         h.dialogs.AnswerButton(0);  // OK to what failed
-        close();                    // the last question keeps its default answer
+        closeAsTheUser(main, exit);  // the last question keeps its default answer
         QVERIFY(window);
         QVERIFY(main.isVisible());
         QVERIFY(w->RecordingRunning);
@@ -1150,7 +1161,7 @@ private slots:
         disk.Free();
         h.dialogs.AnswerButton(0);
         const int points = ProgramHarness::Points(w);
-        close();
+        closeAsTheUser(main, exit);
         QVERIFY(!window);
         h.WaitForSaves();
         const tavo::CsvRecording csv =
@@ -1175,11 +1186,8 @@ private slots:
         sim.Sim().SetUnit(1, unit);
         ProgramHarness h;
         TfrmMainWindow& main = h.Start().Main();
-        TmdiSubWindow* w = h.RecordData();
+        TmdiSubWindow* w = recordingInto(h, sim, disk.FilePath(QStringLiteral("silent")));
         QVERIFY(w);
-        h.Connect(w, sim, true, disk.FilePath(QStringLiteral("silent")));
-        QVERIFY(h.WaitRecording(w));
-        QTRY_VERIFY_WITH_TIMEOUT(ProgramHarness::Points(w) > 1, kBound);
         const tavo::ChartSeries* first = w->graDataGraph->Series(0);
         const double before = first->YValue(first->Count() - 1);
 
@@ -1242,12 +1250,9 @@ private slots:
         sim.Sim().SetUnit(1, tavo::SimUnit());
         ProgramHarness h;
         TfrmMainWindow& main = h.Start().Main();
-        TmdiSubWindow* w = h.RecordData();
+        TmdiSubWindow* w = recordingInto(h, sim, disk.FilePath(QStringLiteral("ending")));
         QVERIFY(w);
         QPointer<TmdiSubWindow> window(w);
-        h.Connect(w, sim, true, disk.FilePath(QStringLiteral("ending")));
-        QVERIFY(h.WaitRecording(w));
-        QTRY_VERIFY_WITH_TIMEOUT(ProgramHarness::Points(w) > 1, kBound);
 
         if (box > 0)
             disk.Fill();  // the close's save fails: the close-anyway question comes
@@ -1270,10 +1275,7 @@ private slots:
         h.dialogs.AnswerButton(0);  // yes, close
         h.dialogs.AnswerButton(0);  // OK to what failed
         h.dialogs.AnswerButton(0);  // close anyway, where the end did not close the box
-        if (exit)
-            main.mnuFileExitItem->trigger();
-        else
-            main.SubWindow(1)->close();
+        closeAsTheUser(main, exit);
         QTRY_VERIFY_WITH_TIMEOUT(!main.isVisible(), kBound);
         ProgramHarness::FlushDeletes();
         h.WaitForSaves();

@@ -42,7 +42,7 @@ private slots:
         const ino_t otherInode = tavo::testing::PutFileInPlaceOf(taken, bytes);
         QVERIFY(otherInode != 0);
         disk.Fill();
-        closeWindow(h, w);
+        closeWindow(h, w, true);
         QVERIFY(h.Asked(disk.Reason(), QStringLiteral("notice")) + h.Asked(disk.Reason()) > 0);
         disk.Free();
         QCOMPARE(QDir(disk.Path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("run_11.csv")});
@@ -69,7 +69,7 @@ private slots:
         QCOMPARE(disk.Files(), QStringList{QStringLiteral("default_11.csv")});
 
         disk.Fill();
-        closeWindow(h, w);
+        closeWindow(h, w, true);
         QVERIFY(h.Asked(disk.Reason(), QStringLiteral("notice")) + h.Asked(disk.Reason()) > 0);
         QCOMPARE(disk.Files(), QStringList());
     }

@@ -54,10 +54,16 @@ protected:
         w->cmdEstablishConnection->click();
     }
 
-    // The window closes (Yes to its question) and its last save is written.
-    static void closeWindow(ProgramHarness& h, TmdiSubWindow* w)
+    // The window closes (Yes to its question) and its last save is written;
+    // where it fails, its window closes all the same (OK to the failure,
+    // Yes to the question).
+    static void closeWindow(ProgramHarness& h, TmdiSubWindow* w, bool lastSaveFails = false)
     {
         h.dialogs.AnswerButton(0);
+        if (lastSaveFails) {
+            h.dialogs.AnswerButton(0);
+            h.dialogs.AnswerButton(0);
+        }
         QVERIFY(h.Main().SubWindow(w->Tag())->close());
         ProgramHarness::FlushDeletes();
         h.WaitForSaves();
