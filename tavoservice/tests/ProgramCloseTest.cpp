@@ -405,6 +405,99 @@ private slots:
         QCOMPARE(tavo::RecordingFileState(csv), 0);
     }
 
+    // While the close waits for its last save, the program reacts: a
+    // second close of the window asks nothing and closes nothing, and
+    // File > Exit comes once the first close has ended (here with the
+    // window kept), asking as it always does.
+    void closesDuringTheWaitForTheLastSave()
+    {
+        const auto quarter = tavo::testing::QuarterTime();
+        tavo::UnitSimulatorThread sim;
+        QVERIFY(sim.Start(tavo::UnitSimulatorThread::Transport::Tcp));
+        sim.Sim().SetUnit(1, tavo::SimUnit());
+        QTemporaryDir folder;
+        ProgramHarness h;
+        TfrmMainWindow& main = h.Start().Main();
+        SavingThreadGate gate(h.program->Recordings().Recording());
+        TmdiSubWindow* w = recordingInto(h, sim, folder.filePath(QStringLiteral("waiting")));
+        QVERIFY(w);
+        QPointer<TmdiSubWindow> window(w);
+
+        h.dialogs.asked.clear();
+        QVERIFY(gate.Hold());
+        h.dialogs.AnswerButton(0);  // yes, close
+        h.dialogs.AnswerButton(1);  // no, keep it, while the save is still being written
+        h.dialogs.AnswerButton(1);  // no, do not end the program
+        // Once the close waits (the window's controls rest meanwhile).
+        bool closedAgain = false;
+        QTimer during;
+        QObject::connect(&during, &QTimer::timeout, &main, [&] {
+            if (!window || window->isEnabled() || closedAgain)
+                return;
+            closedAgain = true;
+            main.SubWindow(1)->close();
+            main.mnuFileExitItem->trigger();
+        });
+        during.start(10);
+        QVERIFY(!main.SubWindow(1)->close());
+        QVERIFY(closedAgain);
+        QTRY_COMPARE_WITH_TIMEOUT(int(h.dialogs.Messages().size()), 3, kBound);
+        const QStringList said = h.dialogs.Messages();
+        QCOMPARE(said[0], QStringLiteral("Really close data channel 1?"));
+        QVERIFY2(pointsLostIn(said[1], true) > 0, qPrintable(said[1]));
+        QCOMPARE(said[2], QStringLiteral("Close ALL data channels and end the program?"));
+        QVERIFY(window);
+        QVERIFY(main.isVisible());
+        QVERIFY(main.IsWindowOpen(1));
+        QVERIFY(w->isEnabled());
+        gate.Release();
+        h.WaitForSaves();
+        const int points = ProgramHarness::Points(w);
+        QTRY_VERIFY_WITH_TIMEOUT(ProgramHarness::Points(w) > points, kBound);
+    }
+
+    // A signal while the close waits for its last save ends the program as
+    // a signal does: the wait ends, nothing is asked, and the window saves
+    // its recording on its way out.
+    void signalDuringTheWaitForTheLastSave()
+    {
+        const auto quarter = tavo::testing::QuarterTime();
+        tavo::UnitSimulatorThread sim;
+        QVERIFY(sim.Start(tavo::UnitSimulatorThread::Transport::Tcp));
+        sim.Sim().SetUnit(1, tavo::SimUnit());
+        QTemporaryDir folder;
+        ProgramHarness h;
+        TfrmMainWindow& main = h.Start().Main();
+        SavingThreadGate gate(h.program->Recordings().Recording());
+        TmdiSubWindow* w = recordingInto(h, sim, folder.filePath(QStringLiteral("ended")));
+        QVERIFY(w);
+        QPointer<TmdiSubWindow> window(w);
+
+        h.dialogs.asked.clear();
+        QVERIFY(gate.Hold());
+        h.dialogs.AnswerButton(0);  // yes, close
+        int atSignal = -1;
+        QTimer during;
+        QObject::connect(&during, &QTimer::timeout, &main, [&] {
+            if (!window || window->isEnabled() || atSignal >= 0)
+                return;
+            atSignal = ProgramHarness::Points(window);
+            QCOMPARE(::raise(SIGTERM), 0);
+            gate.Release();  // the disk goes on
+        });
+        during.start(10);
+        main.SubWindow(1)->close();
+        QTRY_VERIFY_WITH_TIMEOUT(!main.isVisible(), kBound);
+        ProgramHarness::FlushDeletes();
+        h.WaitForSaves();
+        QVERIFY(atSignal > 0);
+        QCOMPARE(h.dialogs.Messages(), QStringList{QStringLiteral("Really close data channel 1?")});
+        QVERIFY(!window);
+        QCOMPARE(main.OpenWindowCount(), 0);
+        QVERIFY(CsvRows(folder.filePath(QStringLiteral("ended_11.csv"))) >= atSignal);
+        QVERIFY(QlmPoints(folder.filePath(QStringLiteral("ended_11.qlm"))) >= atSignal);
+    }
+
     // From the close's first Yes until the window goes, the window takes
     // its points on every tick, however long the boxes of its close stand:
     // its question, the failure of its last save, and whether to close all
