@@ -49,10 +49,10 @@ QString RecordingText(RecordingTextId id, int language)
                   : QStringLiteral("The %1 points since %2 are not saved and are lost when the recording "
                                    "closes.\nClose anyway?");
     case RecordingTextId::CloseAnywayWhileWriting:
-        return de ? QStringLiteral("Die letzte Speicherung wird noch geschrieben. Die %1 Messpunkte seit %2 "
-                                   "gehen beim Schließen nur verloren, wenn sie fehlschlägt.\nTrotzdem schließen?")
-                  : QStringLiteral("The last save is still being written. The %1 points since %2 are lost "
-                                   "when the recording closes only if it fails.\nClose anyway?");
+        return de ? QStringLiteral("Die letzte Speicherung wird noch geschrieben. Schlägt sie fehl, gehen die %1 "
+                                   "Messpunkte seit %2 beim Schließen verloren.\nTrotzdem schließen?")
+                  : QStringLiteral("The last save is still being written. If it fails, the %1 points since %2 "
+                                   "are lost when the recording closes.\nClose anyway?");
     }
     return QString();
 }

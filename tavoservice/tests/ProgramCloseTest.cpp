@@ -1,7 +1,7 @@
 // TavoService's close of a recording window and of the program, as
 // main.cpp puts the program together, against the simulated unit: the
 // last save, its failures, the question whether to close all the same, a
-// slow disk, a communication failure and a signal meanwhile.
+// slow disk and a communication failure meanwhile.
 
 #include "ProgramHarness.h"
 #include "RecordingChecks.h"
@@ -37,116 +37,10 @@ using namespace tavoservice::test;
 class ProgramCloseTest : public QObject {
     Q_OBJECT
 
-    // The points the close-anyway question names; -1 where text is not
-    // that question. stillWriting: the question while the last save is
-    // still being written.
-    static int pointsLostIn(const QString& text, bool stillWriting = false)
-    {
-        QString question = QRegularExpression::escape(tavo::RecordingText(
-            stillWriting ? tavo::RecordingTextId::CloseAnywayWhileWriting : tavo::RecordingTextId::CloseAnyway,
-            CLanguage::kEnglish));
-        question.replace(QStringLiteral("\\%1"), QStringLiteral("(\\d+)"))
-            .replace(QStringLiteral("\\%2"), QStringLiteral(".+"));
-        const QRegularExpressionMatch match = QRegularExpression(u'^' + question + u'$').match(text);
-        return match.hasMatch() ? match.captured(1).toInt() : -1;
-    }
-
-    // The window's close or File > Exit, as the user gives them.
-    static void closeAsTheUser(TfrmMainWindow& main, bool exit)
-    {
-        if (exit)
-            main.mnuFileExitItem->trigger();
-        else
-            main.SubWindow(1)->close();
-        ProgramHarness::FlushDeletes();
-    }
-
-    // A data window of h recording the simulated unit into the files of
-    // name, with a point or two; nullptr where it did not get so far.
-    static TmdiSubWindow* recordingInto(ProgramHarness& h, tavo::UnitSimulatorThread& sim, const QString& name)
-    {
-        TmdiSubWindow* w = h.RecordData();
-        if (!w)
-            return nullptr;
-        h.Connect(w, sim, true, name);
-        return h.WaitRecording(w) && QTest::qWaitFor([w] { return ProgramHarness::Points(w) > 1; }, kBound) ? w
-                                                                                                          : nullptr;
-    }
-
-    // The message box of the close-anyway question among what was asked.
-    static const tavo::ScriptedDialogs::Asked* closeAnywayAsked(const tavo::ScriptedDialogs& dialogs)
-    {
-        for (const auto& a : dialogs.asked)
-            if (a.kind == u"message" && (pointsLostIn(a.text) >= 0 || pointsLostIn(a.text, true) >= 0))
-                return &a;
-        return nullptr;
-    }
-
 private slots:
     void initTestCase() { tavo::SetTimeScale(0.25); }
 
     void cleanup() { tavo::SetNowForTests(nullptr); }
-
-    // Two recordings on a full disk: their files saved before stay whole,
-    // and when the program ends one box names every file that could not be
-    // saved and why, once all of them were tried.
-    void fullDiskAtTheEndIsToldInOneBox()
-    {
-        const auto quarter = tavo::testing::QuarterTime();
-        tavo::testing_disk::FullDisk disk;
-        tavo::UnitSimulatorThread simA, simB;
-        QVERIFY(simA.Start(tavo::UnitSimulatorThread::Transport::Tcp));
-        QVERIFY(simB.Start(tavo::UnitSimulatorThread::Transport::Tcp));
-        simA.Sim().SetUnit(1, tavo::SimUnit());
-        simB.Sim().SetUnit(1, tavo::SimUnit());
-        ProgramHarness h;
-        TfrmMainWindow& main = h.Start().Main();
-        DataWindowRecording& recording = h.program->Recordings().Recording();
-        TmdiSubWindow* a = h.RecordData();
-        h.Connect(a, simA, true, disk.FilePath(QStringLiteral("a")));
-        QVERIFY(h.WaitRecording(a));
-        TmdiSubWindow* b = h.RecordData();
-        h.Connect(b, simB, true, disk.FilePath(QStringLiteral("b")));
-        QVERIFY(h.WaitRecording(b));
-        QTRY_VERIFY_WITH_TIMEOUT(ProgramHarness::Points(a) > 1 && ProgramHarness::Points(b) > 1, kBound);
-        const QStringList names = {QStringLiteral("a_11.qlm"), QStringLiteral("a_11.csv"), QStringLiteral("b_21.qlm"),
-                                   QStringLiteral("b_21.csv")};
-        for (int n : {1, 2}) {
-            recording.SaveQlmRecording(n);
-            recording.SaveCsvRecording(n);
-        }
-        h.WaitForSaves();
-        QMap<QString, QByteArray> saved;
-        for (const QString& name : names) {
-            QFile f(disk.FilePath(name));
-            QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(name));
-            saved[name] = f.readAll();
-        }
-
-        disk.Fill();
-        h.dialogs.asked.clear();
-        h.dialogs.AnswerButton(0);  // yes, end
-        h.dialogs.AnswerButton(0);  // OK to the box
-        h.dialogs.AnswerButton(0);  // yes, close all the same
-        QVERIFY(main.close());
-        // The question, the one box, then one question for both windows.
-        QCOMPARE(h.Asked(QString()), 3);
-        QVERIFY2(h.dialogs.asked.back().text.endsWith(QStringLiteral("Close anyway?")),
-                 qPrintable(h.dialogs.asked.back().text));
-        const QString box = h.dialogs.asked[1].text;
-        QCOMPARE(h.dialogs.asked[1].caption, CLanguage::GetText(CLanguage::kEnglish, 150));
-        QVERIFY2(box.startsWith(CLanguage::GetText(CLanguage::kEnglish, 151) + u'\n'), qPrintable(box));
-        QCOMPARE(box.count(CLanguage::GetText(CLanguage::kEnglish, 151)), 1);
-        for (const QString& name : names)
-            QVERIFY2(box.contains(disk.FilePath(name) + QStringLiteral(": ") + disk.Reason()), qPrintable(box));
-        disk.Free();
-        for (const QString& name : names) {
-            QFile f(disk.FilePath(name));
-            QVERIFY(f.open(QIODevice::ReadOnly));
-            QCOMPARE(f.readAll(), saved[name]);
-        }
-        QCOMPARE(disk.Files().size(), names.size());
-    }
 
     // A recording whose last save fails as its window closes (the disk is
     // full): the failure is told in a box that waits (at the program's end,
@@ -251,7 +145,7 @@ private slots:
         // Every point not written when the question is asked.
         QCOMPARE(pointsAtBox.size(), 3);
         QVERIFY(pointsAtBox[2] >= atClose);
-        QCOMPARE(pointsLostIn(messages[2]), pointsAtBox[2] - good);
+        QCOMPARE(PointsLostIn(messages[2]), pointsAtBox[2] - good);
         h.dialogs.onMessage = nullptr;
 
         if (anyway) {
@@ -379,7 +273,7 @@ private slots:
         // Still being written: nothing was saved before, and the window
         // took its points while the close waited.
         QVERIFY2(atQuestion > atClose, qPrintable(QStringLiteral("%1 <= %2").arg(atQuestion).arg(atClose)));
-        QCOMPARE(pointsLostIn(messages[1], true), atQuestion);
+        QCOMPARE(PointsLostIn(messages[1], true), atQuestion);
         QTRY_VERIFY_WITH_TIMEOUT(ProgramHarness::Points(w) > atClose, kBound);
 
         // The disk goes on: the close's save is written, and nothing told.
@@ -419,7 +313,7 @@ private slots:
         ProgramHarness h;
         TfrmMainWindow& main = h.Start().Main();
         SavingThreadGate gate(h.program->Recordings().Recording());
-        TmdiSubWindow* w = recordingInto(h, sim, folder.filePath(QStringLiteral("waiting")));
+        TmdiSubWindow* w = RecordingInto(h, sim, folder.filePath(QStringLiteral("waiting")));
         QVERIFY(w);
         QPointer<TmdiSubWindow> window(w);
 
@@ -444,7 +338,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(int(h.dialogs.Messages().size()), 3, kBound);
         const QStringList said = h.dialogs.Messages();
         QCOMPARE(said[0], QStringLiteral("Really close data channel 1?"));
-        QVERIFY2(pointsLostIn(said[1], true) > 0, qPrintable(said[1]));
+        QVERIFY2(PointsLostIn(said[1], true) > 0, qPrintable(said[1]));
         QCOMPARE(said[2], QStringLiteral("Close ALL data channels and end the program?"));
         QVERIFY(window);
         QVERIFY(main.isVisible());
@@ -454,48 +348,6 @@ private slots:
         h.WaitForSaves();
         const int points = ProgramHarness::Points(w);
         QTRY_VERIFY_WITH_TIMEOUT(ProgramHarness::Points(w) > points, kBound);
-    }
-
-    // A signal while the close waits for its last save ends the program as
-    // a signal does: the wait ends, nothing is asked, and the window saves
-    // its recording on its way out.
-    void signalDuringTheWaitForTheLastSave()
-    {
-        const auto quarter = tavo::testing::QuarterTime();
-        tavo::UnitSimulatorThread sim;
-        QVERIFY(sim.Start(tavo::UnitSimulatorThread::Transport::Tcp));
-        sim.Sim().SetUnit(1, tavo::SimUnit());
-        QTemporaryDir folder;
-        ProgramHarness h;
-        TfrmMainWindow& main = h.Start().Main();
-        SavingThreadGate gate(h.program->Recordings().Recording());
-        TmdiSubWindow* w = recordingInto(h, sim, folder.filePath(QStringLiteral("ended")));
-        QVERIFY(w);
-        QPointer<TmdiSubWindow> window(w);
-
-        h.dialogs.asked.clear();
-        QVERIFY(gate.Hold());
-        h.dialogs.AnswerButton(0);  // yes, close
-        int atSignal = -1;
-        QTimer during;
-        QObject::connect(&during, &QTimer::timeout, &main, [&] {
-            if (!window || window->isEnabled() || atSignal >= 0)
-                return;
-            atSignal = ProgramHarness::Points(window);
-            QCOMPARE(::raise(SIGTERM), 0);
-            gate.Release();  // the disk goes on
-        });
-        during.start(10);
-        main.SubWindow(1)->close();
-        QTRY_VERIFY_WITH_TIMEOUT(!main.isVisible(), kBound);
-        ProgramHarness::FlushDeletes();
-        h.WaitForSaves();
-        QVERIFY(atSignal > 0);
-        QCOMPARE(h.dialogs.Messages(), QStringList{QStringLiteral("Really close data channel 1?")});
-        QVERIFY(!window);
-        QCOMPARE(main.OpenWindowCount(), 0);
-        QVERIFY(CsvRows(folder.filePath(QStringLiteral("ended_11.csv"))) >= atSignal);
-        QVERIFY(QlmPoints(folder.filePath(QStringLiteral("ended_11.qlm"))) >= atSignal);
     }
 
     // From the close's first Yes until the window goes, the window takes
@@ -521,7 +373,7 @@ private slots:
         sim.Sim().SetUnit(1, tavo::SimUnit());
         ProgramHarness h;
         TfrmMainWindow& main = h.Start().Main();
-        TmdiSubWindow* w = recordingInto(h, sim, disk.FilePath(QStringLiteral("gapless")));
+        TmdiSubWindow* w = RecordingInto(h, sim, disk.FilePath(QStringLiteral("gapless")));
         QVERIFY(w);
         QPointer<TmdiSubWindow> window(w);
         disk.Fill();
@@ -539,13 +391,13 @@ private slots:
         });
         h.dialogs.AnswerButton(0);  // yes, close
         h.dialogs.AnswerButton(0);  // OK to what failed
-        closeAsTheUser(main, exit);  // the last question keeps its default answer
+        CloseAsTheUser(main, exit);  // the last question keeps its default answer
         QVERIFY(window);
         QVERIFY(main.isVisible());
         QVERIFY(w->RecordingRunning);
         const int afterClose = ProgramHarness::Points(w);
         QCOMPARE(h.dialogs.Messages().size(), 3);
-        const tavo::ScriptedDialogs::Asked* question = closeAnywayAsked(h.dialogs);
+        const tavo::ScriptedDialogs::Asked* question = CloseAnywayAsked(h.dialogs);
         QVERIFY(question);
         QCOMPARE(question->defaultButton, 1);
         QCOMPARE(pointsAtBox.size(), 3);
@@ -561,7 +413,7 @@ private slots:
         disk.Free();
         h.dialogs.AnswerButton(0);
         const int points = ProgramHarness::Points(w);
-        closeAsTheUser(main, exit);
+        CloseAsTheUser(main, exit);
         QVERIFY(!window);
         h.WaitForSaves();
         const tavo::CsvRecording csv =
@@ -586,7 +438,7 @@ private slots:
         sim.Sim().SetUnit(1, unit);
         ProgramHarness h;
         TfrmMainWindow& main = h.Start().Main();
-        TmdiSubWindow* w = recordingInto(h, sim, disk.FilePath(QStringLiteral("silent")));
+        TmdiSubWindow* w = RecordingInto(h, sim, disk.FilePath(QStringLiteral("silent")));
         QVERIFY(w);
         const tavo::ChartSeries* first = w->graDataGraph->Series(0);
         const double before = first->YValue(first->Count() - 1);
@@ -614,7 +466,7 @@ private slots:
         // The close's three boxes, then (once kept) the message of the failure.
         QTRY_VERIFY_WITH_TIMEOUT(h.dialogs.Messages().size() >= 4, kBound);
         const QStringList said = h.dialogs.Messages();
-        QVERIFY2(said.size() == 4 && pointsLostIn(said[2]) >= 0 && said[3] == w->TimeoutMessage,
+        QVERIFY2(said.size() == 4 && PointsLostIn(said[2]) >= 0 && said[3] == w->TimeoutMessage,
                  qPrintable(said.join(QStringLiteral("\n---\n"))));
 
         unit.Values = {{std::abs(first->Tag()), 777}};
@@ -624,180 +476,6 @@ private slots:
         QVERIFY(w->TimeoutTicks() >= 0);
         QCOMPARE(w->memSerialData->toPlainText().count(QStringLiteral("Timeout!")), 1);
         disk.Free();
-    }
-
-    // A signal (logout, shutdown, kill) while a close asks ends the program
-    // as a signal does: the box goes, nothing more is asked, and each
-    // window saves its recording on its way out.
-    void signalDuringACloseQuestionEndsTheProgramSaved_data()
-    {
-        QTest::addColumn<bool>("exit");  // File > Exit; else the window's close
-        QTest::addColumn<int>("box");    // the box the signal comes under: 0 the close's question
-        QTest::newRow("the window's close question") << false << 0;
-        QTest::newRow("the window's close-anyway question") << false << 2;
-        QTest::newRow("File > Exit's question") << true << 0;
-        QTest::newRow("File > Exit's close-anyway question") << true << 2;
-    }
-
-    void signalDuringACloseQuestionEndsTheProgramSaved()
-    {
-        QFETCH(bool, exit);
-        QFETCH(int, box);
-        const auto quarter = tavo::testing::QuarterTime();
-        tavo::testing_disk::FullDisk disk;
-        tavo::UnitSimulatorThread sim;
-        QVERIFY(sim.Start(tavo::UnitSimulatorThread::Transport::Tcp));
-        sim.Sim().SetUnit(1, tavo::SimUnit());
-        ProgramHarness h;
-        TfrmMainWindow& main = h.Start().Main();
-        TmdiSubWindow* w = recordingInto(h, sim, disk.FilePath(QStringLiteral("ending")));
-        QVERIFY(w);
-        QPointer<TmdiSubWindow> window(w);
-
-        if (box > 0)
-            disk.Fill();  // the close's save fails: the close-anyway question comes
-        h.dialogs.asked.clear();
-        int opened = 0;
-        int atSignal = -1;
-        h.dialogs.onMessage = [&](const QString&) {
-            // The box the signal comes under stands until the end closes it.
-            h.dialogs.modalMs = opened++ == box ? 4 * kBound : 0;
-            if (opened - 1 != box)
-                return;
-            disk.Free();
-            atSignal = ProgramHarness::Points(window);
-            QCOMPARE(::raise(SIGTERM), 0);
-        };
-        const auto unhooked = qScopeGuard([&h] {
-            h.dialogs.onMessage = nullptr;
-            h.dialogs.modalMs = 0;
-        });
-        h.dialogs.AnswerButton(0);  // yes, close
-        h.dialogs.AnswerButton(0);  // OK to what failed
-        h.dialogs.AnswerButton(0);  // close anyway, where the end did not close the box
-        closeAsTheUser(main, exit);
-        QTRY_VERIFY_WITH_TIMEOUT(!main.isVisible(), kBound);
-        ProgramHarness::FlushDeletes();
-        h.WaitForSaves();
-        QCOMPARE(h.dialogs.closedWaiting, 1);
-        QCOMPARE(h.dialogs.Messages().size(), box + 1);
-        QVERIFY(!window);
-        QCOMPARE(main.OpenWindowCount(), 0);
-        QVERIFY(atSignal > 0);
-        QVERIFY(CsvRows(disk.FilePath(QStringLiteral("ending_11.csv"))) >= atSignal);
-        QVERIFY(QlmPoints(disk.FilePath(QStringLiteral("ending_11.qlm"))) >= atSignal);
-    }
-
-    // Logout, shutdown, kill or Ctrl+C: the program ends as File > Exit
-    // ends it, without a question, and the recording running is on disk.
-    void terminationSignalSavesTheRecording_data()
-    {
-        QTest::addColumn<int>("signal");
-        QTest::newRow("SIGTERM") << int(SIGTERM);
-        QTest::newRow("SIGHUP") << int(SIGHUP);
-        QTest::newRow("SIGINT") << int(SIGINT);
-    }
-
-    void terminationSignalSavesTheRecording()
-    {
-        QFETCH(int, signal);
-        tavo::UnitSimulatorThread sim;
-        QVERIFY(sim.Start(tavo::UnitSimulatorThread::Transport::Tcp));
-        sim.Sim().SetUnit(1, tavo::SimUnit());
-        QTemporaryDir folder;
-        ProgramHarness h;
-        TfrmMainWindow& main = h.Start().Main();
-        TmdiSubWindow* w = h.RecordData();
-        QVERIFY(w);
-        h.Connect(w, sim, true, folder.filePath(QStringLiteral("ended")));
-        QVERIFY(h.WaitRecording(w));
-        QTRY_VERIFY_WITH_TIMEOUT(ProgramHarness::Points(w) > 2, kBound);
-        const int points = ProgramHarness::Points(w);
-        h.dialogs.asked.clear();
-
-        QCOMPARE(::raise(signal), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(!main.isVisible(), kBound);
-        h.WaitForSaves();
-        for (const auto& a : h.dialogs.asked)
-            QVERIFY2(a.kind != u"message", qPrintable(a.text));
-        QCOMPARE(main.OpenWindowCount(), 0);
-        QVERIFY(QFile::exists(folder.filePath(QStringLiteral("ended_11.qlm"))));
-        const tavo::CsvRecording csv = tavo::CsvRecordingReader(59).Read(folder.filePath(QStringLiteral("ended_11.csv")));
-        QCOMPARE(int(csv.status), int(tavo::CsvRecording::Status::Read));
-        QVERIFY2(int(csv.X.size()) >= points, qPrintable(QString::number(csv.X.size())));
-    }
-
-    // No recording key: the window's last save writes the .csv, and the
-    // user learns why there is no .qlm. When the program ends (File > Exit,
-    // a termination signal) that is a box that waits, since a box beside
-    // the work would go with the program, and it comes only once the .csv
-    // is on disk (a session manager follows SIGTERM with SIGKILL); a data
-    // window closed alone leaves the program, and its notice, on the screen.
-    void lastSaveWithoutRecordingKeyIsTold_data()
-    {
-        QTest::addColumn<QString>("how");
-        QTest::addColumn<bool>("ends");
-        QTest::newRow("File > Exit") << QStringLiteral("exit") << true;
-        QTest::newRow("SIGTERM") << QStringLiteral("sigterm") << true;
-        QTest::newRow("data window closed") << QStringLiteral("window") << false;
-    }
-
-    void lastSaveWithoutRecordingKeyIsTold()
-    {
-        QFETCH(QString, how);
-        QFETCH(bool, ends);
-        const NoRecordingKey noKey;
-        tavo::UnitSimulatorThread sim;
-        QVERIFY(sim.Start(tavo::UnitSimulatorThread::Transport::Tcp));
-        sim.Sim().SetUnit(1, tavo::SimUnit());
-        QTemporaryDir folder;
-        ProgramHarness h;
-        TfrmMainWindow& main = h.Start().Main();
-        TmdiSubWindow* w = h.RecordData();
-        QVERIFY(w);
-        h.Connect(w, sim, true, folder.filePath(QStringLiteral("nokey")));
-        QVERIFY(h.WaitRecording(w));
-        QTRY_VERIFY_WITH_TIMEOUT(ProgramHarness::Points(w) > 2, kBound);
-        const int points = ProgramHarness::Points(w);
-        h.dialogs.asked.clear();
-        const QString notSaved = tavo::RecordingText(tavo::RecordingTextId::NoRecordingKey, 1).arg(QString());
-        const QString csvPath = folder.filePath(QStringLiteral("nokey_11.csv"));
-        int boxes = 0, boxesAfterCsv = 0;
-        h.dialogs.onMessage = [&](const QString& text) {
-            if (!text.contains(notSaved))
-                return;
-            ++boxes;
-            const tavo::CsvRecording csv = tavo::CsvRecordingReader(59).Read(csvPath);
-            if (csv.status == tavo::CsvRecording::Status::Read && int(csv.X.size()) >= points)
-                ++boxesAfterCsv;
-        };
-
-        h.dialogs.AnswerButton(0);  // the closing question, where there is one
-        if (how == u"exit") {
-            main.mnuFileExitItem->trigger();
-        } else if (how == u"sigterm") {
-            QCOMPARE(::raise(SIGTERM), 0);
-        } else {
-            QVERIFY(main.SubWindow(w->Tag())->close());
-            ProgramHarness::FlushDeletes();
-        }
-        QTRY_VERIFY_WITH_TIMEOUT(main.OpenWindowCount() == 0, kBound);
-        QCOMPARE(main.isVisible(), !ends);
-        h.WaitForSaves();
-
-        QCOMPARE(boxes, ends ? 1 : 0);
-        QCOMPARE(boxesAfterCsv, boxes);
-        QCOMPARE(h.Asked(notSaved, QStringLiteral("message")), ends ? 1 : 0);
-        QCOMPARE(h.Asked(notSaved, QStringLiteral("notice")), ends ? 0 : 1);
-        for (const auto& a : h.dialogs.asked)
-            if (a.text.contains(notSaved)) {
-                QCOMPARE(a.caption, CLanguage::GetText(CLanguage::kEnglish, 150));
-                QVERIFY2(a.text.contains(QStringLiteral("recording_prefix")), qPrintable(a.text));
-            }
-        QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("nokey_11.qlm"))));
-        const tavo::CsvRecording csv = tavo::CsvRecordingReader(59).Read(csvPath);
-        QCOMPARE(int(csv.status), int(tavo::CsvRecording::Status::Read));
-        QVERIFY2(int(csv.X.size()) >= points, qPrintable(QString::number(csv.X.size())));
     }
 };
 

@@ -1,9 +1,12 @@
 #pragma once
 // What TavoService's program tests read of the recordings its windows
-// wrote, and a hold on its saving thread.
+// wrote and of the close's question, how they start a window recording and
+// close it as the user does, and a hold on the saving thread.
 
 #include "ProgramHarness.h"
 
+#include "tavoservice/CLanguage.h"
+#include "tavoservice/TfrmMainWindow.h"
 #include "tavoservice/recording/DataWindowRecording.h"
 #include "tavoservice/recording/QlmRecordingWriter.h"
 
@@ -11,11 +14,17 @@
 #include "platform/chart/Chart.h"
 #include "platform/chart/ChartError.h"
 #include "platform/chart/ChartStream.h"
+#include "platform/Dialogs.h"
 #include "recording/CsvRecordingReader.h"
+#include "recording/RecordingTexts.h"
 #include "recording/tests/TestFiles.h"
 
+#include <QAction>
 #include <QBuffer>
+#include <QMdiSubWindow>
+#include <QRegularExpression>
 #include <QSemaphore>
+#include <QTest>
 
 #include <optional>
 #include <utility>
@@ -85,6 +94,51 @@ inline int QlmPoints(const QString& path)
         return -1;
     }
     return chart.SeriesCount() > 0 ? chart.Series(0)->Count() : -1;
+}
+
+// The points the close-anyway question names; -1 where text is not
+// that question. stillWriting: the question while the last save is
+// still being written.
+inline int PointsLostIn(const QString& text, bool stillWriting = false)
+{
+    QString question = QRegularExpression::escape(tavo::RecordingText(
+        stillWriting ? tavo::RecordingTextId::CloseAnywayWhileWriting : tavo::RecordingTextId::CloseAnyway,
+        CLanguage::kEnglish));
+    question.replace(QStringLiteral("\\%1"), QStringLiteral("(\\d+)"))
+        .replace(QStringLiteral("\\%2"), QStringLiteral(".+"));
+    const QRegularExpressionMatch match = QRegularExpression(u'^' + question + u'$').match(text);
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+// The window's close or File > Exit, as the user gives them.
+inline void CloseAsTheUser(TfrmMainWindow& main, bool exit)
+{
+    if (exit)
+        main.mnuFileExitItem->trigger();
+    else
+        main.SubWindow(1)->close();
+    ProgramHarness::FlushDeletes();
+}
+
+// A data window of h recording the simulated unit into the files of
+// name, with a point or two; nullptr where it did not get so far.
+inline TmdiSubWindow* RecordingInto(ProgramHarness& h, tavo::UnitSimulatorThread& sim, const QString& name)
+{
+    TmdiSubWindow* w = h.RecordData();
+    if (!w)
+        return nullptr;
+    h.Connect(w, sim, true, name);
+    return h.WaitRecording(w) && QTest::qWaitFor([w] { return ProgramHarness::Points(w) > 1; }, kBound) ? w
+                                                                                                      : nullptr;
+}
+
+// The message box of the close-anyway question among what was asked.
+inline const tavo::ScriptedDialogs::Asked* CloseAnywayAsked(const tavo::ScriptedDialogs& dialogs)
+{
+    for (const auto& a : dialogs.asked)
+        if (a.kind == u"message" && (PointsLostIn(a.text) >= 0 || PointsLostIn(a.text, true) >= 0))
+            return &a;
+    return nullptr;
 }
 
 }  // namespace tavoservice::test
