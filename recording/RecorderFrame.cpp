@@ -1006,7 +1006,8 @@ bool RecorderFrame::CloseAskingTheUser()
         for (const auto& [n, last] : failed)
             if (RecorderWindow* window = IsWindowOpen(n) ? DataWindow(n) : nullptr)
                 unsaved.Add(window->StillUnsaved(last));
-        const bool anyway = !unsaved.failed || AskYesNoDefaultNo(RecorderWindow::CloseAnywayQuestion(unsaved, Language()));
+        const bool anyway =
+            !unsaved.failed || AskYesNoDefaultNo(RecorderWindow::CloseAnywayQuestion(unsaved, Language()));
         if (!self)
             return false;
         if (m_endRequested)
